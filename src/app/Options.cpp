@@ -1,0 +1,127 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
+
+namespace app {
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+}  // namespace
+
+std::string UsageText() {
+    return "usage: tileduel [--data-dir DIR] [--seed N] [--window WxH] [--headless] [--autoplay] [--levels N]\n"
+           "                [--frames N] [--screenshot FILE.png] [--ads ready|never|slow] [--capture FILE.json]\n"
+           "                [--clock YYYY-MM-DDTHH:MM:SSZ] [--bench] [--help]\n";
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tileduel";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tileduel";
+    return "./tileduel-data";
+}
+
+std::optional<int64_t> ParseUtcTimestamp(const std::string& text) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char tail = 0;
+    if (text.size() != 20 || std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 7 ||
+        tail != 'Z') {
+        return std::nullopt;
+    }
+    if (y < 1970 || y > 2100 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    const time_t t = timegm(&tm);
+    std::tm back{};
+    gmtime_r(&t, &back);
+    if (back.tm_mday != d) return std::nullopt;  // 2026-02-31 and the like
+    return static_cast<int64_t>(t) * 1000;
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&](const std::string& option, const std::string& why) {
+        r.error = "tileduel: " + option + ": " + why;
+        return r;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--bench") {
+            o.bench = true;
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return fail(a, "expects a directory");
+            o.dataDir = v;
+        } else if (a == "--seed") {
+            uint64_t seed = 0;
+            if (!value(v) || !ParseNumber(v, seed)) return fail(a, "expects a whole number, got '" + v + "'");
+            o.seed = seed;
+        } else if (a == "--window") {
+            const size_t x = (value(v) ? v.find('x') : std::string::npos);
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 8192 || h > 8192) {
+                return fail(a, "expects WIDTHxHEIGHT between 64 and 8192, got '" + v + "'");
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
+        } else if (a == "--levels") {
+            if (!value(v) || !ParseNumber(v, o.levels) || o.levels < 1) {
+                return fail(a, "expects a positive whole number, got '" + v + "'");
+            }
+        } else if (a == "--frames") {
+            if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 1) {
+                return fail(a, "expects a positive whole number, got '" + v + "'");
+            }
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.size() < 5 || v.substr(v.size() - 4) != ".png") return fail(a, "expects a FILE.png");
+            o.screenshot = v;
+        } else if (a == "--ads") {
+            if (!value(v)) return fail(a, "expects ready, never or slow");
+            if (v == "ready") {
+                o.ads = AdsMode::Ready;
+            } else if (v == "never") {
+                o.ads = AdsMode::Never;
+            } else if (v == "slow") {
+                o.ads = AdsMode::Slow;
+            } else {
+                return fail(a, "expects ready, never or slow, got '" + v + "'");
+            }
+        } else if (a == "--capture") {
+            if (!value(v) || v.empty()) return fail(a, "expects a FILE.json");
+            o.capture = v;
+        } else if (a == "--clock") {
+            if (!value(v)) return fail(a, "expects YYYY-MM-DDTHH:MM:SSZ");
+            o.clockMs = ParseUtcTimestamp(v);
+            if (!o.clockMs) return fail(a, "expects YYYY-MM-DDTHH:MM:SSZ, got '" + v + "'");
+        } else {
+            return fail(a, "unknown option (see --help)");
+        }
+    }
+    return r;
+}
+
+}  // namespace app

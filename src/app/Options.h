@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class AdsMode { Ready, Never, Slow };
+
+// The command line of tileduel.
+struct Options {
+    std::string dataDir;
+    std::optional<uint64_t> seed;
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool headless = false;
+    bool autoplay = false;
+    int levels = 0;
+    int64_t frames = 0;
+    std::string screenshot;
+    AdsMode ads = AdsMode::Ready;
+    std::string capture;
+    std::optional<int64_t> clockMs;
+    bool bench = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // one line naming the option; empty when the command line is good
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+// The data directory used when --data-dir is not given: $XDG_DATA_HOME/tileduel or ~/.local/share/tileduel.
+std::string DefaultDataDir();
+// Parses "YYYY-MM-DDTHH:MM:SSZ" to milliseconds since 1970 UTC.
+std::optional<int64_t> ParseUtcTimestamp(const std::string& text);
+
+}  // namespace app

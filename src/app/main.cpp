@@ -1,0 +1,77 @@
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "engine/Clock.h"
+#include "engine/Context.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PreferencesStore.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/backends/headless/HeadlessPlatform.h"
+#include "scenes/SceneRegistry.h"
+
+namespace {
+
+int RunGame(const app::Options& options) {
+    engine::Context context;
+    const std::string dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    std::string error;
+    std::unique_ptr<engine::PreferencesStore> prefs = engine::PreferencesStore::Open(dataDir, &error);
+    if (!prefs) {
+        std::fprintf(stderr, "tileduel: %s\n", error.c_str());
+        return 1;
+    }
+    if (!engine::Log::OpenFile(dataDir + "/tileduel.log")) {
+        engine::Log::Error("cannot open the log file in " + dataDir);
+    }
+    context.SetPrefs(std::move(prefs));
+    if (options.seed) context.random().Seed(*options.seed);
+    if (options.headless || options.clockMs) {
+        // A virtual wall clock: it starts at the real time (or --clock) and moves with game frames, so a
+        // run with a fixed --seed and --clock repeats exactly.
+        const int64_t start = options.clockMs ? *options.clockMs : engine::SystemClock().NowMs();
+        context.SetClock(std::make_unique<engine::VirtualClock>(start));
+    }
+
+    scenes::SceneSettings settings;
+    settings.dataDir = dataDir;
+    scenes::RegisterScenes(context, settings);
+
+    std::unique_ptr<engine::Platform> platform;
+    if (!options.headless) {
+        engine::Log::Info("tileduel: the window backend is not built yet; running headless");
+    }
+    platform = std::make_unique<engine::HeadlessPlatform>();
+
+    if (!context.scenes().LoadNow(scenes::kFirstScene)) return 1;
+    engine::Engine loop(context, *platform);
+    loop.Run(options.frames);
+    if (!options.screenshot.empty() && !platform->SaveScreenshot(options.screenshot)) return 1;
+    engine::Log::Info("tileduel: exiting after " + std::to_string(context.time().frameCount) + " frames");
+    engine::Log::CloseFile();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const app::ParseResult parsed = app::ParseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(app::UsageText().c_str(), stdout);
+        return 0;
+    }
+    return RunGame(parsed.options);
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+class Context;
+class Platform;
+
+// The frame loop: input poll, time, Update, timed routines, tweens, LateUpdate, destroy queue and
+// scene switch, render.
+class Engine {
+public:
+    Engine(Context& context, Platform& platform) : context_(context), platform_(platform) {}
+
+    // Runs one frame; false when the platform asked to quit.
+    bool RunFrame();
+    // Runs frames until quit, until maxFrames (when > 0) or until stop() says so.
+    void Run(int64_t maxFrames, const std::function<bool()>& stop = {});
+
+    // Called after the platform's input, before the frame's updates (scripted players add touches here).
+    std::function<void()> beforeUpdate;
+
+private:
+    Context& context_;
+    Platform& platform_;
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include "engine/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Resources::Resources() {
+    // Beside the executable first (installed layout), then the source tree (development and tests).
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) paths_.push_back((exe.parent_path() / "assets").string());
+#ifdef TILEDUEL_SOURCE_ASSETS
+    paths_.emplace_back(TILEDUEL_SOURCE_ASSETS);
+#endif
+}
+
+std::string Resources::Find(std::string_view fileName) const {
+    // Names come from the game's own code, but a resource name never leaves the assets folder.
+    if (fileName.empty() || fileName.find("..") != std::string_view::npos || fileName.front() == '/') return {};
+    for (const auto& dir : paths_) {
+        fs::path p = fs::path(dir) / std::string(fileName);
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view name) const {
+    std::string file(name);
+    if (fs::path(file).extension().empty()) file += ".txt";
+    const std::string path = Find(file);
+    if (path.empty()) {
+        Log::Error("Resources: text resource '" + std::string(name) + "' not found");
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("Resources: cannot read '" + path + "'");
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace engine

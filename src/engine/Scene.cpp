@@ -1,0 +1,164 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+#include "engine/Context.h"
+#include "engine/Log.h"
+#include "engine/Routine.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+Scene::Scene(std::string sceneName) : name_(std::move(sceneName)), root_(std::make_unique<GameObject>(name_)) {
+    root_->scene_ = this;
+}
+
+Scene::~Scene() {
+    if (woken_) SceneManager::Teardown(*root_);
+}
+
+GameObject* Scene::CreateObject(std::string objectName, GameObject* parent) {
+    return (parent ? parent : root_.get())->CreateChild(std::move(objectName));
+}
+
+SceneManager::SceneManager() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    persistent_->woken_ = true;
+    frameComponents_.reserve(1024);
+}
+
+SceneManager::~SceneManager() {
+    active_.reset();
+    persistent_.reset();
+}
+
+void SceneManager::Register(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
+
+bool SceneManager::IsRegistered(std::string_view name) const { return builders_.count(std::string(name)) != 0; }
+
+void SceneManager::LoadScene(const std::string& name) {
+    pendingName_ = name;
+    pendingFrames_ = 0;
+}
+
+void SceneManager::LoadSceneAsync(const std::string& name) {
+    pendingName_ = name;
+    pendingFrames_ = 1;
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject* object) {
+    if (!object || object->scene() == persistent_.get()) return;
+    object->SetParent(&persistent_->root(), true);
+}
+
+void SceneManager::Teardown(GameObject& object) {
+    for (auto& c : object.components_) c->RunDestroy();
+    for (auto& child : object.children_) Teardown(*child);
+    object.activeInHierarchy_ = false;
+    if (Context* ctx = Context::TryCurrent()) ctx->tweens().KillTarget(&object);
+}
+
+void SceneManager::UnloadActive() {
+    if (!active_) return;
+    // The old scene is gone before the new one is built, so its bus handlers are off first.
+    std::unique_ptr<Scene> old = std::move(active_);
+    old.reset();
+}
+
+void SceneManager::WakeTree(Scene& scene) {
+    scene.woken_ = true;
+    scene.root_->RefreshActive(true);
+}
+
+bool SceneManager::LoadNow(const std::string& name) {
+    auto it = builders_.find(name);
+    if (it == builders_.end()) {
+        Log::Error("SceneManager: no scene named '" + name + "'");
+        return false;
+    }
+    ProcessDestroyQueue();
+    UnloadActive();
+    active_ = std::make_unique<Scene>(name);
+    ++loadCount_;
+    Log::Info("SceneManager: loading scene '" + name + "'");
+    it->second(*active_);
+    WakeTree(*active_);
+    return true;
+}
+
+void SceneManager::GatherComponents(GameObject& object) {
+    if (!object.activeInHierarchy_) return;
+    for (auto& c : object.components_) {
+        if (c->enabled_ && c->awoken_ && !c->destroyed_) frameComponents_.push_back(c.get());
+    }
+    for (auto& child : object.children_) GatherComponents(*child);
+}
+
+void SceneManager::UpdateAll() {
+    frameComponents_.clear();
+    GatherComponents(persistent_->root());
+    if (active_) GatherComponents(active_->root());
+    // Every Start of the frame runs before the first Update, as a freshly woken scene expects.
+    for (size_t i = 0; i < frameComponents_.size(); ++i) {
+        Component* c = frameComponents_[i];
+        if (!c->started_ && c->isActiveAndEnabled()) c->RunStartIfNeeded();
+    }
+    for (size_t i = 0; i < frameComponents_.size(); ++i) {
+        Component* c = frameComponents_[i];
+        if (c->isActiveAndEnabled()) c->Update();
+    }
+}
+
+void SceneManager::LateUpdateAll() {
+    for (size_t i = 0; i < frameComponents_.size(); ++i) {
+        Component* c = frameComponents_[i];
+        if (c->isActiveAndEnabled()) c->LateUpdate();
+    }
+}
+
+void SceneManager::QueueDestroy(GameObject* object) { destroyObjects_.push_back(object); }
+
+void SceneManager::QueueDestroy(Component* component) { destroyComponents_.push_back(component); }
+
+void SceneManager::ProcessDestroyQueue() {
+    // Repeat: OnDestroy handlers may destroy further objects.
+    for (int guard = 0; guard < 8 && (!destroyComponents_.empty() || !destroyObjects_.empty()); ++guard) {
+        std::vector<Component*> components;
+        components.swap(destroyComponents_);
+        for (Component* c : components) {
+            GameObject* owner = c->gameObject();
+            bool ownerGoing = false;
+            for (GameObject* o = owner; o; o = o->parent_) ownerGoing = ownerGoing || o->pendingDestroy_;
+            if (ownerGoing || c->destroyed_) continue;
+            c->RunDestroy();
+            std::erase_if(owner->components_, [&](const auto& p) { return p.get() == c; });
+        }
+        std::vector<GameObject*> objects;
+        objects.swap(destroyObjects_);
+        // Only the topmost of the queued objects are torn down; their subtrees go with them.
+        std::vector<GameObject*> tops;
+        for (GameObject* o : objects) {
+            bool ancestorGoing = false;
+            for (GameObject* p = o->parent_; p; p = p->parent_) ancestorGoing = ancestorGoing || p->pendingDestroy_;
+            if (!ancestorGoing && std::find(tops.begin(), tops.end(), o) == tops.end()) tops.push_back(o);
+        }
+        for (GameObject* o : tops) Teardown(*o);
+        for (GameObject* o : tops) {
+            if (o->parent_) o->parent_->DetachChild(o);
+        }
+    }
+}
+
+void SceneManager::EndOfFrame() {
+    frameComponents_.clear();
+    ProcessDestroyQueue();
+    if (pendingName_.empty()) return;
+    if (pendingFrames_ > 0) {
+        --pendingFrames_;
+        return;
+    }
+    const std::string name = std::move(pendingName_);
+    pendingName_.clear();
+    LoadNow(name);
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#include "scenes/SceneRegistry.h"
+
+#include "engine/Context.h"
+#include "engine/Scene.h"
+
+namespace scenes {
+
+void RegisterScenes(engine::Context& context, const SceneSettings& /*settings*/) {
+    context.scenes().Register("Game", [](engine::Scene& scene) { scene.CreateObject("Main Camera"); });
+}
+
+}  // namespace scenes
