@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/Component.h"
+#include "engine/Render.h"
 
 namespace engine {
 
@@ -73,7 +74,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Cloneable<Image, Graphic> {
 public:
-    std::string sprite;  // atlas entry name; empty draws a plain panel
+    Sprite sprite;  // invalid draws a plain panel
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1.0f;
