@@ -1,0 +1,381 @@
+#include "engine/PreferencesStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileName = "prefs.sqlite";
+constexpr const char* kMemoryPath = ":memory:";
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+    " WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// Damage means the bytes are not a usable store; anything else (permissions, I/O, a full disk) is not
+// the file's fault, and setting a good store aside for it would lose the player's progress.
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return text.empty() ? sqlite3_errstr(rc) : text;
+}
+
+// Runs a pragma or statement that answers with at most one row and returns its first column as text.
+int QueryText(sqlite3* db, const char* sql, std::string* out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Statement statement(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+        out->assign(text ? text : "");
+        return SQLITE_OK;
+    }
+    out->clear();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// "20261222T205500Z": the moment a damaged store was set aside, in UTC.
+std::string UtcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+    return stamp;
+}
+
+// Renames the database and its -wal/-shm side files to <path>.corrupt-<stamp>[-n], keeping every byte.
+bool SetAside(const std::string& path, std::string* aside, std::string* error) {
+    std::string base = path + ".corrupt-" + UtcStamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    fs::rename(path, target, ec);
+    if (ec) {
+        *error = "cannot move damaged preferences store " + path + " aside: " + ec.message();
+        return false;
+    }
+    for (const char* side : {"-wal", "-shm"}) {
+        if (fs::exists(path + side, ec)) {
+            fs::rename(path + side, target + side, ec);
+            if (ec) Log::Error("preferences: cannot move " + path + side + " aside: " + ec.message());
+        }
+    }
+    *aside = std::move(target);
+    return true;
+}
+
+// The table must be exactly (key primary key, kind, value): another shape is not ours to guess at.
+int CheckShape(sqlite3* db, bool* exists, std::string* reason) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &raw, nullptr);
+    Statement statement(raw);
+    if (rc != SQLITE_OK) return rc;
+    static constexpr const char* kColumns[] = {"key", "kind", "value"};
+    int count = 0;
+    bool shapeOk = true;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
+        const int pk = sqlite3_column_int(statement.get(), 5);
+        if (count >= 3 || !name || sqlite3_stricmp(name, kColumns[count]) != 0 || (pk != 0) != (count == 0)) {
+            shapeOk = false;
+        }
+        ++count;
+    }
+    if (rc != SQLITE_DONE) return rc;
+    *exists = count > 0;
+    if (*exists && (!shapeOk || count != 3)) {
+        *reason = "table prefs has the wrong shape";
+        return SQLITE_FORMAT;
+    }
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+PreferencesStore::PreferencesStore(std::string path, int lockFd) : path_(std::move(path)), lockFd_(lockFd) {}
+
+PreferencesStore::~PreferencesStore() {
+    CloseDatabase();
+    // The lock goes last, once the database is closed and its WAL folded back in.
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::string& dataDir, std::string* error) {
+    std::string ignored;
+    if (!error) error = &ignored;
+    if (dataDir.empty()) {
+        *error = "no data directory given for the preferences store";
+        return nullptr;
+    }
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    std::error_code statusEc;
+    if (!fs::is_directory(dataDir, statusEc)) {
+        *error = "cannot create data directory " + dataDir + ": " +
+                 (ec ? ec.message() : std::string("a file of that name is in the way"));
+        return nullptr;
+    }
+    if (::access(dataDir.c_str(), W_OK | X_OK) != 0) {
+        const int err = errno;
+        *error = "data directory " + dataDir + " is not writable: " + std::strerror(err);
+        return nullptr;
+    }
+    const std::string path = (fs::path(dataDir) / kFileName).string();
+    const std::string lockPath = path + ".lock";
+    const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd < 0) {
+        const int err = errno;
+        *error = "data directory " + dataDir + " is not writable: cannot create " + lockPath + ": " +
+                 std::strerror(err);
+        return nullptr;
+    }
+    // From here the store owns the lock descriptor and closes it on every failure path.
+    std::unique_ptr<PreferencesStore> store(new PreferencesStore(path, lockFd));
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        *error = err == EWOULDBLOCK ? "another Tile Duel is using " + dataDir
+                                    : "cannot lock " + lockPath + ": " + std::strerror(err);
+        return nullptr;
+    }
+
+    std::string reason;
+    OpenStatus status = store->OpenDatabase(&reason);
+    if (status == OpenStatus::Damaged) {
+        store->CloseDatabase();
+        std::string aside;
+        if (!SetAside(path, &aside, error)) return nullptr;
+        Log::Error("preferences store " + path + " is damaged (" + reason + "); moved it to " + aside +
+                   " and started a fresh store");
+        status = store->OpenDatabase(&reason);
+    }
+    if (status != OpenStatus::Ok) {
+        *error = "cannot open preferences store " + path + ": " + reason;
+        return nullptr;
+    }
+    Log::Info("preferences: " + path + " (" + std::to_string(store->KeyCount()) + " keys)");
+    return store;
+}
+
+std::unique_ptr<PreferencesStore> PreferencesStore::OpenInMemory() {
+    std::unique_ptr<PreferencesStore> store(new PreferencesStore(kMemoryPath, -1));
+    std::string reason;
+    if (store->OpenDatabase(&reason) != OpenStatus::Ok) {
+        // Still a working store for this run: the cache serves every read, nothing is written.
+        Log::Error("preferences: in-memory database failed (" + reason + "); keeping values in the cache only");
+        store->CloseDatabase();
+    }
+    return store;
+}
+
+PreferencesStore::OpenStatus PreferencesStore::OpenDatabase(std::string* reason) {
+    cache_.clear();
+    const auto fail = [&](int rc, std::string text = {}) {
+        *reason = text.empty() ? ErrorText(db_, rc) : std::move(text);
+        return IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Failed;
+    };
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    // Until the store is known to be sound, closing must not fold the WAL into the main file or delete
+    // it: a damaged store is set aside with its side files exactly as they were.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db_, 200);
+    if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+
+    const bool inMemory = path_ == kMemoryPath;
+    std::string answer;
+    // Checks come before anything writes, so a damaged file is set aside as it was found. The header
+    // is read by the first statement: a file that is not SQLite shows up here.
+    if ((rc = QueryText(db_, "PRAGMA quick_check", &answer)) != SQLITE_OK) return fail(rc);
+    if (answer != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + answer);
+    bool exists = false;
+    std::string shapeReason;
+    if ((rc = CheckShape(db_, &exists, &shapeReason)) != SQLITE_OK) return fail(rc, shapeReason);
+
+    if ((rc = QueryText(db_, "PRAGMA journal_mode=WAL", &answer)) != SQLITE_OK) return fail(rc);
+    if (!inMemory && answer != "wal") {
+        Log::Error("preferences: " + path_ + " could not switch to WAL (journal mode " + answer + ")");
+    }
+    if ((rc = QueryText(db_, "PRAGMA synchronous=NORMAL", &answer)) != SQLITE_OK) return fail(rc);
+    if (!exists && (rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+
+    const OpenStatus loaded = LoadRows(reason);
+    if (loaded != OpenStatus::Ok) return loaded;
+
+    rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return OpenStatus::Ok;
+}
+
+PreferencesStore::OpenStatus PreferencesStore::LoadRows(std::string* reason) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &raw, nullptr);
+    Statement select(raw);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        sqlite3_stmt* row = select.get();
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        const std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+        const sqlite3_int64 kind = sqlite3_column_int64(row, 1);
+        const int valueType = sqlite3_column_type(row, 2);
+        std::string skip;
+        Entry entry;
+        if (kind == static_cast<int>(Kind::Int)) {
+            const sqlite3_int64 number = sqlite3_column_int64(row, 2);
+            if (valueType != SQLITE_INTEGER) {
+                skip = "integer row without an integer value";
+            } else if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) {
+                skip = "integer " + std::to_string(number) + " out of 32-bit range";
+            } else {
+                entry.kind = Kind::Int;
+                entry.number = static_cast<int32_t>(number);
+            }
+        } else if (kind == static_cast<int>(Kind::Text)) {
+            if (valueType != SQLITE_TEXT) {
+                skip = "text row without a text value";
+            } else {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+                entry.kind = Kind::Text;
+                entry.text.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
+            }
+        } else {
+            skip = "unknown kind " + std::to_string(kind);
+        }
+        if (!skip.empty()) {
+            Log::Error("preferences: skipped key \"" + key + "\" in " + path_ + ": " + skip);
+            continue;
+        }
+        cache_.insert_or_assign(key, std::move(entry));
+    }
+    if (rc != SQLITE_DONE) {
+        *reason = ErrorText(db_, rc);
+        return IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Failed;
+    }
+    return OpenStatus::Ok;
+}
+
+void PreferencesStore::CloseDatabase() {
+    sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool PreferencesStore::HasKey(std::string_view key) const { return cache_.find(key) != cache_.end(); }
+
+const PreferencesStore::Entry* PreferencesStore::FindKind(std::string_view key, Kind kind) const {
+    const auto it = cache_.find(key);
+    if (it == cache_.end()) return nullptr;
+    const Entry& entry = it->second;
+    if (entry.kind != kind) {
+        if (!entry.wrongKindLogged) {
+            entry.wrongKindLogged = true;
+            Log::Error("preferences: key \"" + std::string(key) + "\" holds " +
+                       (entry.kind == Kind::Int ? "an integer" : "a text") + ", read as " +
+                       (kind == Kind::Int ? "an integer" : "a text") + "; using the default");
+        }
+        return nullptr;
+    }
+    return &entry;
+}
+
+bool PreferencesStore::GetInt(std::string_view key, int32_t* out) const {
+    const Entry* entry = FindKind(key, Kind::Int);
+    if (entry && out) *out = entry->number;
+    return entry != nullptr;
+}
+
+bool PreferencesStore::GetString(std::string_view key, std::string* out) const {
+    const Entry* entry = FindKind(key, Kind::Text);
+    if (entry && out) *out = entry->text;
+    return entry != nullptr;
+}
+
+PreferencesStore::Entry& PreferencesStore::EntryFor(std::string_view key, Kind kind) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) it = cache_.emplace(std::string(key), Entry{}).first;
+    Entry& entry = it->second;
+    if (entry.kind != kind) {
+        entry.kind = kind;
+        entry.wrongKindLogged = false;
+    }
+    return entry;
+}
+
+void PreferencesStore::SetInt(std::string_view key, int32_t value) {
+    Entry& entry = EntryFor(key, Kind::Int);
+    entry.number = value;
+    entry.text.clear();
+    Write(key, entry);
+}
+
+void PreferencesStore::SetString(std::string_view key, std::string_view value) {
+    Entry& entry = EntryFor(key, Kind::Text);
+    entry.number = 0;
+    entry.text.assign(value);
+    Write(key, entry);
+}
+
+// One autocommit transaction per set: in WAL with synchronous=NORMAL a commit survives the process
+// being killed right after it returns.
+void PreferencesStore::Write(std::string_view key, const Entry& entry) {
+    if (!upsert_) return;
+    if (key.size() > INT_MAX || entry.text.size() > INT_MAX) {
+        Log::Error("preferences: value too large to save under key \"" + std::string(key.substr(0, 80)) + "\"");
+        return;
+    }
+    // An empty view may carry a null pointer, which SQLite would store as NULL instead of "".
+    sqlite3_bind_text(upsert_, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert_, 2, static_cast<int>(entry.kind));
+    if (entry.kind == Kind::Int) {
+        sqlite3_bind_int(upsert_, 3, entry.number);
+    } else {
+        sqlite3_bind_text(upsert_, 3, entry.text.c_str(), static_cast<int>(entry.text.size()), SQLITE_STATIC);
+    }
+    const int rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE) {
+        Log::Error("preferences: could not save key \"" + std::string(key) + "\" to " + path_ + ": " +
+                   ErrorText(db_, rc));
+    }
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+}
+
+const std::string& PreferencesStore::Path() const { return path_; }
+
+}  // namespace engine
