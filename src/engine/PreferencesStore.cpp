@@ -246,8 +246,12 @@ PreferencesStore::OpenStatus PreferencesStore::LoadRows(std::string* reason) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &raw, nullptr);
     Statement select(raw);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        rc = SQLITE_OK;
+    const auto failed = [&] {
+        *reason = ErrorText(db_, rc);
+        return IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Failed;
+    };
+    if (rc != SQLITE_OK) return failed();
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = select.get();
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
         const std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
@@ -282,11 +286,7 @@ PreferencesStore::OpenStatus PreferencesStore::LoadRows(std::string* reason) {
         }
         cache_.insert_or_assign(key, std::move(entry));
     }
-    if (rc != SQLITE_DONE) {
-        *reason = ErrorText(db_, rc);
-        return IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Failed;
-    }
-    return OpenStatus::Ok;
+    return rc == SQLITE_DONE ? OpenStatus::Ok : failed();
 }
 
 void PreferencesStore::CloseDatabase() {
