@@ -1,0 +1,112 @@
+#pragma once
+#include <functional>
+#include <span>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/Component.h"
+#include "engine/Render.h"
+#include "match/rules/RuleSwitches.h"
+#include "match/rules/Side.h"
+
+namespace engine {
+class GameObject;
+}
+class Tile;
+
+// One side of the table: its flag and its row of tile columns. Index 0 of a column is its front end,
+// nearest the table centre, where tiles enter; the tile that leaves the back end goes to the caller.
+// The columns lie in TilesContainer's local space, whose +z points toward the table centre; the side's
+// facing direction is this object's rotation.
+class Player : public engine::Component {
+public:
+    using Column = std::vector<Tile*>;
+    using TileCallback = std::function<void(Tile*)>;
+
+    // Gap between neighbouring tiles, in world units.
+    static constexpr float TilesMargin = 0.02f;
+    // Speed of a pushed tile's approach to its column, in world units per second.
+    static constexpr float InsertSpeed = 10.0f;
+    // Speed of the slide that moves a column one place back, in world units per second.
+    static constexpr float SlideSpeed = 20.0f / 3.0f;
+    // Distance between neighbouring columns (x) and rows (z).
+    static constexpr float PitchX = 0.6f + TilesMargin;
+    static constexpr float PitchZ = 0.8f + TilesMargin;
+
+    int FlagId = 0;
+    engine::GameObject* TileTemplate = nullptr;
+    engine::GameObject* TilesContainer = nullptr;
+    engine::GameObject* PushTipTemplate = nullptr;
+    // The side colour, given to every tile the side creates.
+    engine::MaterialRef TileColorMaterial;
+    // Lifts the matching rules: any unfinished column accepts any tile, no forced column.
+    bool AlwaysCanPush = false;
+    // When non-empty, every dealt tile gets a fixed picture from this list.
+    std::vector<engine::Sprite> ForceTileSprites;
+    // Shuffle the deal with an animation right after it is laid out.
+    bool EnableShuffle = false;
+    // The columns, left to right.
+    std::vector<Column> CurrentTiles;
+    // Pattern of every column this side finished, in the order finished.
+    std::vector<int> FinishedTextureIds;
+    // Called with the tile whose push finished one of this side's columns.
+    TileCallback OnPlayerFinishColumn;
+    int PushCount = 0;
+    int BePushedTilesIndex = -1;
+    Tile* TheTileBePushed = nullptr;
+    // Receives the tile that left the back end of the column.
+    TileCallback OnPushFinishAction;
+    // One marker per column, same index as CurrentTiles.
+    std::vector<engine::GameObject*> PushTips;
+    bool ShowedPushTips = false;
+
+    // The tiles-collide sound played when a pushed tile reaches its column; set by the audio
+    // manager, empty until then (kept per engine context).
+    static std::function<void()>& OnTilesCollideSound();
+
+    // Deals the side: columns of (flag, pattern) pairs, front end first, all of one length.
+    void Init(int flagId, const rules::DealColumns& columns, bool towardUp);
+    // Starts a push of tile into column index; false (and nothing changes) when the column refuses.
+    bool PushTile(int index, Tile* tile, TileCallback onPushFinish);
+    // The push for a tapped tile: into the column holding touchedTile, unless a forced column
+    // exists elsewhere.
+    bool TryPushTile(Tile* touchedTile, Tile* tile, TileCallback onPushFinish);
+    // Column holding touchedTile, -1 when none does.
+    int GetTouchTilesIndex(const Tile* touchedTile) const;
+    bool CanPush(int index, const Tile* tile) const;
+    // The forced column for tile, -1 when there is none.
+    int CalUniqueTilesListIndex(const Tile* tile) const;
+    // The forced column if there is one, else a uniformly drawn accepting column; -1 when none accepts.
+    int CalTilesListIndex(const Tile* tile) const;
+    bool IsFinishedTiles(std::span<Tile* const> tiles) const;
+    static bool IsEmptyTiles(std::span<Tile* const> tiles);
+    bool CheckFinished() const;
+    int TowardUpCount() const;
+    // Recycles the tiles of a just-finished pattern in this side's unfinished columns.
+    void ChangeCheatTiles(const Tile* finishedTile, std::span<const int> otherOptions, int otherFlagId);
+    void ShowPushTips(const Tile* tile);
+    void HidePushTips();
+    // Starts the win spin of the side; returns its length in seconds.
+    float RotateForWin();
+    // Waves the tiles one after another, 0.1 s apart.
+    void WaveTiles(std::span<Tile* const> tiles);
+
+    // Local position, in TilesContainer, of the tile at (column, row) of a side of columnCount columns.
+    static glm::vec3 LayoutPosition(int column, int row, int columnCount);
+    bool IsPushing() const { return TheTileBePushed != nullptr; }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    rules::RuleSwitches Switches() const;
+    glm::quat Facing() const;
+    glm::vec3 Forward() const;
+    void Align();
+    void Approach();
+    void Impact();
+    void FinishPush();
+    void CrushColumn(const Column& column);
+};

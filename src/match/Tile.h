@@ -1,0 +1,55 @@
+#pragma once
+#include <glm/vec2.hpp>
+
+#include "engine/Component.h"
+#include "engine/Render.h"
+
+class Animator;
+
+// One tile lying on the table: its tile set (FlagId, 0 = blank), its pattern (TextureId) and which
+// face shows. A face-down tile lies turned 180 degrees about the depth (z) axis.
+class Tile : public engine::Cloneable<Tile> {
+public:
+    // Footprint: width across the column (x) and depth along it (z), in world units.
+    static constexpr glm::vec2 Size{0.6f, 0.8f};
+    // Height of the wave hop, in world units.
+    static constexpr float WaveHight = 0.5f;
+
+    int FlagId = 0;
+    // Picture index within the set; for a blank tile, index into the catalog's plain colours.
+    int TextureId = 0;
+    engine::SpriteRenderer* TextureRenderer = nullptr;
+    Animator* AnimatorRef = nullptr;
+    engine::MeshRenderer* TileModelTopRenderer = nullptr;
+    // Carries the side colour.
+    engine::MeshRenderer* TileModelBottomRenderer = nullptr;
+    // Side colour of the bottom part; given by the side that created the tile.
+    engine::MaterialRef TileColorMaterial;
+    // When valid, shown instead of the catalog picture.
+    engine::Sprite ForceTileSprite;
+    bool TowardUp = true;
+
+    Tile() = default;
+    // Copies the settings; a running wave stays with the original.
+    Tile(const Tile& other);
+
+    // Redraws the tile from FlagId and TextureId.
+    void Refresh();
+    // Turns the tile over (animated, or at once) and toggles TowardUp.
+    void Rotate(bool ani);
+    // One full spin about the depth axis, no change of face.
+    void TurnAround();
+    // Fires the trigger "Shake".
+    void Shake();
+    // One hop up and back down.
+    void Wave();
+    bool IsWaving() const;
+
+    void RemapReferences(const engine::CloneMap& map) override;
+
+protected:
+    void Start() override;
+
+private:
+    engine::RoutineHandle wave_ = 0;
+};
