@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/EmojiRasterizer.h"
 
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -185,6 +186,12 @@ TEST(EmojiRasterizerNoFontTest, MissingFontDrawsSymbolsAfterOneError) {
     EXPECT_NE(atlas.OpponentModel(4), nullptr);
     EXPECT_NE(atlas.Icon("coin"), nullptr);
     EXPECT_EQ(atlas.Icon("no such role"), nullptr);
+    std::map<std::string, int> names;
+    for (const auto& [name, index] : atlas.SpriteNames()) EXPECT_TRUE(names.emplace(name, index).second) << name;
+    EXPECT_EQ(&atlas.atlas.rects[names.at("tiles/2/3")], atlas.Picture(2, 3));
+    EXPECT_EQ(&atlas.atlas.rects[names.at("tileicon/27")], atlas.SetIcon(27));
+    EXPECT_EQ(&atlas.atlas.rects[names.at("icons/coin")], atlas.Icon("coin"));
+    EXPECT_EQ(&atlas.atlas.rects[names.at("flags/0")], atlas.Flag(0));
 
     // Each picture index of a set gets its own symbol.
     std::vector<AtlasImage> cells;

@@ -710,4 +710,17 @@ const AtlasRect* CatalogAtlas::Icon(std::string_view role) const {
     return it == icons.end() ? nullptr : &atlas.rects[it->second];
 }
 
+std::vector<std::pair<std::string, int>> CatalogAtlas::SpriteNames() const {
+    std::vector<std::pair<std::string, int>> names;
+    for (size_t set = 0; set < pictures.size(); ++set) {
+        const std::string prefix = "tiles/" + std::to_string(set + 1) + "/";
+        for (size_t i = 0; i < pictures[set].size(); ++i) names.emplace_back(prefix + std::to_string(i), pictures[set][i]);
+        if (setIcons[set] >= 0) names.emplace_back("tileicon/" + std::to_string(set + 1), setIcons[set]);
+    }
+    for (size_t i = 0; i < flags.size(); ++i) names.emplace_back("flags/" + std::to_string(i), flags[i]);
+    for (size_t i = 0; i < opponentModels.size(); ++i) names.emplace_back("opponents/" + std::to_string(i), opponentModels[i]);
+    for (const auto& [role, index] : icons) names.emplace_back("icons/" + role, index);
+    return names;
+}
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/ArtCatalog.h"
@@ -54,6 +55,9 @@ struct CatalogAtlas {
     const AtlasRect* Flag(int index) const;
     const AtlasRect* OpponentModel(int index) const;
     const AtlasRect* Icon(std::string_view role) const;
+    // Every picture under its sprite name, with its index into atlas.rects: "tiles/<flagId>/<textureId>",
+    // "tileicon/<flagId>", "flags/<index>", "opponents/<index>", "icons/<role>".
+    std::vector<std::pair<std::string, int>> SpriteNames() const;
 };
 
 // Draws colour emoji from the Noto Color Emoji bitmap font with FreeType: single codepoints through the
