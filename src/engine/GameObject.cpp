@@ -47,12 +47,14 @@ void GameObject::RefreshActive(bool parentActive) {
             }
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) {
+    for (size_t i = 0; i < children_.size();) {
         GameObject* child = children_[i].get();
         const bool childWas = child->activeInHierarchy_;
         const bool childNow = activeInHierarchy_ && child->activeSelf_;
         // A subtree whose state does not change needs no walk, except while a scene wakes.
         if (childWas != childNow || (childNow && wokenScene())) child->RefreshActive(activeInHierarchy_);
+        // A callback may have moved the child away (DontDestroyOnLoad in Awake): its next sibling is now at i.
+        if (i < children_.size() && children_[i].get() == child) ++i;
     }
 }
 
@@ -93,6 +95,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     const glm::vec3 worldPos = transform_.position();
     const glm::quat worldRot = transform_.rotation();
     const glm::vec3 worldScale = transform_.lossyScale();
+    const bool wasWoken = wokenScene();
     std::unique_ptr<GameObject> self = parent_->DetachChild(this);
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
@@ -103,7 +106,10 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         const glm::vec3 parentScale = transform().parent() ? transform().parent()->lossyScale() : glm::vec3(1.0f);
         transform_.localScale = worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-6f)) * glm::sign(parentScale);
     }
-    if (activeInHierarchy_ != (newParent->activeInHierarchy_ && activeSelf_)) RefreshActive(newParent->activeInHierarchy_);
+    // An object a scene builder moves into an already woken scene (DontDestroyOnLoad) wakes there.
+    if (activeInHierarchy_ != (newParent->activeInHierarchy_ && activeSelf_) || (!wasWoken && wokenScene())) {
+        RefreshActive(newParent->activeInHierarchy_);
+    }
 }
 
 int GameObject::GetSiblingIndex() const {
