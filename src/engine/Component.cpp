@@ -51,9 +51,10 @@ void Component::RunDisable() {
 
 void Component::RunDestroy() {
     if (destroyed_) return;
+    // Marked first: a handler below that destroys this component again must not queue it a second time.
+    destroyed_ = true;
     RunDisable();
     if (awoken_) OnDestroy();
-    destroyed_ = true;
     if (Context* ctx = Context::TryCurrent()) ctx->routines().StopOwner(this);
 }
 

@@ -117,7 +117,11 @@ void SceneManager::LateUpdateAll() {
 
 void SceneManager::QueueDestroy(GameObject* object) { destroyObjects_.push_back(object); }
 
-void SceneManager::QueueDestroy(Component* component) { destroyComponents_.push_back(component); }
+void SceneManager::QueueDestroy(Component* component) {
+    // Queued twice, it would be freed by the first entry and read through the second.
+    if (std::find(destroyComponents_.begin(), destroyComponents_.end(), component) != destroyComponents_.end()) return;
+    destroyComponents_.push_back(component);
+}
 
 void SceneManager::ProcessDestroyQueue() {
     // Repeat: OnDestroy handlers may destroy further objects.
