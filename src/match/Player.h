@@ -109,4 +109,6 @@ private:
     void Impact();
     void FinishPush();
     void CrushColumn(const Column& column);
+    // Runs action(0) now and action(k) k x 0.1 s later, for k below count.
+    void Staggered(int count, std::function<void(int)> action);
 };

@@ -1,8 +1,10 @@
 #pragma once
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/Component.h"
 #include "engine/Render.h"
+#include "engine/Tween.h"
 
 class Animator;
 
@@ -29,10 +31,6 @@ public:
     engine::Sprite ForceTileSprite;
     bool TowardUp = true;
 
-    Tile() = default;
-    // Copies the settings; a running wave stays with the original.
-    Tile(const Tile& other);
-
     // Redraws the tile from FlagId and TextureId.
     void Refresh();
     // Turns the tile over (animated, or at once) and toggles TowardUp.
@@ -51,5 +49,17 @@ protected:
     void Start() override;
 
 private:
-    engine::RoutineHandle wave_ = 0;
+    // What runs on the tile now; a template clone starts with none of it.
+    struct Motion {
+        engine::RoutineHandle wave = 0;
+        glm::vec3 waveStart{0.0f};
+        engine::Tween turn;
+        Motion() = default;
+        Motion(const Motion&) {}
+        Motion& operator=(const Motion&) { return *this; }
+    };
+    // Ends a running flip or spin at its end pose, so a new one starts from a flat tile.
+    void FinishTurn();
+
+    Motion motion_;
 };

@@ -1,0 +1,415 @@
+#include "match/Player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+
+#include "engine/Context.h"
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "foundation/EventManager.h"
+#include "foundation/EventMessage.h"
+#include "foundation/GameConfig.h"
+#include "foundation/Log.h"
+#include "foundation/MessageSystemEvents.h"
+#include "foundation/RandomList.h"
+#include "match/Animator.h"
+#include "match/EngineRandomSource.h"
+#include "match/Tile.h"
+#include "match/rules/ColumnRules.h"
+
+using EasyMessageSystem::EventManager;
+using EasyMessageSystem::EventMessage;
+using Events = EasyMessageSystem::MessageSystemEvents::Game;
+
+namespace {
+constexpr float kAlignSeconds = 0.5f;
+constexpr float kAlignDistance = 0.1f;
+constexpr float kAlignDegrees = 1.0f;
+constexpr float kSettleSeconds = 0.2f;
+constexpr float kShuffleSeconds = 0.5f;
+constexpr float kTipAhead = 0.8f;
+constexpr float kCrushDelay = 0.5f;
+constexpr float kCrushSeconds = 0.5f;
+constexpr float kWaveDelay = 0.5f;
+constexpr float kStaggerSeconds = 0.1f;
+constexpr float kWinSpinSeconds = 0.5f;
+
+// The collide-sound hook of one engine context.
+struct CollideSoundHook {
+    std::function<void()> sound;
+};
+
+// Angle in degrees between two orientations (q and -q are the same orientation).
+float AngleDegrees(const glm::quat& a, const glm::quat& b) {
+    const float d = std::min(1.0f, std::abs(glm::dot(a, b)));
+    return glm::degrees(2.0f * std::acos(d));
+}
+}  // namespace
+
+std::function<void()>& Player::OnTilesCollideSound() {
+    return engine::Context::Current().Service<CollideSoundHook>().sound;
+}
+
+rules::RuleSwitches Player::Switches() const {
+    const GameConfig& config = GameConfig::Instance();
+    rules::RuleSwitches switches;
+    switches.JustPush = config.JustPush;
+    switches.ShowTopTile = config.ShowTopTile;
+    switches.CrushAfterFinishAColumn = config.CrushAfterFinishAColumn;
+    return switches;
+}
+
+glm::quat Player::Facing() const { return transform().rotation(); }
+
+glm::vec3 Player::Forward() const { return transform().forward(); }
+
+glm::vec3 Player::LayoutPosition(int column, int row, int columnCount) {
+    const float x = PitchX * (static_cast<float>(column) + 0.5f - static_cast<float>(columnCount) / 2.0f);
+    return {x, 0.0f, -PitchZ * static_cast<float>(row)};
+}
+
+// --- Dealing ---
+
+void Player::Init(int flagId, const rules::DealColumns& columns, bool towardUp) {
+    FlagId = flagId;
+    if (!TileTemplate || !TilesContainer) {
+        ZembrikGames::Log::e("Player: cannot deal side " + std::to_string(flagId) +
+                             " without a tile template and a tiles container");
+        return;
+    }
+    const int n = static_cast<int>(columns.size());
+    const glm::quat facing = Facing();
+    const bool showTopTile = GameConfig::Instance().ShowTopTile;
+    const size_t first = CurrentTiles.size();
+    for (int i = 0; i < n; ++i) {
+        const auto& deal = columns[static_cast<size_t>(i)];
+        Column column;
+        column.reserve(deal.size());
+        for (size_t j = 0; j < deal.size(); ++j) {
+            engine::GameObject* object = engine::Instantiate(*TileTemplate, TilesContainer, true);
+            Tile* tile = object ? object->GetComponent<Tile>() : nullptr;
+            if (!tile) {
+                ZembrikGames::Log::e("Player: the tile template has no Tile component");
+                if (object) engine::DestroyImmediate(object);
+                return;
+            }
+            tile->TileColorMaterial = TileColorMaterial;
+            object->transform().localPosition = LayoutPosition(i, static_cast<int>(j), n);
+            object->transform().SetRotation(facing);
+            tile->TowardUp = true;
+            tile->FlagId = deal[j].x;
+            tile->TextureId = deal[j].y;
+            if (!towardUp) tile->Rotate(false);
+            // The entry tile of a face-down deal is shown face up. A face-up deal already shows it: turning
+            // it once more there would leave it flagged face down while it lies face up.
+            if (showTopTile && j == 0 && !towardUp) {
+                tile->Rotate(false);
+                object->transform().SetRotation(facing);
+            }
+            column.push_back(tile);
+        }
+        CurrentTiles.push_back(std::move(column));
+    }
+
+    if (EnableShuffle) {
+        std::vector<rules::Vector2Int> positions;
+        for (size_t c = first; c < CurrentTiles.size(); ++c) {
+            for (size_t r = 0; r < CurrentTiles[c].size(); ++r) {
+                positions.push_back({static_cast<int>(c - first), static_cast<int>(r)});
+            }
+        }
+        ZembrikGames::RandomList::Shuffle(positions);
+        for (size_t k = 0; k + 1 < positions.size(); k += 2) {
+            const rules::Vector2Int a = positions[k];
+            const rules::Vector2Int b = positions[k + 1];
+            Tile*& atA = CurrentTiles[first + static_cast<size_t>(a.x)][static_cast<size_t>(a.y)];
+            Tile*& atB = CurrentTiles[first + static_cast<size_t>(b.x)][static_cast<size_t>(b.y)];
+            std::swap(atA, atB);
+            engine::tween::MoveLocal(atA->gameObject(), LayoutPosition(a.x, a.y, n), kShuffleSeconds)
+                .SetEase(engine::Ease::Linear);
+            engine::tween::MoveLocal(atB->gameObject(), LayoutPosition(b.x, b.y, n), kShuffleSeconds)
+                .SetEase(engine::Ease::Linear);
+        }
+    }
+
+    if (PushTipTemplate) {
+        const glm::vec3 containerOffset = TilesContainer->transform().localPosition;
+        for (int i = 0; i < n; ++i) {
+            engine::GameObject* tip = engine::Instantiate(*PushTipTemplate, gameObject(), false);
+            if (!tip) continue;
+            tip->transform().SetRotation(facing);
+            tip->transform().localPosition =
+                LayoutPosition(i, 0, n) + glm::vec3(0.0f, 0.0f, kTipAhead) + containerOffset;
+            PushTips.push_back(tip);
+        }
+    } else {
+        ZembrikGames::Log::e("Player: no push-tip template; side " + std::to_string(flagId) + " shows no push tips");
+    }
+
+    if (!ForceTileSprites.empty() && n > 0) {
+        const size_t count = ForceTileSprites.size();
+        const size_t rows = CurrentTiles[first].size();
+        for (size_t r = 0; r < rows; ++r) {
+            for (size_t c = 0; c < static_cast<size_t>(n); ++c) {
+                Column& column = CurrentTiles[first + c];
+                if (r < column.size()) column[r]->ForceTileSprite = ForceTileSprites[(r * static_cast<size_t>(n) + c) % count];
+            }
+        }
+    }
+
+    // Drawn now rather than on the tiles' first frame, so the deal never shows one frame of template look.
+    for (size_t c = first; c < CurrentTiles.size(); ++c) {
+        for (Tile* tile : CurrentTiles[c]) tile->Refresh();
+    }
+}
+
+// --- Rules ---
+
+bool Player::CanPush(int index, const Tile* tile) const {
+    if (!tile || index < 0 || index >= static_cast<int>(CurrentTiles.size())) return false;
+    return rules::CanPushColumn(CurrentTiles[static_cast<size_t>(index)], *tile, FlagId, AlwaysCanPush, Switches());
+}
+
+int Player::CalUniqueTilesListIndex(const Tile* tile) const {
+    if (!tile) return -1;
+    return rules::CalUniqueTilesListIndex(CurrentTiles, *tile);
+}
+
+int Player::CalTilesListIndex(const Tile* tile) const {
+    if (!tile) return -1;
+    const int forced = CalUniqueTilesListIndex(tile);
+    if (forced >= 0) return forced;
+    const rules::RuleSwitches switches = Switches();
+    const int count = rules::CountAcceptingColumns(CurrentTiles, *tile, FlagId, AlwaysCanPush, switches);
+    if (count == 0) return -1;
+    const int n = engine::Context::Current().random().Range(0, count);
+    return rules::NthAcceptingColumn(CurrentTiles, *tile, n, FlagId, AlwaysCanPush, switches);
+}
+
+int Player::GetTouchTilesIndex(const Tile* touchedTile) const {
+    if (!touchedTile) return -1;
+    for (size_t i = 0; i < CurrentTiles.size(); ++i) {
+        const Column& column = CurrentTiles[i];
+        if (std::find(column.begin(), column.end(), touchedTile) != column.end()) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool Player::IsFinishedTiles(std::span<Tile* const> tiles) const {
+    return rules::IsFinishedTiles(tiles, FlagId, Switches());
+}
+
+bool Player::IsEmptyTiles(std::span<Tile* const> tiles) { return rules::IsEmptyTiles(tiles); }
+
+bool Player::CheckFinished() const { return rules::CheckFinished(CurrentTiles, FlagId, Switches()); }
+
+int Player::TowardUpCount() const { return rules::TowardUpCount(CurrentTiles); }
+
+void Player::ChangeCheatTiles(const Tile* finishedTile, std::span<const int> otherOptions, int otherFlagId) {
+    if (!finishedTile) return;
+    EngineRandomSource random;
+    rules::ChangeCheatTilesIn(CurrentTiles, FlagId, finishedTile->FlagId, finishedTile->TextureId, otherOptions,
+                              otherFlagId, random, Switches(), [](Tile* tile) { tile->Refresh(); });
+}
+
+// --- Pushing ---
+
+bool Player::TryPushTile(Tile* touchedTile, Tile* tile, TileCallback onPushFinish) {
+    const int index = GetTouchTilesIndex(touchedTile);
+    if (!AlwaysCanPush && !GameConfig::Instance().JustPush) {
+        if (index < 0) return false;
+        const int forced = CalUniqueTilesListIndex(tile);
+        if (forced >= 0 && forced != index) return false;
+    }
+    return PushTile(index, tile, std::move(onPushFinish));
+}
+
+bool Player::PushTile(int index, Tile* tile, TileCallback onPushFinish) {
+    if (index < 0 || index >= static_cast<int>(CurrentTiles.size())) {
+        // Reached with the matching rules lifted by a tap outside this side's columns.
+        ZembrikGames::Log::e("Player: refused a push into column " + std::to_string(index) + "; side " +
+                             std::to_string(FlagId) + " has " + std::to_string(CurrentTiles.size()) + " columns");
+        return false;
+    }
+    if (!tile) {
+        ZembrikGames::Log::e("Player: refused a push without a tile");
+        return false;
+    }
+    if (IsPushing()) {
+        ZembrikGames::Log::e("Player: refused a second push while one is under way on side " + std::to_string(FlagId));
+        return false;
+    }
+    if (!CanPush(index, tile)) return false;
+    PushCount += 1;
+    BePushedTilesIndex = index;
+    TheTileBePushed = tile;
+    OnPushFinishAction = std::move(onPushFinish);
+    // A shake still running would fight the moves below.
+    if (tile->AnimatorRef) tile->AnimatorRef->Stop();
+    Align();
+    return true;
+}
+
+void Player::Align() {
+    engine::GameObject* object = TheTileBePushed->gameObject();
+    const Tile* front = CurrentTiles[static_cast<size_t>(BePushedTilesIndex)].front();
+    const glm::vec3 position = object->transform().position();
+    const glm::vec3 target(front->transform().position().x, position.y, position.z);
+    const glm::quat facing = Facing();
+    if (glm::distance(position, target) > kAlignDistance ||
+        AngleDegrees(object->transform().rotation(), facing) > kAlignDegrees) {
+        engine::tween::Move(object, target, kAlignSeconds).SetEase(engine::Ease::OutCubic).OnComplete([this] {
+            Approach();
+        });
+        engine::tween::Rotate(object, facing, kAlignSeconds).SetEase(engine::Ease::OutCubic);
+        return;
+    }
+    Approach();
+}
+
+void Player::Approach() {
+    const Tile* front = CurrentTiles[static_cast<size_t>(BePushedTilesIndex)].front();
+    const glm::vec3 target = front->transform().position() + Tile::Size.y * Forward();
+    engine::tween::Move(TheTileBePushed->gameObject(), target, InsertSpeed)
+        .SetSpeedBased()
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([this] { Impact(); });
+}
+
+void Player::Impact() {
+    if (const auto& sound = OnTilesCollideSound()) sound();
+    Column& column = CurrentTiles[static_cast<size_t>(BePushedTilesIndex)];
+    EventManager::Instance().Notify(Events::OnGeneratePushCollision, EventMessage(std::vector<Tile*>(column)));
+    // A handler may have changed the table; the push goes on with the column as it is now.
+    Column& pushedInto = CurrentTiles[static_cast<size_t>(BePushedTilesIndex)];
+    engine::tween::Move(TheTileBePushed->gameObject(), pushedInto.front()->transform().position(), SlideSpeed)
+        .SetSpeedBased()
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([this] { StartCoroutine(engine::Routine::Delay(kSettleSeconds, [this] { FinishPush(); })); });
+    const glm::vec3 back(0.0f, 0.0f, -PitchZ);
+    for (Tile* tile : pushedInto) {
+        engine::GameObject* object = tile->gameObject();
+        engine::tween::MoveLocal(object, object->transform().localPosition + back, SlideSpeed)
+            .SetSpeedBased()
+            .SetEase(engine::Ease::Linear);
+    }
+}
+
+void Player::FinishPush() {
+    const int index = BePushedTilesIndex;
+    Tile* pushed = TheTileBePushed;
+    TileCallback done = std::move(OnPushFinishAction);
+    OnPushFinishAction = nullptr;
+    TheTileBePushed = nullptr;
+
+    Column& column = CurrentTiles[static_cast<size_t>(index)];
+    Tile* last = column.back();
+    column.insert(column.begin(), pushed);
+    pushed->gameObject()->SetParent(TilesContainer, true);
+    column.pop_back();
+    last->gameObject()->SetParent(nullptr, true);
+
+    if (done) done(last);
+
+    // The callback may have started the next step of the turn; the finished-column test reads the table now.
+    if (index >= static_cast<int>(CurrentTiles.size())) return;
+    const Column& after = CurrentTiles[static_cast<size_t>(index)];
+    if (!IsFinishedTiles(after)) return;
+    FinishedTextureIds.push_back(pushed->TextureId);
+    EventManager::Instance().Notify(Events::OnPlayerFinishColumn, EventMessage(pushed));
+    if (OnPlayerFinishColumn) OnPlayerFinishColumn(pushed);
+    if (GameConfig::Instance().CrushAfterFinishAColumn) {
+        CrushColumn(CurrentTiles[static_cast<size_t>(index)]);
+        return;
+    }
+    if (CheckFinished()) return;
+    StartCoroutine(engine::Routine::Delay(kWaveDelay, [this, tiles = CurrentTiles[static_cast<size_t>(index)]] {
+        WaveTiles(tiles);
+    }));
+}
+
+void Player::CrushColumn(const Column& column) {
+    for (Tile* tile : column) {
+        engine::GameObject* object = tile->gameObject();
+        engine::tween::Scale(object, glm::vec3(0.0f), kCrushSeconds)
+            .SetDelay(kCrushDelay)
+            .SetEase(engine::Ease::OutCubic)
+            .OnComplete([object] {
+                // A box of no size cannot be tapped; leaving it would feed degenerate boxes to ray casts.
+                if (auto* collider = object->GetComponent<engine::BoxCollider>()) collider->SetEnabled(false);
+            });
+    }
+}
+
+// --- Presentation ---
+
+void Player::Staggered(int count, std::function<void(int)> action) {
+    if (count <= 0) return;
+    action(0);
+    if (count == 1) return;
+    float elapsed = 0.0f;
+    int next = 1;
+    engine::Routine routine;
+    routine.step = [elapsed, next, count, action = std::move(action)](const engine::Time& time) mutable {
+        elapsed += time.deltaTime;
+        // The small allowance keeps frame sums like 6 x 1/60 from landing one frame late.
+        while (next < count && elapsed + 1e-4f >= kStaggerSeconds * static_cast<float>(next)) action(next++);
+        return next >= count;
+    };
+    StartCoroutine(std::move(routine));
+}
+
+void Player::WaveTiles(std::span<Tile* const> tiles) {
+    Staggered(static_cast<int>(tiles.size()),
+              [list = std::vector<Tile*>(tiles.begin(), tiles.end())](int k) { list[static_cast<size_t>(k)]->Wave(); });
+}
+
+float Player::RotateForWin() {
+    if (GameConfig::Instance().CrushAfterFinishAColumn) return 0.0f;
+    const int n = static_cast<int>(CurrentTiles.size());
+    Staggered(n, [this](int c) {
+        if (c >= static_cast<int>(CurrentTiles.size())) return;
+        for (Tile* tile : CurrentTiles[static_cast<size_t>(c)]) {
+            tile->TileColorMaterial = TileColorMaterial;
+            tile->Refresh();
+            tile->TurnAround();
+        }
+    });
+    return static_cast<float>(n) * kStaggerSeconds + kWinSpinSeconds;
+}
+
+void Player::ShowPushTips(const Tile* tile) {
+    ShowedPushTips = true;
+    const int forced = CalUniqueTilesListIndex(tile);
+    for (size_t i = 0; i < PushTips.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const bool show = forced >= 0 ? index == forced : CanPush(index, tile);
+        if (PushTips[i]) PushTips[i]->SetActive(show);
+    }
+}
+
+void Player::HidePushTips() {
+    ShowedPushTips = false;
+    for (engine::GameObject* tip : PushTips) {
+        if (tip) tip->SetActive(false);
+    }
+}
+
+void Player::OnDestroy() {
+    // The pushed tile lies outside this side until the push ends; its pending steps call back into this side.
+    if (TheTileBePushed && !TheTileBePushed->destroyed()) {
+        if (engine::Context* context = engine::Context::TryCurrent()) {
+            context->tweens().KillTarget(TheTileBePushed->gameObject());
+        }
+    }
+    TheTileBePushed = nullptr;
+    OnPushFinishAction = nullptr;
+}
