@@ -1,0 +1,48 @@
+#include "services/AnalyticsLog.h"
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+
+AnalyticsLog::~AnalyticsLog() { Close(); }
+
+void AnalyticsLog::SetPath(std::string path) {
+    Close();
+    path_ = std::move(path);
+    failed_ = false;
+}
+
+void AnalyticsLog::Close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+void AnalyticsLog::Write(const nlohmann::json& line) {
+    if (path_.empty() || failed_) {
+        ++dropped_;
+        return;
+    }
+    if (!file_) {
+        file_ = std::fopen(path_.c_str(), "a");
+        if (!file_) {
+            failed_ = true;
+            ++dropped_;
+            engine::Log::Error("PublisherServices: cannot open analytics file " + path_ + " (" +
+                               std::strerror(errno) + "); analytics events are dropped");
+            return;
+        }
+    }
+    // Invalid UTF-8 in a value is replaced rather than thrown: an odd skin title must not crash the game.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const bool written = std::fputs(text.c_str(), file_) >= 0 && std::fputc('\n', file_) != EOF &&
+                         std::fflush(file_) == 0;
+    if (!written) {
+        failed_ = true;
+        ++dropped_;
+        engine::Log::Error("PublisherServices: cannot write analytics file " + path_ + " (" + std::strerror(errno) +
+                           "); analytics events are dropped");
+        Close();
+    }
+}

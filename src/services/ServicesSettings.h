@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How the local publisher provider behaves: advert readiness and lengths, consent, remote-config wait.
+// A real provider ignores what it has no use for.
+struct ServicesSettings {
+    enum class AdsPreset { Ready, Never, Slow };
+
+    // false: no advert of either kind ever loads.
+    bool advertsAvailable = true;
+    // Unscaled seconds an advert takes to load, at start and again after each one shown.
+    float advertLoadSeconds = 0.0f;
+    // A rewarded advert pays when it has played this long.
+    float rewardedSeconds = 3.0f;
+    // An interstitial plays this long, and can be closed once interstitialCloseAfterSeconds have passed.
+    float interstitialSeconds = 5.0f;
+    float interstitialCloseAfterSeconds = 2.0f;
+    // The privacy service's consent status: 1 non-personalised, 2 personalised (under the consent
+    // regime); 0, 3, 4 not under it.
+    int consentStatus = 0;
+    // Unscaled seconds until remote configuration reports ready.
+    float remoteConfigWaitSeconds = 0.5f;
+    // Whether the device can pulse; pulses are counted and logged either way.
+    bool hapticDevice = false;
+    // The billing service's catalog: products it will sell.
+    std::vector<std::string> products;
+
+    ServicesSettings();
+    // The preset behind the command line's --ads ready|never|slow.
+    static ServicesSettings ForAds(AdsPreset preset);
+    // "ready", "never" or "slow"; false for anything else.
+    static bool ParseAdsPreset(std::string_view text, AdsPreset* out);
+};
