@@ -202,20 +202,31 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, bool act
     return raw;
 }
 
+namespace {
+// True when the object or one of its ancestors is already on its way out (queued or being torn down).
+bool Going(const GameObject* object) {
+    for (; object; object = object->parent()) {
+        if (object->pendingDestroy()) return true;
+    }
+    return false;
+}
+}  // namespace
+
 void Destroy(GameObject* object) {
-    if (!object || object->pendingDestroy_ || object->isSceneRoot()) return;
+    if (!object || object->isSceneRoot() || Going(object)) return;
     object->pendingDestroy_ = true;
     Context::Current().scenes().QueueDestroy(object);
 }
 
 void Destroy(Component* component) {
-    if (!component || component->destroyed()) return;
+    if (!component || component->destroyed() || Going(component->gameObject())) return;
     Context::Current().scenes().QueueDestroy(component);
 }
 
 void DestroyImmediate(GameObject* object) {
     if (!object || object->isSceneRoot()) return;
     SceneManager::Teardown(*object);
+    if (Context* ctx = Context::TryCurrent()) ctx->scenes().DropSubtree(*object);
     if (object->parent_) object->parent_->DetachChild(object);
 }
 

@@ -51,16 +51,47 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
 }
 
 void SceneManager::Teardown(GameObject& object) {
-    for (auto& c : object.components_) c->RunDestroy();
-    for (auto& child : object.children_) Teardown(*child);
+    // The whole subtree counts as going before any handler runs, so that an OnDestroy destroying an
+    // object of it (a child, a sibling during a scene unload) does not queue what is about to be freed.
+    MarkGoing(object);
+    RunTeardown(object);
+}
+
+void SceneManager::MarkGoing(GameObject& object) {
+    object.pendingDestroy_ = true;
+    for (auto& child : object.children_) MarkGoing(*child);
+}
+
+void SceneManager::RunTeardown(GameObject& object) {
+    // Index loops: a handler may add components or children on its way out.
+    for (size_t i = 0; i < object.components_.size(); ++i) object.components_[i]->RunDestroy();
+    for (size_t i = 0; i < object.children_.size(); ++i) {
+        object.children_[i]->pendingDestroy_ = true;
+        RunTeardown(*object.children_[i]);
+    }
     object.activeInHierarchy_ = false;
     if (Context* ctx = Context::TryCurrent()) ctx->tweens().KillTarget(&object);
+}
+
+void SceneManager::DropSubtree(const GameObject& subtree) {
+    auto inside = [&subtree](const GameObject* o) {
+        for (; o; o = o->parent_) {
+            if (o == &subtree) return true;
+        }
+        return false;
+    };
+    std::erase_if(destroyObjects_, inside);
+    std::erase_if(destroyComponents_, [&](const Component* c) { return inside(c->gameObject()); });
+    for (Component*& c : frameComponents_) {
+        if (c && inside(c->gameObject())) c = nullptr;
+    }
 }
 
 void SceneManager::UnloadActive() {
     if (!active_) return;
     // The old scene is gone before the new one is built, so its bus handlers are off first.
     std::unique_ptr<Scene> old = std::move(active_);
+    DropSubtree(old->root());
     old.reset();
 }
 
@@ -100,18 +131,18 @@ void SceneManager::UpdateAll() {
     // Every Start of the frame runs before the first Update, as a freshly woken scene expects.
     for (size_t i = 0; i < frameComponents_.size(); ++i) {
         Component* c = frameComponents_[i];
-        if (!c->started_ && c->isActiveAndEnabled()) c->RunStartIfNeeded();
+        if (c && !c->started_ && c->isActiveAndEnabled()) c->RunStartIfNeeded();
     }
     for (size_t i = 0; i < frameComponents_.size(); ++i) {
         Component* c = frameComponents_[i];
-        if (c->isActiveAndEnabled()) c->Update();
+        if (c && c->isActiveAndEnabled()) c->Update();
     }
 }
 
 void SceneManager::LateUpdateAll() {
     for (size_t i = 0; i < frameComponents_.size(); ++i) {
         Component* c = frameComponents_[i];
-        if (c->isActiveAndEnabled()) c->LateUpdate();
+        if (c && c->isActiveAndEnabled()) c->LateUpdate();
     }
 }
 

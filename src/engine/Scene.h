@@ -70,13 +70,19 @@ public:
     // Tears down a subtree now: OnDisable, OnDestroy, routines and tweens of every object in it.
     static void Teardown(GameObject& object);
 
-    // Every awake, enabled component of the active and persistent scenes, gathered this frame.
+    // Every awake, enabled component of the active and persistent scenes, gathered this frame
+    // (null where an object was destroyed immediately since).
     const std::vector<Component*>& frameComponents() const { return frameComponents_; }
 
 private:
+    friend void DestroyImmediate(GameObject* object);
     void GatherComponents(GameObject& object);
     void ProcessDestroyQueue();
     static void WakeTree(Scene& scene);
+    static void MarkGoing(GameObject& object);
+    static void RunTeardown(GameObject& object);
+    // Forgets queued destroys and this frame's update entries inside a subtree that is freed now.
+    void DropSubtree(const GameObject& subtree);
 
     std::unordered_map<std::string, Builder> builders_;
     std::unique_ptr<Scene> active_;
