@@ -35,7 +35,10 @@ Context::Context()
 }
 
 Context::~Context() {
-    // Scenes first: their components unregister from services that must still exist.
+    // Scenes first: their components unregister from services that must still exist. They are torn
+    // down while the scene manager is still reachable, for OnDestroy handlers that destroy others.
+    scenes_->UnloadActive();
+    SceneManager::Teardown(scenes_->persistentScene().root());
     scenes_.reset();
     routines_->Clear();
     tweens_->Clear();
