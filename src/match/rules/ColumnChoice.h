@@ -1,0 +1,25 @@
+#pragma once
+
+#include "match/rules/RandomSource.h"
+#include "match/rules/RuleSwitches.h"
+#include "match/rules/Side.h"
+#include "match/rules/TileValue.h"
+
+namespace rules {
+
+// How a side that plays by itself picks a column (the computer side, and the human side's robot
+// and hint pushes).
+struct ColumnChoice {
+    // Regular level index; level 1 takes the second acceptable column when there are several.
+    int LevelIndex = 0;
+    // Take the lowest acceptable column instead of a random one (computer side only).
+    bool OrderInsert = false;
+};
+
+// The forced column for the tile when there is one; otherwise the acceptable columns in index
+// order: on level 1 with more than one the second, with OrderInsert the first, else a uniform draw.
+// -1 when no column accepts the tile. A forced column may still refuse (when it is finished).
+int ChooseColumn(const Side& side, const TileValue& tile, const ColumnChoice& choice, RandomSource& random,
+                 const RuleSwitches& switches);
+
+}  // namespace rules

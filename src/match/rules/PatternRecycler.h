@@ -1,0 +1,48 @@
+#pragma once
+#include <span>
+#include <vector>
+
+#include "match/rules/RandomSource.h"
+#include "match/rules/RuleSwitches.h"
+#include "match/rules/Side.h"
+#include "match/rules/TileValue.h"
+
+namespace rules {
+
+// Keeps the remaining tiles playable after a column is finished: the surplus tiles of the finished
+// pattern move onto the patterns the human side still has open.
+class PatternRecycler {
+public:
+    // The pattern ids 0 to tileCountX - 1, ascending, that are not in finishedTextureIds.
+    static void CollectOpenPatterns(int tileCountX, std::span<const int> finishedTextureIds, std::vector<int>& out);
+
+    // The current tile's part of the recycling: a tile of the finished flag and pattern takes a drawn
+    // open pattern; with none open, a human tile takes the computer's flag. True when it changed.
+    template <class T>
+    static bool RepatternCurrentTile(T& current, int finishedFlagId, int finishedTextureId,
+                                     std::span<const int> openPatterns, int humanFlagId, int computerFlagId,
+                                     RandomSource& random) {
+        if (current.FlagId != finishedFlagId || current.TextureId != finishedTextureId) return false;
+        if (!openPatterns.empty()) {
+            current.TextureId =
+                openPatterns[static_cast<size_t>(random.Range(0, static_cast<int>(openPatterns.size())))];
+            return true;
+        }
+        if (current.FlagId != humanFlagId) return false;
+        current.FlagId = computerFlagId;
+        return true;
+    }
+
+    // Everything that follows a finished column, whichever side finished it: open patterns from the
+    // human side, the human side recycled, then the computer side, then the current tile.
+    void OnCharacterFinishedAColumn(Side& human, Side& computer, TileValue& currentTile, TileValue finishedTile,
+                                    int tileCountX, RandomSource& random, const RuleSwitches& switches);
+
+    // The open patterns of the last recycling.
+    const std::vector<int>& OpenPatterns() const { return openPatterns_; }
+
+private:
+    std::vector<int> openPatterns_;
+};
+
+}  // namespace rules

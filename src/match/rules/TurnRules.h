@@ -1,0 +1,27 @@
+#pragma once
+
+#include "match/rules/RandomSource.h"
+#include "match/rules/Side.h"
+#include "match/rules/TileValue.h"
+
+namespace rules {
+
+// Side indexes of the table: the human side first.
+inline constexpr int HumanSide = 0;
+inline constexpr int ComputerSide = 1;
+
+// Who moves in a duel.
+struct TurnRules {
+    // The side that moves first: drawn uniformly, except that the human side always opens level 1.
+    static int FirstSide(int levelIndex, RandomSource& random);
+
+    // The side that moves after a push, from the flag of the new current tile: the side playing that
+    // flag (the later one when both do), the same side again for a blank tile, -1 when no side plays it.
+    static int NextOne(int currentTileFlagId, int currentSide, int humanFlagId, int computerFlagId);
+
+    // The opening of a face-up-entry table: the current tile takes the first side's flag and pattern 0,
+    // and the first table tile (sides, columns, rows in order) of that flag and pattern turns blank.
+    static void ShowTopTileStart(Side& human, Side& computer, TileValue& currentTile, int firstSide);
+};
+
+}  // namespace rules
