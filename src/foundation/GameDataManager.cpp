@@ -1,0 +1,182 @@
+#include "foundation/GameDataManager.h"
+
+#include <array>
+
+#include "engine/Log.h"
+#include "engine/PreferencesStore.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+
+namespace ZembrikGames {
+
+namespace {
+
+engine::PreferencesStore& Store() { return engine::Context::Current().prefs(); }
+
+// A boxed default read as another type than its own: booleans and integers convert as 1/0, anything
+// else is logged and reads as the type's empty value.
+void LogDefaultKind(std::string_view key, std::string_view wanted) {
+    engine::Log::Error("GameDataManager: the default of \"" + std::string(key) + "\" is not " + std::string(wanted) +
+                       "; it reads as empty");
+}
+
+int32_t DefaultAsInt(std::string_view key, const GameDataManager::DefaultValue& value) {
+    if (const auto* number = std::get_if<int32_t>(&value)) return *number;
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? 1 : 0;
+    if (!std::holds_alternative<std::monostate>(value)) LogDefaultKind(key, "an integer");
+    return 0;
+}
+
+std::string DefaultAsString(std::string_view key, const GameDataManager::DefaultValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (!std::holds_alternative<std::monostate>(value)) LogDefaultKind(key, "a text");
+    return {};
+}
+
+struct NameListState {
+    bool loaded = false;
+    bool hasName = false;
+    std::vector<std::string> names;
+};
+
+}  // namespace
+
+const GameDataManager::DefaultsTable& GameDataManager::DataKey::Defaults() {
+    static const DefaultsTable table = [] {
+        DefaultsTable t;
+        t.emplace(NextLevel, int32_t{1});
+        t.emplace(NextSortColorsLevel, int32_t{1});
+        t.emplace(ChallengeBeginLevel, int32_t{1});
+        t.emplace(Currency, int32_t{250});
+        t.emplace(VoxelBlock, int32_t{20});
+        t.emplace(LastUpdateRankDate, std::string());
+        t.emplace(Rank, int32_t{15000});
+        t.emplace(CurrentSkin, std::string("1"));
+        t.emplace(UnlockingSkin, std::monostate{});
+        t.emplace(UnlockingSkinFinishLevels, int32_t{-1});
+        t.emplace(EnableVibrate, true);
+        t.emplace(EnableVolume, true);
+        t.emplace(ChallengeTimer, int32_t{-1});
+        t.emplace(DailyRewardsDate, std::string());
+        t.emplace(LastLoginDate, std::string());
+        t.emplace(NextVoxelArtIndex, int32_t{0});
+        t.emplace(FinishedVoxelArtStep, int32_t{0});
+        t.emplace(PlayerMatchStatus, int32_t{-1});
+        t.emplace(NextMatchDay, int32_t{-1});
+        t.emplace(ChampionCount, int32_t{0});
+        t.emplace(KeyCount, int32_t{0});
+        t.emplace(ChallengeCompletedCount, int32_t{0});
+        t.emplace(RaceBeginTime, int32_t{-1});
+        t.emplace(LastIAPPopupShowTime, int32_t{0});
+        t.emplace(LastIAPPopupShowLevel, int32_t{0});
+        t.emplace(IAPPopupShowCount, int32_t{0});
+        return t;
+    }();
+    return table;
+}
+
+std::string GameDataManager::ItemKey(std::string_view prefix, std::string_view itemId) {
+    std::string key;
+    key.reserve(prefix.size() + itemId.size());
+    key.append(prefix).append(itemId);
+    return key;
+}
+
+std::string GameDataManager::ItemKey(std::string_view prefix, int itemId) {
+    return ItemKey(prefix, std::to_string(itemId));
+}
+
+std::string GameDataManager::ItemKey(std::string_view prefix, BufferType type) {
+    return ItemKey(prefix, BufferTypeName(type));
+}
+
+void GameDataManager::Init(DefaultsTable defaults) {
+    ownDefaults_ = std::move(defaults);
+    defaults_ = &ownDefaults_;
+}
+
+const GameDataManager::DefaultValue* GameDataManager::FindDefault(std::string_view key) const {
+    const auto it = defaults_->find(key);
+    return it == defaults_->end() ? nullptr : &it->second;
+}
+
+void GameDataManager::SetIntValue(std::string_view key, int32_t value) { Store().SetInt(key, value); }
+
+int32_t GameDataManager::GetIntValue(std::string_view key, int32_t defaultValue) const {
+    int32_t value = defaultValue;
+    return Store().GetInt(key, &value) ? value : defaultValue;
+}
+
+int32_t GameDataManager::GetIntValue(std::string_view key) const {
+    const DefaultValue* boxed = FindDefault(key);
+    return GetIntValue(key, boxed ? DefaultAsInt(key, *boxed) : 0);
+}
+
+void GameDataManager::SetStringValue(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+
+std::string GameDataManager::GetStringValue(std::string_view key, std::string_view defaultValue) const {
+    std::string value;
+    if (Store().GetString(key, &value)) return value;
+    return std::string(defaultValue);
+}
+
+std::string GameDataManager::GetStringValue(std::string_view key) const {
+    std::string value;
+    if (Store().GetString(key, &value)) return value;
+    const DefaultValue* boxed = FindDefault(key);
+    return boxed ? DefaultAsString(key, *boxed) : std::string();
+}
+
+void GameDataManager::SetBoolValue(std::string_view key, bool trueOrFalse) { SetIntValue(key, trueOrFalse ? 1 : 0); }
+
+bool GameDataManager::GetBoolValue(std::string_view key, bool defaultValue) const {
+    return GetIntValue(key, defaultValue ? 1 : 0) == 1;
+}
+
+bool GameDataManager::GetBoolValue(std::string_view key) const {
+    const DefaultValue* boxed = FindDefault(key);
+    return GetBoolValue(key, boxed && DefaultAsInt(key, *boxed) == 1);
+}
+
+const std::vector<std::string>& GameDataManager::Name::NameList() {
+    NameListState& state = engine::Context::Current().Service<NameListState>();
+    if (state.loaded) return state.names;
+    state.loaded = true;
+    if (const auto text = engine::Context::Current().resources().LoadText("NameList")) {
+        std::size_t begin = 0;
+        for (;;) {
+            const std::size_t end = text->find('\n', begin);
+            state.names.emplace_back(text->substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+            if (end == std::string::npos) break;
+            begin = end + 1;
+        }
+    }
+    for (const auto& name : state.names) state.hasName = state.hasName || !name.empty();
+    if (!state.hasName) {
+        engine::Log::Error("GameDataManager: the \"NameList\" resource holds no names; opponents are called \"" +
+                           std::string(FallbackName) + "\"");
+    }
+    return state.names;
+}
+
+std::string GameDataManager::Name::GetRandomName() {
+    const std::vector<std::string>& names = NameList();
+    if (!engine::Context::Current().Service<NameListState>().hasName) return std::string(FallbackName);
+    const int index = engine::Context::Current().random().Range(0, static_cast<int>(names.size()));
+    return names[static_cast<std::size_t>(index)];
+}
+
+int GameDataManager::Price::GetBufferPrice(BufferType type) {
+    static constexpr std::array<int, 5> kPrices{100, 400, 600, 800, 500};
+    const auto index = static_cast<int32_t>(type);
+    if (index < 0 || index >= static_cast<int32_t>(kPrices.size())) return 0;
+    return kPrices[static_cast<std::size_t>(index)];
+}
+
+int GameDataManager::Reward::MarkToCurrency(int mark) { return 10 * mark; }
+
+int GameDataManager::Reward::MarkToRank(int mark) {
+    return engine::Context::Current().random().Range(8 * mark, 16 * mark);
+}
+
+}  // namespace ZembrikGames

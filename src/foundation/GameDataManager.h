@@ -1,0 +1,142 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/Context.h"
+#include "foundation/BufferType.h"
+
+namespace ZembrikGames {
+
+// The one gateway between the game and the persisted preferences: every value that survives a restart
+// is read and written here, under the key catalog of DataKey, with the defaults of its table.
+class GameDataManager {
+public:
+    // A boxed default: an absent text (std::monostate), an integer, a boolean or a text.
+    using DefaultValue = std::variant<std::monostate, int32_t, bool, std::string>;
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using DefaultsTable = std::unordered_map<std::string, DefaultValue, KeyHash, std::equal_to<>>;
+
+    // The key catalog. A constant ending in "Pre-" (or "Pre") is a prefix: the full key is the prefix
+    // followed directly by the item's id (ItemKey).
+    struct DataKey {
+        static constexpr std::string_view NextLevel = "GameDataManager.NextLevel";
+        static constexpr std::string_view NextSortColorsLevel = "GameDataManager.NextSortColorsLevel";
+        static constexpr std::string_view ChallengeBeginLevel = "GameDataManager.ChallengeBeginLevel";
+        static constexpr std::string_view Currency = "GameDataManager.Currency";
+        static constexpr std::string_view VoxelBlock = "GameDataManager.VoxelBlock";
+        static constexpr std::string_view LastUpdateRankDate = "GameDataManager.LastUpdateRankDate";
+        static constexpr std::string_view Rank = "GameDataManager.Rank";
+        static constexpr std::string_view CurrentSkin = "GameDataManager.CurrentSkin";
+        static constexpr std::string_view UnlockingSkin = "GameDataManager.UnlockingSkin";
+        static constexpr std::string_view UnlockingSkinFinishLevels = "GameDataManager.UnlockingSkinFinishLevels";
+        static constexpr std::string_view EnableVibrate = "GameDataManager.EnableVibrate";
+        static constexpr std::string_view EnableVolume = "GameDataManager.EnableVolume";
+        static constexpr std::string_view ChallengeTimer = "GameDataManager.ChallengeTimer";
+        static constexpr std::string_view DailyRewardsDate = "GameDataManager.DailyRewardsDate";
+        static constexpr std::string_view LastLoginDate = "GameDataManager.LastLoginDate";
+        static constexpr std::string_view NextVoxelArtIndex = "GameDataManager.NextVoxelArtIndex";
+        static constexpr std::string_view FinishedVoxelArtStep = "GameDataManager.FinishedVoxelArtStep";
+        static constexpr std::string_view PlayerMatchStatus = "GameDataManager.PlayerMatchStatus";
+        static constexpr std::string_view NextMatchDay = "GameDataManager.NextMatchDay";
+        static constexpr std::string_view ChampionCount = "GameDataManager.ChampionCount";
+        static constexpr std::string_view KeyCount = "GameDataManager.KeyCount";
+        static constexpr std::string_view ChallengeCompletedCount = "GameDataManager.ChallengeCompletedCount";
+        static constexpr std::string_view RaceBeginTime = "GameDataManager.RaceBeginTime";
+        // No entry in the defaults: reads as 0 unless the caller passes a default.
+        static constexpr std::string_view RaceBeginLevel = "GameDataManager.RaceBeginLevel";
+        static constexpr std::string_view LastIAPPopupShowTime = "GameDataManager.LastIAPPopupShowTime";
+        static constexpr std::string_view LastIAPPopupShowLevel = "GameDataManager.LastIAPPopupShowLevel";
+        static constexpr std::string_view IAPPopupShowCount = "GameDataManager.IAPPopupShowCount";
+
+        static constexpr std::string_view UnlockSkinPre = "GameDataManager.UnlockSkinPre-";
+        static constexpr std::string_view SkinStatusPre = "GameDataManager.SkinStatusPre-";
+        static constexpr std::string_view SkinHighlightPre = "GameDataManager.SkinHighlightPre-";
+        static constexpr std::string_view SkinUnlockWayPre = "GameDataManager.SkinUnlockWayPre-";
+        static constexpr std::string_view UsedBufferCountPre = "GameDataManager.UsedBufferCountPre-";
+        static constexpr std::string_view BufferCountPre = "GameDataManager.BufferCountPre-";
+        // No dash: slot 3 is this prefix followed directly by "3".
+        static constexpr std::string_view OpponentInfoPre = "GameDataManager.OpponentInfoPre";
+
+        // The defaults of the catalog, built once.
+        static const DefaultsTable& Defaults();
+    };
+
+    // The prefix followed directly by the item's id ("GameDataManager.SkinStatusPre-" + "7").
+    static std::string ItemKey(std::string_view prefix, std::string_view itemId);
+    static std::string ItemKey(std::string_view prefix, int itemId);
+    // A per-booster key: the prefix followed by the enumerator's name ("...BufferCountPre-Hint").
+    static std::string ItemKey(std::string_view prefix, BufferType type);
+
+    static GameDataManager& Instance() { return engine::Context::Current().Service<GameDataManager>(); }
+    GameDataManager() = default;
+    GameDataManager(const GameDataManager&) = delete;
+    GameDataManager& operator=(const GameDataManager&) = delete;
+
+    // The defaults the one-argument getters use.
+    const DefaultsTable& Defaults() const { return *defaults_; }
+    // Replaces the defaults table of the one-argument getters.
+    void Init(DefaultsTable defaults);
+
+    void SetIntValue(std::string_view key, int32_t value);
+    // The stored integer, or the default when the key was never written (or holds a text).
+    int32_t GetIntValue(std::string_view key, int32_t defaultValue) const;
+    int32_t GetIntValue(std::string_view key) const;
+    void SetStringValue(std::string_view key, std::string_view value);
+    std::string GetStringValue(std::string_view key, std::string_view defaultValue) const;
+    std::string GetStringValue(std::string_view key) const;
+    // Stored as the integer 1 or 0; reads true only when the stored integer is exactly 1.
+    void SetBoolValue(std::string_view key, bool trueOrFalse);
+    bool GetBoolValue(std::string_view key, bool defaultValue) const;
+    bool GetBoolValue(std::string_view key) const;
+
+    // The opponent names, from the text resource "NameList", one per line.
+    class Name {
+    public:
+        // Every line of the resource, in order, empty lines kept; loaded once, on first use.
+        static const std::vector<std::string>& NameList();
+        // A uniformly drawn name; "Player" when the list holds no name at all.
+        static std::string GetRandomName();
+        static constexpr std::string_view FallbackName = "Player";
+    };
+
+    // Booster prices in coins.
+    class Price {
+    public:
+        // 0 for a value outside the enumeration.
+        static int GetBufferPrice(BufferType type);
+    };
+
+    // The regular level index from which each booster is offered.
+    class Buffer {
+    public:
+        static constexpr int HintBufferUnlockLevel = 3;
+        static constexpr int TurnOverColumnBufferUnlockLevel = 5;
+        static constexpr int FlipTilesBufferUnlockLevel = 7;
+        static constexpr int ReplaceTheTileBufferUnlockLevel = 8;
+        static constexpr int RobotBufferUnlockLevel = 10;
+    };
+
+    // The rewards of a won regular level, from its mark (column count × row count).
+    class Reward {
+    public:
+        static int MarkToCurrency(int mark);
+        // Uniform in [8 × mark, 16 × mark), drawn from the engine's generator.
+        static int MarkToRank(int mark);
+    };
+
+private:
+    const DefaultValue* FindDefault(std::string_view key) const;
+
+    const DefaultsTable* defaults_ = &DataKey::Defaults();
+    DefaultsTable ownDefaults_;
+};
+
+}  // namespace ZembrikGames

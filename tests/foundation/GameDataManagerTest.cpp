@@ -1,0 +1,212 @@
+#include "foundation/GameDataManager.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/Context.h"
+#include "engine/Log.h"
+#include "engine/PreferencesStore.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+
+namespace {
+
+using ZembrikGames::GameDataManager;
+using Key = GameDataManager::DataKey;
+
+class GameDataManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Log::SetQuiet(true); }
+    int Errors() const { return engine::Log::Count(engine::Log::Level::Error); }
+
+    engine::Context ctx;
+    GameDataManager& data = GameDataManager::Instance();
+};
+
+TEST_F(GameDataManagerTest, AFreshInstallReadsTheCatalogDefaultsWithoutWritingThem) {
+    struct Row {
+        std::string_view key;
+        std::variant<int32_t, bool, std::string> expected;
+    };
+    const Row rows[] = {
+        {Key::Currency, 250},
+        {Key::VoxelBlock, 20},
+        {Key::Rank, 15000},
+        {Key::NextLevel, 1},
+        {Key::NextSortColorsLevel, 1},
+        {Key::ChallengeBeginLevel, 1},
+        {Key::ChallengeTimer, -1},
+        {Key::RaceBeginTime, -1},
+        {Key::PlayerMatchStatus, -1},
+        {Key::NextMatchDay, -1},
+        {Key::UnlockingSkinFinishLevels, -1},
+        {Key::KeyCount, 0},
+        {Key::NextVoxelArtIndex, 0},
+        // No entry in the defaults table.
+        {Key::RaceBeginLevel, 0},
+        {Key::CurrentSkin, std::string("1")},
+        {Key::UnlockingSkin, std::string()},
+        {Key::LastLoginDate, std::string()},
+        {Key::EnableVibrate, true},
+        {Key::EnableVolume, true},
+        {GameDataManager::ItemKey(Key::UnlockSkinPre, "3"), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        if (const auto* number = std::get_if<int32_t>(&row.expected)) {
+            EXPECT_EQ(data.GetIntValue(row.key), *number);
+        } else if (const auto* flag = std::get_if<bool>(&row.expected)) {
+            EXPECT_EQ(data.GetBoolValue(row.key), *flag);
+        } else {
+            EXPECT_EQ(data.GetStringValue(row.key), std::get<std::string>(row.expected));
+        }
+    }
+    EXPECT_EQ(ctx.prefs().KeyCount(), 0u) << "defaults are never written back";
+    EXPECT_EQ(data.Defaults().count(std::string(Key::RaceBeginLevel)), 0u);
+}
+
+TEST_F(GameDataManagerTest, WrittenValuesReadBackAndExplicitDefaultsApplyOnlyToMissingKeys) {
+    data.SetIntValue(Key::Currency, 1234);
+    data.SetStringValue(Key::LastLoginDate, "2024-03-09");
+    EXPECT_EQ(data.GetIntValue(Key::Currency), 1234);
+    EXPECT_EQ(data.GetIntValue(Key::Currency, 7), 1234);
+    EXPECT_EQ(data.GetStringValue(Key::LastLoginDate, "x"), "2024-03-09");
+    EXPECT_EQ(data.GetIntValue(Key::VoxelBlock, 7), 7);
+    EXPECT_EQ(data.GetStringValue(Key::DailyRewardsDate, "x"), "x");
+}
+
+TEST_F(GameDataManagerTest, BooleansAreStoredAsOneOrZeroAndOnlyOneIsTrue) {
+    data.SetBoolValue(Key::EnableVolume, false);
+    EXPECT_EQ(data.GetIntValue(Key::EnableVolume, 99), 0);
+    EXPECT_FALSE(data.GetBoolValue(Key::EnableVolume));
+    data.SetBoolValue(Key::EnableVolume, true);
+    EXPECT_EQ(data.GetIntValue(Key::EnableVolume, 99), 1);
+
+    data.SetIntValue(Key::EnableVibrate, 2);
+    EXPECT_FALSE(data.GetBoolValue(Key::EnableVibrate));
+    EXPECT_FALSE(data.GetBoolValue(Key::EnableVibrate, true));
+}
+
+TEST_F(GameDataManagerTest, AStoredValueOfTheWrongKindReadsAsTheDefaultAndLogs) {
+    data.SetStringValue(Key::Currency, "lots");
+    int errors = Errors();
+    EXPECT_EQ(data.GetIntValue(Key::Currency), 250);
+    EXPECT_EQ(Errors(), errors + 1);
+
+    data.SetIntValue(Key::CurrentSkin, 5);
+    errors = Errors();
+    EXPECT_EQ(data.GetStringValue(Key::CurrentSkin), "1");
+    EXPECT_EQ(Errors(), errors + 1);
+    // Writing the right kind again repairs the key.
+    data.SetStringValue(Key::CurrentSkin, "5");
+    EXPECT_EQ(data.GetStringValue(Key::CurrentSkin), "5");
+}
+
+TEST_F(GameDataManagerTest, InitReplacesTheDefaultsOfTheOneArgumentGetters) {
+    data.Init({{std::string(Key::Currency), int32_t{9}}, {std::string(Key::EnableVolume), false}});
+    EXPECT_EQ(data.GetIntValue(Key::Currency), 9);
+    EXPECT_FALSE(data.GetBoolValue(Key::EnableVolume));
+    EXPECT_EQ(data.GetIntValue(Key::Rank), 0);
+}
+
+TEST_F(GameDataManagerTest, PerItemKeysAreThePrefixFollowedByTheId) {
+    EXPECT_EQ(GameDataManager::ItemKey(Key::BufferCountPre, BufferType::Hint), "GameDataManager.BufferCountPre-Hint");
+    EXPECT_EQ(GameDataManager::ItemKey(Key::UsedBufferCountPre, BufferType::ReplaceTheTile),
+              "GameDataManager.UsedBufferCountPre-ReplaceTheTile");
+    EXPECT_EQ(GameDataManager::ItemKey(Key::OpponentInfoPre, 3), "GameDataManager.OpponentInfoPre3");
+    EXPECT_EQ(GameDataManager::ItemKey(Key::SkinStatusPre, "24"), "GameDataManager.SkinStatusPre-24");
+}
+
+TEST_F(GameDataManagerTest, BoosterPricesAndOutOfRangeTypes) {
+    const std::pair<int, int> rows[] = {{0, 100}, {1, 400}, {2, 600}, {3, 800}, {4, 500}, {5, 0}, {-1, 0}};
+    for (const auto& [type, price] : rows) {
+        EXPECT_EQ(GameDataManager::Price::GetBufferPrice(static_cast<BufferType>(type)), price) << type;
+    }
+}
+
+TEST_F(GameDataManagerTest, RewardsFromAMark) {
+    EXPECT_EQ(GameDataManager::Reward::MarkToCurrency(12), 120);
+    ctx.random().Seed(12);
+    int low = 1 << 30;
+    int high = -1;
+    for (int i = 0; i < 4000; ++i) {
+        const int rank = GameDataManager::Reward::MarkToRank(12);
+        low = std::min(low, rank);
+        high = std::max(high, rank);
+    }
+    EXPECT_EQ(low, 96);
+    EXPECT_EQ(high, 191) << "the upper bound 192 is excluded";
+}
+
+class NameListTest : public GameDataManagerTest {
+protected:
+    void SetUp() override {
+        GameDataManagerTest::SetUp();
+        char pattern[] = "/tmp/tileduel-names-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void UseNameList(const std::string& text) {
+        std::ofstream(dir_ + "/NameList.txt", std::ios::binary) << text;
+        ctx.resources().SetSearchPaths({dir_});
+    }
+    std::string dir_;
+};
+
+TEST_F(NameListTest, TheShippedListHoldsOneNamePerLine) {
+    const auto& names = GameDataManager::Name::NameList();
+    ASSERT_GE(names.size(), 200u);
+    EXPECT_TRUE(std::none_of(names.begin(), names.end(), [](const std::string& n) {
+        return n.empty() || n.find_first_of("\r\t ") != std::string::npos;
+    }));
+    const std::string name = GameDataManager::Name::GetRandomName();
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
+}
+
+TEST_F(NameListTest, LinesAreSplitAtLineFeedsKeepingEmptyPieces) {
+    UseNameList("Ana\n\nBo\n");
+    EXPECT_EQ(GameDataManager::Name::NameList(), (std::vector<std::string>{"Ana", "", "Bo", ""}));
+}
+
+TEST_F(NameListTest, AMissingOrEmptyListGivesAFallbackNameAndOneErrorLine) {
+    for (const bool missing : {true, false}) {
+        engine::Context fresh;
+        if (missing) {
+            fresh.resources().SetSearchPaths({dir_ + "/nowhere"});
+        } else {
+            std::ofstream(dir_ + "/NameList.txt", std::ios::binary) << "";
+            fresh.resources().SetSearchPaths({dir_});
+        }
+        const int errors = Errors();
+        EXPECT_EQ(GameDataManager::Name::GetRandomName(), "Player");
+        EXPECT_EQ(GameDataManager::Name::GetRandomName(), "Player");
+        // Missing: the resource loader's line and ours; loaded once, so never again.
+        EXPECT_EQ(Errors(), errors + (missing ? 2 : 1)) << (missing ? "missing" : "empty");
+    }
+}
+
+TEST_F(GameDataManagerTest, ValuesSurviveReopeningAFileStore) {
+    char pattern[] = "/tmp/tileduel-gdm-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    std::string error;
+    ctx.SetPrefs(engine::PreferencesStore::Open(dir, &error));
+    data.SetIntValue(Key::Currency, 42);
+    data.SetBoolValue(Key::EnableVibrate, false);
+    ctx.SetPrefs(nullptr);
+    ctx.SetPrefs(engine::PreferencesStore::Open(dir, &error));
+    EXPECT_EQ(data.GetIntValue(Key::Currency), 42);
+    EXPECT_FALSE(data.GetBoolValue(Key::EnableVibrate));
+    ctx.SetPrefs(nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
