@@ -1,6 +1,7 @@
 #include "engine/Tween.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 // tweeny needs <cstdint> first on g++ 12.
@@ -242,7 +243,8 @@ Tween AnchorPos(RectTransform* target, const glm::vec2& to, float duration) {
 
 Tween Float(GameObject* owner, float from, float to, float duration, std::function<void(float)> onValue) {
     return Manager().Create(owner, duration, [from, to, onValue = std::move(onValue)](float p, bool) {
-        if (onValue) onValue(from + (to - from) * p);
+        // std::lerp gives exactly `to` at 1, where from + (to - from) * 1 can miss it by a rounding step.
+        if (onValue) onValue(std::lerp(from, to, p));
     });
 }
 
