@@ -75,6 +75,11 @@ bool Tween::IsActive() const { return manager_ && manager_->IsActive(id_); }
 
 // --- Manager ---
 
+namespace {
+// Time sums within this of their goal count as there (the same slack as timed routines).
+constexpr double kTimeSlack = 1e-9;
+}  // namespace
+
 Tween TweenManager::Create(GameObject* target, float duration, Apply apply, std::function<float()> length) {
     Entry e{};
     e.id = nextId_++;
@@ -125,12 +130,12 @@ void TweenManager::Run(const Time& time) {
     for (size_t i = 0; i < n; ++i) {
         Entry& e = entries_[i];
         if (e.dead) continue;
-        float dt = e.unscaled ? time.unscaledDeltaTime : time.deltaTime;
-        if (e.delay > 0.0f) {
+        double dt = e.unscaled ? time.unscaledDeltaTime : time.deltaTime;
+        if (e.delay > 0.0) {
             e.delay -= dt;
-            if (e.delay > 0.0f) continue;
-            dt = -e.delay;
-            e.delay = 0.0f;
+            if (e.delay > kTimeSlack) continue;
+            dt = std::max(0.0, -e.delay);
+            e.delay = 0.0;
         }
         const bool begin = !e.begun;
         if (begin) {
@@ -142,7 +147,9 @@ void TweenManager::Run(const Time& time) {
             }
         }
         e.elapsed += dt;
-        const float raw = e.duration <= 0.0f ? 1.0f : std::min(e.elapsed / e.duration, 1.0f);
+        const float raw = e.elapsed + kTimeSlack >= e.duration
+                              ? 1.0f
+                              : static_cast<float>(std::min(e.elapsed / e.duration, 1.0));
         const bool backward = e.loopType == LoopType::Yoyo && (e.loopIndex % 2) == 1;
         const float eased = Evaluate(e.ease, backward ? 1.0f - raw : raw);
         if (e.apply) e.apply(eased, begin);
@@ -157,7 +164,7 @@ void TweenManager::Run(const Time& time) {
         if (after.loops < 0 || after.loopIndex + 1 < after.loops) {
             ++after.loopIndex;
             after.elapsed -= after.duration;
-            if (after.elapsed < 0.0f || after.duration <= 0.0f) after.elapsed = 0.0f;
+            if (after.elapsed < 0.0 || after.duration <= 0.0f) after.elapsed = 0.0;
             continue;
         }
         after.dead = true;

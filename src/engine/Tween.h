@@ -86,8 +86,10 @@ private:
         uint64_t id;
         GameObject* target;
         float duration;
-        float delay = 0.0f;
-        float elapsed = 0.0f;
+        // Summed in double, as routines do: float sums of 1/60 s steps fall short of whole seconds and
+        // finished a 1 s tween one frame late.
+        double delay = 0.0;
+        double elapsed = 0.0;
         Ease ease = Ease::OutExpo;
         bool unscaled = false;
         bool speedBased = false;
