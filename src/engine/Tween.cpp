@@ -113,8 +113,11 @@ void TweenManager::Kill(uint64_t id, bool complete) {
     if (!e) return;
     e->dead = true;
     if (!complete) return;
-    if (e->apply) e->apply(1.0f, !e->begun);
+    // Moved out before they run: apply may create tweens and move every entry.
+    const bool begin = !e->begun;
+    Apply apply = std::move(e->apply);
     std::function<void()> done = std::move(e->onComplete);
+    if (apply) apply(1.0f, begin);
     if (done) done();
 }
 
@@ -152,9 +155,13 @@ void TweenManager::Run(const Time& time) {
                               : static_cast<float>(std::min(e.elapsed / e.duration, 1.0));
         const bool backward = e.loopType == LoopType::Yoyo && (e.loopIndex % 2) == 1;
         const float eased = Evaluate(e.ease, backward ? 1.0f - raw : raw);
-        if (e.apply) e.apply(eased, begin);
+        // Callbacks run moved out of the entry: they may create tweens and grow (move) the vector.
+        if (e.apply) {
+            Apply apply = std::move(e.apply);
+            apply(eased, begin);
+            entries_[i].apply = std::move(apply);
+        }
         if (entries_[i].onStep) {
-            // Moved out while it runs: a step callback may create tweens and grow the vector.
             std::function<void()> step = std::move(entries_[i].onStep);
             step();
             entries_[i].onStep = std::move(step);
