@@ -1,0 +1,359 @@
+#include "match/Player.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "../engine/EngineHarness.h"
+#include "engine/ArtCatalog.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Time.h"
+#include "foundation/EventManager.h"
+#include "foundation/GameConfig.h"
+#include "foundation/MessageSystemEvents.h"
+#include "match/Tile.h"
+#include "match/TileResourceManager.h"
+#include "match/TileTemplates.h"
+
+namespace {
+
+using EasyMessageSystem::EventHandler;
+using EasyMessageSystem::EventManager;
+using EasyMessageSystem::EventMessage;
+using Events = EasyMessageSystem::MessageSystemEvents::Game;
+
+constexpr int kMe = 1;
+constexpr int kFoe = 2;
+constexpr float kFrame = 1.0f / 60.0f;
+// Where the human side's container sits: its front row is 0.9 in front of the table centre.
+constexpr glm::vec3 kSideOrigin{0.0f, 0.0f, -0.9f};
+
+rules::Vector2Int T(int flag, int pattern) { return {flag, pattern}; }
+
+// A table scene with the catalog, the templates and one human side facing the centre (+z).
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetQuiet(true);
+        scene = &h.EmptyScene();
+        catalog = scene->CreateObject("TileResourceManager")->AddComponent<TileResourceManager>();
+        catalog->FillFromArtCatalog(engine::ArtCatalog{});
+        tileTemplate = MakeTileTemplate(*scene);
+        tipTemplate = MakePushTipTemplate(*scene);
+        engine::GameObject* side = scene->CreateObject("Me");
+        side->transform().localPosition = kSideOrigin;
+        container = scene->CreateObject("Tiles", side);
+        player = side->AddComponent<Player>();
+        player->TileTemplate = tileTemplate;
+        player->TilesContainer = container;
+        player->PushTipTemplate = tipTemplate;
+        player->TileColorMaterial = engine::MakeMaterial({0.2f, 0.4f, 1.0f, 1.0f});
+    }
+
+    // The loose current tile, face up at the table centre.
+    Tile* Current(int flag, int pattern, glm::vec3 at = glm::vec3(0.0f)) {
+        engine::GameObject* object = engine::Instantiate(*tileTemplate, nullptr, true);
+        object->transform().SetPosition(at);
+        Tile* tile = object->GetComponent<Tile>();
+        tile->FlagId = flag;
+        tile->TextureId = pattern;
+        return tile;
+    }
+
+    static void SetFace(Tile* tile, bool up) {
+        if (tile->TowardUp != up) tile->Rotate(false);
+    }
+
+    // Runs frames until done() or the frame budget ends; returns the game time at that moment.
+    double RunUntil(const std::function<bool()>& done, int maxFrames = 240) {
+        for (int i = 0; i < maxFrames && !done(); ++i) h.Frames(1);
+        return h.ctx.time().time;
+    }
+
+    enginetest::Harness h;
+    engine::Scene* scene = nullptr;
+    TileResourceManager* catalog = nullptr;
+    engine::GameObject* tileTemplate = nullptr;
+    engine::GameObject* tipTemplate = nullptr;
+    engine::GameObject* container = nullptr;
+    Player* player = nullptr;
+};
+
+TEST_F(PlayerTest, DealLaysColumnsOutAtTheTilePitchWithTipsInFront) {
+    player->Init(kMe, {{T(1, 0), T(2, 1), T(1, 2)}, {T(2, 0), T(1, 1), T(2, 2)}, {T(1, 3), T(2, 3), T(1, 4)}}, false);
+    ASSERT_EQ(player->CurrentTiles.size(), 3u);
+    EXPECT_EQ(player->FlagId, kMe);
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 3; ++r) {
+            const Tile* tile = player->CurrentTiles[c][r];
+            const glm::vec3 expected(0.62f * (c - 1), 0.0f, -0.82f * r);
+            EXPECT_LT(glm::distance(tile->transform().localPosition, expected), 1e-5f) << c << "," << r;
+            EXPECT_FALSE(tile->TowardUp);
+            EXPECT_EQ(tile->gameObject()->parent(), container);
+        }
+    }
+    EXPECT_EQ(player->CurrentTiles[2][1]->FlagId, 2);
+    EXPECT_EQ(player->CurrentTiles[2][1]->TextureId, 3);
+    ASSERT_EQ(player->PushTips.size(), 3u);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_FALSE(player->PushTips[c]->activeSelf());
+        const glm::vec3 expected = kSideOrigin + glm::vec3(0.62f * (c - 1), 0.0f, 0.8f);
+        EXPECT_LT(glm::distance(player->PushTips[c]->transform().position(), expected), 1e-5f);
+    }
+}
+
+struct FaceCase {
+    bool towardUp;
+    bool showTopTile;
+    bool frontUp;
+    bool backUp;
+};
+
+TEST_F(PlayerTest, DealFacesFollowTheDealAndTheTopTileSwitch) {
+    const FaceCase cases[] = {
+        {false, false, false, false},
+        {false, true, true, false},
+        {true, false, true, true},
+        // Turning an already face-up entry tile once more would leave it flagged face down while it lies
+        // face up, so a face-up deal keeps it as it is.
+        {true, true, true, true},
+    };
+    for (const FaceCase& c : cases) {
+        GameConfig::Instance().ShowTopTile = c.showTopTile;
+        player->CurrentTiles.clear();
+        player->Init(kMe, {{T(1, 0), T(1, 1)}, {T(2, 0), T(2, 1)}}, c.towardUp);
+        for (const auto& column : player->CurrentTiles) {
+            EXPECT_EQ(column[0]->TowardUp, c.frontUp) << c.towardUp << c.showTopTile;
+            EXPECT_EQ(column[1]->TowardUp, c.backUp) << c.towardUp << c.showTopTile;
+            // A tile shown face up lies unrotated about the depth axis, facing the side's way.
+            if (column[0]->TowardUp) {
+                EXPECT_GT(std::abs(column[0]->transform().rotation().w), 0.9999f);
+            }
+        }
+    }
+}
+
+TEST_F(PlayerTest, PushMovesOneTileInAndHandsTheLastOneOut) {
+    player->Init(kMe, {{T(1, 0), T(2, 1), T(1, 2)}, {T(2, 0), T(1, 1), T(2, 2)}}, false);
+    const std::vector<Tile*> before = player->CurrentTiles[1];
+    Tile* current = Current(kFoe, 5);
+    int sounds = 0;
+    Player::OnTilesCollideSound() = [&] { ++sounds; };
+    std::vector<std::vector<Tile*>> collisions;
+    EventManager::Instance().Register(Events::OnGeneratePushCollision, EventHandler::FromFunction([&](const EventMessage& m) {
+        collisions.push_back(m.GetParam<std::vector<Tile*>>());
+    }));
+    Tile* pushedOut = nullptr;
+
+    ASSERT_TRUE(player->PushTile(1, current, [&](Tile* out) { pushedOut = out; }));
+    EXPECT_EQ(player->PushCount, 1);
+    EXPECT_EQ(player->TheTileBePushed, current);
+    RunUntil([&] { return pushedOut != nullptr; });
+
+    ASSERT_EQ(pushedOut, before.back());
+    const auto& column = player->CurrentTiles[1];
+    ASSERT_EQ(column.size(), 3u);
+    EXPECT_EQ(column[0], current);
+    EXPECT_EQ(column[1], before[0]);
+    EXPECT_EQ(column[2], before[1]);
+    EXPECT_EQ(player->GetTouchTilesIndex(pushedOut), -1);
+    EXPECT_EQ(pushedOut->gameObject()->parent(), &scene->root());
+    EXPECT_EQ(current->gameObject()->parent(), container);
+    EXPECT_LT(glm::distance(current->transform().localPosition, Player::LayoutPosition(1, 0, 2)), 1e-3f);
+    EXPECT_LT(glm::distance(column[2]->transform().localPosition, Player::LayoutPosition(1, 2, 2)), 1e-3f);
+    EXPECT_EQ(player->TheTileBePushed, nullptr);
+    EXPECT_EQ(sounds, 1);
+    ASSERT_EQ(collisions.size(), 1u);
+    EXPECT_EQ(collisions[0], before);
+}
+
+struct TimingCase {
+    const char* name;
+    bool aligned;
+};
+
+TEST_F(PlayerTest, PushEndsAfterAlignApproachSlideAndSettle) {
+    for (const TimingCase& c : {TimingCase{"from the centre", false}, TimingCase{"already aligned", true}}) {
+        player->CurrentTiles.clear();
+        player->Init(kMe, {{T(1, 0), T(1, 1)}, {T(2, 0), T(2, 1)}, {T(1, 2), T(1, 3)}}, false);
+        // Column 0 lies at x = -0.62; its front tile at z = -0.9, so the approach ends at z = -0.1.
+        const glm::vec3 start = c.aligned ? glm::vec3(-0.62f, 0.0f, 0.3f) : glm::vec3(0.0f);
+        Tile* current = Current(kFoe, 1, start);
+        const double approach = (c.aligned ? 0.4 : 0.1) / Player::InsertSpeed;
+        const double expected = (c.aligned ? 0.0 : 0.5) + approach + 0.8 / Player::SlideSpeed + 0.2;
+        bool done = false;
+        const double begin = h.ctx.time().time;
+        ASSERT_TRUE(player->PushTile(0, current, [&](Tile*) { done = true; }));
+        const double took = RunUntil([&] { return done; }) - begin;
+        ASSERT_TRUE(done) << c.name;
+        EXPECT_GE(took, expected - kFrame) << c.name;
+        EXPECT_LE(took, expected + 4 * kFrame) << c.name;
+    }
+}
+
+TEST_F(PlayerTest, RefusedPushesChangeNothing) {
+    player->Init(kMe, {{T(1, 3), T(1, 0)}, {T(2, 1), T(2, 0)}, {T(1, 2), T(2, 2)}}, false);
+    SetFace(player->CurrentTiles[0][0], true);  // column 0 shows pattern 3: the forced column for a 3
+    const auto before = player->CurrentTiles;
+    Tile* three = Current(kFoe, 3);
+    Tile* five = Current(kFoe, 5);
+    auto never = [](Tile*) { ADD_FAILURE() << "a refused push must not call back"; };
+
+    EXPECT_FALSE(player->PushTile(0, five, never)) << "face-up 3 refuses a 5";
+    EXPECT_FALSE(player->TryPushTile(player->CurrentTiles[2][1], three, never)) << "tap beside the forced column";
+    EXPECT_FALSE(player->TryPushTile(three, three, never)) << "the current tile names no column";
+    EXPECT_FALSE(player->PushTile(7, three, never));
+    EXPECT_FALSE(player->PushTile(0, nullptr, never));
+    h.Frames(90);
+    EXPECT_EQ(player->CurrentTiles, before);
+    EXPECT_EQ(player->PushCount, 0);
+    EXPECT_EQ(player->TheTileBePushed, nullptr);
+    EXPECT_LT(glm::length(three->transform().position()), 1e-6f);
+
+    // With the rules lifted a tap outside the side's columns reaches the push as column -1: refused, logged.
+    GameConfig::Instance().JustPush = true;
+    const int errors = engine::Log::Count(engine::Log::Level::Error);
+    EXPECT_FALSE(player->TryPushTile(nullptr, three, never));
+    EXPECT_EQ(engine::Log::Count(engine::Log::Level::Error), errors + 1);
+    EXPECT_EQ(player->PushCount, 0);
+
+    // The forced column accepts even when the tap lands on its back tile.
+    GameConfig::Instance().JustPush = false;
+    EXPECT_TRUE(player->TryPushTile(player->CurrentTiles[0][1], three, [](Tile*) {}));
+    EXPECT_FALSE(player->PushTile(1, five, never)) << "one push at a time";
+}
+
+struct FinishCase {
+    bool crush;
+};
+
+TEST_F(PlayerTest, FinishingAColumnRecordsItThenWavesOrCrushes) {
+    for (const FinishCase& c : {FinishCase{false}, FinishCase{true}}) {
+        GameConfig::Instance().CrushAfterFinishAColumn = c.crush;
+        player->CurrentTiles.clear();
+        player->FinishedTextureIds.clear();
+        player->Init(kMe, {{T(1, 4), T(1, 4), T(2, 0)}, {T(2, 1), T(2, 1), T(2, 1)}}, true);
+        std::vector<std::string> order;
+        Tile* finishedBy = nullptr;
+        const EventHandler onFinish = EventHandler::FromFunction([&](const EventMessage& m) {
+            order.push_back("event");
+            finishedBy = m.GetParam<Tile*>();
+        });
+        EventManager::Instance().Register(Events::OnPlayerFinishColumn, onFinish);
+        player->OnPlayerFinishColumn = [&](Tile*) { order.push_back("callback"); };
+        Tile* current = Current(kMe, 4);
+        bool done = false;
+        ASSERT_TRUE(player->PushTile(0, current, [&](Tile*) {
+            order.push_back("pushed");
+            done = true;
+        }));
+        RunUntil([&] { return done; });
+        EventManager::Instance().Unregister(Events::OnPlayerFinishColumn, onFinish);
+
+        EXPECT_EQ(order, (std::vector<std::string>{"pushed", "event", "callback"}));
+        EXPECT_EQ(finishedBy, current);
+        EXPECT_EQ(player->FinishedTextureIds, std::vector<int>{4});
+        h.Frames(33);  // 0.5 s and a little
+        const auto& column = player->CurrentTiles[0];
+        if (c.crush) {
+            h.Frames(40);
+            for (const Tile* tile : column) {
+                EXPECT_LT(glm::length(tile->transform().localScale), 1e-6f);
+                EXPECT_FALSE(tile->gameObject()->GetComponent<engine::BoxCollider>()->enabled());
+            }
+        } else {
+            EXPECT_TRUE(column[0]->IsWaving());
+            EXPECT_FALSE(player->CurrentTiles[1][0]->IsWaving());
+        }
+    }
+}
+
+TEST_F(PlayerTest, WinSpinLastsOneTenthPerColumnPlusHalfASecond) {
+    player->Init(kMe, rules::DealColumns(6, {T(1, 0), T(1, 0)}), true);
+    EXPECT_FLOAT_EQ(player->RotateForWin(), 1.1f);
+    GameConfig::Instance().CrushAfterFinishAColumn = true;
+    EXPECT_FLOAT_EQ(player->RotateForWin(), 0.0f);
+}
+
+TEST_F(PlayerTest, PushTipsMarkTheForcedColumnAloneElseEveryAcceptingOne) {
+    player->Init(kMe, {{T(1, 3), T(1, 0)}, {T(2, 1), T(2, 0)}, {T(1, 2), T(2, 2)}}, false);
+    SetFace(player->CurrentTiles[1][0], true);  // shows 1: refuses a 5, forces a 1
+    auto shown = [&] {
+        std::vector<bool> v;
+        for (auto* tip : player->PushTips) v.push_back(tip->activeSelf());
+        return v;
+    };
+    player->ShowPushTips(Current(kFoe, 1));
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+    player->ShowPushTips(Current(kFoe, 5));
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(player->ShowedPushTips);
+    player->HidePushTips();
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+    EXPECT_FALSE(player->ShowedPushTips);
+}
+
+TEST_F(PlayerTest, RecyclingAFinishedPatternRedrawsTheChangedTiles) {
+    player->Init(kMe, {{T(kFoe, 2), T(kMe, 1)}, {T(kMe, 2), T(kMe, 2)}}, true);
+    Tile* finished = Current(kFoe, 2);
+    player->ChangeCheatTiles(finished, {}, kMe);
+    Tile* changed = player->CurrentTiles[0][0];
+    EXPECT_EQ(changed->FlagId, kMe);
+    EXPECT_EQ(changed->TextureRenderer->sprite, catalog->GetTileSprite(kMe, 2));
+    EXPECT_EQ(player->CurrentTiles[1][0]->FlagId, kMe) << "own tiles of another flag's pattern stay";
+}
+
+TEST_F(PlayerTest, TileWaveHopsHalfAUnitAndLands) {
+    Tile* tile = Current(kMe, 0, glm::vec3(1.0f, 0.0f, 2.0f));
+    tile->Wave();
+    h.Frames(10);
+    EXPECT_NEAR(tile->transform().position().y, Tile::WaveHight, 1e-5f);
+    h.Frames(10);
+    EXPECT_NEAR(tile->transform().position().y, 0.0f, 1e-5f);
+    EXPECT_FALSE(tile->IsWaving());
+}
+
+TEST_F(PlayerTest, TileTurnsShakeAndDrawing) {
+    Tile* tile = Current(kMe, 3, glm::vec3(0.5f, 0.0f, 0.0f));
+    tile->Rotate(false);
+    EXPECT_FALSE(tile->TowardUp);
+    EXPECT_NEAR(std::abs(glm::dot(tile->transform().rotation(), glm::angleAxis(glm::pi<float>(), glm::vec3(0, 0, 1)))), 1.0f, 1e-5f);
+    tile->Rotate(true);
+    EXPECT_TRUE(tile->TowardUp) << "the face flag changes at once";
+    h.Frames(31);
+    EXPECT_NEAR(std::abs(tile->transform().rotation().w), 1.0f, 1e-4f);
+
+    tile->Shake();
+    h.Frames(5);
+    EXPECT_GT(std::abs(tile->transform().position().x - 0.5f), 1e-3f);
+    h.Frames(30);
+    EXPECT_NEAR(tile->transform().position().x, 0.5f, 1e-5f);
+
+    tile->Refresh();
+    EXPECT_EQ(tile->TextureRenderer->sprite, engine::GetSprite("tiles/1/3"));
+    EXPECT_EQ(tile->TileModelTopRenderer->material, catalog->TileWhiteMaterial);
+    tile->FlagId = 0;
+    tile->TextureId = 4;
+    tile->Refresh();
+    EXPECT_FALSE(tile->TextureRenderer->enabled());
+    EXPECT_EQ(tile->TileModelTopRenderer->material, catalog->GetPureColorMaterial(4));
+    EXPECT_EQ(tile->TileModelBottomRenderer->material, catalog->GetPureColorMaterial(4));
+}
+
+TEST_F(PlayerTest, TileTemplateIsHittableOnTheTileLayer) {
+    EXPECT_FALSE(tileTemplate->activeSelf());
+    EXPECT_EQ(tileTemplate->layer, engine::Physics::NameToLayer("Tile"));
+    Tile* tile = Current(kMe, 0);
+    engine::RaycastHit hit;
+    const engine::Ray down{{0.1f, 5.0f, 0.2f}, {0.0f, -1.0f, 0.0f}};
+    ASSERT_TRUE(engine::Physics::Raycast(down, hit, 100.0f, engine::Physics::LayerMask("Tile")));
+    EXPECT_EQ(hit.collider->gameObject()->GetComponent<Tile>(), tile);
+}
+
+}  // namespace
