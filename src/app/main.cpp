@@ -15,6 +15,8 @@
 #include "engine/Time.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "scenes/SceneRegistry.h"
+#include "services/PublisherServices.h"
+#include "services/ServicesSettings.h"
 
 namespace {
 
@@ -40,6 +42,12 @@ int RunGame(const app::Options& options) {
         const int64_t start = options.clockMs ? *options.clockMs : engine::SystemClock().NowMs();
         context.SetClock(std::make_unique<engine::VirtualClock>(start));
     }
+
+    // The publisher's services: the local provider answers adverts, billing and analytics.
+    const auto preset = options.ads == app::AdsMode::Never  ? ServicesSettings::AdsPreset::Never
+                        : options.ads == app::AdsMode::Slow ? ServicesSettings::AdsPreset::Slow
+                                                            : ServicesSettings::AdsPreset::Ready;
+    PublisherServices::Instance().Init(dataDir, ServicesSettings::ForAds(preset));
 
     scenes::SceneSettings settings;
     settings.dataDir = dataDir;
