@@ -173,6 +173,22 @@ TEST_F(PlayerTest, PushMovesOneTileInAndHandsTheLastOneOut) {
     EXPECT_EQ(collisions[0], before);
 }
 
+TEST_F(PlayerTest, AFarSideFacingTheCentrePushesTowardIt) {
+    engine::GameObject* side = player->gameObject();
+    side->transform().localPosition = -kSideOrigin;
+    side->transform().localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+    player->Init(kFoe, {{T(1, 0), T(2, 1)}, {T(2, 0), T(1, 1)}}, false);
+    const glm::vec3 frontSlot = player->CurrentTiles[0][0]->transform().position();
+    EXPECT_NEAR(frontSlot.z, 0.9f, 1e-5f);
+    Tile* current = Current(kMe, 1);
+    bool done = false;
+    ASSERT_TRUE(player->PushTile(0, current, [&](Tile*) { done = true; }));
+    RunUntil([&] { return done; });
+    ASSERT_TRUE(done);
+    EXPECT_LT(glm::distance(current->transform().position(), frontSlot), 1e-3f);
+    EXPECT_NEAR(std::abs(glm::dot(current->transform().rotation(), side->transform().rotation())), 1.0f, 1e-4f);
+}
+
 struct TimingCase {
     const char* name;
     bool aligned;
