@@ -166,7 +166,10 @@ void EventSystem::Process() {
         pos = t.position;
         down = t.phase == TouchPhase::Began;
         up = t.phase == TouchPhase::Ended;
-        if (t.phase == TouchPhase::Canceled) pressedButton_ = nullptr;
+        if (t.phase == TouchPhase::Canceled && pressedButton_) {
+            pressedButton_->pressed_ = false;
+            pressedButton_ = nullptr;
+        }
     } else {
         pos = input.mousePosition();
         down = input.GetMouseButtonDown(0);
