@@ -1,0 +1,207 @@
+#include "ui/AudioManager.h"
+
+#include "engine/Context.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "foundation/GameDataManager.h"
+#include "services/PublisherServices.h"
+
+using ZembrikGames::GameDataManager;
+
+namespace {
+
+// The clips never change once synthesised, so every context shares one bank and pays the synthesis
+// once per process.
+const engine::SoundBank& SharedBank() {
+    static const engine::SoundBank bank;
+    return bank;
+}
+
+// The sound output of one process context: the mixer and where its sound goes, and the live manager.
+// Members are declared so that the backend closes before the mixer goes.
+struct AudioOutput {
+    std::unique_ptr<engine::AudioMixer> mixer = std::make_unique<engine::AudioMixer>();
+    std::unique_ptr<engine::AudioBackend> backend;
+    AudioManager* live = nullptr;
+
+    ~AudioOutput() {
+        if (backend) backend->Close();
+    }
+};
+
+AudioOutput& Output() {
+    AudioOutput& output = engine::Context::Current().Service<AudioOutput>();
+    if (!output.backend) {
+        output.backend = std::make_unique<engine::SilentAudioBackend>();
+        output.backend->Open(*output.mixer);
+    }
+    return output;
+}
+
+// The manager's clip field of that name (const for a const manager); nullptr for Count.
+template <class Manager>
+auto ClipSlot(Manager& m, engine::SoundClip clip) -> decltype(&m.PrepareWinSound) {
+    switch (clip) {
+        case engine::SoundClip::PrepareWinSound: return &m.PrepareWinSound;
+        case engine::SoundClip::WinSound: return &m.WinSound;
+        case engine::SoundClip::MahjongHit: return &m.MahjongHit;
+        case engine::SoundClip::GetCoins: return &m.GetCoins;
+        case engine::SoundClip::Buy: return &m.Buy;
+        case engine::SoundClip::Spin: return &m.Spin;
+        case engine::SoundClip::TileDrop: return &m.TileDrop;
+        case engine::SoundClip::CollectTilesSound: return &m.CollectTilesSound;
+        case engine::SoundClip::RankItemPopupSound: return &m.RankItemPopupSound;
+        case engine::SoundClip::RankItemRollSound: return &m.RankItemRollSound;
+        case engine::SoundClip::PopupSound: return &m.PopupSound;
+        case engine::SoundClip::PixelSound: return &m.PixelSound;
+        case engine::SoundClip::Count: break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+AudioManager& AudioManager::Instance() {
+    AudioOutput& output = Output();
+    if (output.live) return *output.live;
+    // The persistent scene is always awake, so the new manager wakes, and goes live, right here.
+    engine::GameObject* object = engine::Context::Current().scenes().persistentScene().CreateObject("AudioManager");
+    AudioManager* manager = object->AddComponent<AudioManager>();
+    return output.live ? *output.live : *manager;
+}
+
+engine::AudioMixer& AudioManager::Mixer() { return *Output().mixer; }
+
+void AudioManager::UseBackend(std::unique_ptr<engine::AudioBackend> backend) {
+    AudioOutput& output = Output();
+    if (backend && !backend->IsOpen() && !backend->Open(*output.mixer)) {
+        engine::Log::Error(std::string("AudioManager: the ") + backend->Name() +
+                           " audio backend did not open; sound stays silent");
+        backend.reset();
+    }
+    if (!backend) {
+        backend = std::make_unique<engine::SilentAudioBackend>();
+        backend->Open(*output.mixer);
+    }
+    output.backend->Close();
+    output.backend = std::move(backend);
+    engine::Log::Info(std::string("AudioManager: sound through the ") + output.backend->Name() + " backend");
+}
+
+engine::AudioBackend& AudioManager::Backend() { return *Output().backend; }
+
+const engine::SoundBank& AudioManager::Sounds() { return SharedBank(); }
+
+AudioManager::~AudioManager() {
+    // The players stop their voices on a mixer that outlives every scene object.
+    SoundPlayer.reset();
+    MusicPlayer.reset();
+}
+
+void AudioManager::Awake() {
+    AudioOutput& output = Output();
+    if (output.live && output.live != this && output.live->Inited) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    engine::Context::Current().scenes().DontDestroyOnLoad(gameObject());
+    MusicPlayer = std::make_unique<engine::AudioPlayer>(*output.mixer);
+    MusicPlayer->SetLoop(true);
+    SoundPlayer = std::make_unique<engine::AudioPlayer>(*output.mixer);
+    const engine::SoundBank& bank = SharedBank();
+    for (int i = 0; i < engine::SoundBank::kClipCount; ++i) {
+        const auto clip = static_cast<engine::SoundClip>(i);
+        *ClipSlot(*this, clip) = &bank.Get(clip);
+    }
+    output.live = this;
+    Inited = true;
+}
+
+void AudioManager::Update() {
+    if (!Inited) return;
+    Output().backend->Update(engine::Context::Current().time().unscaledDeltaTime);
+}
+
+void AudioManager::OnDestroy() {
+    if (!Inited) return;
+    Inited = false;
+    if (engine::Context* context = engine::Context::TryCurrent()) {
+        if (context->HasService<AudioOutput>()) {
+            AudioOutput& output = context->Service<AudioOutput>();
+            if (output.live == this) output.live = nullptr;
+        }
+    }
+}
+
+void AudioManager::PrepareWin() { PlaySound(PrepareWinSound); }
+void AudioManager::OnWin() { PlaySound(WinSound); }
+
+void AudioManager::OnTilesCollide() {
+    PlaySound(MahjongHit);
+    HapticPulse();
+}
+
+void AudioManager::OnTileDrop() {
+    PlaySound(TileDrop);
+    HapticPulse();
+}
+
+void AudioManager::OnGetCoins() { PlaySound(GetCoins); }
+void AudioManager::OnBuy() { PlaySound(Buy); }
+void AudioManager::OnSpin() { PlaySound(Spin); }
+void AudioManager::OnCollectTiles() { PlaySound(CollectTilesSound); }
+void AudioManager::PrepareRankItemRoll() { PlaySound(RankItemPopupSound); }
+void AudioManager::OnRankItemRoll() { PlaySound(RankItemRollSound); }
+void AudioManager::OnPopup() { PlaySound(PopupSound); }
+void AudioManager::OnPixelFit() { PlaySound(PixelSound); }
+
+void AudioManager::PlaySound(const engine::AudioClip* clip) {
+    if (!Inited || !clip || !SoundPlayer) return;
+    SoundPlayer->PlayOneShot(*clip);
+}
+
+void AudioManager::PlaySound(engine::SoundClip clip) { PlaySound(Clip(clip)); }
+
+const engine::AudioClip* AudioManager::Clip(engine::SoundClip clip) const {
+    const auto* slot = ClipSlot(*this, clip);
+    return slot ? *slot : nullptr;
+}
+
+void AudioManager::Mute() {
+    if (!Inited) return;
+    MusicPlayer->SetVolume(0.0f);
+    SoundPlayer->SetVolume(0.0f);
+}
+
+void AudioManager::Resume() {
+    if (!Inited) return;
+    MusicPlayer->SetVolume(1.0f);
+    SoundPlayer->SetVolume(1.0f);
+}
+
+void AudioManager::RefreshVolumeStatus() {
+    if (!Inited) return;
+    if (GameDataManager::Instance().GetBoolValue(GameDataManager::DataKey::EnableVolume)) {
+        Resume();
+    } else {
+        Mute();
+    }
+}
+
+void AudioManager::RefreshVibrateStatus() {
+    if (!Inited) return;
+    EnableVibrate = GameDataManager::Instance().GetBoolValue(GameDataManager::DataKey::EnableVibrate);
+}
+
+void AudioManager::SetSoundPitch(float pitch) {
+    if (Inited) SoundPlayer->SetPitch(pitch);
+}
+
+float AudioManager::SoundPitch() const { return Inited ? SoundPlayer->Pitch() : 1.0f; }
+
+void AudioManager::HapticPulse() const {
+    if (!Inited || !EnableVibrate) return;
+    PublisherServices::Instance().TriggerHaptic(PublisherServices::HapticLightImpact, false);
+}

@@ -1,0 +1,91 @@
+#pragma once
+#include <memory>
+
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/SoundBank.h"
+
+// The game's sound effects and haptic pulses: one effects player, one music player, both muted by the
+// sound switch. One live instance per process, on an object that survives scene loads. A further copy
+// that wakes in a loaded scene destroys itself and leaves the first one in charge.
+class AudioManager : public engine::Component {
+public:
+    // The live manager; made on first use, on an object in the persistent scene.
+    static AudioManager& Instance();
+
+    // The mixer every player of the manager feeds; made on first use, with the silent backend until
+    // the app hands over another one.
+    static engine::AudioMixer& Mixer();
+    // Sends the mixer's sound to `backend` (opened here when it is not open yet). A backend that cannot
+    // open, or none at all, is replaced by the silent one, with an error line.
+    static void UseBackend(std::unique_ptr<engine::AudioBackend> backend);
+    static engine::AudioBackend& Backend();
+    // The synthesised clips the manager plays.
+    static const engine::SoundBank& Sounds();
+
+    AudioManager() = default;
+    ~AudioManager() override;
+
+    // True on the live instance; every operation does nothing while it is false.
+    bool Inited = false;
+    std::unique_ptr<engine::AudioPlayer> MusicPlayer;
+    std::unique_ptr<engine::AudioPlayer> SoundPlayer;
+    // Cached "GameDataManager.EnableVibrate"; false until RefreshVibrateStatus.
+    bool EnableVibrate = false;
+
+    // Clips, filled from the sound bank when the live instance wakes; a cleared clip plays nothing.
+    const engine::AudioClip* PrepareWinSound = nullptr;
+    const engine::AudioClip* WinSound = nullptr;
+    const engine::AudioClip* MahjongHit = nullptr;
+    const engine::AudioClip* GetCoins = nullptr;
+    const engine::AudioClip* Buy = nullptr;
+    const engine::AudioClip* Spin = nullptr;
+    const engine::AudioClip* TileDrop = nullptr;
+    const engine::AudioClip* CollectTilesSound = nullptr;
+    const engine::AudioClip* RankItemPopupSound = nullptr;
+    const engine::AudioClip* RankItemRollSound = nullptr;
+    const engine::AudioClip* PopupSound = nullptr;
+    const engine::AudioClip* PixelSound = nullptr;
+
+    void PrepareWin();
+    void OnWin();
+    // A tile pushed into a column: the hit sound and a light haptic pulse.
+    void OnTilesCollide();
+    // The tap that starts a level: the drop sound and a light haptic pulse.
+    void OnTileDrop();
+    void OnGetCoins();
+    void OnBuy();
+    void OnSpin();
+    void OnCollectTiles();
+    void PrepareRankItemRoll();
+    void OnRankItemRoll();
+    void OnPopup();
+    void OnPixelFit();
+
+    // Plays the clip once on the effects player, when the manager is live and the clip is set.
+    void PlaySound(const engine::AudioClip* clip);
+    void PlaySound(engine::SoundClip clip);
+    // The manager's clip field of that name (nullptr for none).
+    const engine::AudioClip* Clip(engine::SoundClip clip) const;
+
+    // Volume 0 on both players.
+    void Mute();
+    // Volume 1 on both players (never a remembered level).
+    void Resume();
+    // Resume when "GameDataManager.EnableVolume" is on, else Mute.
+    void RefreshVolumeStatus();
+    // Re-reads "GameDataManager.EnableVibrate" into EnableVibrate.
+    void RefreshVibrateStatus();
+
+    // The effects player's playback speed (the voxel builder raises it block by block).
+    void SetSoundPitch(float pitch);
+    float SoundPitch() const;
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void HapticPulse() const;
+};
