@@ -1,0 +1,113 @@
+#include "match/Presentation.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Random.h"
+#include "foundation/GameConfig.h"
+
+namespace Presentation {
+
+ScreenFraming FrameForScreen(LevelType type, glm::vec2 fieldOfViewForRegularLevels,
+                             glm::vec2 fieldOfViewForSortColorsLevels, glm::vec2 screenSize) {
+    ScreenFraming framing;
+    framing.fieldOfView =
+        type == LevelType::SortColors ? fieldOfViewForSortColorsLevels.y : fieldOfViewForRegularLevels.y;
+    if (screenSize.x <= 0.0f || screenSize.y <= 0.0f) return framing;
+    const float aspect = screenSize.y / screenSize.x;
+    if (aspect > kWideScreenAspect) {
+        framing.fieldOfView = aspect / kReferenceAspect * framing.fieldOfView;
+    } else {
+        framing.canvasMatchHeight = true;
+    }
+    return framing;
+}
+
+TableFraming FrameForTileCount(glm::vec2 fieldOfViewPair, float currentFieldOfView, glm::ivec2 tileCount) {
+    TableFraming framing;
+    // A pair without a largest-table value has no ratio to keep: both ends take the current value.
+    const float lo = fieldOfViewPair.y != 0.0f ? fieldOfViewPair.x / fieldOfViewPair.y * currentFieldOfView
+                                               : currentFieldOfView;
+    const float hi = currentFieldOfView;
+    framing.fieldOfViewPair = glm::vec2(lo, hi);
+    const float x = static_cast<float>(tileCount.x);
+    const float y = static_cast<float>(tileCount.y);
+    const float a = std::clamp((y / 5.0f - 0.4f) / 0.6f, 0.0f, 1.0f);
+    const float b = std::clamp((0.125f * x - 0.25f) / 0.75f, 0.0f, 1.0f);
+    framing.fieldOfView = std::max(lo + (hi - lo) * a, lo + (hi - lo) * b);
+    return framing;
+}
+
+glm::vec2 WorldToCanvas(const engine::Canvas& canvas, const engine::Camera& camera, const glm::vec3& worldPosition) {
+    const glm::vec3 v = camera.WorldToViewportPoint(worldPosition);
+    const glm::vec2 size = canvas.CanvasSize();
+    return glm::vec2(v.x * size.x - size.x * 0.5f, v.y * size.y - size.y * 0.5f);
+}
+
+std::optional<std::string_view> GuideText(LevelType type, int totalPushCount) {
+    struct Row {
+        LevelType type;
+        int pushes;
+        std::string_view text;
+    };
+    static constexpr Row kRows[] = {
+        {LevelType::Default, 1, "Empty tile can be inserted into any column."},
+        {LevelType::Default, 2, "Choose a column to insert your tile!"},
+        {LevelType::Default, 5, "The tile can be inserted into the column with same pattern."},
+        {LevelType::Default, 6, "Collect all your tiles and win!"},
+        {LevelType::SortColors, 1, "Colorful and empty tile can be inserted into any column."},
+        {LevelType::SortColors, 2, "Let's sort the colors!"},
+    };
+    for (const Row& row : kRows) {
+        if (row.type == type && row.pushes == totalPushCount) return row.text;
+    }
+    return std::nullopt;
+}
+
+DeskLook DeskLookFor(LevelType type, bool tournamentMode) {
+    switch (type) {
+        case LevelType::DoubleMoney: return DeskLook::DoubleMoney;
+        case LevelType::SortColors: return DeskLook::SortColors;
+        case LevelType::Default: break;
+    }
+    return tournamentMode ? DeskLook::Trophy : DeskLook::Colored;
+}
+
+bool DeskGetsRandomTurn(LevelType type, bool tournamentMode) {
+    return DeskLookFor(type, tournamentMode) != DeskLook::Trophy;
+}
+
+int DeskColorIndex(int levelIndex, int colorCount) {
+    if (colorCount <= 0) return -1;
+    const int index = (levelIndex - 1) % colorCount;
+    return index < 0 ? index + colorCount : index;
+}
+
+float DeskYAngle(engine::Random& random) { return static_cast<float>(random.Range(0, 360)); }
+
+StatusPoints StatusLabelPoints(glm::ivec2 tileCount, glm::vec2 tileSize) {
+    constexpr glm::vec3 kLeft(-1.0f, 0.0f, 0.0f);
+    constexpr glm::vec3 kRight(1.0f, 0.0f, 0.0f);
+    constexpr glm::vec3 kForward(0.0f, 0.0f, 1.0f);
+    constexpr glm::vec3 kBack(0.0f, 0.0f, -1.0f);
+    const float halfWidth = tileSize.x * static_cast<float>(tileCount.x) * 0.5f;
+    const float halfDepth = tileSize.y * static_cast<float>(tileCount.y) * 0.5f;
+    StatusPoints points;
+    points.me = kLeft * (halfWidth + 0.85f) + kBack * (halfDepth + 1.0f);
+    points.ai = kRight * (halfWidth + 1.1f) + kForward * (halfDepth + 1.0f);
+    return points;
+}
+
+StartScreen StartScreenFor(int levelIndex, const GameConfig& config) {
+    StartScreen screen;
+    screen.tapToStartLayer = levelIndex == 1;
+    screen.skinDialog = levelIndex != 1;
+    screen.sortColorsModeButton = levelIndex >= config.SortColorsModeUnlockLevel;
+    screen.coinModeButton = levelIndex >= config.CoinModeUnlockLevel;
+    screen.voxelArtButton = levelIndex > 2;
+    screen.tournamentButton = levelIndex > 3;
+    return screen;
+}
+
+}  // namespace Presentation

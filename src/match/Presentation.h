@@ -1,0 +1,87 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "foundation/LevelType.h"
+
+class GameConfig;
+
+namespace engine {
+class Camera;
+class Canvas;
+class Random;
+}  // namespace engine
+
+// The table scene's presentation rules: camera framing, desk looks, status-label placement, the
+// start-screen buttons and the tutorial texts. The match controller applies them to its objects.
+namespace Presentation {
+
+// Screens taller than this (height ÷ width) widen the field of view.
+inline constexpr float kWideScreenAspect = 1.5328494f;
+// The 16:9 portrait shape the fields of view are set for.
+inline constexpr float kReferenceAspect = 1.7777778f;
+// Where the camera stands along z for a regular table.
+inline constexpr float kTableCameraZ = -6.5f;
+
+struct ScreenFraming {
+    float fieldOfView = 0.0f;
+    // The canvas scaler should match the screen height (match factor 1); otherwise it stays as set.
+    bool canvasMatchHeight = false;
+};
+
+// The field of view for the level type and the screen shape: the starting value (y) of the level
+// type's pair, widened by aspect ÷ 16:9 on taller screens. An empty screen size keeps the value.
+ScreenFraming FrameForScreen(LevelType type, glm::vec2 fieldOfViewForRegularLevels,
+                             glm::vec2 fieldOfViewForSortColorsLevels, glm::vec2 screenSize);
+
+struct TableFraming {
+    // The pair rescaled to the current field of view: (lo, hi) for the smallest and largest table.
+    glm::vec2 fieldOfViewPair{0.0f};
+    float fieldOfView = 0.0f;
+};
+
+// The field of view for a table of tileCount (X columns, Y rows). The pair is first rescaled from
+// the current field of view, so a second call starts from the framed value; the result grows from
+// lo at 2 × 2 to hi at 8 columns or 5 rows, whichever of the two is further along.
+TableFraming FrameForTileCount(glm::vec2 fieldOfViewPair, float currentFieldOfView, glm::ivec2 tileCount);
+
+// A world position as a point relative to the canvas centre, in canvas units.
+glm::vec2 WorldToCanvas(const engine::Canvas& canvas, const engine::Camera& camera, const glm::vec3& worldPosition);
+
+// The tutorial text of the level type after `totalPushCount` pushes, or none. The controller shows
+// it only at level index 1.
+std::optional<std::string_view> GuideText(LevelType type, int totalPushCount);
+
+enum class DeskLook { Colored, Trophy, SortColors, DoubleMoney };
+DeskLook DeskLookFor(LevelType type, bool tournamentMode);
+// Whether the desk gets a random turn about y (a tournament desk keeps its rotation).
+bool DeskGetsRandomTurn(LevelType type, bool tournamentMode);
+// Which of `colorCount` desk colours a coloured desk takes at a level: (levelIndex − 1) mod count,
+// never negative; −1 when there are no colours.
+int DeskColorIndex(int levelIndex, int colorCount);
+// A y angle drawn uniformly from the whole degrees 0 to 359.
+float DeskYAngle(engine::Random& random);
+
+struct StatusPoints {
+    glm::vec3 me{0.0f};
+    glm::vec3 ai{0.0f};
+};
+// The world points beside the table where the two status labels go: the human side's at the back
+// left, the computer side's at the front right.
+StatusPoints StatusLabelPoints(glm::ivec2 tileCount, glm::vec2 tileSize);
+
+struct StartScreen {
+    bool tapToStartLayer = false;
+    bool skinDialog = false;
+    bool sortColorsModeButton = false;
+    bool coinModeButton = false;
+    bool voxelArtButton = false;
+    bool tournamentButton = false;
+};
+// What the start screen shows at a regular level index.
+StartScreen StartScreenFor(int levelIndex, const GameConfig& config);
+
+}  // namespace Presentation
