@@ -23,6 +23,10 @@ Rect RectTransform::CanvasRect() const {
     const RectTransform* parentRt = parentObject ? parentObject->GetComponent<RectTransform>() : nullptr;
     if (parentRt) {
         parentRect = parentRt->CanvasRect();
+    } else if (const Canvas* own = gameObject()->GetComponent<Canvas>()) {
+        // A root canvas drives its own rectangle: it is the whole canvas, whatever its fields say.
+        parentRect.max = own->CanvasSize();
+        return parentRect;
     } else {
         const Canvas* canvas = gameObject()->GetComponentInParent<Canvas>();
         parentRect.max = canvas ? canvas->CanvasSize() : Context::Current().input().screenSize;
