@@ -1,0 +1,98 @@
+#include "match/AI.h"
+
+#include "engine/GameObject.h"
+#include "foundation/DelayUtil.h"
+#include "foundation/GameSceneData.h"
+#include "foundation/GameStatus.h"
+#include "foundation/Log.h"
+#include "foundation/MessageSystemEvents.h"
+#include "match/Me.h"
+#include "match/Player.h"
+#include "match/Tile.h"
+
+using EasyMessageSystem::EventManager;
+using EasyMessageSystem::EventMessage;
+using EasyMessageSystem::MessageSystemEvents;
+
+void AI::Awake() {
+    if (!enabled()) return;
+    RegisterEvent(MessageSystemEvents::Game::TurnPlayer, &AI::TurnPlayer);
+    RegisterEvent(MessageSystemEvents::Game::OnPushedTile, &AI::OnPushedTile);
+    RegisterEvent(MessageSystemEvents::Game::ChangeGameStatus, &AI::ChangeGameStatus);
+}
+
+void AI::Start() {
+    PlayerRef = gameObject()->GetComponent<Player>();
+    if (!PlayerRef) {
+        ZembrikGames::Log::e("AI: no Player on " + gameObject()->name + "; the computer side cannot play");
+        SetEnabled(false);
+        return;
+    }
+    if (IsCharacter) {
+        PlayerRef->OnPlayerFinishColumn = [](Tile* tile) {
+            EventManager::Instance().Notify(MessageSystemEvents::Game::OnCharacterFinishedAColumn,
+                                            EventMessage(tile));
+        };
+    }
+    const int columns = static_cast<int>(PlayerRef->CurrentTiles.size());
+    const int rows = columns > 0 ? static_cast<int>(PlayerRef->CurrentTiles[0].size()) : 0;
+    const glm::vec3 right(1.0f, 0.0f, 0.0f);
+    const glm::vec3 back(0.0f, 0.0f, -1.0f);
+    // A side facing the world's back mirrors the human side's rest position to the far corner.
+    const float s = glm::dot(transform().forward(), back) > 0.999f ? -1.0f : 1.0f;
+    OriginFingerPosition = s * (right * (Tile::Size.x * static_cast<float>(columns) * 0.5f + 0.6f) +
+                                back * (Tile::Size.y * static_cast<float>(rows) * 0.5f + 1.0f));
+    if (Finger) Finger->transform().SetPosition(OriginFingerPosition);
+}
+
+void AI::TurnPlayer(const EventMessage& msg) {
+    Player* side = msg.GetParam<Player*>();
+    if (side && side == PlayerRef) {
+        StartCoroutine(ZembrikGames::DelayUtil::Delay(ThinkSeconds, [this] { ChooseAndPush(); }));
+    } else if (Finger && Finger->activeSelf()) {
+        Me::HideFinger(*this, Finger);
+    }
+}
+
+void AI::OnPushedTile(const EventMessage& msg) { CurrentTile = msg.GetParam<Tile*>(); }
+
+void AI::ChangeGameStatus(const EventMessage& msg) {
+    const GameStatus status = msg.GetParam<GameStatus>();
+    if ((status == GameStatus::Fail || status == GameStatus::Win) && Finger && Finger->activeSelf()) {
+        Me::HideFinger(*this, Finger);
+    }
+}
+
+void AI::ChooseAndPush() {
+    // A forced column that is finished refuses the tile; the choice then falls back to an accepting
+    // column, and with none the turn passes instead of leaving the match waiting.
+    const int column =
+        Me::ChooseColumn(*PlayerRef, CurrentTile, GameSceneData::Instance().CurrentLevelIndex, OrderInsert);
+    if (column < 0) {
+        ZembrikGames::Log::i("AI: no column takes the current tile; the turn passes");
+        if (OnNoPushPossible) OnNoPushPossible(PlayerRef);
+        return;
+    }
+    if (!UseFinger) {
+        Push(column);
+        return;
+    }
+    const auto& front = PlayerRef->CurrentTiles[static_cast<size_t>(column)];
+    const glm::vec3 target = front.empty() ? transform().position() : front[0]->transform().position();
+    Me::RunFingerAnimation(*this, Finger, OriginFingerPosition, target, [this, column] { Push(column); });
+}
+
+void AI::Push(int column) {
+    if (!PlayerRef->PushTile(column, CurrentTile, [this](Tile* tile) { OnPushFinish(tile); })) {
+        ZembrikGames::Log::e("AI: the chosen column refused the current tile; the turn passes");
+        if (OnNoPushPossible) OnNoPushPossible(PlayerRef);
+        return;
+    }
+    EventManager::Instance().Notify(MessageSystemEvents::Game::OnPushTile, EventMessage(PlayerRef));
+}
+
+void AI::OnPushFinish(Tile* tile) {
+    EventManager& bus = EventManager::Instance();
+    if (PlayerRef->CheckFinished()) bus.Notify(MessageSystemEvents::Game::OnPlayerFinish, EventMessage(PlayerRef));
+    bus.Notify(MessageSystemEvents::Game::OnPushedTile, EventMessage(tile));
+}

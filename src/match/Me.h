@@ -1,0 +1,87 @@
+#pragma once
+#include <functional>
+
+#include <glm/vec3.hpp>
+
+#include "foundation/InputHelper.h"
+#include "foundation/MessageSystemBehaviour.h"
+
+namespace engine {
+class Component;
+class GameObject;
+}  // namespace engine
+class Player;
+class Tile;
+
+// Drives the human side: waits for its turn, turns a tap on one of its tiles into a push into that
+// tile's column, shows the push tips to beginners, and plays pushes by itself while the robot booster
+// runs or when the hint booster fires. Sits on the same object as the side's Player.
+class Me : public EasyMessageSystem::MessageSystemBehaviour {
+public:
+    // Seconds without a touch after which the push tips appear (from regular level 3 on).
+    static constexpr float PushTipDelay = 5.0f;
+
+    // The pointing-finger marker, hidden unless animating.
+    engine::GameObject* Finger = nullptr;
+    // Every tapped push is acted out by the finger first.
+    bool UseFinger = false;
+    Player* PlayerRef = nullptr;
+    bool NeedShowPushTips = false;
+    bool AlwaysShowPushTips = false;
+    // Rest position of the finger, world space.
+    glm::vec3 OriginFingerPosition{0.0f};
+    // Seconds since the turn began or the last touch down.
+    float PushTipTimeCounter = 0.0f;
+    ZembrikGames::InputHelper PlayerInput;
+    Tile* CurrentTile = nullptr;
+    // Taps are read only while true: from the start of a human turn until a push is started.
+    bool AcceptInput = false;
+    // Pushes the robot booster still has to play.
+    int RobotCounter = 0;
+    // Called when the side has a turn but no column can take the current tile, so the match goes on
+    // with the other side instead of waiting for ever. Set by the match controller.
+    std::function<void(Player*)> OnNoPushPossible;
+
+    // Plays one push by itself; withHand acts it out with the finger.
+    void AutoProcess(bool withHand);
+    // Adds n robot pushes and starts the first at once.
+    void AddRobotCounter(int n);
+    // Ends the side's input as if it had pushed and announces the push ("Game.OnPushTile").
+    void OnPushTile();
+    // True while the finger is on its way to a push that has not happened yet.
+    bool FingerBusy() const { return fingerBusy_; }
+
+    // The finger animation shared by both sides: shows the finger if hidden, moves it to target,
+    // presses, runs action at the press, and takes it back to rest. Routines run on owner.
+    static void RunFingerAnimation(engine::Component& owner, engine::GameObject* finger, glm::vec3 rest,
+                                   glm::vec3 target, std::function<void()> action);
+    // Shrinks a visible finger to nothing in 0.2 s and hides it then.
+    static void HideFinger(engine::Component& owner, engine::GameObject* finger);
+    // The column a side that plays by itself takes for tile: the forced column; otherwise, of the
+    // accepting columns in index order, the second on level 1 when there are several, the first with
+    // orderInsert, else a uniform draw. A forced column that refuses the tile (a finished column) is
+    // passed over for the accepting ones. -1 when no column takes the tile.
+    static int ChooseColumn(const Player& side, const Tile* tile, int levelIndex, bool orderInsert);
+    // Number of the side's columns that accept tile.
+    static int CountAcceptingColumns(const Player& side, const Tile* tile);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void TurnPlayer(const EasyMessageSystem::EventMessage& msg);
+    void OnPushedTile(const EasyMessageSystem::EventMessage& msg);
+    void OnTouchDown(glm::vec3 position);
+    void OnTouchUp(glm::vec3 position);
+    void TryTappedPush(Tile* touched);
+    void OnPushFinish(Tile* tile);
+    void RefreshPushTipPolicy();
+    // Starts the push into column; false when the side refused it.
+    bool PushInto(int column);
+    bool CanPushAnywhere() const;
+    void HidePushTipsIfShown();
+
+    bool fingerBusy_ = false;
+};
