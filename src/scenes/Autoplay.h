@@ -1,0 +1,86 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+class Engine;
+class GameObject;
+class Scene;
+}  // namespace engine
+class GameController;
+
+namespace scenes {
+
+struct AutoplaySettings {
+    // Regular levels to play before stopping; 0 plays on until the frame limit.
+    int levels = 0;
+    // Frames to run at most; 0 for no limit.
+    int64_t maxFrames = 0;
+    // A level still running after this many pushes is reported as stalled and replayed.
+    int stallPushes = 2000;
+    // Game seconds without any push after which a running level counts as stalled too.
+    double idleSeconds = 300.0;
+    // Game seconds between the end of a level and the reload, as the end-of-level screen would take.
+    double reloadDelay = 2.5;
+    // Where the JSON lines go; nullptr keeps them in Lines() only.
+    std::FILE* out = stdout;
+};
+
+// A built-in player that plays the "Game" scene through the real input path: it injects a touch (began
+// on one frame, ended on the next) where a person would tap: the start control, the column it picks
+// (its front tile, seen through the main camera), the completed-column notice's button. It closes
+// interstitials as soon as they can be closed and never watches a rewarded advert. Each ended level
+// gives one JSON line, for example
+// {"level":3,"type":"Default","result":"Win","table":[4,4],"difficulty":0.4,"pushes":37,"game_seconds":61.2}
+// and the player reloads "Game" itself after it.
+class Autoplay {
+public:
+    explicit Autoplay(AutoplaySettings settings);
+    ~Autoplay();
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
+
+    // Makes the loop call Step before every frame's updates.
+    void Install(engine::Engine& loop);
+    // One frame of the player: at most one touch phase injected.
+    void Step();
+
+    bool Done() const { return done_; }
+    int EndedLevels() const { return endedLevels_; }
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    void OnSceneLoaded(engine::Scene& scene);
+    void OnChangeGameStatus(int status);
+    void EndLevel(const char* result);
+    void Tap(glm::vec2 screen);
+    // Taps the object's screen rectangle centre; false when it is not on screen.
+    bool TapObject(const engine::GameObject* object);
+    bool AnswerAdverts();
+    bool TapColumn();
+    double GameTime() const;
+
+    AutoplaySettings settings_;
+    int lastLoadCount_ = -1;
+    GameController* game_ = nullptr;
+    double levelStart_ = 0.0;
+    double lastPushTime_ = 0.0;
+    int lastPushCount_ = 0;
+    bool levelEnded_ = false;
+    double reloadAt_ = -1.0;
+    bool releasePending_ = false;
+    glm::vec2 touchPosition_{0.0f};
+    int endedLevels_ = 0;
+    bool done_ = false;
+    std::vector<std::string> lines_;
+};
+
+// Plays until the given number of levels has ended (or the frame limit); 0 when the levels were played,
+// 1 when the frame limit came first.
+int RunAutoplay(engine::Engine& loop, const AutoplaySettings& settings);
+
+}  // namespace scenes

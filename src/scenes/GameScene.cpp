@@ -1,0 +1,444 @@
+#include "scenes/GameScene.h"
+
+#include <string>
+#include <utility>
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/ArtCatalog.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Context.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "match/AI.h"
+#include "match/AIEmojiController.h"
+#include "match/Animator.h"
+#include "match/GameController.h"
+#include "match/Me.h"
+#include "match/Player.h"
+#include "match/TileResourceManager.h"
+#include "match/TileTemplates.h"
+#include "ui/AudioManager.h"
+#include "ui/CompletedColumnDialog.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::GameObject;
+using glm::vec2;
+using glm::vec4;
+
+// The art table, loaded once per process context.
+struct GameArtTable {
+    engine::ArtCatalog catalog;
+    bool loaded = false;
+};
+
+const vec4 kHumanColor{0.25f, 0.55f, 0.95f, 1.0f};
+const vec4 kComputerColor{0.93f, 0.33f, 0.30f, 1.0f};
+const vec4 kPanelColor{0.12f, 0.14f, 0.22f, 0.85f};
+const vec4 kButtonColor{0.20f, 0.62f, 0.36f, 1.0f};
+const vec4 kHighlightColor{1.0f, 0.84f, 0.25f, 1.0f};
+const vec4 kWhite{1.0f};
+const vec4 kDim{0.0f, 0.0f, 0.0f, 0.55f};
+const vec2 kCentre{0.5f, 0.5f};
+const vec2 kTop{0.5f, 1.0f};
+const vec2 kTopLeft{0.0f, 1.0f};
+const vec2 kTopRight{1.0f, 1.0f};
+const vec2 kBottom{0.5f, 0.0f};
+const vec2 kLeft{0.0f, 0.5f};
+const vec2 kRight{1.0f, 0.5f};
+
+// Canvas-model objects: a rectangle with an optional image, text or button.
+class UiBuilder {
+public:
+    explicit UiBuilder(engine::Scene& scene) : scene_(scene) {}
+
+    GameObject* Rect(GameObject* parent, std::string name, vec2 anchor, vec2 position, vec2 size,
+                     bool active = true) const {
+        GameObject* object = scene_.CreateObject(std::move(name), parent);
+        auto* rect = object->AddComponent<engine::RectTransform>();
+        rect->SetAnchor(anchor);
+        rect->anchoredPosition = position;
+        rect->sizeDelta = size;
+        object->SetActive(active);
+        return object;
+    }
+    GameObject* Stretch(GameObject* parent, std::string name, bool active = true) const {
+        GameObject* object = scene_.CreateObject(std::move(name), parent);
+        object->AddComponent<engine::RectTransform>()->SetStretch();
+        object->SetActive(active);
+        return object;
+    }
+    // A picture or a plain panel; decorative unless it is made to catch the pointer.
+    engine::Image* Image(GameObject* object, vec4 color, engine::Sprite sprite = {}, bool catchesPointer = false) const {
+        auto* image = object->AddComponent<engine::Image>();
+        image->color = color;
+        image->sprite = sprite;
+        image->type = sprite.valid() ? engine::ImageType::Simple : engine::ImageType::Rounded;
+        image->cornerRadius = sprite.valid() ? 0.0f : 24.0f;
+        image->preserveAspect = sprite.valid();
+        image->raycastTarget = catchesPointer;
+        return image;
+    }
+    engine::Text* Text(GameObject* object, std::string text, float fontSize, vec4 color = kWhite,
+                       bool bold = false) const {
+        auto* label = object->AddComponent<engine::Text>();
+        label->text = std::move(text);
+        label->fontSize = fontSize;
+        label->color = color;
+        label->bold = bold;
+        return label;
+    }
+    engine::Text* Label(GameObject* parent, std::string name, vec2 anchor, vec2 position, vec2 size, std::string text,
+                        float fontSize, bool active = true) const {
+        return Text(Rect(parent, std::move(name), anchor, position, size, active), std::move(text), fontSize);
+    }
+    // A button: a panel that catches the pointer, with a caption or an icon.
+    engine::Button* Button(GameObject* parent, std::string name, vec2 anchor, vec2 position, vec2 size,
+                           std::string caption, engine::Sprite icon = {}, bool active = true,
+                           vec4 color = kButtonColor) const {
+        GameObject* object = Rect(parent, std::move(name), anchor, position, size, active);
+        Image(object, color, {}, true);
+        if (icon.valid()) {
+            Image(Rect(object, "Icon", kCentre, vec2(0.0f), size * 0.7f), kWhite, icon);
+        }
+        if (!caption.empty()) Text(Stretch(object, "Text"), std::move(caption), size.y * 0.42f, kWhite, true);
+        return object->AddComponent<engine::Button>();
+    }
+
+private:
+    engine::Scene& scene_;
+};
+
+engine::Sprite Icon(std::string_view role) { return engine::GetSprite("icons/" + std::string(role)); }
+
+// The angry face of the art table when it has one (the "Face" set draws it), else the fire icon.
+engine::Sprite AngrySprite(const engine::ArtCatalog& art) {
+    const engine::Codepoints angry{0x1F621};
+    for (size_t set = 0; set < art.Sets().size(); ++set) {
+        const auto& pictures = art.Sets()[set].Textures;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            if (pictures[i] == angry) {
+                return engine::GetSprite(TileResourceManager::TileSpriteName(static_cast<int>(set) + 1, static_cast<int>(i)));
+            }
+        }
+    }
+    return Icon("fire");
+}
+
+GameObject* MakeMesh(engine::Scene& scene, GameObject* parent, std::string name, engine::MeshKind mesh,
+                     glm::vec3 size, vec4 color, bool unlit = false) {
+    GameObject* object = scene.CreateObject(std::move(name), parent);
+    auto* renderer = object->AddComponent<engine::MeshRenderer>();
+    renderer->mesh = mesh;
+    renderer->size = size;
+    renderer->material = engine::MakeMaterial(color);
+    renderer->material->unlit = unlit;
+    return object;
+}
+
+// One side of the table: the Player, its container and the controller that drives it.
+Player* MakeSide(engine::Scene& scene, std::string name, float z, bool facesBack, vec4 color,
+                 GameObject* tileTemplate, GameObject* pushTipTemplate) {
+    GameObject* object = scene.CreateObject(std::move(name));
+    object->transform().localPosition = {0.0f, 0.0f, z};
+    if (facesBack) object->transform().localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
+    auto* player = object->AddComponent<Player>();
+    player->TilesContainer = scene.CreateObject("TilesContainer", object);
+    player->TileTemplate = tileTemplate;
+    player->PushTipTemplate = pushTipTemplate;
+    player->TileColorMaterial = engine::MakeMaterial(color);
+    player->EnableShuffle = false;
+    player->AlwaysCanPush = false;
+    return player;
+}
+
+GameObject* MakeFinger(engine::Scene& scene, std::string name) {
+    GameObject* finger = MakeMesh(scene, nullptr, std::move(name), engine::MeshKind::Cylinder, {0.22f, 0.7f, 0.22f},
+                                  {1.0f, 0.93f, 0.85f, 1.0f});
+    finger->SetActive(false);
+    return finger;
+}
+
+// A status panel beside one side of the table: highlight frame, tile-set icon and title.
+GameObject* MakeStatus(const UiBuilder& ui, GameObject* canvas, std::string name, vec2 position,
+                       engine::GameObject*& highlight, engine::Image*& icon, engine::Text*& title) {
+    GameObject* status = ui.Rect(canvas, std::move(name), kCentre, position, {320.0f, 130.0f}, false);
+    ui.Image(status, kPanelColor);
+    highlight = ui.Stretch(status, "Highlight", false);
+    ui.Image(highlight, kHighlightColor);
+    icon = ui.Image(ui.Rect(status, "Icon", kLeft, {65.0f, 0.0f}, {100.0f, 100.0f}), kWhite);
+    icon->preserveAspect = true;
+    title = ui.Label(status, "Target", kRight, {-110.0f, 22.0f}, {200.0f, 50.0f}, "", 34.0f);
+    return status;
+}
+
+void BuildCanvas(engine::Scene& scene, GameController& game, AIEmojiController*& emoji,
+                 const engine::ArtCatalog& art) {
+    const UiBuilder ui(scene);
+    GameObject* canvasObject = scene.CreateObject("Canvas");
+    auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+    canvasObject->AddComponent<engine::RectTransform>()->SetStretch();
+    game.CanvasRef = canvas;
+
+    // Top bar.
+    game.LevelTitle = ui.Label(canvasObject, "LevelTitle", kTop, {0.0f, -110.0f}, {600.0f, 90.0f}, "Level", 64.0f)
+                          ->gameObject();
+    game.SettingButton =
+        ui.Button(canvasObject, "SettingButton", kTopRight, {-90.0f, -110.0f}, {110.0f, 110.0f}, "", Icon("gear"))
+            ->gameObject();
+    GameObject* voxel = ui.Rect(canvasObject, "VoxelBlockLabel", kTopLeft, {180.0f, -110.0f}, {280.0f, 96.0f}, false);
+    ui.Image(voxel, kPanelColor);
+    game.VoxelBlockLabel = voxel;
+    GameObject* voxelIcon = ui.Rect(voxel, "IconInVoxelBlockLabel", kLeft, {50.0f, 0.0f}, {80.0f, 80.0f});
+    ui.Image(voxelIcon, kWhite, Icon("voxel_block"));
+    game.IconInVoxelBlockLabel = voxelIcon->GetComponent<engine::RectTransform>();
+    ui.Label(voxel, "Count", kRight, {-90.0f, 0.0f}, {160.0f, 80.0f}, "", 48.0f);
+
+    GameObject* tournamentLabel =
+        ui.Rect(canvasObject, "TournamentLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f}, false);
+    ui.Image(tournamentLabel, kPanelColor);
+    game.TitleInTournamentLabel = ui.Text(ui.Stretch(tournamentLabel, "Title"), "", 44.0f, kHighlightColor, true);
+    game.TournamentLabel = tournamentLabel;
+    game.TournamentLogo = ui.Rect(canvasObject, "TournamentLogo", kTop, {0.0f, -330.0f}, {150.0f, 150.0f}, false);
+    ui.Image(game.TournamentLogo, kWhite, Icon("trophy"));
+
+    game.GuideText = ui.Label(canvasObject, "GuideText", kTop, {0.0f, -430.0f}, {940.0f, 150.0f}, "", 44.0f, false);
+
+    // The two status panels, placed beside the table by the controller.
+    game.MeStatus = MakeStatus(ui, canvasObject, "MeStatus", {-330.0f, -720.0f}, game.HighlightInMeStatus,
+                               game.IconInMeStatus, game.TargetInMeStatus)
+                        ->GetComponent<engine::RectTransform>();
+    GameObject* meStatus = game.MeStatus->gameObject();
+    game.YouInMeStatus = ui.Label(meStatus, "You", kRight, {-110.0f, -28.0f}, {200.0f, 50.0f}, "YOU", 34.0f)
+                             ->gameObject();
+    game.RobotInMeStatus = ui.Rect(meStatus, "Robot", kRight, {-150.0f, -28.0f}, {56.0f, 56.0f}, false);
+    ui.Image(game.RobotInMeStatus, kWhite, Icon("booster_robot"));
+    game.RobotCounterInMeStatus = ui.Label(meStatus, "RobotCounter", kRight, {-70.0f, -28.0f}, {80.0f, 50.0f}, "0",
+                                           34.0f, false);
+    game.AIStatus = MakeStatus(ui, canvasObject, "AIStatus", {330.0f, 720.0f}, game.HighlightInAIStatus,
+                               game.IconInAIStatus, game.TargetInAIStatus)
+                        ->GetComponent<engine::RectTransform>();
+    GameObject* aiStatus = game.AIStatus->gameObject();
+    game.NameInAIStatus = ui.Label(aiStatus, "Name", kRight, {-130.0f, -28.0f}, {220.0f, 50.0f}, "", 30.0f);
+    game.AIFlag = ui.Image(ui.Rect(aiStatus, "Flag", kTopRight, {-30.0f, -10.0f}, {64.0f, 48.0f}), kWhite);
+    for (size_t i = 0; i < art.Flags().size(); ++i) {
+        game.FlagSprites.push_back(engine::GetSprite("flags/" + std::to_string(i)));
+    }
+
+    // The opponent's reaction, over its status panel.
+    emoji = canvasObject->AddComponent<AIEmojiController>();
+    emoji->EmojiImage = ui.Image(ui.Rect(canvasObject, "Emoji", kCentre, {330.0f, 860.0f}, {150.0f, 150.0f}, false),
+                                 kWhite);
+    emoji->AngryEmoji = AngrySprite(art);
+    game.AIEmojiControllerRef = emoji;
+
+    // Mode and meta buttons of the start screen.
+    game.SortColorsModeButton = ui.Button(canvasObject, "SortColorsModeButton", kLeft, {110.0f, 260.0f},
+                                          {170.0f, 170.0f}, "", engine::GetSprite(TileResourceManager::TileIconName(27)),
+                                          false)
+                                    ->gameObject();
+    game.CoinModeButton =
+        ui.Button(canvasObject, "CoinModeButton", kLeft, {110.0f, 60.0f}, {170.0f, 170.0f}, "", Icon("money_bag"), false)
+            ->gameObject();
+    game.VoxelArtButton =
+        ui.Button(canvasObject, "VoxelArtButton", kRight, {-110.0f, 260.0f}, {170.0f, 170.0f}, "", Icon("voxel_art"),
+                  false)
+            ->gameObject();
+    engine::Button* tournament = ui.Button(canvasObject, "TournamentButton", kRight, {-110.0f, 60.0f},
+                                           {170.0f, 170.0f}, "", Icon("trophy"), false);
+    game.TournamentButton = tournament->gameObject();
+    game.TitleInTournamentButton =
+        ui.Label(game.TournamentButton, "Title", kBottom, {0.0f, -20.0f}, {220.0f, 44.0f}, "", 30.0f);
+    game.LockInTournamentButton = ui.Rect(game.TournamentButton, "Lock", kTopRight, {-20.0f, -20.0f}, {56.0f, 56.0f});
+    ui.Image(game.LockInTournamentButton, kWhite, Icon("lock"));
+
+    // Coin-mode labels.
+    game.DoubleMoneyLabel = ui.Label(canvasObject, "DoubleMoneyLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f},
+                                     "Coin Mode", 48.0f, false)
+                                ->gameObject();
+    game.DoubleMoneyBackButton = ui.Button(canvasObject, "DoubleMoneyBackButton", kTopLeft, {90.0f, -230.0f},
+                                           {110.0f, 110.0f}, "", Icon("home"), false)
+                                     ->gameObject();
+
+    // Sort-colors labels.
+    game.MovesLabel = ui.Label(canvasObject, "MovesLabel", kTop, {0.0f, -215.0f}, {400.0f, 84.0f}, "", 48.0f, false)
+                          ->gameObject();
+    game.HintForLimitedMoves = ui.Label(canvasObject, "HintForLimitedMoves", kTop, {0.0f, -300.0f}, {900.0f, 70.0f},
+                                        "", 36.0f, false)
+                                   ->gameObject();
+    game.BackToDefaultModeButton = ui.Button(canvasObject, "BackToDefaultModeButton", kTopLeft, {90.0f, -230.0f},
+                                             {110.0f, 110.0f}, "", Icon("home"), false)
+                                       ->gameObject();
+    GameObject* challenge = ui.Rect(canvasObject, "ChallengeDialog", kBottom, {0.0f, 330.0f}, {900.0f, 420.0f}, false);
+    ui.Image(challenge, kPanelColor, {}, true);
+    game.ChallengeDialog = challenge;
+    game.ChallengeTimerText = ui.Label(challenge, "Timer", kTop, {0.0f, -60.0f}, {500.0f, 70.0f}, "", 44.0f);
+
+    // The five booster buttons, shown from the levels that introduce them.
+    GameObject** buttons[] = {&game.HintButton, &game.TurnOverColumnButton, &game.RobotButton, &game.FlipTilesButton,
+                              &game.ReplaceTheTileButton};
+    const char* names[] = {"HintButton", "TurnOverColumnButton", "RobotButton", "FlipTilesButton",
+                           "ReplaceTheTileButton"};
+    const char* icons[] = {"booster_hint", "booster_turn_over_column", "booster_robot", "booster_flip_tiles",
+                           "booster_replace_tile"};
+    for (int i = 0; i < 5; ++i) {
+        GameObject* button = ui.Button(canvasObject, names[i], kBottom, {-400.0f + 200.0f * static_cast<float>(i), 120.0f},
+                                       {160.0f, 160.0f}, "", Icon(icons[i]), false)
+                                 ->gameObject();
+        ui.Image(ui.Stretch(button, "Mask", false), kDim);
+        GameObject* guide = ui.Rect(button, "Guide", kTop, {0.0f, 90.0f}, {90.0f, 90.0f}, false);
+        ui.Image(guide, kWhite, Icon("finger"));
+        *buttons[i] = button;
+    }
+    game.ReplaceTheTileIcon = ui.Rect(canvasObject, "ReplaceTheTileIcon", kCentre, {330.0f, 560.0f}, {90.0f, 90.0f}, false);
+    ui.Image(game.ReplaceTheTileIcon, kWhite, Icon("booster_replace_tile"));
+    game.ReplaceTheTileText = ui.Label(canvasObject, "ReplaceTheTileText", kCentre, {0.0f, 420.0f}, {900.0f, 80.0f},
+                                       "", 36.0f, false)
+                                  ->gameObject();
+    game.RaceEventProgressRef = ui.Rect(canvasObject, "RaceEventProgress", kTopLeft, {180.0f, -230.0f}, {280.0f, 80.0f}, false);
+    ui.Image(game.RaceEventProgressRef, kPanelColor);
+
+    // Start screen: the tap-to-start layer of level 1 and the skins panel with its Play button.
+    GameObject* tapLayer = ui.Stretch(canvasObject, "TapToStartLayer", false);
+    ui.Image(tapLayer, {0.0f, 0.0f, 0.0f, 0.25f}, {}, true);
+    ui.Label(tapLayer, "Text", kCentre, {0.0f, -520.0f}, {800.0f, 120.0f}, "Tap To Start", 72.0f);
+    tapLayer->AddComponent<engine::Button>()->AddListener([&game] { game.TapToStart(); });
+    game.TapToStartLayer = tapLayer;
+    GameObject* skins = ui.Rect(canvasObject, "SkinDialog", kBottom, {0.0f, 260.0f}, {940.0f, 360.0f}, false);
+    ui.Image(skins, kPanelColor, {}, true);
+    ui.Label(skins, "Title", kTop, {0.0f, -55.0f}, {600.0f, 70.0f}, "Skins", 48.0f);
+    ui.Button(skins, "PlayButton", kBottom, {0.0f, 95.0f}, {420.0f, 130.0f}, "Play")->AddListener([&game] {
+        game.TapToStart();
+    });
+    game.SkinDialog = skins;
+
+    // The completed-column notice: a dimmed screen with a card and its button.
+    GameObject* notice = ui.Stretch(canvasObject, "CompletedColumnDialog", false);
+    ui.Image(notice, kDim, {}, true);
+    auto* dialog = notice->AddComponent<CompletedColumnDialog>();
+    GameObject* card = ui.Rect(notice, "Card", kCentre, {0.0f, 80.0f}, {820.0f, 760.0f});
+    ui.Image(card, kPanelColor, {}, true);
+    dialog->Des = ui.Label(card, "Des", kTop, {0.0f, -130.0f}, {760.0f, 200.0f}, "", 60.0f);
+    dialog->TileIcon = ui.Image(ui.Rect(card, "TileIcon", kCentre, {0.0f, 10.0f}, {220.0f, 220.0f}), kWhite);
+    dialog->EmptyTile = ui.Image(ui.Rect(card, "EmptyTile", kCentre, {0.0f, 10.0f}, {180.0f, 240.0f}, false), kWhite);
+    GameObject* reward = ui.Rect(card, "RewardItem", kCentre, {0.0f, -170.0f}, {260.0f, 90.0f});
+    ui.Image(ui.Rect(reward, "Coin", kLeft, {45.0f, 0.0f}, {80.0f, 80.0f}), kWhite, Icon("coin"));
+    std::string amount = "+";
+    amount += std::to_string(CompletedColumnDialog::RewardCoins);
+    ui.Label(reward, "Amount", kRight, {-80.0f, 0.0f}, {160.0f, 80.0f}, std::move(amount), 52.0f);
+    dialog->RewardItem = reward;
+    ui.Button(card, "NextButton", kBottom, {0.0f, 100.0f}, {420.0f, 130.0f}, "Continue")->AddListener([dialog] {
+        dialog->NextPlayer();
+    });
+    game.CompletedColumnDialogRef = dialog;
+
+    // The press marker of promotional footage; the capture configuration shows it.
+    GameObject* clickFinger = ui.Rect(canvasObject, "ClickFinger", kCentre, vec2(0.0f), {140.0f, 140.0f}, false);
+    ui.Image(clickFinger, kWhite, Icon("finger"));
+    game.ClickFingerRectTransform = clickFinger->GetComponent<engine::RectTransform>();
+}
+
+}  // namespace
+
+const engine::ArtCatalog& GameArt() {
+    GameArtTable& table = engine::Context::Current().Service<GameArtTable>();
+    if (!table.loaded) {
+        table.loaded = true;
+        const std::string path = engine::Context::Current().resources().Find("tile_art.json");
+        if (path.empty()) {
+            engine::Log::Error("GameScene: assets/tile_art.json not found; using the built-in art table");
+        } else {
+            table.catalog.LoadFromFile(path);
+        }
+    }
+    return table.catalog;
+}
+
+void BuildGameScene(engine::Scene& scene) {
+    const engine::ArtCatalog& art = GameArt();
+    Player::OnTilesCollideSound() = [] { AudioManager::Instance().OnTilesCollide(); };
+
+    GameObject* cameraObject = scene.CreateObject("Main Camera");
+    cameraObject->transform().localPosition = GameSceneLayout::CameraPosition;
+    cameraObject->transform().LookAt(glm::vec3(0.0f));
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->fieldOfView = GameSceneLayout::CameraFieldOfView;
+    camera->nearClipPlane = 0.3f;
+    camera->farClipPlane = 60.0f;
+    camera->backgroundColor = {0.16f, 0.18f, 0.26f, 1.0f};
+    scene.CreateObject("Directional Light")->AddComponent<engine::Light>();
+
+    // The catalog and the controller come first: every Awake runs before any first frame, and the
+    // controller deals both sides on its first frame, before the side controllers read their columns.
+    auto* catalog = scene.CreateObject("TileResourceManager")->AddComponent<TileResourceManager>();
+    catalog->FillFromArtCatalog(art);
+    auto* game = scene.CreateObject("GameController")->AddComponent<GameController>();
+    game->TileCount = {-1, -1};
+    game->WinControlFactor = -1.0f;
+    game->FlagIds.clear();
+    game->AutoInitCamera = true;
+    game->NeedInitDesk = true;
+    game->NeedChangeStatusPosition = true;
+    game->EnableVoxelArt = true;
+    game->ShowShuffleAnimation = false;
+    game->TapToStartAuto = false;
+    game->GenerateCoinsCount = {3, 6};
+    game->FieldOfViewForRegularLevels = {34.0f, GameSceneLayout::CameraFieldOfView};
+    game->FieldOfViewForSortColorsLevels = {34.0f, GameSceneLayout::CameraFieldOfView};
+
+    GameObject* desk = MakeMesh(scene, nullptr, "Desk", engine::MeshKind::RoundedBox, {6.4f, 0.1f, 10.4f},
+                                {0.36f, 0.25f, 0.18f, 1.0f});
+    desk->transform().localPosition = {0.0f, -TileThickness / 2.0f - 0.05f, 0.0f};
+    game->DeskRenderer = desk->GetComponent<engine::MeshRenderer>();
+    game->DeskColors = {{0.36f, 0.25f, 0.18f, 1.0f}, {0.20f, 0.36f, 0.30f, 1.0f}, {0.26f, 0.28f, 0.42f, 1.0f},
+                        {0.42f, 0.26f, 0.30f, 1.0f}};
+
+    GameObject* arrow = MakeMesh(scene, nullptr, "Arrow", engine::MeshKind::Arrow, {0.5f, 0.04f, 1.2f},
+                                 kHighlightColor, true);
+    arrow->transform().localPosition = {0.0f, -TileThickness / 2.0f + 0.03f, 0.0f};
+    game->Arrow = arrow;
+
+    GameObject* templates = scene.CreateObject("Templates");
+    templates->SetActive(false);
+    GameObject* tileTemplate = MakeTileTemplate(scene, templates);
+    GameObject* pushTipTemplate = MakePushTipTemplate(scene, templates);
+
+    Player* human = MakeSide(scene, "MePlayer", -GameSceneLayout::FrontRowDistance, false, kHumanColor, tileTemplate,
+                             pushTipTemplate);
+    auto* me = human->gameObject()->AddComponent<Me>();
+    me->UseFinger = false;
+    me->Finger = MakeFinger(scene, "MeFinger");
+    Player* computer = MakeSide(scene, "AIPlayer", GameSceneLayout::FrontRowDistance, true, kComputerColor,
+                                tileTemplate, pushTipTemplate);
+    auto* ai = computer->gameObject()->AddComponent<AI>();
+    ai->IsCharacter = true;
+    ai->UseFinger = false;
+    ai->OrderInsert = false;
+    ai->Finger = MakeFinger(scene, "AIFinger");
+    game->Players = {human, computer};
+    game->MeRef = me;
+    game->AIRef = ai;
+
+    GameObject* confetti = scene.CreateObject("Confetti");
+    confetti->transform().localPosition = {0.0f, 3.0f, -1.0f};
+    game->ConfettiRef = confetti->AddComponent<engine::ParticleSystem>();
+
+    // The coin piles of the coin mode, beside the table.
+    game->CoinStackRef = scene.CreateObject("CoinStack");
+    game->MyCoinStack = scene.CreateObject("MyCoinStack");
+    game->OpponentCoinStack = scene.CreateObject("OpponentCoinStack");
+    for (GameObject* pile : {game->CoinStackRef, game->MyCoinStack, game->OpponentCoinStack}) pile->SetActive(false);
+
+    AIEmojiController* emoji = nullptr;
+    BuildCanvas(scene, *game, emoji, art);
+}
+
+}  // namespace scenes
