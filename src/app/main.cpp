@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
+#include "scenes/Autoplay.h"
 #include "scenes/SceneRegistry.h"
 #include "services/PublisherServices.h"
 #include "services/ServicesSettings.h"
@@ -61,11 +62,19 @@ int RunGame(const app::Options& options) {
 
     if (!context.scenes().LoadNow(scenes::kFirstScene)) return 1;
     engine::Engine loop(context, *platform);
-    loop.Run(options.frames);
+    int status = 0;
+    if (options.autoplay) {
+        scenes::AutoplaySettings autoplay;
+        autoplay.levels = options.levels;
+        autoplay.maxFrames = options.frames;
+        status = scenes::RunAutoplay(loop, autoplay);
+    } else {
+        loop.Run(options.frames);
+    }
     if (!options.screenshot.empty() && !platform->SaveScreenshot(options.screenshot)) return 1;
     engine::Log::Info("tileduel: exiting after " + std::to_string(context.time().frameCount) + " frames");
     engine::Log::CloseFile();
-    return 0;
+    return status;
 }
 
 }  // namespace
