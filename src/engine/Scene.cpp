@@ -82,8 +82,16 @@ void SceneManager::DropSubtree(const GameObject& subtree) {
     };
     std::erase_if(destroyObjects_, inside);
     std::erase_if(destroyComponents_, [&](const Component* c) { return inside(c->gameObject()); });
-    for (Component*& c : frameComponents_) {
-        if (c && inside(c->gameObject())) c = nullptr;
+    // Lists walked by index right now are nulled instead of shortened.
+    auto forget = [&inside](std::vector<Component*>& list) {
+        for (Component*& c : list) {
+            if (c && inside(c->gameObject())) c = nullptr;
+        }
+    };
+    forget(frameComponents_);
+    forget(destroyingComponents_);
+    for (GameObject*& o : destroyTops_) {
+        if (o && inside(o)) o = nullptr;
     }
 }
 
@@ -155,11 +163,14 @@ void SceneManager::QueueDestroy(Component* component) {
 }
 
 void SceneManager::ProcessDestroyQueue() {
-    // Repeat: OnDestroy handlers may destroy further objects.
+    // Repeat: OnDestroy handlers may destroy further objects. The working lists are members, so that a
+    // frame that destroys something allocates nothing for the queue.
     for (int guard = 0; guard < 8 && (!destroyComponents_.empty() || !destroyObjects_.empty()); ++guard) {
-        std::vector<Component*> components;
-        components.swap(destroyComponents_);
-        for (Component* c : components) {
+        destroyingComponents_.swap(destroyComponents_);
+        // Index loops over entries DropSubtree may null: a handler may destroy a later one immediately.
+        for (size_t i = 0; i < destroyingComponents_.size(); ++i) {
+            Component* c = destroyingComponents_[i];
+            if (!c) continue;
             GameObject* owner = c->gameObject();
             bool ownerGoing = false;
             for (GameObject* o = owner; o; o = o->parent_) ownerGoing = ownerGoing || o->pendingDestroy_;
@@ -167,19 +178,25 @@ void SceneManager::ProcessDestroyQueue() {
             c->RunDestroy();
             std::erase_if(owner->components_, [&](const auto& p) { return p.get() == c; });
         }
-        std::vector<GameObject*> objects;
-        objects.swap(destroyObjects_);
+        destroyingComponents_.clear();
         // Only the topmost of the queued objects are torn down; their subtrees go with them.
-        std::vector<GameObject*> tops;
-        for (GameObject* o : objects) {
+        destroyTops_.clear();
+        for (GameObject* o : destroyObjects_) {
             bool ancestorGoing = false;
             for (GameObject* p = o->parent_; p; p = p->parent_) ancestorGoing = ancestorGoing || p->pendingDestroy_;
-            if (!ancestorGoing && std::find(tops.begin(), tops.end(), o) == tops.end()) tops.push_back(o);
+            if (!ancestorGoing && std::find(destroyTops_.begin(), destroyTops_.end(), o) == destroyTops_.end()) {
+                destroyTops_.push_back(o);
+            }
         }
-        for (GameObject* o : tops) Teardown(*o);
-        for (GameObject* o : tops) {
-            if (o->parent_) o->parent_->DetachChild(o);
+        destroyObjects_.clear();
+        for (size_t i = 0; i < destroyTops_.size(); ++i) {
+            if (destroyTops_[i]) Teardown(*destroyTops_[i]);
         }
+        for (size_t i = 0; i < destroyTops_.size(); ++i) {
+            GameObject* o = destroyTops_[i];
+            if (o && o->parent_) o->parent_->DetachChild(o);
+        }
+        destroyTops_.clear();
     }
 }
 

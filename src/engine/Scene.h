@@ -93,6 +93,8 @@ private:
     std::vector<Component*> frameComponents_;
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
+    std::vector<Component*> destroyingComponents_;
+    std::vector<GameObject*> destroyTops_;
 };
 
 }  // namespace engine
