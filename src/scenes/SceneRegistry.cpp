@@ -2,11 +2,13 @@
 
 #include "engine/Context.h"
 #include "engine/Scene.h"
+#include "scenes/BootScenes.h"
 #include "scenes/GameScene.h"
 
 namespace scenes {
 
 void RegisterScenes(engine::Context& context, const SceneSettings& /*settings*/) {
+    RegisterBootScenes(context);
     context.scenes().Register("Game", [](engine::Scene& scene) { BuildGameScene(scene); });
 }
 

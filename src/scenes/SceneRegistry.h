@@ -1,13 +1,16 @@
 #pragma once
 #include <string>
 
+#include "scenes/BootScenes.h"
+
 namespace engine {
 class Context;
 }
 
 namespace scenes {
 
-inline constexpr const char* kFirstScene = "Game";
+// Every run starts with the boot: remote configuration, then the loading screen, then "Game".
+inline constexpr const char* kFirstScene = kBootScene;
 
 struct SceneSettings {
     std::string dataDir;

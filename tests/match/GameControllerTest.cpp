@@ -1,0 +1,281 @@
+#include "match/GameController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <variant>
+
+#include "../scenes/GameSceneFixture.h"
+#include "engine/SoundBank.h"
+#include "scenes/Autoplay.h"
+#include "ui/AudioManager.h"
+#include "ui/CompletedColumnDialog.h"
+
+namespace {
+
+using Events = EasyMessageSystem::MessageSystemEvents::Game;
+using DataKey = ZembrikGames::GameDataManager::DataKey;
+using gametest::TileSpec;
+
+class GameControllerTest : public gametest::GameSceneTest {
+protected:
+    // A human side one push from winning: column 0 finished, column 1 waiting for the current tile H1.
+    void HumanWinsWithTheNextPush() {
+        Script(Human(), {{{H, 0, true}, {H, 0, true}}, {{H, 1, true}, {0, 0, false}}});
+        Script(Computer(), {{{C, 0, false}, {C, 0, false}}, {{C, 1, false}, {C, 1, false}}});
+        SetTile(game_->CurrentTile(), {H, 1, true});
+    }
+    // The human push sends C1 to the computer, whose push into its column 1 then finishes its side.
+    void ComputerWinsAfterTheHumanPush() {
+        Script(Human(), {{{H, 0, true}, {H, 0, true}}, {{0, 0, false}, {C, 1, false}}});
+        Script(Computer(), {{{C, 0, true}, {C, 0, true}}, {{C, 1, true}, {H, 1, false}}});
+        SetTile(game_->CurrentTile(), {H, 1, true});
+    }
+    bool Ended() const { return !EventsNamed(Events::ChangeGameStatus).empty(); }
+    static std::string Text(const PublisherServices::AnalyticsParams& params, const char* key) {
+        return std::get<std::string>(params.at(key));
+    }
+    static int Int(const PublisherServices::AnalyticsParams& params, const char* key) {
+        return std::get<int32_t>(params.at(key));
+    }
+};
+
+TEST_F(GameControllerTest, AtTapToStartTheFirstAnnouncementCountsWithoutAPushAndTheTurnBeginsAfterThreeSeconds) {
+    GameController& game = Load(3);
+    const double tapped = Now();
+    game.TapToStart();
+    EXPECT_EQ(game.TotalPushCount(), 1);
+    EXPECT_EQ(Human()->PushCount + Computer()->PushCount, 0);
+    EXPECT_FALSE(game.CurrentTile()->gameObject()->activeSelf()) << "the start tile drops in at 2.5 s";
+    EXPECT_FALSE(game.TapToStartLayer->activeSelf());
+    EXPECT_FALSE(game.SkinDialog->activeSelf());
+
+    Seconds(2.6);
+    EXPECT_TRUE(game.CurrentTile()->gameObject()->activeSelf());
+    ASSERT_TRUE(RunUntil([&] { return !EventsNamed(Events::TurnPlayer).empty(); }, 2.0));
+    EXPECT_NEAR(EventsNamed(Events::TurnPlayer)[0].time - tapped, 3.0, 1.5 / 60.0);
+    EXPECT_FALSE(game.Arrow->activeSelf());
+    EXPECT_TRUE(game.MeStatus->gameObject()->activeSelf());
+}
+
+TEST_F(GameControllerTest, TheArrowSpinsToTheFirstSideWithASoundEveryHalfTurn) {
+    const engine::AudioClip& spin = AudioManager::Sounds().Get(engine::SoundClip::Spin);
+    bool seen[2] = {false, false};
+    for (uint64_t seed = 1; seed < 40 && !(seen[0] && seen[1]); ++seed) {
+        context_->random().Seed(seed);
+        GameController& game = Load(5);
+        const int before = AudioManager::Mixer().PlayCount(spin);
+        game.TapToStart();
+        Seconds(2.2);
+        const bool humanFirst = game.CurrentPlayer() == Human();
+        seen[humanFirst ? 0 : 1] = true;
+        // 1620 degrees when the human side opens (ending at 180), 1440 for the computer (ending at 0).
+        EXPECT_EQ(AudioManager::Mixer().PlayCount(spin) - before, humanFirst ? 9 : 8);
+        const glm::vec3 pointing = game.Arrow->transform().forward();
+        EXPECT_NEAR(pointing.z, humanFirst ? -1.0f : 1.0f, 1e-3f);
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+}
+
+TEST_F(GameControllerTest, LevelOneStartsWithTheHumanSideAndNeverShowsTheColumnDialog) {
+    GameController& game = Load(1);
+    EXPECT_TRUE(game.TapToStartLayer->activeSelf());
+    EXPECT_FALSE(game.SkinDialog->activeSelf());
+    scenes::AutoplaySettings settings;
+    settings.levels = 1;
+    settings.out = nullptr;
+    scenes::Autoplay player(settings);
+    bool dialogShown = false;
+    beforeUpdate = [&] {
+        player.Step();
+        dialogShown = dialogShown || game.CompletedColumnDialogRef->gameObject()->activeSelf();
+    };
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 120.0));
+    ASSERT_FALSE(EventsNamed(Events::TurnPlayer).empty());
+    EXPECT_EQ(EventsNamed(Events::TurnPlayer)[0].object, Human());
+    EXPECT_FALSE(EventsNamed(Events::OnPlayerFinishColumn).empty()) << "columns were finished";
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(EventsNamed(Events::NextPlayer).size(), 0u);
+    EXPECT_EQ(game.TileCount, glm::ivec2(2, 2));
+}
+
+TEST_F(GameControllerTest, ABlankTileKeepsTheTurnAndATileOfTheOtherFlagPassesIt) {
+    StartScripted(1, [&] {
+        Script(Human(), {{{H, 0, false}, {0, 3, false}}, {{H, 1, false}, {C, 1, false}}});
+    });
+    ASSERT_EQ(EventsNamed(Events::TurnPlayer).size(), 1u);
+    TapColumn(0);
+    ASSERT_TRUE(RunUntil([&] { return EventsNamed(Events::TurnPlayer).size() == 2; }, 5.0));
+    EXPECT_EQ(game_->CurrentTile()->FlagId, 0);
+    EXPECT_EQ(EventsNamed(Events::TurnPlayer)[1].object, Human()) << "the blank tile gives another turn";
+
+    TapColumn(1);
+    ASSERT_TRUE(RunUntil([&] { return EventsNamed(Events::TurnPlayer).size() == 3; }, 5.0));
+    EXPECT_EQ(game_->CurrentTile()->FlagId, C);
+    EXPECT_EQ(EventsNamed(Events::TurnPlayer)[2].object, Computer());
+    EXPECT_EQ(game_->CurrentPlayer(), Computer());
+    EXPECT_TRUE(game_->HighlightInAIStatus->activeSelf());
+    EXPECT_FALSE(game_->HighlightInMeStatus->activeSelf());
+}
+
+TEST_F(GameControllerTest, TheWinnerIsFoundBeforeTheColumnDialogOfTheSamePush) {
+    StartScripted(5, [&] { HumanWinsWithTheNextPush(); });
+    TapColumn(1);
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10.0));
+    EXPECT_EQ(EventsNamed(Events::OnPlayerFinishColumn).size(), 1u) << "the push finished a column";
+    EXPECT_EQ(game_->CurrentGameStatus(), GameStatus::Win);
+    EXPECT_EQ(EventsNamed(Events::ChangeGameStatus)[0].status, static_cast<int>(GameStatus::Win));
+    EXPECT_FALSE(game_->CompletedColumnDialogRef->gameObject()->activeSelf());
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 6);
+}
+
+TEST_F(GameControllerTest, AFinishedColumnShowsTheDialogAndItsButtonHandsTheTurnOn) {
+    StartScripted(5, [&] {
+        Script(Human(), {{{H, 0, false}, {H, 0, false}}, {{H, 1, true}, {C, 0, false}}});
+        SetTile(game_->CurrentTile(), {H, 1, true});
+    });
+    TapColumn(1);
+    CompletedColumnDialog* dialog = game_->CompletedColumnDialogRef;
+    ASSERT_TRUE(RunUntil([&] { return dialog->gameObject()->activeSelf(); }, 5.0));
+    EXPECT_EQ(dialog->Des->text, "YOU Completed\nA Column Of");
+    EXPECT_TRUE(dialog->RewardItem->activeSelf());
+    const size_t turns = EventsNamed(Events::TurnPlayer).size();
+    Seconds(2.0);
+    EXPECT_EQ(EventsNamed(Events::TurnPlayer).size(), turns) << "the match waits for the notice";
+
+    TapObject(dialog->gameObject()->FindDeep("NextButton"));
+    ASSERT_EQ(services_->interstitials, std::vector<std::string>{"CompletedColumn"});
+    services_->CloseInterstitials();
+    EXPECT_FALSE(dialog->gameObject()->activeSelf());
+    ASSERT_EQ(EventsNamed(Events::NextPlayer).size(), 1u);
+    EXPECT_EQ(EventsNamed(Events::TurnPlayer).back().object, Computer()) << "the pushed-out tile was C0";
+}
+
+struct StatusDelayCase {
+    bool voxelArt;
+    double delay;  // seconds from the winner's discovery to the status event
+    int blocks;    // voxel blocks earned
+};
+
+class StatusDelayTest : public GameControllerTest, public ::testing::WithParamInterface<StatusDelayCase> {};
+
+TEST_P(StatusDelayTest, TheStatusComesAfterTheVoxelFlightDelayOrAfterTheWinSpin) {
+    const StatusDelayCase& row = GetParam();
+    StartScripted(5, [&] { HumanWinsWithTheNextPush(); }, [&](GameController& game) { game.EnableVoxelArt = row.voxelArt; });
+    const int blocks = Data().GetIntValue(DataKey::VoxelBlock);
+    TapColumn(1);
+    ASSERT_TRUE(RunUntil([&] { return game_->CurrentGameStatus() == GameStatus::Win; }, 10.0));
+    const double found = Now();
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10.0));
+    EXPECT_NEAR(EventsNamed(Events::ChangeGameStatus)[0].time - found, row.delay, 1.5 / 60.0);
+    Seconds(5.0);
+    EXPECT_EQ(Data().GetIntValue(DataKey::VoxelBlock) - blocks, row.blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(VoxelArt, StatusDelayTest,
+                         ::testing::Values(
+                             // 0.25 + 0.05 x 2 x 2 + 1.0; each of the human side's four tiles adds a block.
+                             StatusDelayCase{true, 1.45, 4},
+                             // The win spin of two columns: 2 x 0.1 + 0.5.
+                             StatusDelayCase{false, 0.7, 0}));
+
+TEST_F(GameControllerTest, AnalyticsOfALostThenRetriedAndWonLevel) {
+    StartScripted(1, [&] { ComputerWinsAfterTheHumanPush(); });
+    TapColumn(1);
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10.0));
+    EXPECT_EQ(EventsNamed(Events::ChangeGameStatus)[0].status, static_cast<int>(GameStatus::Fail));
+    EXPECT_TRUE(GameSceneData::Instance().RetryLevel);
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 1) << "a lost level is played again";
+
+    std::vector<gametest::RecordingServices::Call>& calls = services_->calls;
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].kind, "missionStarted");
+    EXPECT_EQ(calls[0].mission, 1);
+    EXPECT_EQ(Text(calls[0].params, "missionType"), "regular");
+    EXPECT_EQ(Text(calls[0].params, "missionStartedType"), "new");
+    EXPECT_EQ(calls[1].name, "miniLevelStarted");
+    EXPECT_EQ(Int(calls[1].params, "missionID"), 1);
+    EXPECT_EQ(Int(calls[1].params, "boardSize"), 4);
+    EXPECT_EQ(Int(calls[1].params, "miniMissionID"), 1);
+    // The computer's column counts the human side's finished patterns, none; no new mini level after a win.
+    EXPECT_EQ(calls[2].name, "miniLevelCompleted");
+    EXPECT_EQ(Int(calls[2].params, "miniMissionID"), 0);
+    EXPECT_EQ(calls[3].kind, "missionFailed");
+    EXPECT_EQ(Text(calls[3].params, "missionStartedType"), "new");
+    EXPECT_EQ(calls[3].params.size(), 2u);
+
+    calls.clear();
+    StartScripted(1, [&] { HumanWinsWithTheNextPush(); });
+    TapColumn(1);
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10.0));
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].kind, "missionStarted");
+    EXPECT_EQ(Text(calls[0].params, "missionStartedType"), "retry");
+    EXPECT_EQ(calls[2].name, "miniLevelCompleted");
+    EXPECT_EQ(Int(calls[2].params, "miniMissionID"), 1);
+    EXPECT_EQ(calls[3].kind, "missionComplete");
+    EXPECT_EQ(Text(calls[3].params, "missionStartedType"), "retry");
+    EXPECT_FALSE(GameSceneData::Instance().RetryLevel);
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 2);
+
+    calls.clear();
+    GameController& next = Load(2);
+    next.TapToStart();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].mission, 2);
+    EXPECT_EQ(Text(calls[0].params, "missionStartedType"), "new");
+}
+
+struct TournamentCase {
+    int storedStage;
+    int reportedId;
+    int champions;
+};
+
+class TournamentWinTest : public GameControllerTest, public ::testing::WithParamInterface<TournamentCase> {};
+
+TEST_P(TournamentWinTest, ATournamentWinReportsBothEventGroupsAndAdvancesTheStage) {
+    const TournamentCase& row = GetParam();
+    Data().SetIntValue(DataKey::PlayerMatchStatus, row.storedStage);
+    StartScripted(10, [&] { HumanWinsWithTheNextPush(); });
+    TapColumn(1);
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10.0));
+    const auto started = services_->Named("tournamentLevelStarted");
+    const auto completed = services_->Named("tournamentLevelCompleted");
+    ASSERT_EQ(started.size(), 1u);
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(Int(completed[0].params, "user_level"), 10);
+    EXPECT_EQ(Int(completed[0].params, "tournamentLevelID"), row.reportedId);
+    EXPECT_EQ(Text(completed[0].params, "startedType"), "Regular");
+    EXPECT_EQ(services_->Named("missionComplete").size(), 1u);
+    EXPECT_EQ(Data().GetIntValue(DataKey::PlayerMatchStatus), row.storedStage + 1);
+    EXPECT_EQ(Data().GetIntValue(DataKey::ChampionCount), row.champions);
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextMatchDay), 20);
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 11);
+    EXPECT_EQ(GameSceneData::Instance().Mark, 4);
+    EXPECT_EQ(GameSceneData::Instance().LevelRewardCoins, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, TournamentWinTest,
+                         ::testing::Values(TournamentCase{1, 2, 0},
+                                           // Winning the final makes a champion.
+                                           TournamentCase{2, 3, 1}));
+
+TEST_F(GameControllerTest, DeveloperOrdersBookAWinOnceAndNeverStepBelowLevelOne) {
+    GameController& game = Load(4);
+    game.Debug("Win");
+    game.Debug("Win");
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 5);
+    EXPECT_EQ(services_->Named("missionComplete").size(), 1u);
+
+    GameController& first = Load(1);
+    first.Debug("PreviousLevel");
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 1);
+    GameController& other = Load(3);
+    other.Debug("6x3");
+    Frames(2);
+    EXPECT_EQ(Current().TileCount, glm::ivec2(6, 3)) << "the forced size applies to the next load";
+    EXPECT_EQ(GameSceneData::Instance().ForceTileCount, glm::ivec2(0, 0));
+}
+
+}  // namespace
