@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/Camera.h"
@@ -28,6 +29,7 @@
 #include "match/EngineRandomSource.h"
 #include "match/Me.h"
 #include "match/Player.h"
+#include "match/Presentation.h"
 #include "match/Tile.h"
 #include "match/TileResourceManager.h"
 #include "match/rules/LevelManager.h"
@@ -91,11 +93,7 @@ void Publish(std::string_view name, T value) {
 
 const char* HookName(int hook) {
     static constexpr const char* kNames[] = {
-        "camera framing (the table presentation)",
-        "camera framing for the table size (the table presentation)",
-        "desk dressing (the table presentation)",
         "shuffle intro (the table presentation); the level is dealt directly",
-        "guide texts (the table presentation)",
         "sort-colors set-up (the sort-colors mode)",
         "coin-level set-up (the coin mode)",
         "booster buttons (the booster stock and buttons)",
@@ -411,46 +409,87 @@ void GameController::InitUIForDefaultLevel() {
         }
     }
     if (NeedChangeStatusPosition) {
-        const float sx = Tile::Size.x;
-        const float sy = Tile::Size.y;
-        const float x = static_cast<float>(TileCount.x);
-        const float y = static_cast<float>(TileCount.y);
-        if (MeStatus) {
-            MeStatus->anchoredPosition = WorldToCanvas(
-                CanvasRef, kWorldLeft * (sx * x * 0.5f + 0.85f) + kWorldBack * (sy * y * 0.5f + 1.0f));
-        }
-        if (AIStatus) {
-            AIStatus->anchoredPosition = WorldToCanvas(
-                CanvasRef, kWorldRight * (sx * x * 0.5f + 1.1f) + kWorldForward * (sy * y * 0.5f + 1.0f));
-        }
+        const Presentation::StatusPoints points = Presentation::StatusLabelPoints(TileCount, Tile::Size);
+        PlaceOnCanvas(MeStatus, WorldToCanvas(CanvasRef, points.me));
+        PlaceOnCanvas(AIStatus, WorldToCanvas(CanvasRef, points.ai));
     }
-    const GameConfig& config = GameConfig::Instance();
-    const int level = run.CurrentLevelIndex;
-    SetShown(TapToStartLayer, level == 1);
-    SetShown(SkinDialog, level != 1);
-    SetShown(SortColorsModeButton, level >= config.SortColorsModeUnlockLevel);
-    SetShown(CoinModeButton, level >= config.CoinModeUnlockLevel);
-    SetShown(VoxelArtButton, level > 2);
-    SetShown(TournamentButton, level > 3);
+    const Presentation::StartScreen screen = Presentation::StartScreenFor(run.CurrentLevelIndex, GameConfig::Instance());
+    SetShown(TapToStartLayer, screen.tapToStartLayer);
+    SetShown(SkinDialog, screen.skinDialog);
+    SetShown(SortColorsModeButton, screen.sortColorsModeButton);
+    SetShown(CoinModeButton, screen.coinModeButton);
+    SetShown(VoxelArtButton, screen.voxelArtButton);
+    SetShown(TournamentButton, screen.tournamentButton);
+}
+
+void GameController::PlaceOnCanvas(engine::RectTransform* label, glm::vec2 position) const {
+    if (!label) return;
+    // Beside a wide table the point can lie near the screen edge: the label is kept whole on screen.
+    if (CanvasRef) {
+        const glm::vec2 half = CanvasRef->CanvasSize() * 0.5f - label->sizeDelta * 0.5f;
+        position = glm::clamp(position, -half, half);
+    }
+    label->anchoredPosition = position;
 }
 
 glm::vec2 GameController::WorldToCanvas(const engine::Canvas* canvas, const glm::vec3& worldPosition) {
     const engine::Camera* camera = engine::Camera::main();
-    if (!camera) return glm::vec2(0.0f);
-    const glm::vec3 v = camera->WorldToViewportPoint(worldPosition);
-    glm::vec2 size = engine::Context::Current().input().screenSize;
-    if (canvas) {
-        const auto* rect = canvas->gameObject()->GetComponent<engine::RectTransform>();
-        size = rect ? rect->CanvasRect().size() : canvas->CanvasSize();
-    }
-    return {v.x * size.x - size.x / 2.0f, v.y * size.y - size.y / 2.0f};
+    if (!camera || !canvas) return glm::vec2(0.0f);
+    return Presentation::WorldToCanvas(*canvas, *camera, worldPosition);
 }
 
-void GameController::InitCamera() { Later(Hook::Camera); }
+void GameController::InitCamera() {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    const Presentation::ScreenFraming framing =
+        Presentation::FrameForScreen(GameSceneData::Instance().CurrentLevelType, FieldOfViewForRegularLevels,
+                                     FieldOfViewForSortColorsLevels, engine::Context::Current().input().screenSize);
+    camera->fieldOfView = framing.fieldOfView;
+    if (framing.canvasMatchHeight && CanvasRef) CanvasRef->matchWidthOrHeight = 1.0f;
+}
 
-void GameController::InitCameraForTileCount() { Later(Hook::CameraForTileCount); }
+void GameController::InitCameraForTileCount() {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    glm::vec3 position = camera->transform().position();
+    position.z = Presentation::kTableCameraZ;
+    camera->transform().SetPosition(position);
+    const Presentation::TableFraming framing =
+        Presentation::FrameForTileCount(FieldOfViewForRegularLevels, camera->fieldOfView, TileCount);
+    FieldOfViewForRegularLevels = framing.fieldOfViewPair;
+    camera->fieldOfView = framing.fieldOfView;
+}
 
-void GameController::InitDesk() { Later(Hook::Desk); }
+void GameController::InitDesk() {
+    if (!DeskRenderer) return;
+    const GameSceneData& run = GameSceneData::Instance();
+    switch (Presentation::DeskLookFor(run.CurrentLevelType, run.TournamentMode)) {
+        case Presentation::DeskLook::DoubleMoney:
+            if (DoubleMoneyDeskMaterial) DeskRenderer->material = DoubleMoneyDeskMaterial;
+            break;
+        case Presentation::DeskLook::SortColors:
+            if (SortColorsDeskMaterial) DeskRenderer->material = SortColorsDeskMaterial;
+            break;
+        case Presentation::DeskLook::Trophy:
+            if (TrophyDeskMaterial) DeskRenderer->material = TrophyDeskMaterial;
+            return;
+        case Presentation::DeskLook::Colored: {
+            const int index = Presentation::DeskColorIndex(run.CurrentLevelIndex, static_cast<int>(DeskColors.size()));
+            if (index >= 0) {
+                // The desk's own material, so no other renderer changes colour with it.
+                auto own = DeskRenderer->material ? std::make_shared<engine::Material>(*DeskRenderer->material)
+                                                  : std::make_shared<engine::Material>();
+                own->color = DeskColors[static_cast<size_t>(index)];
+                DeskRenderer->material = own;
+            }
+            break;
+        }
+    }
+    engine::Transform& desk = DeskRenderer->transform();
+    glm::vec3 angles = glm::degrees(glm::eulerAngles(desk.localRotation));
+    angles.y = Presentation::DeskYAngle(engine::Context::Current().random());
+    desk.SetLocalEulerAngles(angles);
+}
 
 void GameController::PlayShuffleAnimation() {
     Later(Hook::ShuffleIntro);
@@ -666,7 +705,23 @@ void GameController::ShowHighlight() {
 int GameController::RobotCounter() const { return MeRef ? MeRef->RobotCounter : 0; }
 
 void GameController::ProcessGuide() {
-    if (GameSceneData::Instance().CurrentLevelIndex == 1) Later(Hook::GuideText);
+    if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) {
+        ProcessGuideForSortColorsLevel();
+    } else {
+        ProcessGuideForDefaultLevel();
+    }
+}
+
+void GameController::ProcessGuideForDefaultLevel() { ShowGuideText(LevelType::Default); }
+
+void GameController::ProcessGuideForSortColorsLevel() { ShowGuideText(LevelType::SortColors); }
+
+void GameController::ShowGuideText(LevelType type) {
+    if (GameSceneData::Instance().CurrentLevelIndex != 1 || !GuideText) return;
+    if (const auto text = Presentation::GuideText(type, totalPushCount_)) {
+        GuideText->text = *text;
+        SetShown(GuideText, true);
+    }
 }
 
 void GameController::NextPlayer() { NextOne(); }

@@ -66,6 +66,9 @@ public:
     engine::Canvas* CanvasRef = nullptr;
     engine::MeshRenderer* DeskRenderer = nullptr;
     std::vector<glm::vec4> DeskColors;
+    engine::MaterialRef TrophyDeskMaterial;
+    engine::MaterialRef SortColorsDeskMaterial;
+    engine::MaterialRef DoubleMoneyDeskMaterial;
 
     // Interface objects shown, hidden or filled by the controller.
     engine::GameObject* TapToStartLayer = nullptr;
@@ -158,11 +161,7 @@ protected:
 private:
     // Subsystems whose part of the controller is built later; each logs once per scene that it was skipped.
     enum class Hook {
-        Camera,
-        CameraForTileCount,
-        Desk,
         ShuffleIntro,
-        GuideText,
         SortColorsLevel,
         CoinLevel,
         BoosterButtons,
@@ -212,10 +211,16 @@ private:
     void InitEmptyTile();
     void InitAIInfo();
     void InitUIForDefaultLevelDelay();
+    // Puts a status label at a canvas point (relative to the centre), whole on screen.
+    void PlaceOnCanvas(engine::RectTransform* label, glm::vec2 position) const;
     void InitCamera();
     void InitCameraForTileCount();
     void InitDesk();
     void PlayShuffleAnimation();
+    void ProcessGuideForDefaultLevel();
+    void ProcessGuideForSortColorsLevel();
+    // The tutorial text of the level type for the pushes so far, on level 1 only.
+    void ShowGuideText(LevelType type);
     // Shows the daily rewards when they are due; true when they are shown.
     bool CheckDailyRewards();
 
@@ -231,6 +236,7 @@ private:
     void OnDefaultLevelFail();
     void AddVoxelBlock();
     void FlyTilesToVoxelBlockLabel();
+    // The guide step of the level type, after the turn has been handed on.
     void ProcessGuide();
     // A side that cannot take the current tile anywhere gives the turn to the other side.
     void PassTurn(Player* side);

@@ -18,6 +18,7 @@
 #include "match/AI.h"
 #include "match/AIEmojiController.h"
 #include "match/Animator.h"
+#include "match/GameCamera.h"
 #include "match/GameController.h"
 #include "match/Me.h"
 #include "match/Player.h"
@@ -170,13 +171,13 @@ GameObject* MakeFinger(engine::Scene& scene, std::string name) {
 // A status panel beside one side of the table: highlight frame, tile-set icon and title.
 GameObject* MakeStatus(const UiBuilder& ui, GameObject* canvas, std::string name, vec2 position,
                        engine::GameObject*& highlight, engine::Image*& icon, engine::Text*& title) {
-    GameObject* status = ui.Rect(canvas, std::move(name), kCentre, position, {320.0f, 130.0f}, false);
+    GameObject* status = ui.Rect(canvas, std::move(name), kCentre, position, {240.0f, 120.0f}, false);
     ui.Image(status, kPanelColor);
     highlight = ui.Stretch(status, "Highlight", false);
     ui.Image(highlight, kHighlightColor);
-    icon = ui.Image(ui.Rect(status, "Icon", kLeft, {65.0f, 0.0f}, {100.0f, 100.0f}), kWhite);
+    icon = ui.Image(ui.Rect(status, "Icon", kLeft, {50.0f, 0.0f}, {80.0f, 80.0f}), kWhite);
     icon->preserveAspect = true;
-    title = ui.Label(status, "Target", kRight, {-110.0f, 22.0f}, {200.0f, 50.0f}, "", 34.0f);
+    title = ui.Label(status, "Target", kRight, {-75.0f, 22.0f}, {140.0f, 44.0f}, "", 28.0f);
     return status;
 }
 
@@ -217,17 +218,17 @@ void BuildCanvas(engine::Scene& scene, GameController& game, AIEmojiController*&
                                game.IconInMeStatus, game.TargetInMeStatus)
                         ->GetComponent<engine::RectTransform>();
     GameObject* meStatus = game.MeStatus->gameObject();
-    game.YouInMeStatus = ui.Label(meStatus, "You", kRight, {-110.0f, -28.0f}, {200.0f, 50.0f}, "YOU", 34.0f)
+    game.YouInMeStatus = ui.Label(meStatus, "You", kRight, {-75.0f, -26.0f}, {140.0f, 44.0f}, "YOU", 28.0f)
                              ->gameObject();
-    game.RobotInMeStatus = ui.Rect(meStatus, "Robot", kRight, {-150.0f, -28.0f}, {56.0f, 56.0f}, false);
+    game.RobotInMeStatus = ui.Rect(meStatus, "Robot", kRight, {-110.0f, -26.0f}, {48.0f, 48.0f}, false);
     ui.Image(game.RobotInMeStatus, kWhite, Icon("booster_robot"));
-    game.RobotCounterInMeStatus = ui.Label(meStatus, "RobotCounter", kRight, {-70.0f, -28.0f}, {80.0f, 50.0f}, "0",
-                                           34.0f, false);
+    game.RobotCounterInMeStatus = ui.Label(meStatus, "RobotCounter", kRight, {-45.0f, -26.0f}, {70.0f, 44.0f}, "0",
+                                           28.0f, false);
     game.AIStatus = MakeStatus(ui, canvasObject, "AIStatus", {330.0f, 720.0f}, game.HighlightInAIStatus,
                                game.IconInAIStatus, game.TargetInAIStatus)
                         ->GetComponent<engine::RectTransform>();
     GameObject* aiStatus = game.AIStatus->gameObject();
-    game.NameInAIStatus = ui.Label(aiStatus, "Name", kRight, {-130.0f, -28.0f}, {220.0f, 50.0f}, "", 30.0f);
+    game.NameInAIStatus = ui.Label(aiStatus, "Name", kRight, {-75.0f, -26.0f}, {140.0f, 44.0f}, "", 26.0f);
     game.AIFlag = ui.Image(ui.Rect(aiStatus, "Flag", kTopRight, {-30.0f, -10.0f}, {64.0f, 48.0f}), kWhite);
     for (size_t i = 0; i < art.Flags().size(); ++i) {
         game.FlagSprites.push_back(engine::GetSprite("flags/" + std::to_string(i)));
@@ -374,6 +375,7 @@ void BuildGameScene(engine::Scene& scene) {
     camera->nearClipPlane = 0.3f;
     camera->farClipPlane = 60.0f;
     camera->backgroundColor = {0.16f, 0.18f, 0.26f, 1.0f};
+    cameraObject->AddComponent<GameCamera>();
     scene.CreateObject("Directional Light")->AddComponent<engine::Light>();
 
     // The catalog and the controller come first: every Awake runs before any first frame, and the
@@ -391,15 +393,20 @@ void BuildGameScene(engine::Scene& scene) {
     game->ShowShuffleAnimation = false;
     game->TapToStartAuto = false;
     game->GenerateCoinsCount = {3, 6};
-    game->FieldOfViewForRegularLevels = {34.0f, GameSceneLayout::CameraFieldOfView};
-    game->FieldOfViewForSortColorsLevels = {34.0f, GameSceneLayout::CameraFieldOfView};
+    game->FieldOfViewForRegularLevels = {GameSceneLayout::SmallTableFieldOfView, GameSceneLayout::CameraFieldOfView};
+    game->FieldOfViewForSortColorsLevels = {GameSceneLayout::SmallTableFieldOfView,
+                                            GameSceneLayout::CameraFieldOfView};
 
-    GameObject* desk = MakeMesh(scene, nullptr, "Desk", engine::MeshKind::RoundedBox, {6.4f, 0.1f, 10.4f},
+    // A round desk: it takes a random turn about y on every level.
+    GameObject* desk = MakeMesh(scene, nullptr, "Desk", engine::MeshKind::Cylinder, {11.0f, 0.1f, 11.0f},
                                 {0.36f, 0.25f, 0.18f, 1.0f});
     desk->transform().localPosition = {0.0f, -TileThickness / 2.0f - 0.05f, 0.0f};
     game->DeskRenderer = desk->GetComponent<engine::MeshRenderer>();
     game->DeskColors = {{0.36f, 0.25f, 0.18f, 1.0f}, {0.20f, 0.36f, 0.30f, 1.0f}, {0.26f, 0.28f, 0.42f, 1.0f},
                         {0.42f, 0.26f, 0.30f, 1.0f}};
+    game->TrophyDeskMaterial = engine::MakeMaterial({0.55f, 0.42f, 0.12f, 1.0f});
+    game->SortColorsDeskMaterial = engine::MakeMaterial({0.22f, 0.22f, 0.30f, 1.0f});
+    game->DoubleMoneyDeskMaterial = engine::MakeMaterial({0.16f, 0.40f, 0.22f, 1.0f});
 
     GameObject* arrow = MakeMesh(scene, nullptr, "Arrow", engine::MeshKind::Arrow, {0.5f, 0.04f, 1.2f},
                                  kHighlightColor, true);

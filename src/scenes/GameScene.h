@@ -12,8 +12,10 @@ namespace scenes {
 struct GameSceneLayout {
     // The camera sits on the human side, above the table, looking down at the centre.
     static constexpr glm::vec3 CameraPosition{0.0f, 13.0f, -6.5f};
-    // Frames the largest regular table (7 columns of 4 on each side) on a portrait screen.
-    static constexpr float CameraFieldOfView = 42.0f;
+    // Vertical fields of view that frame the smallest (2 x 2) and the largest (8 x 5) table on a portrait
+    // screen; the largest regular table, 7 x 4, frames at 44 degrees.
+    static constexpr float SmallTableFieldOfView = 34.0f;
+    static constexpr float CameraFieldOfView = 46.0f;
     // Distance from the table centre to each side's front row: the loose tile fits between them.
     static constexpr float FrontRowDistance = 1.3f;
 };

@@ -1,0 +1,96 @@
+#include "scenes/GameScene.h"
+
+#include <gtest/gtest.h>
+
+#include "GameSceneFixture.h"
+#include "engine/ArtCatalog.h"
+#include "match/TileResourceManager.h"
+
+namespace {
+
+class GameSceneBuildTest : public gametest::GameSceneTest {};
+
+TEST_F(GameSceneBuildTest, TheCameraFramesEveryTileOfBothSidesFromTheSmallestToTheLargestTable) {
+    for (const glm::ivec2 size : {glm::ivec2(2, 2), glm::ivec2(3, 3), glm::ivec2(7, 4), glm::ivec2(8, 5)}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        Load(5, [&](GameController& game) { game.TileCount = size; });
+        const engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        const glm::vec2 screen = context_->input().screenSize;
+        for (Player* side : {Human(), Computer()}) {
+            ASSERT_EQ(side->CurrentTiles.size(), static_cast<size_t>(size.x));
+            for (const auto& column : side->CurrentTiles) {
+                for (const Tile* tile : column) {
+                    for (const float dx : {-0.3f, 0.3f}) {
+                        for (const float dz : {-0.4f, 0.4f}) {
+                            const glm::vec3 p = camera->WorldToScreenPoint(tile->transform().position() +
+                                                                           glm::vec3(dx, 0.0f, dz));
+                            EXPECT_GT(p.x, 0.02f * screen.x);
+                            EXPECT_LT(p.x, 0.98f * screen.x);
+                            EXPECT_GT(p.y, 0.05f * screen.y);
+                            EXPECT_LT(p.y, 0.95f * screen.y);
+                            EXPECT_GT(p.z, 0.0f);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GameSceneBuildTest, TheSidesFaceEachOtherAcrossTheCentreWithTheHumanSideAtTheBottom) {
+    Load(5, [](GameController& game) { game.TileCount = {4, 3}; });
+    const auto front = [](Player* side) { return side->CurrentTiles[0][0]->transform().position().z; };
+    const auto back = [](Player* side) { return side->CurrentTiles[0][2]->transform().position().z; };
+    EXPECT_NEAR(front(Human()), -scenes::GameSceneLayout::FrontRowDistance, 1e-4f);
+    EXPECT_LT(back(Human()), front(Human()));
+    EXPECT_NEAR(front(Computer()), scenes::GameSceneLayout::FrontRowDistance, 1e-4f);
+    EXPECT_GT(back(Computer()), front(Computer()));
+    // Forward of each side points at the centre.
+    EXPECT_NEAR(Human()->transform().forward().z, 1.0f, 1e-4f);
+    EXPECT_NEAR(Computer()->transform().forward().z, -1.0f, 1e-4f);
+    const engine::Camera* camera = engine::Camera::main();
+    EXPECT_LT(camera->WorldToScreenPoint(Human()->transform().position()).y,
+              camera->WorldToScreenPoint(Computer()->transform().position()).y);
+}
+
+TEST_F(GameSceneBuildTest, TheArtCatalogHoldsTheRegularSetsAndThePalette) {
+    Load(2);
+    const TileResourceManager* catalog = TileResourceManager::Instance();
+    ASSERT_NE(catalog, nullptr);
+    EXPECT_EQ(catalog->Tiles.size(), static_cast<size_t>(engine::ArtCatalog::kRegularSetCount));
+    EXPECT_GE(catalog->PureColors.size(), 9u);
+    for (const Tiles& set : catalog->Tiles) EXPECT_GE(set.Textures.size(), 8u) << set.Name;
+}
+
+TEST_F(GameSceneBuildTest, TheStartScreenFollowsTheLevelAndTheStatusLabelsSitBesideTheTable) {
+    GameController& first = Load(1);
+    EXPECT_TRUE(first.TapToStartLayer->activeSelf());
+    EXPECT_FALSE(first.SkinDialog->activeSelf());
+    EXPECT_FALSE(first.VoxelArtButton->activeSelf());
+
+    GameController& fourth = Load(4);
+    EXPECT_FALSE(fourth.TapToStartLayer->activeSelf());
+    EXPECT_TRUE(fourth.SkinDialog->activeSelf());
+    EXPECT_TRUE(fourth.VoxelArtButton->activeSelf());
+    EXPECT_TRUE(fourth.TournamentButton->activeSelf());
+    // Left of and below the centre for the human side, right of and above it for the computer's.
+    EXPECT_LT(fourth.MeStatus->anchoredPosition.x, 0.0f);
+    EXPECT_LT(fourth.MeStatus->anchoredPosition.y, 0.0f);
+    EXPECT_GT(fourth.AIStatus->anchoredPosition.x, 0.0f);
+    EXPECT_GT(fourth.AIStatus->anchoredPosition.y, 0.0f);
+    EXPECT_FALSE(fourth.NameInAIStatus->text.empty());
+
+    // Beside the widest table the labels stay whole on screen.
+    GameController& wide = Load(5, [](GameController& game) { game.TileCount = {8, 5}; });
+    const glm::vec2 screen = context_->input().screenSize;
+    for (const engine::RectTransform* label : {wide.MeStatus, wide.AIStatus}) {
+        const engine::Rect rect = label->ScreenRect();
+        EXPECT_GE(rect.min.x, -0.5f);
+        EXPECT_LE(rect.max.x, screen.x + 0.5f);
+        EXPECT_GE(rect.min.y, -0.5f);
+        EXPECT_LE(rect.max.y, screen.y + 0.5f);
+    }
+}
+
+}  // namespace
