@@ -116,6 +116,10 @@ bool SceneManager::LoadNow(const std::string& name) {
     }
     ProcessDestroyQueue();
     UnloadActive();
+    // This load supersedes a switch asked for earlier (or by the scene just torn down); the new
+    // scene's builder may still ask for the next one.
+    pendingName_.clear();
+    pendingFrames_ = 0;
     active_ = std::make_unique<Scene>(name);
     ++loadCount_;
     Log::Info("SceneManager: loading scene '" + name + "'");
