@@ -84,6 +84,29 @@ INSTANTIATE_TEST_SUITE_P(Loads, SceneSwitch,
                          ::testing::Values(LoadCase{"AtEndOfFrame", false, 0}, LoadCase{"OneFrameLater", true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The latest request wins: an immediate load supersedes a pending switch, and a builder may chain the next scene.
+TEST_F(EngineLifecycle, LoadNowSupersedesAPendingSwitchAndABuilderMayAskForTheNext) {
+    for (const char* name : {"Boot", "Menu", "Game"}) {
+        h.ctx.scenes().Register(name, [this, name](Scene& s) {
+            journal.push_back(std::string("build ") + name);
+            if (std::string(name) == "Boot") h.ctx.scenes().LoadSceneAsync("Menu");
+            s.CreateObject(name);
+        });
+    }
+    h.ctx.scenes().LoadScene("Menu");
+    h.ctx.scenes().LoadNow("Game");
+    h.Frames(3);
+    EXPECT_EQ(h.scene().name(), "Game");
+    EXPECT_FALSE(h.ctx.scenes().loadPending());
+
+    h.ctx.scenes().LoadNow("Boot");
+    h.Frames(1);
+    EXPECT_EQ(h.scene().name(), "Boot");
+    h.Frames(1);
+    EXPECT_EQ(h.scene().name(), "Menu");
+    EXPECT_EQ(Take(), (Journal{"build Game", "build Boot", "build Menu"}));
+}
+
 // An audio manager made by a scene builder and kept across loads wakes with the first scene.
 TEST_F(EngineLifecycle, ObjectKeptByTheBuilderWakesAndUpdates) {
     h.ctx.scenes().Register("First", [&](Scene& s) {
