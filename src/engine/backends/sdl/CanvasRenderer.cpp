@@ -1,0 +1,287 @@
+#include "engine/backends/sdl/CanvasRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Context.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/backends/sdl/GlShaderSources.h"
+#include "engine/backends/sdl/SpriteAtlas.h"
+#include "engine/backends/sdl/TextTextureCache.h"
+
+namespace engine {
+namespace {
+
+bool Usable(const Component* c) { return c->enabled() && c->awoken() && !c->destroyed(); }
+
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// The z turn of a rotation, in radians (interface elements turn only in the screen plane).
+float ZAngle(const glm::quat& q) {
+    if (std::abs(q.z) < 1e-6f) return 0.0f;
+    return std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
+}
+
+}  // namespace
+
+CanvasRenderer::~CanvasRenderer() {
+    if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
+    const GLuint buffers[] = {cornerVbo_, instanceVbo_};
+    for (GLuint b : buffers) {
+        if (b != 0) glDeleteBuffers(1, &b);
+    }
+}
+
+bool CanvasRenderer::Init(bool gles, std::string* error) {
+    if (!program_.Build("canvas", shaders::kCanvasVertex, shaders::kCanvasFragment, gles, error)) return false;
+    program_.Use();
+    glUniform1i(program_.Uniform("uSprites"), 0);
+    glUniform1i(program_.Uniform("uText"), 1);
+    screenUniform_ = program_.Uniform("uScreen");
+
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &cornerVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, cornerVbo_);
+    const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenBuffers(1, &instanceVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint a = 1; a <= 5; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    canvases_.reserve(16);
+    instances_.reserve(1024);
+    instanceTextures_.reserve(1024);
+    return true;
+}
+
+void CanvasRenderer::Collect(GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& c : object.components()) {
+        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && Usable(canvas)) {
+            canvases_.push_back({canvas, canvas->sortingOrder, static_cast<int>(canvases_.size())});
+            break;
+        }
+    }
+    for (const auto& child : object.children()) Collect(*child);
+}
+
+int CanvasRenderer::Render(Context& context, int width, int height, const SpriteAtlas& sprites, TextTextureCache& texts,
+                           GLuint whiteArray, GLuint whiteTexture, std::int64_t frame) {
+    drawCalls_ = 0;
+    sprites_ = &sprites;
+    texts_ = &texts;
+    frame_ = frame;
+    canvases_.clear();
+    SceneManager& scenes = context.scenes();
+    if (Scene* active = scenes.activeScene()) Collect(active->root());
+    Collect(scenes.persistentScene().root());
+    // Lowest sorting order first; equal orders keep tree order. Insertion sort: few canvases, no allocation.
+    for (size_t i = 1; i < canvases_.size(); ++i) {
+        const Entry e = canvases_[i];
+        size_t j = i;
+        for (; j > 0 && (canvases_[j - 1].order > e.order ||
+                         (canvases_[j - 1].order == e.order && canvases_[j - 1].index > e.index));
+             --j) {
+            canvases_[j] = canvases_[j - 1];
+        }
+        canvases_[j] = e;
+    }
+
+    instances_.clear();
+    instanceTextures_.clear();
+    for (const Entry& entry : canvases_) {
+        scale_ = entry.canvas->ScaleFactor();
+        canvasRect_ = Rect{glm::vec2(0.0f), entry.canvas->CanvasSize()};
+        Walk(*entry.canvas->gameObject(), canvasRect_, Affine{}, 1.0f, true);
+    }
+    if (instances_.empty()) return 0;
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.Use();
+    glUniform2f(screenUniform_, static_cast<float>(width), static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, sprites.texture() != 0 ? sprites.texture() : whiteArray);
+    Flush(whiteTexture);
+    return drawCalls_;
+}
+
+void CanvasRenderer::Walk(GameObject& object, const Rect& parentRect, const Affine& parentMap, float alpha,
+                          bool isCanvasRoot) {
+    if (!object.activeInHierarchy()) return;
+    const RectTransform* rt = nullptr;
+    const Button* button = nullptr;
+    for (const auto& c : object.components()) {
+        Component* component = c.get();
+        if (!isCanvasRoot && dynamic_cast<Canvas*>(component) && Usable(component)) return;  // drawn on its own
+        if (!rt) rt = dynamic_cast<const RectTransform*>(component);
+        if (auto* group = dynamic_cast<const CanvasGroup*>(component); group && group->enabled()) alpha *= group->alpha;
+        if (auto* b = dynamic_cast<const Button*>(component); b && Usable(b)) button = b;
+    }
+    if (alpha <= 0.001f) return;
+
+    Rect rect = parentRect;
+    Affine map = parentMap;
+    const bool pressed = button && button->interactable && button->pressed();
+    if (rt) {
+        // The rectangle before the object's own scale and turn, which the map applies about the pivot.
+        const glm::vec2 psize = parentRect.size();
+        const glm::vec2 amin = parentRect.min + psize * rt->anchorMin;
+        const glm::vec2 amax = parentRect.min + psize * rt->anchorMax;
+        const glm::vec2 size = (amax - amin) + rt->sizeDelta;
+        const glm::vec2 pivot = glm::mix(amin, amax, rt->pivot) + rt->anchoredPosition;
+        rect.min = pivot - size * rt->pivot;
+        rect.max = rect.min + size;
+
+        const Transform& t = object.transform();
+        glm::vec2 s(t.localScale.x, t.localScale.y);
+        const float angle = ZAngle(t.localRotation);
+        const glm::vec2 pivotPx = pivot * scale_;
+        if (angle != 0.0f || s != glm::vec2(1.0f)) {
+            const float cs = std::cos(angle), sn = std::sin(angle);
+            const glm::vec2 ax = glm::vec2(cs, sn) * s.x, ay = glm::vec2(-sn, cs) * s.y;
+            Affine local;
+            local.x = ax;
+            local.y = ay;
+            local.t = pivotPx - (ax * pivotPx.x + ay * pivotPx.y);
+            map = Affine{parentMap.x * local.x.x + parentMap.y * local.x.y, parentMap.x * local.y.x + parentMap.y * local.y.y,
+                         parentMap.Apply(local.t)};
+        }
+        if (pressed) {
+            const glm::vec2 c = rect.center() * scale_;
+            const float k = kPressedScale;
+            map = Affine{map.x * k, map.y * k, map.Apply(c - c * k)};
+        }
+        const float shade = pressed ? kPressedShade : 1.0f;
+        for (const auto& c : object.components()) {
+            if (!Usable(c.get())) continue;
+            if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+                AddImage(*image, rect, map, alpha, shade);
+            } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+                AddText(*text, rect, map, alpha, shade);
+            }
+        }
+    }
+    const Rect& childRect = rt ? rect : canvasRect_;
+    for (const auto& child : object.children()) Walk(*child, childRect, map, alpha, false);
+}
+
+void CanvasRenderer::AddImage(const Image& image, const Rect& rect, const Affine& map, float alpha, float shade) {
+    const float a = image.color.a * alpha;
+    if (a <= 0.001f) return;
+    glm::vec2 min = rect.min * scale_, size = rect.size() * scale_;
+    if (size.x <= 0.0f || size.y <= 0.0f) return;
+    const SpriteRegion* region = image.sprite.valid() ? sprites_->Find(image.sprite) : nullptr;
+    if (region && image.preserveAspect) {
+        const float side = std::min(size.x, size.y);  // atlas pictures are square
+        min += (size - side) * 0.5f;
+        size = glm::vec2(side);
+    }
+    Instance inst;
+    const glm::vec2 ax = map.x * size.x, ay = map.y * size.y;
+    inst.originAxisX = glm::vec4(map.Apply(min), ax);
+    float radius = 0.0f;
+    if (image.type == ImageType::Rounded && image.cornerRadius > 0.0f) {
+        const float mapScale = std::sqrt(std::abs(map.x.x * map.y.y - map.x.y * map.y.x));
+        radius = std::min(image.cornerRadius * scale_ * mapScale, 0.5f * std::min(glm::length(ax), glm::length(ay)));
+    }
+    inst.axisY = glm::vec4(ay, radius, region ? region->layer : -1.0f);
+    inst.color = glm::vec4(glm::vec3(image.color) * shade, a);
+    inst.uvRect = region ? glm::vec4(region->u0, region->v0, region->u1, region->v1) : glm::vec4(0, 0, 1, 1);
+    inst.fill = glm::vec4(0.0f);
+    if (image.type == ImageType::Filled) {
+        if (image.fillAmount <= 0.0f) return;
+        const float method = image.fillMethod == FillMethod::Horizontal ? 1.0f
+                             : image.fillMethod == FillMethod::Vertical ? 2.0f
+                                                                        : 3.0f;
+        inst.fill = glm::vec4(method, image.fillAmount, 0.0f, 0.0f);
+    }
+    instances_.push_back(inst);
+    instanceTextures_.push_back(0);
+}
+
+void CanvasRenderer::AddText(const Text& text, const Rect& rect, const Affine& map, float alpha, float shade) {
+    const float a = text.color.a * alpha;
+    if (text.text.empty() || a <= 0.001f) return;
+    const glm::vec2 min = rect.min * scale_, size = rect.size() * scale_;
+    TextStyle style;
+    style.pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale_)));
+    style.bold = text.bold;
+    style.color = {ToByte(text.color.r * shade), ToByte(text.color.g * shade), ToByte(text.color.b * shade)};
+    style.outline = {ToByte(text.outlineColor.r), ToByte(text.outlineColor.g), ToByte(text.outlineColor.b),
+                     ToByte(text.outlineColor.a)};
+    style.wrapWidth = std::max(0, static_cast<int>(std::floor(size.x)));
+    style.align = text.alignment;
+    const TextTexture* texture = texts_->Get(text.text, style, frame_);
+    if (!texture) return;
+
+    glm::vec2 quad(static_cast<float>(texture->width), static_cast<float>(texture->height));
+    // Too wide (a word longer than the line) or a wrapped text taller than its box: shrink to fit.
+    float fit = 1.0f;
+    if (quad.x > size.x + 1.0f && quad.x > 0.0f) fit = std::min(fit, size.x / quad.x);
+    if (texture->lines > 1 && quad.y > size.y + 1.0f) fit = std::min(fit, size.y / quad.y);
+    quad *= std::max(fit, 0.05f);
+    glm::vec2 origin(min.x, min.y + (size.y - quad.y) * 0.5f);
+    if (text.alignment == TextAlign::Center) origin.x = min.x + (size.x - quad.x) * 0.5f;
+    if (text.alignment == TextAlign::Right) origin.x = min.x + size.x - quad.x;
+
+    const bool plain = map.x == glm::vec2(1.0f, 0.0f) && map.y == glm::vec2(0.0f, 1.0f) && fit == 1.0f;
+    glm::vec2 at = map.Apply(origin);
+    if (plain) at = glm::round(at);  // whole pixels keep the text sharp
+    Instance inst;
+    inst.originAxisX = glm::vec4(at, map.x * quad.x);
+    inst.axisY = glm::vec4(map.y * quad.y, 0.0f, -2.0f);
+    inst.color = glm::vec4(1.0f, 1.0f, 1.0f, a);
+    inst.uvRect = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    inst.fill = glm::vec4(0.0f);
+    instances_.push_back(inst);
+    instanceTextures_.push_back(texture->texture);
+}
+
+void CanvasRenderer::Flush(GLuint whiteTexture) {
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t bytes = instances_.size() * sizeof(Instance);
+    if (instances_.size() > instanceCapacity_) {
+        instanceCapacity_ = std::max<size_t>(instances_.size() + instances_.size() / 2, 256);
+    }
+    // Orphaning the buffer lets the driver keep drawing last frame's copy while this one uploads.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+
+    glActiveTexture(GL_TEXTURE1);
+    const size_t n = instances_.size();
+    for (size_t start = 0; start < n;) {
+        GLuint bound = instanceTextures_[start];
+        size_t end = start + 1;
+        for (; end < n; ++end) {
+            const GLuint t = instanceTextures_[end];
+            if (t == 0 || t == bound) continue;
+            if (bound != 0) break;
+            bound = t;
+        }
+        glBindTexture(GL_TEXTURE_2D, bound != 0 ? bound : whiteTexture);
+        const size_t offset = start * sizeof(Instance);
+        for (GLuint a = 1; a <= 5; ++a) {
+            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(offset + (a - 1) * sizeof(glm::vec4)));
+        }
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(end - start));
+        ++drawCalls_;
+        start = end;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
+}
+
+}  // namespace engine

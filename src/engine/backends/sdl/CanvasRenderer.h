@@ -1,0 +1,86 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/Canvas.h"
+#include "engine/backends/sdl/GlProgram.h"
+
+namespace engine {
+
+class Context;
+class GameObject;
+class SpriteAtlas;
+class TextTextureCache;
+
+// Draws every interface canvas of the active and persistent scenes, lowest sorting order first, each in tree
+// order: images (plain, picture, filled, rounded through a signed distance), texts, a pressed button darker
+// and at 95 % size, canvas groups fading their subtree. Quads are instanced; a batch ends only where the
+// next text needs another texture.
+//
+// A parent's scale and z rotation carry to its whole subtree, so a dialog that scales up from zero scales
+// its buttons with it. Radial fills run clockwise from the top.
+class CanvasRenderer {
+public:
+    static constexpr float kPressedScale = 0.95f;
+    static constexpr float kPressedShade = 0.85f;
+
+    CanvasRenderer() = default;
+    ~CanvasRenderer();
+    CanvasRenderer(const CanvasRenderer&) = delete;
+    CanvasRenderer& operator=(const CanvasRenderer&) = delete;
+
+    bool Init(bool gles, std::string* error);
+    // Draws onto the bound framebuffer of the given pixel size; returns the number of draw calls.
+    int Render(Context& context, int width, int height, const SpriteAtlas& sprites, TextTextureCache& texts,
+               GLuint whiteArray, GLuint whiteTexture, std::int64_t frame);
+
+    struct Instance {
+        glm::vec4 originAxisX;
+        glm::vec4 axisY;  // z: corner radius, w: mode (-1 plain, -2 text, >= 0 sprite layer)
+        glm::vec4 color;
+        glm::vec4 uvRect;
+        glm::vec4 fill;
+    };
+
+private:
+    // A 2D affine map of pixels: p -> x * p.x + y * p.y + t.
+    struct Affine {
+        glm::vec2 x{1.0f, 0.0f}, y{0.0f, 1.0f}, t{0.0f};
+        glm::vec2 Apply(glm::vec2 p) const { return x * p.x + y * p.y + t; }
+    };
+    struct Entry {
+        Canvas* canvas;
+        int order;
+        int index;
+    };
+
+    void Collect(GameObject& object);
+    void Walk(GameObject& object, const Rect& parentRect, const Affine& parentMap, float alpha, bool isCanvasRoot);
+    void AddImage(const Image& image, const Rect& rect, const Affine& map, float alpha, float shade);
+    void AddText(const Text& text, const Rect& rect, const Affine& map, float alpha, float shade);
+    void Flush(GLuint whiteTexture);
+
+    GlProgram program_;
+    GLint screenUniform_ = -1;
+    GLuint vao_ = 0, cornerVbo_ = 0, instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    std::vector<Entry> canvases_;
+    std::vector<Instance> instances_;
+    std::vector<GLuint> instanceTextures_;  // the text texture of each instance, 0 when it needs none
+
+    // Per-frame drawing state.
+    const SpriteAtlas* sprites_ = nullptr;
+    TextTextureCache* texts_ = nullptr;
+    std::int64_t frame_ = 0;
+    float scale_ = 1.0f;
+    Rect canvasRect_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace engine {
+
+// A linked shader program. Sources are written once for OpenGL 3.3 core and OpenGL ES 3.0: the version line
+// (and the ES precision defaults) are put in front when compiling.
+class GlProgram {
+public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    // Compiles and links; on failure `error` names the program and holds the driver's log.
+    bool Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles, std::string* error);
+    GLuint id() const { return program_; }
+    GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
+    void Use() const { glUseProgram(program_); }
+
+private:
+    GLuint program_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,508 @@
+#include "engine/backends/sdl/GlRenderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/ArtCatalog.h"
+#include "engine/Camera.h"
+#include "engine/Context.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/backends/sdl/EmojiRasterizer.h"
+#include "engine/backends/sdl/GlShaderSources.h"
+#include "engine/backends/sdl/TextRasterizer.h"
+
+namespace engine {
+namespace {
+
+constexpr int kTextMeshPixels = 64;       // pixel height a 3D text is drawn at
+constexpr std::int64_t kTextIdleFrames = 90;
+constexpr int kInstanceAttributes = 9;
+
+bool Usable(const Component* c) { return c->enabled() && c->awoken() && !c->destroyed(); }
+
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+GLuint MakeWhiteTexture(GLenum target) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(target, texture);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    if (target == GL_TEXTURE_2D_ARRAY) {
+        glTexImage3D(target, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    } else {
+        glTexImage2D(target, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    }
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return texture;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(Settings settings) : settings_(std::move(settings)) {
+    for (auto& v : opaque_) v.reserve(256);
+    for (auto& v : blended_) v.reserve(256);
+    textInstances_.reserve(64);
+    textDraws_.reserve(64);
+    staging_.reserve(2048);
+}
+
+GlRenderer::~GlRenderer() {
+    texts_.reset();
+    for (MeshBuffers& m : meshes_) {
+        if (m.vao != 0) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo != 0) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo != 0) glDeleteBuffers(1, &m.ibo);
+    }
+    if (instanceVbo_ != 0) glDeleteBuffers(1, &instanceVbo_);
+    if (shadowFbo_ != 0) glDeleteFramebuffers(1, &shadowFbo_);
+    const GLuint textures[] = {shadowTexture_, whiteArray_, whiteTexture_};
+    for (GLuint t : textures) {
+        if (t != 0) glDeleteTextures(1, &t);
+    }
+}
+
+glm::vec3 GlRenderer::RoundingRadius(MeshKind kind, const glm::vec3& size) {
+    const glm::vec3 s = glm::abs(size);
+    if (kind == MeshKind::RoundedBox) return glm::vec3(std::min(0.06f, 0.2f * std::min({s.x, s.y, s.z})));
+    if (kind == MeshKind::TileBody) {
+        // Round corners seen from above, a softer bevel along the top and bottom edges.
+        const float corner = std::min(0.09f, 0.2f * std::min(s.x, s.z));
+        return {corner, std::min(0.42f * s.y, corner), corner};
+    }
+    return glm::vec3(0.0f);
+}
+
+bool GlRenderer::Init(std::string* error) {
+    if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, settings_.gles, error)) return false;
+    if (!shadowProgram_.Build("shadow", shaders::kMeshVertex, shaders::kShadowFragment, settings_.gles, error)) return false;
+    if (!canvas_.Init(settings_.gles, error)) return false;
+    meshProgram_.Use();
+    glUniform1i(meshProgram_.Uniform("uSprites"), 0);
+    glUniform1i(meshProgram_.Uniform("uText"), 1);
+    glUniform1i(meshProgram_.Uniform("uShadow"), 2);
+
+    whiteArray_ = MakeWhiteTexture(GL_TEXTURE_2D_ARRAY);
+    whiteTexture_ = MakeWhiteTexture(GL_TEXTURE_2D);
+    glGenBuffers(1, &instanceVbo_);
+    for (int k = 0; k < kKinds; ++k) {
+        const MeshData data = UnitMeshes::Build(static_cast<MeshKind>(k));
+        MeshBuffers& m = meshes_[static_cast<size_t>(k)];
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+        m.twoSided = data.twoSided;
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (GLuint a = 3; a < 3 + kInstanceAttributes; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+    }
+    if (settings_.shadowMapSize > 0 && !CreateShadowMap(error)) {
+        Log::Error("GlRenderer: no shadows: " + (error ? *error : std::string()));
+        settings_.shadowMapSize = 0;
+    }
+    return true;
+}
+
+bool GlRenderer::CreateShadowMap(std::string* error) {
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings_.shadowMapSize, settings_.shadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        if (error) *error = "the shadow framebuffer is incomplete (status " + std::to_string(status) + ")";
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::PrepareArt(Context& context) {
+    if (artReady_) return;
+    artReady_ = true;
+    ArtCatalog own;
+    const ArtCatalog* catalog = nullptr;
+    if (!settings_.artTablePath.empty()) {
+        own.LoadFromFile(settings_.artTablePath);
+        catalog = &own;
+    } else if (context.HasService<ArtCatalog>()) {
+        catalog = &context.Service<ArtCatalog>();
+    } else {
+        const std::string path = context.resources().Find("tile_art.json");
+        if (path.empty()) {
+            Log::Error("GlRenderer: no tile_art.json among the assets; the built-in art table is drawn");
+        } else {
+            own.LoadFromFile(path);
+        }
+        catalog = &own;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    emoji_ = std::make_unique<EmojiRasterizer>();
+    GLint maxTexture = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    const SpriteSheet sheet = SpriteAtlas::BuildSheet(*catalog, *emoji_, SpriteAtlas::kCellSize, std::min(4096, static_cast<int>(maxTexture)));
+    sprites_.Upload(sheet, context.Service<SpriteRegistry>());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    Log::Info("GlRenderer: " + std::to_string(sheet.names.size()) + " sprite names on " + std::to_string(sheet.layers.size()) +
+              " layer(s) of " + std::to_string(sheet.layerWidth) + "x" + std::to_string(sheet.layerHeight) + " in " +
+              std::to_string(static_cast<int>(ms)) + " ms");
+    textRasterizer_ = std::make_unique<TextRasterizer>(emoji_.get());
+    textRasterizer_->Open(settings_.fontDirs);
+    texts_ = std::make_unique<TextTextureCache>(*textRasterizer_);
+}
+
+void GlRenderer::FillRegion(Sprite sprite, Instance& instance) const {
+    const SpriteRegion* region = sprite.valid() ? sprites_.Find(sprite) : nullptr;
+    if (region) {
+        instance.uvRect = glm::vec4(region->u0, region->v0, region->u1, region->v1);
+        instance.size.w = region->layer;
+    } else {
+        instance.uvRect = glm::vec4(0, 0, 1, 1);
+        instance.size.w = -1.0f;
+    }
+}
+
+void GlRenderer::AddMesh(const MeshRenderer& renderer, const glm::mat4& world) {
+    const Material* material = renderer.material.get();
+    Instance inst;
+    inst.model = glm::translate(world, renderer.offset);
+    inst.color = material ? material->color : glm::vec4(1.0f);
+    inst.size = glm::vec4(renderer.size, -1.0f);
+    FillRegion(material ? material->texture : Sprite{}, inst);
+    inst.radius = glm::vec4(RoundingRadius(renderer.mesh, renderer.size), material ? material->emission : 0.0f);
+    inst.extra = glm::vec4(material && material->unlit ? 1.0f : 0.0f, 0, 0, 0);
+    const bool flat = renderer.mesh == MeshKind::Quad || renderer.mesh == MeshKind::Disc;
+    const bool blended = inst.color.a < 0.999f || (flat && inst.size.w >= 0.0f);
+    (blended ? blended_ : opaque_)[static_cast<size_t>(renderer.mesh)].push_back(inst);
+}
+
+void GlRenderer::AddSprite(const SpriteRenderer& renderer, const glm::mat4& world) {
+    Instance inst;
+    inst.model = glm::translate(world, renderer.offset);
+    inst.color = renderer.color;
+    inst.size = glm::vec4(renderer.size.x, 1.0f, renderer.size.y, -1.0f);
+    FillRegion(renderer.sprite, inst);
+    inst.radius = glm::vec4(0.0f);
+    inst.extra = glm::vec4(0.0f);
+    blended_[static_cast<size_t>(MeshKind::Quad)].push_back(inst);
+}
+
+void GlRenderer::AddText(const TextMesh& text, const glm::mat4& world) {
+    if (text.text.empty() || text.color.a <= 0.001f || !texts_) return;
+    TextStyle style;
+    style.pixelSize = kTextMeshPixels;
+    style.bold = text.bold;
+    style.color = {ToByte(text.color.r), ToByte(text.color.g), ToByte(text.color.b)};
+    const TextTexture* texture = texts_->Get(text.text, style, frameIndex_);
+    if (!texture) return;
+    const float unitsPerPixel = text.fontSize / static_cast<float>(kTextMeshPixels);
+    Instance inst;
+    if (text.faceCamera) {
+        // Upright towards the viewer: the camera's turn, then the quad stood up to face it.
+        const glm::vec3 position(world[3]);
+        const glm::vec3 scale(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                              glm::length(glm::vec3(world[2])));
+        inst.model = glm::scale(glm::translate(glm::mat4(1.0f), position) * viewRotation_ *
+                                    glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0)),
+                                scale);
+    } else {
+        inst.model = world;
+    }
+    inst.color = glm::vec4(1.0f, 1.0f, 1.0f, text.color.a);
+    inst.uvRect = glm::vec4(0, 0, 1, 1);
+    inst.size = glm::vec4(static_cast<float>(texture->width) * unitsPerPixel, 1.0f,
+                          static_cast<float>(texture->height) * unitsPerPixel, -1.0f);
+    inst.radius = glm::vec4(0.0f);
+    inst.extra = glm::vec4(1.0f, 0, 0, 0);
+    textDraws_.push_back({texture->texture, static_cast<GLsizei>(textInstances_.size())});
+    textInstances_.push_back(inst);
+}
+
+void GlRenderer::AddParticles(const ParticleSystem& system) {
+    const glm::mat4 stand = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
+    auto& out = blended_[static_cast<size_t>(MeshKind::Quad)];
+    for (const ParticleSystem::Particle& p : system.particles()) {
+        const float t = p.life > 0.0f ? p.age / p.life : 1.0f;
+        const float fade = t > 0.75f ? std::max(0.0f, (1.0f - t) / 0.25f) : 1.0f;
+        if (fade <= 0.0f) continue;
+        const float turn = p.spin * p.age;
+        Instance inst;
+        // Confetti: a paper strip facing the camera, turning in the view plane and tumbling about its length.
+        inst.model = glm::translate(glm::mat4(1.0f), p.position) * viewRotation_ *
+                     glm::rotate(glm::mat4(1.0f), turn, glm::vec3(0, 0, 1)) *
+                     glm::rotate(glm::mat4(1.0f), turn * 0.7f, glm::vec3(0, 1, 0)) * stand;
+        inst.color = glm::vec4(glm::vec3(p.color), p.color.a * fade);
+        inst.uvRect = glm::vec4(0, 0, 1, 1);
+        inst.size = glm::vec4(p.size, 1.0f, p.size * 0.6f, -1.0f);
+        inst.radius = glm::vec4(0.0f);
+        inst.extra = glm::vec4(1.0f, 0, 0, 0);
+        out.push_back(inst);
+    }
+}
+
+void GlRenderer::Gather(GameObject& object, const glm::mat4& parentWorld) {
+    if (!object.activeInHierarchy()) return;
+    const glm::mat4 world = parentWorld * object.transform().localMatrix();
+    for (const auto& c : object.components()) {
+        const Component* component = c.get();
+        if (!Usable(component)) continue;
+        if (const auto* mesh = dynamic_cast<const MeshRenderer*>(component)) {
+            AddMesh(*mesh, world);
+        } else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component)) {
+            AddSprite(*sprite, world);
+        } else if (const auto* text = dynamic_cast<const TextMesh*>(component)) {
+            AddText(*text, world);
+        } else if (const auto* particles = dynamic_cast<const ParticleSystem*>(component)) {
+            AddParticles(*particles);
+        } else if (const auto* light = dynamic_cast<const Light*>(component)) {
+            if (!light_) light_ = light;
+        }
+    }
+    for (const auto& child : object.children()) Gather(*child, world);
+}
+
+void GlRenderer::Upload() {
+    staging_.clear();
+    for (int k = 0; k < kKinds; ++k) {
+        const auto& v = opaque_[static_cast<size_t>(k)];
+        opaqueRanges_[static_cast<size_t>(k)] = {static_cast<GLsizei>(staging_.size()), static_cast<GLsizei>(v.size())};
+        staging_.insert(staging_.end(), v.begin(), v.end());
+    }
+    for (int k = 0; k < kKinds; ++k) {
+        const auto& v = blended_[static_cast<size_t>(k)];
+        blendedRanges_[static_cast<size_t>(k)] = {static_cast<GLsizei>(staging_.size()), static_cast<GLsizei>(v.size())};
+        staging_.insert(staging_.end(), v.begin(), v.end());
+    }
+    textFirst_ = static_cast<GLsizei>(staging_.size());
+    staging_.insert(staging_.end(), textInstances_.begin(), textInstances_.end());
+    instanceCount_ = static_cast<int>(staging_.size());
+    if (staging_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (staging_.size() > instanceCapacity_) instanceCapacity_ = std::max<size_t>(staging_.size() + staging_.size() / 2, 512);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)), staging_.data());
+}
+
+void GlRenderer::SetInstancePointers(const MeshBuffers& mesh, GLsizei firstInstance) const {
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = static_cast<size_t>(firstInstance) * sizeof(Instance);
+    for (GLuint a = 0; a < kInstanceAttributes; ++a) {
+        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + a * sizeof(glm::vec4)));
+    }
+}
+
+void GlRenderer::DrawRange(MeshKind kind, const Range& range) {
+    if (range.count == 0) return;
+    const MeshBuffers& mesh = meshes_[static_cast<size_t>(kind)];
+    SetInstancePointers(mesh, range.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, range.count);
+    ++drawCalls_;
+}
+
+void GlRenderer::DrawKinds(const std::array<Range, kKinds>& ranges) {
+    for (int k = 0; k < kKinds; ++k) {
+        if (meshes_[static_cast<size_t>(k)].twoSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
+        DrawRange(static_cast<MeshKind>(k), ranges[static_cast<size_t>(k)]);
+    }
+}
+
+void GlRenderer::RenderShadows(const glm::vec3& lightDir) {
+    shadowsDrawn_ = false;
+    if (settings_.shadowMapSize <= 0) return;
+    // Fit the light's box around everything that casts a shadow.
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    bool any = false;
+    for (int k = 0; k < kKinds; ++k) {
+        for (const Instance& inst : opaque_[static_cast<size_t>(k)]) {
+            const glm::vec3 centre(inst.model[3]);
+            const glm::vec3 half = glm::vec3(inst.size) * 0.5f;
+            const float reach = glm::length(glm::vec3(glm::length(glm::vec3(inst.model[0])) * half.x,
+                                                      glm::length(glm::vec3(inst.model[1])) * half.y,
+                                                      glm::length(glm::vec3(inst.model[2])) * half.z));
+            lo = glm::min(lo, centre - glm::vec3(reach));
+            hi = glm::max(hi, centre + glm::vec3(reach));
+            any = true;
+        }
+    }
+    if (!any) return;
+    const glm::vec3 centre = (lo + hi) * 0.5f;
+    const float radius = std::clamp(glm::length(hi - lo) * 0.5f, 0.5f, 60.0f);
+    const glm::vec3 dir = glm::normalize(lightDir);
+    const glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
+    const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
+    lightViewProj_ = proj * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // both faces: thin quads and open shapes cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    shadowProgram_.Use();
+    glUniformMatrix4fv(shadowProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    glUniformMatrix4fv(shadowProgram_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    for (int k = 0; k < kKinds; ++k) DrawRange(static_cast<MeshKind>(k), opaqueRanges_[static_cast<size_t>(k)]);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowsDrawn_ = true;
+}
+
+void GlRenderer::Render3D(const Camera& camera, int width, int height) {
+    const glm::vec3 lightDir = light_ ? light_->direction : glm::vec3(-0.3f, -1.0f, 0.4f);
+    const glm::vec3 lightColor = light_ ? light_->color : glm::vec3(1.0f);
+    const float ambient = light_ ? light_->ambient : 0.45f;
+    RenderShadows(glm::length(lightDir) > 1e-6f ? lightDir : glm::vec3(0, -1, 0));
+
+    frame_.BindForDrawing();
+    const glm::vec4 px = camera.PixelRect();
+    glViewport(static_cast<GLint>(std::lround(px.x)), static_cast<GLint>(std::lround(px.y)),
+               std::max(1, static_cast<GLsizei>(std::lround(px.z))), std::max(1, static_cast<GLsizei>(std::lround(px.w))));
+    (void)width;
+    (void)height;
+    const glm::mat4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
+    meshProgram_.Use();
+    glUniformMatrix4fv(meshProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(meshProgram_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    glUniform3fv(meshProgram_.Uniform("uLightDir"), 1, glm::value_ptr(lightDir));
+    glUniform3fv(meshProgram_.Uniform("uLightColor"), 1, glm::value_ptr(lightColor));
+    glUniform1f(meshProgram_.Uniform("uAmbient"), std::clamp(ambient, 0.0f, 1.0f));
+    const glm::vec3 eye = camera.transform().position();
+    glUniform3fv(meshProgram_.Uniform("uCameraPos"), 1, glm::value_ptr(eye));
+    glUniform1f(meshProgram_.Uniform("uShadowOn"), shadowsDrawn_ ? 1.0f : 0.0f);
+    const float texel = settings_.shadowMapSize > 0 ? 1.0f / static_cast<float>(settings_.shadowMapSize) : 0.0f;
+    glUniform2f(meshProgram_.Uniform("uShadowTexel"), texel, texel);
+    const GLint textMode = meshProgram_.Uniform("uTextMode");
+    glUniform1i(textMode, 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, sprites_.texture() != 0 ? sprites_.texture() : whiteArray_);
+
+    // The camera's view flips z (the engine's world is left-handed), which turns the winding around.
+    glFrontFace(GL_CW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    DrawKinds(opaqueRanges_);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    // Pictures lie on the surfaces they decorate; the offset keeps them in front.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    DrawKinds(blendedRanges_);
+    if (!textDraws_.empty()) {
+        glDisable(GL_CULL_FACE);
+        glUniform1i(textMode, 1);
+        glActiveTexture(GL_TEXTURE1);
+        for (const TextDraw& draw : textDraws_) {
+            glBindTexture(GL_TEXTURE_2D, draw.texture);
+            DrawRange(MeshKind::Quad, {textFirst_ + draw.instance, 1});
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1i(textMode, 0);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Render(Context& context, int width, int height) {
+    PrepareArt(context);
+    SpriteRegistry& registry = context.Service<SpriteRegistry>();
+    if (sprites_.registry() && sprites_.registry() != &registry) sprites_.Register(registry);
+    ++frameIndex_;
+    drawCalls_ = 0;
+    std::string error;
+    if (!frame_.Resize(width, height, settings_.samples, &error)) {
+        Log::Error("GlRenderer: " + error);
+        return;
+    }
+    for (auto& v : opaque_) v.clear();
+    for (auto& v : blended_) v.clear();
+    textInstances_.clear();
+    textDraws_.clear();
+    light_ = nullptr;
+
+    Camera* camera = Camera::main();
+    frame_.BindForDrawing();
+    const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0.1f, 0.1f, 0.15f, 1.0f);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (camera) {
+        viewRotation_ = glm::mat4_cast(camera->transform().rotation());
+        SceneManager& scenes = context.scenes();
+        if (Scene* active = scenes.activeScene()) Gather(active->root(), glm::mat4(1.0f));
+        Gather(scenes.persistentScene().root(), glm::mat4(1.0f));
+        Upload();
+        Render3D(*camera, width, height);
+    }
+
+    frame_.BindForDrawing();
+    if (texts_) {
+        drawCalls_ += canvas_.Render(context, width, height, sprites_, *texts_, whiteArray_, whiteTexture_, frameIndex_);
+        texts_->Evict(frameIndex_, kTextIdleFrames);
+    }
+    frame_.Resolve();
+}
+
+void GlRenderer::Present(int windowWidth, int windowHeight) { frame_.PresentToWindow(windowWidth, windowHeight); }
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/Render.h"
+#include "engine/backends/sdl/CanvasRenderer.h"
+#include "engine/backends/sdl/FrameImage.h"
+#include "engine/backends/sdl/GlFramebuffer.h"
+#include "engine/backends/sdl/GlProgram.h"
+#include "engine/backends/sdl/SpriteAtlas.h"
+#include "engine/backends/sdl/TextTextureCache.h"
+#include "engine/backends/sdl/UnitMeshes.h"
+
+namespace engine {
+
+class ArtCatalog;
+class Camera;
+class Context;
+class EmojiRasterizer;
+class GameObject;
+class TextRasterizer;
+
+// Draws the loaded scenes with OpenGL 3.3 core (or GLES 3.0): a 3D pass through the main camera with one
+// directional light and soft shadows, instanced by mesh kind, then the interface canvases on top.
+class GlRenderer {
+public:
+    struct Settings {
+        bool gles = false;
+        int samples = 4;           // multisampling of the frame, clamped to what the driver offers
+        int shadowMapSize = 1024;  // 0: no shadows
+        std::string artTablePath;  // empty: the context's ArtCatalog if it has one, else assets' tile_art.json
+        std::vector<std::string> fontDirs;
+    };
+
+    explicit GlRenderer(Settings settings);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Creates the GL objects; needs the GL context current.
+    bool Init(std::string* error);
+    // Builds the sprite atlas from the art table and opens the fonts (once; later calls do nothing).
+    void PrepareArt(Context& context);
+    // Draws one frame of the context's scenes into the off-screen frame of the given pixel size.
+    void Render(Context& context, int width, int height);
+    // Copies the last frame to the window's framebuffer.
+    void Present(int windowWidth, int windowHeight);
+    // The last frame, rows top first.
+    bool ReadPixels(FrameImage& out) const { return frame_.Read(out); }
+
+    int drawCalls() const { return drawCalls_; }
+    int instanceCount() const { return instanceCount_; }
+    bool artReady() const { return artReady_; }
+    const SpriteAtlas& sprites() const { return sprites_; }
+    const TextTextureCache& texts() const { return *texts_; }
+
+    // Rounding radii the vertex shader uses for a mesh of this kind and size (zero: sharp edges).
+    static glm::vec3 RoundingRadius(MeshKind kind, const glm::vec3& size);
+
+    // One drawn mesh: 9 vec4 attributes.
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+        glm::vec4 uvRect;
+        glm::vec4 size;    // w: sprite layer
+        glm::vec4 radius;  // w: emission
+        glm::vec4 extra;   // x: unlit
+    };
+
+private:
+    struct MeshBuffers {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        bool twoSided = false;
+    };
+    struct Range {
+        GLsizei first = 0, count = 0;
+    };
+    struct TextDraw {
+        GLuint texture;
+        GLsizei instance;
+    };
+    static constexpr int kKinds = UnitMeshes::kKindCount;
+
+    void Gather(GameObject& object, const glm::mat4& parentWorld);
+    void AddMesh(const MeshRenderer& renderer, const glm::mat4& world);
+    void AddSprite(const SpriteRenderer& renderer, const glm::mat4& world);
+    void AddText(const TextMesh& text, const glm::mat4& world);
+    void AddParticles(const ParticleSystem& particles);
+    void FillRegion(Sprite sprite, Instance& instance) const;
+    void Upload();
+    void SetInstancePointers(const MeshBuffers& mesh, GLsizei firstInstance) const;
+    void DrawRange(MeshKind kind, const Range& range);
+    // Draws each kind's range, culling back faces of closed shapes only.
+    void DrawKinds(const std::array<Range, kKinds>& ranges);
+    void RenderShadows(const glm::vec3& lightDir);
+    void Render3D(const Camera& camera, int width, int height);
+    bool CreateShadowMap(std::string* error);
+
+    Settings settings_;
+    GlFramebuffer frame_;
+    GlProgram meshProgram_, shadowProgram_;
+    std::array<MeshBuffers, kKinds> meshes_{};
+    GLuint instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    GLuint whiteArray_ = 0, whiteTexture_ = 0;
+
+    std::unique_ptr<EmojiRasterizer> emoji_;
+    std::unique_ptr<TextRasterizer> textRasterizer_;
+    std::unique_ptr<TextTextureCache> texts_;
+    SpriteAtlas sprites_;
+    CanvasRenderer canvas_;
+    bool artReady_ = false;
+
+    // This frame's gathered draws, kept between frames so their storage is reused.
+    std::array<std::vector<Instance>, kKinds> opaque_, blended_;
+    std::vector<Instance> textInstances_;
+    std::vector<TextDraw> textDraws_;
+    std::vector<Instance> staging_;
+    std::array<Range, kKinds> opaqueRanges_{}, blendedRanges_{};
+    GLsizei textFirst_ = 0;
+    const Light* light_ = nullptr;
+    glm::mat4 viewRotation_{1.0f};
+    glm::mat4 lightViewProj_{1.0f};
+    bool shadowsDrawn_ = false;
+
+    std::int64_t frameIndex_ = 0;
+    int drawCalls_ = 0;
+    int instanceCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,267 @@
+#include <epoxy/gl.h>
+
+#include "engine/backends/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/Context.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/backends/sdl/GlRenderer.h"
+#include "engine/backends/sdl/SdlInputTranslator.h"
+
+namespace engine {
+namespace {
+
+struct GlRequest {
+    int profile, major, minor;
+    const char* name;
+};
+constexpr GlRequest kGlRequests[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
+                                     {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"}};
+
+// Shrinks a window that would not fit the display, keeping its shape.
+void FitToDisplay(int& width, int& height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    const double scale = std::min({1.0, 0.95 * usable.w / width, 0.95 * usable.h / height});
+    if (scale >= 1.0) return;
+    width = std::max(1, static_cast<int>(std::lround(width * scale)));
+    height = std::max(1, static_cast<int>(std::lround(height * scale)));
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(const SdlPlatformOptions& options)
+    : options_(options), input_(std::make_unique<SdlInputTranslator>()) {}
+
+SdlPlatform::~SdlPlatform() {
+    if (glContext_) SDL_GL_MakeCurrent(window_, glContext_);
+    renderer_.reset();
+    if (glContext_) SDL_GL_DeleteContext(glContext_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& options, std::string* error) {
+    std::unique_ptr<SdlPlatform> platform(new SdlPlatform(options));
+    if (!platform->Open(error)) return nullptr;
+    return platform;
+}
+
+std::unique_ptr<Platform> CreateSdlPlatform(const SdlPlatformOptions& options, std::string* error) {
+    return SdlPlatform::Create(options, error);
+}
+
+bool SdlPlatform::Open(std::string* error) {
+    auto fail = [error](const std::string& what) {
+        if (error) *error = what;
+        return false;
+    };
+    // Mouse clicks stay mouse events (the translator makes them a touch); touches never double as clicks.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return fail(std::string("SDL video did not start: ") + SDL_GetError());
+    }
+    int width = std::max(1, options_.width), height = std::max(1, options_.height);
+    // A window on a real display must fit on it; the off-screen drivers have no screen to fit.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver != "offscreen" && driver != "dummy") FitToDisplay(width, height);
+
+    std::string lastError;
+    const GlRequest order[] = {kGlRequests[options_.preferGles ? 1 : 0], kGlRequests[options_.preferGles ? 0 : 1]};
+    for (const GlRequest& request : order) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, request.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, request.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, request.minor);
+        if (request.profile == SDL_GL_CONTEXT_PROFILE_CORE) {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+        }
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        // Depth and multisampling live in the renderer's own framebuffer.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            lastError = std::string("no window: ") + SDL_GetError();
+            continue;
+        }
+        glContext_ = SDL_GL_CreateContext(window_);
+        if (glContext_) {
+            gles_ = request.profile == SDL_GL_CONTEXT_PROFILE_ES;
+            Log::Info(std::string("SdlPlatform: ") + request.name + " context (" +
+                      reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", video driver " +
+                      SDL_GetCurrentVideoDriver() + ")");
+            break;
+        }
+        lastError = std::string("no ") + request.name + " context: " + SDL_GetError();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (!glContext_) return fail(lastError);
+    SDL_GL_MakeCurrent(window_, glContext_);
+
+    const bool wantVsync = options_.vsync && !options_.bench;
+    vsyncActive_ = wantVsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!wantVsync) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0) {
+        refreshRate_ = mode.refresh_rate;
+    }
+
+    GlRenderer::Settings settings;
+    settings.gles = gles_;
+    settings.samples = options_.msaaSamples;
+    settings.shadowMapSize = options_.shadowMapSize;
+    settings.artTablePath = options_.artTablePath;
+    settings.fontDirs = options_.fontDirs;
+    renderer_ = std::make_unique<GlRenderer>(settings);
+    std::string rendererError;
+    if (!renderer_->Init(&rendererError)) return fail("the renderer did not start: " + rendererError);
+    RefreshSizes();
+    // The sprite atlas is built at start-up when the process context already exists, else on the first frame.
+    if (Context* context = Context::TryCurrent()) renderer_->PrepareArt(*context);
+    return true;
+}
+
+void SdlPlatform::RefreshSizes() {
+    SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    if (drawableWidth_ <= 0 || drawableHeight_ <= 0) {
+        drawableWidth_ = windowWidth_;
+        drawableHeight_ = windowHeight_;
+    }
+    input_->SetViewport(windowWidth_, windowHeight_, drawableWidth_, drawableHeight_);
+}
+
+void SdlPlatform::WaitForFrameSlot() {
+    if (options_.bench || lastFrameCounter_ == 0) return;
+    Context* context = Context::TryCurrent();
+    const int target = context ? context->time().targetFrameRate : 60;
+    if (target <= 0) return;
+    // Vsync already paces a frame rate close to the display's; a limiter on top would halve it.
+    if (vsyncActive_ && target >= refreshRate_ * 9 / 10) return;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const std::uint64_t due = lastFrameCounter_ + static_cast<std::uint64_t>(frequency / target);
+    for (;;) {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        if (now >= due) return;
+        const double remainingMs = static_cast<double>(due - now) * 1000.0 / frequency;
+        if (remainingMs > 2.0) {
+            SDL_Delay(static_cast<Uint32>(remainingMs - 1.0));
+        } else {
+            SDL_Delay(0);
+        }
+    }
+}
+
+void SdlPlatform::CheckVsyncPacing(std::uint64_t now) {
+    constexpr int kSampleFrames = 30;
+    if (!vsyncActive_ || pacedFrames_ > kSampleFrames) return;
+    if (pacedFrames_++ == 0) {
+        firstFrameCounter_ = now;
+        return;
+    }
+    if (pacedFrames_ <= kSampleFrames) return;
+    // Some drivers (the off-screen one, some remote desktops) accept vsync and never wait for it.
+    const double seconds = static_cast<double>(now - firstFrameCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (seconds / kSampleFrames < 0.6 / refreshRate_) {
+        vsyncActive_ = false;
+        Log::Info("SdlPlatform: vsync does not pace frames here; the frame limiter does");
+    }
+}
+
+bool SdlPlatform::PollEvents(Input& input) {
+    WaitForFrameSlot();
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    CheckVsyncPacing(now);
+    pendingDelta_ = lastFrameCounter_ == 0
+                        ? 1.0 / 60.0
+                        : static_cast<double>(now - lastFrameCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastFrameCounter_ = now;
+    if (options_.bench) stats_.BeginFrame();
+
+    RefreshSizes();
+    input_->BeginFrame(input);
+    bool keepRunning = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                              event.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            RefreshSizes();
+        }
+        if (!input_->Handle(event, input)) keepRunning = false;
+    }
+    const glm::vec2 size(static_cast<float>(drawableWidth_), static_cast<float>(drawableHeight_));
+    input.screenSize = size;
+    input.safeArea = glm::vec4(0.0f, 0.0f, size.x, size.y);
+    return keepRunning;
+}
+
+double SdlPlatform::FrameDelta() { return pendingDelta_; }
+
+void SdlPlatform::Render(Context& context) {
+    renderer_->Render(context, drawableWidth_, drawableHeight_);
+    renderer_->Present(drawableWidth_, drawableHeight_);
+    if (options_.bench) stats_.EndFrame(renderer_->drawCalls());
+    SDL_GL_SwapWindow(window_);
+    rendered_ = true;
+}
+
+int SdlPlatform::lastDrawCalls() const { return renderer_ ? renderer_->drawCalls() : 0; }
+
+bool SdlPlatform::ReadPixels(FrameImage& out) const { return rendered_ && renderer_ && renderer_->ReadPixels(out); }
+
+bool SdlPlatform::SaveScreenshot(const std::string& path) {
+    FrameImage image;
+    if (!ReadPixels(image)) {
+        Log::Error("SdlPlatform: no frame was rendered, so no screenshot was written to " + path);
+        return false;
+    }
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    if (stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0) {
+        Log::Error("SdlPlatform: cannot write the screenshot " + path);
+        return false;
+    }
+    Log::Info("SdlPlatform: screenshot written to " + path);
+    return true;
+}
+
+bool SdlPlatform::IsOpenableUrl(std::string_view url) {
+    constexpr std::string_view kScheme = "https://";
+    if (url.size() <= kScheme.size()) return false;
+    for (size_t i = 0; i < kScheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+    }
+    // A host must follow, and nothing that a shell or a browser's command line could read as a separator.
+    if (url[kScheme.size()] == '/') return false;
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7F || c == '"' || c == '\'' || c == '`' || c == '\\';
+    });
+}
+
+bool SdlPlatform::OpenUrl(std::string_view url) {
+    const std::string text(url);
+    if (!IsOpenableUrl(url)) {
+        Log::Error("SdlPlatform: refused to open \"" + text + "\": only https:// addresses are opened");
+        return false;
+    }
+    if (SDL_OpenURL(text.c_str()) != 0) {
+        Log::Error("SdlPlatform: cannot open " + text + ": " + SDL_GetError());
+        return false;
+    }
+    Log::Info("SdlPlatform: opened " + text);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#include "engine/backends/sdl/SpriteAtlas.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kPad = 2;
+
+SpriteRegion RegionOf(const AtlasRect& rect, int layerWidth, int layerHeight) {
+    SpriteRegion r;
+    r.u0 = static_cast<float>(rect.x) / static_cast<float>(layerWidth);
+    r.v0 = static_cast<float>(rect.y) / static_cast<float>(layerHeight);
+    r.u1 = static_cast<float>(rect.x + rect.width) / static_cast<float>(layerWidth);
+    r.v1 = static_cast<float>(rect.y + rect.height) / static_cast<float>(layerHeight);
+    r.layer = static_cast<float>(rect.page);
+    return r;
+}
+
+// Enlarges `image` to a transparent layer of the given size, its pixels in the top-left corner.
+void PadToLayer(AtlasImage& image, int width, int height) {
+    if (image.width == width && image.height == height) return;
+    if (image.width == width) {
+        image.height = height;
+        image.rgba.resize(static_cast<size_t>(width) * height * 4, 0);
+        return;
+    }
+    AtlasImage layer{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width) * height * 4, 0)};
+    for (int y = 0; y < image.height; ++y) {
+        const auto* from = &image.rgba[static_cast<size_t>(y) * image.width * 4];
+        std::copy(from, from + static_cast<size_t>(image.width) * 4, &layer.rgba[static_cast<size_t>(y) * width * 4]);
+    }
+    image = std::move(layer);
+}
+
+// Pixel pictures are enlarged by whole steps so their blocks stay sharp, and centred in a cell.
+void PlacePixelPicture(const AtlasImage& picture, AtlasImage& layer, int left, int top, int cell) {
+    if (picture.width <= 0 || picture.height <= 0) return;
+    const int factor = std::max(1, cell / std::max(picture.width, picture.height));
+    const int x0 = left + (cell - picture.width * factor) / 2, y0 = top + (cell - picture.height * factor) / 2;
+    for (int y = 0; y < picture.height * factor; ++y) {
+        for (int x = 0; x < picture.width * factor; ++x) {
+            const auto* from = &picture.rgba[(static_cast<size_t>(y / factor) * picture.width + x / factor) * 4];
+            std::copy(from, from + 4, &layer.rgba[(static_cast<size_t>(y0 + y) * layer.width + x0 + x) * 4]);
+        }
+    }
+}
+
+}  // namespace
+
+SpriteSheet SpriteAtlas::BuildSheet(const ArtCatalog& catalog, EmojiRasterizer& rasterizer, int cellSize,
+                                    int maxLayerSize) {
+    CatalogAtlas art = rasterizer.BuildCatalogAtlas(catalog, cellSize, maxLayerSize);
+    const std::vector<AtlasImage> voxels = rasterizer.MakeVoxelPictures(catalog);
+
+    SpriteSheet sheet;
+    sheet.missingPictures = art.atlas.missingCount;
+    const int cell = art.atlas.cellSize;
+    const int pitch = cell + 2 * kPad;
+    sheet.layerWidth = pitch;
+    sheet.layerHeight = pitch;
+    for (const AtlasImage& page : art.atlas.pages) {
+        sheet.layerWidth = std::max(sheet.layerWidth, page.width);
+        sheet.layerHeight = std::max(sheet.layerHeight, page.height);
+    }
+    sheet.layers = std::move(art.atlas.pages);
+    if (sheet.layers.empty()) sheet.layers.push_back({});
+
+    std::vector<std::pair<std::string, AtlasRect>> rects;
+    auto name = [&rects](std::string text, const AtlasRect* rect) {
+        if (rect) rects.emplace_back(std::move(text), *rect);
+    };
+    for (const auto& [text, index] : art.SpriteNames()) name(text, &art.atlas.rects[static_cast<size_t>(index)]);
+    // The capture sets also go by their own numbering.
+    const int regular = static_cast<int>(catalog.Sets().size());
+    for (int flagId = regular + 1; flagId <= catalog.SetCount(); ++flagId) {
+        const std::string set = std::to_string(flagId - regular);
+        for (int i = 0; i < catalog.PictureCount(flagId); ++i) {
+            name("capture/" + set + "/" + std::to_string(i), art.Picture(flagId, i));
+        }
+        name("captureicon/" + set, art.SetIcon(flagId));
+    }
+
+    // The voxel pictures take the free cells after the last emoji cell; a lone layer grows downwards for them.
+    const int columns = std::max(1, sheet.layerWidth / pitch);
+    int layer = static_cast<int>(sheet.layers.size()) - 1;
+    int slot = 0;
+    for (const AtlasRect& r : art.atlas.rects) {
+        if (r.page == layer) slot = std::max(slot, (r.y - kPad) / pitch * columns + (r.x - kPad) / pitch + 1);
+    }
+    for (size_t i = 0; i < voxels.size(); ++i, ++slot) {
+        int bottom = (slot / columns + 1) * pitch;
+        if (bottom > sheet.layerHeight && sheet.layers.size() > 1) {
+            sheet.layers.push_back({});
+            ++layer;
+            slot = 0;
+            bottom = pitch;
+        }
+        sheet.layerHeight = std::max(sheet.layerHeight, bottom);
+        AtlasImage& target = sheet.layers[static_cast<size_t>(layer)];
+        PadToLayer(target, sheet.layerWidth, sheet.layerHeight);
+        AtlasRect rect;
+        rect.page = layer;
+        rect.x = (slot % columns) * pitch + kPad;
+        rect.y = (slot / columns) * pitch + kPad;
+        rect.width = rect.height = cell;
+        PlacePixelPicture(voxels[i], target, rect.x, rect.y, cell);
+        name("voxel/" + std::to_string(i), &rect);
+    }
+    for (AtlasImage& l : sheet.layers) PadToLayer(l, sheet.layerWidth, sheet.layerHeight);
+    for (auto& [text, rect] : rects) sheet.names.emplace_back(std::move(text), RegionOf(rect, sheet.layerWidth, sheet.layerHeight));
+    return sheet;
+}
+
+SpriteAtlas::~SpriteAtlas() {
+    if (texture_ != 0) glDeleteTextures(1, &texture_);
+}
+
+bool SpriteAtlas::Upload(const SpriteSheet& sheet, SpriteRegistry& registry) {
+    if (sheet.layers.empty() || sheet.layerWidth <= 0 || sheet.layerHeight <= 0) {
+        Log::Error("SpriteAtlas: the art table gave no pictures; sprites draw as plain colours");
+        return false;
+    }
+    if (texture_ == 0) glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
+    layerCount_ = static_cast<int>(sheet.layers.size());
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, sheet.layerWidth, sheet.layerHeight, layerCount_, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> premultiplied;
+    for (int layer = 0; layer < layerCount_; ++layer) {
+        const AtlasImage& image = sheet.layers[static_cast<size_t>(layer)];
+        premultiplied.assign(image.rgba.begin(), image.rgba.end());
+        for (size_t i = 0; i < premultiplied.size(); i += 4) {
+            const unsigned a = premultiplied[i + 3];
+            for (size_t c = 0; c < 3; ++c) premultiplied[i + c] = static_cast<std::uint8_t>((premultiplied[i + c] * a + 127) / 255);
+        }
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, image.width, image.height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        premultiplied.data());
+    }
+    // The cells are framed by only a few pixels, so deeper mip levels would mix neighbours.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 2);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+
+    names_ = sheet.names;
+    Register(registry);
+    return true;
+}
+
+void SpriteAtlas::Register(SpriteRegistry& registry) {
+    registry_ = &registry;
+    regions_.clear();
+    for (const auto& [name, region] : names_) {
+        const Sprite sprite = registry.Get(name);
+        if (static_cast<size_t>(sprite.id) >= regions_.size()) regions_.resize(static_cast<size_t>(sprite.id) + 1);
+        regions_[static_cast<size_t>(sprite.id)] = region;
+    }
+}
+
+const SpriteRegion* SpriteAtlas::Find(Sprite sprite) const {
+    if (sprite.id < 0 || static_cast<size_t>(sprite.id) >= regions_.size()) return nullptr;
+    const SpriteRegion& r = regions_[static_cast<size_t>(sprite.id)];
+    return r.valid() ? &r : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Canvas.h"
+#include "engine/backends/sdl/EmojiRasterizer.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// How a text is drawn. The colour is drawn into the picture; its alpha is applied when drawing.
+struct TextStyle {
+    int pixelSize = 32;
+    bool bold = false;
+    std::array<std::uint8_t, 3> color{255, 255, 255};
+    std::array<std::uint8_t, 4> outline{0, 0, 0, 0};  // alpha 0: no outline
+    int wrapWidth = 0;                               // pixels; 0: lines break only at '\n'
+    TextAlign align = TextAlign::Center;
+    bool operator==(const TextStyle&) const = default;
+};
+
+// Premultiplied RGBA, rows top first; `lines` is the number of laid-out lines.
+struct TextImage {
+    int width = 0, height = 0;
+    int lines = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Draws interface text with SDL2_ttf in a rounded font (Quicksand), falling back to DejaVu Sans for
+// characters the first font lacks and to colour emoji for emoji. Words wrap at the wrap width.
+// Without any font it logs one error and draws nothing.
+class TextRasterizer {
+public:
+    // `emoji` may be null: emoji then fall back like any other missing character.
+    explicit TextRasterizer(EmojiRasterizer* emoji = nullptr);
+    ~TextRasterizer();
+    TextRasterizer(const TextRasterizer&) = delete;
+    TextRasterizer& operator=(const TextRasterizer&) = delete;
+
+    // Opens the fonts from `fontDirs` and then (unless told not to) the usual system folders; the first folder
+    // holding a font wins. False with an error line when none opens.
+    bool Open(const std::vector<std::string>& fontDirs = {}, bool searchSystemFolders = true);
+    bool HasFont() const { return faces_[0].font != nullptr; }
+    const std::string& FontPath(bool bold = false) const { return faces_[bold ? 1 : 0].path; }
+
+    TextImage Render(std::string_view utf8, const TextStyle& style);
+
+private:
+    struct Face {
+        TTF_Font* font = nullptr;
+        std::string path;
+    };
+    // A stretch of one line drawn with one font (0 primary, 1 fallback) or as one emoji (2).
+    struct Run {
+        int source = 0;
+        std::string text;  // UTF-8, for the fonts
+        Codepoints emoji;  // for an emoji run
+    };
+    using Line = std::vector<Run>;
+
+    TTF_Font* FontFor(int source, bool bold) const;
+    void Split(const std::u32string& text, bool bold, Line& out) const;
+    int Measure(const Line& line, const TextStyle& style) const;
+    void Layout(const std::u32string& text, const TextStyle& style, std::vector<Line>& lines) const;
+    int EmojiSize(const TextStyle& style) const;
+
+    EmojiRasterizer* emoji_;
+    // Primary regular, primary bold, fallback regular, fallback bold.
+    std::array<Face, 4> faces_{};
+    bool ttfStarted_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "engine/backends/sdl/TextTextureCache.h"
+
+namespace engine {
+
+std::size_t TextTextureCache::Hash::operator()(const KeyView& k) const {
+    std::size_t h = std::hash<std::string_view>{}(k.text);
+    const TextStyle& s = *k.style;
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(static_cast<std::size_t>(s.pixelSize));
+    mix(static_cast<std::size_t>(s.wrapWidth));
+    mix((static_cast<std::size_t>(s.color[0]) << 16) | (static_cast<std::size_t>(s.color[1]) << 8) | s.color[2]);
+    mix((static_cast<std::size_t>(s.outline[0]) << 24) | (static_cast<std::size_t>(s.outline[1]) << 16) |
+        (static_cast<std::size_t>(s.outline[2]) << 8) | s.outline[3]);
+    mix((s.bold ? 1u : 0u) | (static_cast<std::size_t>(s.align) << 1));
+    return h;
+}
+
+const TextTexture* TextTextureCache::Get(std::string_view text, const TextStyle& style, std::int64_t frame) {
+    auto it = entries_.find(KeyView{text, &style});
+    if (it == entries_.end()) {
+        const TextImage image = rasterizer_.Render(text, style);
+        ++renderCount_;
+        TextTexture entry;
+        entry.lines = image.lines;
+        if (image.width > 0 && image.height > 0) {
+            glGenTextures(1, &entry.texture);
+            glBindTexture(GL_TEXTURE_2D, entry.texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         image.rgba.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            entry.width = image.width;
+            entry.height = image.height;
+        }
+        it = entries_.emplace(Key{std::string(text), style}, entry).first;
+    }
+    it->second.lastUsed = frame;
+    return it->second.width > 0 ? &it->second : nullptr;
+}
+
+void TextTextureCache::Evict(std::int64_t frame, std::int64_t maxIdleFrames) {
+    std::erase_if(entries_, [frame, maxIdleFrames](const auto& item) {
+        if (frame - item.second.lastUsed <= maxIdleFrames) return false;
+        if (item.second.texture != 0) glDeleteTextures(1, &item.second.texture);
+        return true;
+    });
+}
+
+void TextTextureCache::Clear() {
+    for (auto& [key, entry] : entries_) {
+        if (entry.texture != 0) glDeleteTextures(1, &entry.texture);
+    }
+    entries_.clear();
+}
+
+}  // namespace engine
