@@ -1,0 +1,47 @@
+#pragma once
+#include "engine/Component.h"
+
+namespace engine {
+class GameObject;
+}
+
+// The settings panel: the sound and vibration switches (persisted, and passed on to the audio manager
+// at once), the privacy controls the player's consent status calls for, rate-us and restoring purchases.
+class SettingsDialog : public engine::Component {
+public:
+    static constexpr const char* RestoreSuccessfulToast = "Restore Successful!";
+
+    engine::GameObject* VolumeSwitchOn = nullptr;
+    engine::GameObject* VolumeSwitchOff = nullptr;
+    engine::GameObject* VibrateSwitchOn = nullptr;
+    engine::GameObject* VibrateSwitchOff = nullptr;
+    engine::GameObject* PrivacySettingsButton = nullptr;
+    engine::GameObject* PrivacyPolicyButton = nullptr;
+    engine::GameObject* TermsOfUseButton = nullptr;
+    engine::GameObject* RestoreButton = nullptr;
+
+    void OnVolumeSwitchClick();
+    void OnVibrateSwitchClick();
+    // The privacy service's own settings screen (for players under the consent regime).
+    void OnPrivacySettingsButtonClick();
+    // The privacy-policy and terms-of-use pages of the game's links, in the system browser.
+    void OnPrivacyPolicyButtonClick();
+    void OnTermsOfUseButtonClick();
+    // The rate-us prompt in its settings-button form.
+    void OnRateUsButtonClick();
+    // Asks the billing service to restore purchases; "Restore Successful!" when it did.
+    void OnRestoreButtonClick();
+
+    // Whether a consent status puts the player under the consent regime (1 non-personalised, 2 personalised).
+    static bool UnderConsentRegime(int consentStatus) { return consentStatus == 1 || consentStatus == 2; }
+
+protected:
+    void OnEnable() override;
+
+private:
+    void RefreshSwitches() const;
+};
+
+// Creates the panel (inactive) under the scene's canvas: both switches, the three privacy controls,
+// rate-us, restore and a close button, each bound to its operation.
+SettingsDialog* BuildSettingsDialog(engine::GameObject* canvasParent);

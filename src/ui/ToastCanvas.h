@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+
+#include "engine/Component.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+namespace ZembrikGames {
+
+// The short-message overlay drawn over everything. Overlapping toasts keep the panel up until the last
+// one has run out, and the panel always shows the newest text. Toasts wait on game time, so a toast
+// raised while an advert stops the clock stays up until the clock has run again for its full time.
+class ToastCanvas : public engine::Component {
+public:
+    // The copy that woke last; before any copy has woken (or after it went), an inert one that only
+    // logs the message.
+    static ToastCanvas& Instance();
+
+    engine::GameObject* Toast = nullptr;
+    engine::Text* ToastText = nullptr;
+    // Toasts still on screen.
+    int ShowCounter = 0;
+
+    // Shows `str` for `time` seconds of game time.
+    void Show(const std::string& str, float time);
+
+protected:
+    void Awake() override;
+    // Its timed routines die with the object's deactivation, so the panel is taken down with them.
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void OnToastTimeUp();
+};
+
+}  // namespace ZembrikGames
+
+// Creates the toast overlay under the scene's canvas: its own canvas drawn above every dialog, with a
+// hidden rounded panel and its text in the middle of the screen.
+ZembrikGames::ToastCanvas* BuildToastCanvas(engine::GameObject* canvasParent);

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DialogsTestFixture.h"
+#include "foundation/GameDataManager.h"
+#include "services/IAPItems.h"
+#include "ui/AudioManager.h"
+#include "ui/GameLinks.h"
+#include "ui/SettingsDialog.h"
+
+namespace {
+
+using ZembrikGames::GameDataManager;
+using Key = GameDataManager::DataKey;
+
+class SettingsDialogTest : public DialogsTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        Open();
+    }
+    // A fresh start of the game with the given consent status, and the settings panel opened.
+    void Open(int consentStatus = 0) {
+        Build([this](engine::GameObject* canvas) { dialog_ = BuildSettingsDialog(canvas); });
+        ServicesSettings settings;
+        settings.consentStatus = consentStatus;
+        InitProvider(settings);
+        opened_.clear();
+        GameLinks::Instance().OpenUrl = [this](const std::string& url) {
+            opened_.push_back(url);
+            return true;
+        };
+        Panel()->SetActive(true);
+    }
+    engine::GameObject* Panel() const { return dialog_->gameObject(); }
+    void Click(std::string_view control) {
+        if (engine::Button* button = Control(Panel(), control)) button->Click();
+    }
+
+    SettingsDialog* dialog_ = nullptr;
+    std::vector<std::string> opened_;
+};
+
+TEST_F(SettingsDialogTest, SwitchesPersistAcrossARestartAndReachTheAudioManager) {
+    AudioManager& audio = AudioManager::Instance();
+    audio.RefreshVolumeStatus();
+    audio.RefreshVibrateStatus();
+    ASSERT_TRUE(dialog_->VolumeSwitchOn->activeSelf());
+    ASSERT_TRUE(dialog_->VibrateSwitchOn->activeSelf());
+
+    Click("Panel/SoundRow/Switch");
+    Click("Panel/VibrationRow/Switch");
+    EXPECT_FALSE(dialog_->VolumeSwitchOn->activeSelf());
+    EXPECT_TRUE(dialog_->VolumeSwitchOff->activeSelf());
+    EXPECT_TRUE(dialog_->VibrateSwitchOff->activeSelf());
+    EXPECT_EQ(audio.SoundPlayer->Volume(), 0.0f);
+    EXPECT_EQ(audio.MusicPlayer->Volume(), 0.0f);
+    EXPECT_FALSE(audio.EnableVibrate);
+
+    Open();
+    EXPECT_FALSE(GameDataManager::Instance().GetBoolValue(Key::EnableVolume));
+    EXPECT_FALSE(GameDataManager::Instance().GetBoolValue(Key::EnableVibrate));
+    EXPECT_TRUE(dialog_->VolumeSwitchOff->activeSelf());
+    EXPECT_FALSE(dialog_->VolumeSwitchOn->activeSelf());
+    EXPECT_TRUE(dialog_->VibrateSwitchOff->activeSelf());
+
+    Click("Panel/SoundRow/Switch");
+    EXPECT_TRUE(dialog_->VolumeSwitchOn->activeSelf());
+    EXPECT_EQ(AudioManager::Instance().SoundPlayer->Volume(), 1.0f);
+    Open();
+    EXPECT_TRUE(GameDataManager::Instance().GetBoolValue(Key::EnableVolume));
+    EXPECT_FALSE(GameDataManager::Instance().GetBoolValue(Key::EnableVibrate));
+}
+
+TEST_F(SettingsDialogTest, TheConsentStatusPicksThePrivacyControls) {
+    for (int status = 0; status <= 4; ++status) {
+        SCOPED_TRACE(status);
+        Open(status);
+        const bool underConsent = status == 1 || status == 2;
+        EXPECT_EQ(Shown(Panel(), "PrivacySettingsButton"), underConsent);
+        EXPECT_EQ(Shown(Panel(), "PrivacyPolicyButton"), !underConsent);
+        EXPECT_EQ(Shown(Panel(), "TermsOfUseButton"), !underConsent);
+    }
+}
+
+TEST_F(SettingsDialogTest, PromptsAndPagesGoToTheServicesAndTheConfiguredAddresses) {
+    Click("RateUsButton");
+    EXPECT_EQ(Provider().Prompt(), LocalPublisherServices::PromptKind::RateUs);
+    Provider().DeclinePrompt();
+    Click("PrivacySettingsButton");
+    EXPECT_EQ(Provider().Prompt(), LocalPublisherServices::PromptKind::PrivacySettings);
+
+    GameLinks::Instance().PrivacyPolicyUrl = "https://links.test/privacy";
+    Click("PrivacyPolicyButton");
+    Click("TermsOfUseButton");
+    EXPECT_EQ(opened_, (std::vector<std::string>{"https://links.test/privacy", GameLinks::Instance().TermsOfUseUrl}));
+}
+
+TEST_F(SettingsDialogTest, RestoreToastsOnlyWhenTheBillingServiceRestored) {
+    Click("RestoreButton");
+    EXPECT_FALSE(ToastShown()) << "the answer comes on the provider's next tick";
+    RunSeconds(0.1);
+    EXPECT_TRUE(ToastShown());
+    EXPECT_EQ(ToastText(), "Restore Successful!");
+    RunSeconds(1.0);
+    EXPECT_FALSE(ToastShown());
+}
+
+}  // namespace
