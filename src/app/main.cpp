@@ -13,11 +13,16 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/Audio.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/backends/sdl/SdlAudio.h"
+#include "engine/backends/sdl/SdlPlatform.h"
 #include "scenes/Autoplay.h"
 #include "scenes/SceneRegistry.h"
 #include "services/PublisherServices.h"
 #include "services/ServicesSettings.h"
+#include "ui/AudioManager.h"
+#include "ui/GameLinks.h"
 
 namespace {
 
@@ -55,10 +60,27 @@ int RunGame(const app::Options& options) {
     scenes::RegisterScenes(context, settings);
 
     std::unique_ptr<engine::Platform> platform;
-    if (!options.headless) {
-        engine::Log::Info("tileduel: the window backend is not built yet; running headless");
+    engine::SdlPlatform* window = nullptr;
+    if (options.headless) {
+        platform = std::make_unique<engine::HeadlessPlatform>();
+        AudioManager::UseBackend(std::make_unique<engine::SilentAudioBackend>());
+    } else {
+        engine::SdlPlatformOptions windowOptions;
+        windowOptions.width = options.windowWidth;
+        windowOptions.height = options.windowHeight;
+        windowOptions.bench = options.bench;
+        std::string windowError;
+        std::unique_ptr<engine::SdlPlatform> sdl = engine::SdlPlatform::Create(windowOptions, &windowError);
+        if (!sdl) {
+            std::fprintf(stderr, "tileduel: cannot open a window: %s (use --headless to run without one)\n",
+                         windowError.c_str());
+            return 1;
+        }
+        window = sdl.get();
+        platform = std::move(sdl);
+        AudioManager::UseBackend(engine::SdlAudio::OpenOrSilent(AudioManager::Mixer()));
+        GameLinks::Instance().OpenUrl = [](const std::string& url) { return engine::SdlPlatform::OpenUrl(url); };
     }
-    platform = std::make_unique<engine::HeadlessPlatform>();
 
     if (!context.scenes().LoadNow(scenes::kFirstScene)) return 1;
     engine::Engine loop(context, *platform);
@@ -71,7 +93,8 @@ int RunGame(const app::Options& options) {
     } else {
         loop.Run(options.frames);
     }
-    if (!options.screenshot.empty() && !platform->SaveScreenshot(options.screenshot)) return 1;
+    if (!options.screenshot.empty() && !platform->SaveScreenshot(options.screenshot)) status = 1;
+    if (options.bench && window) window->stats().Print(stdout);
     engine::Log::Info("tileduel: exiting after " + std::to_string(context.time().frameCount) + " frames");
     engine::Log::CloseFile();
     return status;
