@@ -176,10 +176,11 @@ bool Me::CanPushAnywhere() const {
 }
 
 void Me::AutoProcess(bool withHand) {
+    // The push is the side's move of this turn: no tap may start a second one while the finger travels.
+    AcceptInput = false;
     const int column = ChooseColumn(*PlayerRef, CurrentTile, GameSceneData::Instance().CurrentLevelIndex, false);
     if (column < 0) {
         ZembrikGames::Log::i("Me: no column takes the current tile; the turn passes");
-        AcceptInput = false;
         if (OnNoPushPossible) OnNoPushPossible(PlayerRef);
         return;
     }

@@ -104,10 +104,15 @@ TEST_F(GameControllerTest, ABlankTileKeepsTheTurnAndATileOfTheOtherFlagPassesIt)
         Script(Human(), {{{H, 0, false}, {0, 3, false}}, {{H, 1, false}, {C, 1, false}}});
     });
     ASSERT_EQ(EventsNamed(Events::TurnPlayer).size(), 1u);
+    // Level 1 teaches as it goes: one text when play starts, the next once the turn is handed on.
+    EXPECT_TRUE(game_->GuideText->gameObject()->activeSelf());
+    EXPECT_EQ(game_->GuideText->text, "Empty tile can be inserted into any column.");
     TapColumn(0);
+    ASSERT_TRUE(RunUntil([&] { return !game_->GuideText->gameObject()->activeSelf(); }, 5.0));
     ASSERT_TRUE(RunUntil([&] { return EventsNamed(Events::TurnPlayer).size() == 2; }, 5.0));
     EXPECT_EQ(game_->CurrentTile()->FlagId, 0);
     EXPECT_EQ(EventsNamed(Events::TurnPlayer)[1].object, Human()) << "the blank tile gives another turn";
+    EXPECT_EQ(game_->GuideText->text, "Choose a column to insert your tile!");
 
     TapColumn(1);
     ASSERT_TRUE(RunUntil([&] { return EventsNamed(Events::TurnPlayer).size() == 3; }, 5.0));

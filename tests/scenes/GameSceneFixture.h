@@ -95,6 +95,10 @@ public:
     void TriggerHaptic(int, bool) override {}
 };
 
+// Flags of the scripted tables: the human side plays 1, the computer 2.
+inline constexpr int kHumanFlag = 1;
+inline constexpr int kComputerFlag = 2;
+
 // One tile of a scripted table: its flag, pattern and face.
 struct TileSpec {
     int flag = 0;
@@ -109,9 +113,8 @@ using ColumnSpec = std::vector<TileSpec>;
 class GameSceneTest : public ::testing::Test {
 protected:
     static constexpr int64_t kStartMs = 1'767'225'600'000;
-    // Flags of the scripted tables: the human side plays 1, the computer 2.
-    static constexpr int H = 1;
-    static constexpr int C = 2;
+    static constexpr int H = kHumanFlag;
+    static constexpr int C = kComputerFlag;
 
     void SetUp() override {
         engine::Log::SetQuiet(true);

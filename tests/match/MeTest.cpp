@@ -1,0 +1,101 @@
+#include "match/Me.h"
+
+#include <gtest/gtest.h>
+
+#include "../scenes/GameSceneFixture.h"
+#include "match/Animator.h"
+
+namespace {
+
+using Events = EasyMessageSystem::MessageSystemEvents::Game;
+
+class MeTest : public gametest::GameSceneTest {
+protected:
+    Me& TheMe() { return *game_->MeRef; }
+    // A touch where no tile and no button is: above the far side of the table.
+    void TapEmptyTable() { Tap({540.0f, 1750.0f}); }
+};
+
+TEST_F(MeTest, PushTipsShowAtOnceOnLevelTwoAndAfterFiveQuietSecondsFromLevelThree) {
+    StartScripted(2, {});
+    ASSERT_TRUE(TheMe().AcceptInput);
+    EXPECT_TRUE(Human()->ShowedPushTips);
+
+    StartScripted(3, {});
+    ASSERT_TRUE(TheMe().AcceptInput);
+    EXPECT_FALSE(Human()->ShowedPushTips);
+    Seconds(4.0);
+    TapEmptyTable();  // a touch down restarts the five seconds
+    EXPECT_TRUE(TheMe().AcceptInput) << "a tap beside the tiles starts no push";
+    Seconds(4.5);
+    EXPECT_FALSE(Human()->ShowedPushTips);
+    Seconds(0.6);
+    EXPECT_TRUE(Human()->ShowedPushTips);
+    TapEmptyTable();
+    EXPECT_FALSE(Human()->ShowedPushTips) << "a touch down hides them";
+}
+
+TEST_F(MeTest, ATapBesideTheForcedColumnShakesTheCurrentTileAndKeepsTheTurn) {
+    StartScripted(5, [&] {
+        Script(Human(), {{{H, 0, false}, {H, 0, false}}, {{H, 1, true}, {C, 0, false}}});
+        SetTile(game_->CurrentTile(), {H, 1, true});
+    });
+    TapColumn(0);
+    EXPECT_EQ(game_->CurrentTile()->AnimatorRef->PlayingClip(), "Shake");
+    EXPECT_TRUE(TheMe().AcceptInput);
+    EXPECT_EQ(Human()->PushCount, 0);
+    TapColumn(1);
+    EXPECT_FALSE(TheMe().AcceptInput);
+    EXPECT_EQ(Human()->PushCount, 1);
+}
+
+TEST_F(MeTest, AFinishedForcedColumnLetsAnAcceptingColumnTakeTheTile) {
+    StartScripted(5, [&] {
+        Script(Human(), {{{H, 0, true}, {H, 0, true}}, {{H, 1, false}, {C, 1, false}}});
+        SetTile(game_->CurrentTile(), {H, 0, true});
+    });
+    TapColumn(1);
+    EXPECT_EQ(Human()->PushCount, 1) << "the finished column 0 would refuse the tile for ever";
+}
+
+TEST_F(MeTest, ATurnWithNoColumnForTheTilePassesToTheComputer) {
+    StartScripted(5, [&] {
+        Script(Human(), {{{H, 0, true}, {C, 0, false}}, {{H, 1, true}, {C, 1, false}}});
+        SetTile(game_->CurrentTile(), {H, 2, true});
+    });
+    const auto turns = EventsNamed(Events::TurnPlayer);
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_EQ(turns[0].object, Human());
+    EXPECT_EQ(turns[1].object, Computer());
+    EXPECT_FALSE(TheMe().AcceptInput);
+    EXPECT_TRUE(RunUntil([&] { return Computer()->PushCount == 1; }, 2.0));
+}
+
+TEST_F(MeTest, TheRobotPlaysFivePushesByItselfAndPutsTheFingerAway) {
+    StartScripted(6, {}, [](GameController& game) { game.TileCount = {4, 4}; });
+    ASSERT_TRUE(TheMe().AcceptInput);
+    TheMe().AddRobotCounter(5);
+    EXPECT_FALSE(TheMe().AcceptInput);
+    EXPECT_TRUE(TheMe().Finger->activeSelf());
+    bool tapped = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            tapped = tapped || TheMe().AcceptInput;
+            return Human()->PushCount == 5 && !Human()->IsPushing();
+        },
+        120.0));
+    EXPECT_FALSE(tapped) << "no robot turn waits for a tap";
+    EXPECT_EQ(TheMe().RobotCounter, 0);
+    EXPECT_TRUE(RunUntil([&] { return !TheMe().Finger->activeSelf(); }, 0.25));
+}
+
+TEST_F(MeTest, TheHintPushesAtOnceWithoutTheFinger) {
+    StartScripted(6, {});
+    ASSERT_TRUE(TheMe().AcceptInput);
+    TheMe().AutoProcess(false);
+    EXPECT_TRUE(Human()->IsPushing());
+    EXPECT_FALSE(TheMe().AcceptInput);
+    EXPECT_FALSE(TheMe().Finger->activeSelf());
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "scenes/Autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "GameSceneFixture.h"
+#include "services/LocalPublisherServices.h"
+#include "services/ServicesSettings.h"
+
+namespace {
+
+using DataKey = ZembrikGames::GameDataManager::DataKey;
+
+class AutoplayTest : public gametest::GameSceneTest {
+protected:
+    // Plays `levels` levels from a fresh store on the seed; returns the player's lines.
+    std::vector<std::string> Play(uint64_t seed, int levels) {
+        // The local provider: its interstitials are on screen until the player closes them.
+        PublisherServices::Install(nullptr);
+        context_->Service<LocalPublisherServices>().Init("", ServicesSettings{});
+        context_->random().Seed(seed);
+        scenes::AutoplaySettings settings;
+        settings.levels = levels;
+        settings.out = nullptr;
+        scenes::Autoplay player(settings);
+        beforeUpdate = [&player] { player.Step(); };
+        context_->scenes().LoadNow("Game");
+        EXPECT_TRUE(RunUntil([&] { return player.Done(); }, 120.0 * levels));
+        beforeUpdate = nullptr;
+        return player.Lines();
+    }
+};
+
+TEST_F(AutoplayTest, ThreeLevelsGiveThreeJsonLinesAndAdvanceTheNextLevel) {
+    const std::vector<std::string> lines = Play(1, 3);
+    ASSERT_EQ(lines.size(), 3u);
+    int wins = 0;
+    int expectedLevel = 1;
+    for (const std::string& text : lines) {
+        SCOPED_TRACE(text);
+        const nlohmann::ordered_json line = nlohmann::ordered_json::parse(text);
+        std::vector<std::string> keys;
+        for (const auto& item : line.items()) keys.push_back(item.key());
+        EXPECT_EQ(keys, (std::vector<std::string>{"level", "type", "result", "table", "difficulty", "pushes",
+                                                  "game_seconds"}));
+        EXPECT_EQ(line["level"], expectedLevel);
+        EXPECT_EQ(line["type"], "Default");
+        const std::string result = line["result"];
+        EXPECT_TRUE(result == "Win" || result == "Fail") << result;
+        EXPECT_EQ(line["table"].size(), 2u);
+        EXPECT_GT(line["pushes"].get<int>(), 0);
+        EXPECT_GT(line["game_seconds"].get<double>(), 3.0);
+        if (result == "Win") {
+            ++wins;
+            ++expectedLevel;
+        }
+    }
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["table"], nlohmann::json::array({2, 2}));
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["result"], "Win");
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 1 + wins);
+}
+
+TEST_F(AutoplayTest, TheSameSeedPlaysTheSameLevels) {
+    const std::vector<std::string> first = Play(7, 2);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Play(7, 2), first);
+}
+
+}  // namespace
