@@ -73,7 +73,11 @@ GlRenderer::~GlRenderer() {
 
 glm::vec3 GlRenderer::RoundingRadius(MeshKind kind, const glm::vec3& size) {
     const glm::vec3 s = glm::abs(size);
-    if (kind == MeshKind::RoundedBox) return glm::vec3(std::min(0.06f, 0.2f * std::min({s.x, s.y, s.z})));
+    if (kind == MeshKind::RoundedBox) {
+        // Seen from above a thin slab keeps round corners; its edges get as much rounding as its height allows.
+        const float corner = std::min(0.06f, 0.2f * std::min(s.x, s.z));
+        return {corner, std::min(0.45f * s.y, corner), corner};
+    }
     if (kind == MeshKind::TileBody) {
         // Round corners seen from above, a softer bevel along the top and bottom edges.
         const float corner = std::min(0.09f, 0.2f * std::min(s.x, s.z));
@@ -180,7 +184,7 @@ void GlRenderer::PrepareArt(Context& context) {
     emoji_ = std::make_unique<EmojiRasterizer>();
     GLint maxTexture = 2048;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-    const SpriteSheet sheet = SpriteAtlas::BuildSheet(*catalog, *emoji_, SpriteAtlas::kCellSize, std::min(4096, static_cast<int>(maxTexture)));
+    SpriteSheet sheet = SpriteAtlas::BuildSheet(*catalog, *emoji_, SpriteAtlas::kCellSize, std::min(4096, static_cast<int>(maxTexture)));
     sprites_.Upload(sheet, context.Service<SpriteRegistry>());
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     Log::Info("GlRenderer: " + std::to_string(sheet.names.size()) + " sprite names on " + std::to_string(sheet.layers.size()) +

@@ -118,7 +118,7 @@ SpriteAtlas::~SpriteAtlas() {
     if (texture_ != 0) glDeleteTextures(1, &texture_);
 }
 
-bool SpriteAtlas::Upload(const SpriteSheet& sheet, SpriteRegistry& registry) {
+bool SpriteAtlas::Upload(SpriteSheet& sheet, SpriteRegistry& registry) {
     if (sheet.layers.empty() || sheet.layerWidth <= 0 || sheet.layerHeight <= 0) {
         Log::Error("SpriteAtlas: the art table gave no pictures; sprites draw as plain colours");
         return false;
@@ -126,19 +126,24 @@ bool SpriteAtlas::Upload(const SpriteSheet& sheet, SpriteRegistry& registry) {
     if (texture_ == 0) glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
     layerCount_ = static_cast<int>(sheet.layers.size());
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, sheet.layerWidth, sheet.layerHeight, layerCount_, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<std::uint8_t> premultiplied;
-    for (int layer = 0; layer < layerCount_; ++layer) {
-        const AtlasImage& image = sheet.layers[static_cast<size_t>(layer)];
-        premultiplied.assign(image.rgba.begin(), image.rgba.end());
-        for (size_t i = 0; i < premultiplied.size(); i += 4) {
-            const unsigned a = premultiplied[i + 3];
-            for (size_t c = 0; c < 3; ++c) premultiplied[i + c] = static_cast<std::uint8_t>((premultiplied[i + c] * a + 127) / 255);
+    for (AtlasImage& image : sheet.layers) {
+        std::vector<std::uint8_t>& rgba = image.rgba;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            const unsigned a = rgba[i + 3];
+            for (size_t c = 0; c < 3; ++c) rgba[i + c] = static_cast<std::uint8_t>((rgba[i + c] * a + 127) / 255);
         }
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, image.width, image.height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        premultiplied.data());
+    }
+    if (layerCount_ == 1) {
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, sheet.layerWidth, sheet.layerHeight, 1, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, sheet.layers[0].rgba.data());
+    } else {
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, sheet.layerWidth, sheet.layerHeight, layerCount_, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        for (int layer = 0; layer < layerCount_; ++layer) {
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, sheet.layerWidth, sheet.layerHeight, 1, GL_RGBA,
+                            GL_UNSIGNED_BYTE, sheet.layers[static_cast<size_t>(layer)].rgba.data());
+        }
     }
     // The cells are framed by only a few pixels, so deeper mip levels would mix neighbours.
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 2);

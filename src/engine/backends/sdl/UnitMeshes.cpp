@@ -168,7 +168,7 @@ void AddWall(MeshData& mesh, float radius, float facing, int segments) {
 }
 
 MeshData BuildCylinder() {
-    constexpr int kSegments = 40;
+    constexpr int kSegments = 64;
     MeshData mesh;
     AddWall(mesh, 0.5f, 1.0f, kSegments);
     AddCap(mesh, 0.5f, 1.0f, 0.5f, 0.0f, kSegments);
@@ -179,7 +179,7 @@ MeshData BuildCylinder() {
 MeshData BuildDisc() {
     MeshData mesh;
     mesh.twoSided = true;
-    AddCap(mesh, 0.0f, 1.0f, 0.5f, 0.0f, 40);
+    AddCap(mesh, 0.0f, 1.0f, 0.5f, 0.0f, 64);
     return mesh;
 }
 
