@@ -1,0 +1,489 @@
+#include "ui/GameUIController.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "engine/Canvas.h"
+#include "engine/Context.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
+#include "foundation/DelayUtil.h"
+#include "foundation/EventManager.h"
+#include "foundation/GameDataManager.h"
+#include "foundation/GameSceneData.h"
+#include "foundation/Log.h"
+#include "foundation/MessageSystemEvents.h"
+#include "foundation/TimeUtil.h"
+#include "services/GameAdsManager.h"
+#include "services/GameIAPManager.h"
+#include "services/IAPItems.h"
+#include "services/PublisherServices.h"
+#include "ui/DialogStyle.h"
+#include "ui/ToastCanvas.h"
+// The voxel-art record comes with the voxel-art scene; until that is part of the game there is no
+// entrance to record, and the button only loads the scene.
+#if __has_include("voxelart/VoxelArtSceneData.h")
+#include "voxelart/VoxelArtSceneData.h"
+#define TD_HAS_VOXEL_DATA 1
+#endif
+
+using EasyMessageSystem::EventManager;
+using EasyMessageSystem::EventMessage;
+using Events = EasyMessageSystem::MessageSystemEvents::Game;
+using ZembrikGames::GameDataManager;
+using Key = ZembrikGames::GameDataManager::DataKey;
+
+namespace {
+
+// When the store offer was last evaluated in this run of the game (whole seconds; never persisted).
+struct NoAdsPopupSession {
+    bool evaluated = false;
+    int32_t ProcessNoAdsPopupSessionTime = 0;
+};
+
+void Publish(std::string_view name) { EventManager::Instance().Notify(name); }
+
+void SetShown(engine::GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
+
+// The rectangle's edge insets from its parent (left/bottom, right/top), as a stretched rectangle holds them.
+void Offsets(const engine::RectTransform& rect, glm::vec2& offsetMin, glm::vec2& offsetMax) {
+    offsetMin = rect.anchoredPosition - rect.sizeDelta * rect.pivot;
+    offsetMax = rect.anchoredPosition + rect.sizeDelta * (glm::vec2(1.0f) - rect.pivot);
+}
+
+void SetOffsets(engine::RectTransform& rect, glm::vec2 offsetMin, glm::vec2 offsetMax) {
+    rect.sizeDelta = offsetMax - offsetMin;
+    rect.anchoredPosition = offsetMin + rect.sizeDelta * rect.pivot;
+}
+
+}  // namespace
+
+GameUIController::LevelEndRoute GameUIController::RouteLevelEnd(GameStatus status, LevelType type, int level) {
+    LevelEndRoute route;
+    route.interstitial = level != 1;
+    if (status == GameStatus::Fail) {
+        route.panel = LevelEndPanel::Fail;
+        return route;
+    }
+    route.panel = type == LevelType::SortColors ? LevelEndPanel::Challenge : LevelEndPanel::Finish;
+    route.rateUs = route.interstitial && type == LevelType::Default &&
+                   std::find(RateUsLevels.begin(), RateUsLevels.end(), level) != RateUsLevels.end();
+    return route;
+}
+
+void GameUIController::Awake() {
+    RegisterEvent(Events::ChangeGameStatus, &GameUIController::ChangeGameStatus);
+    RegisterEvent(Events::UpdateCurrencyCount, &GameUIController::UpdateCurrencyCount);
+    RegisterEvent(Events::UpdateVoxelBlockCount, &GameUIController::UpdateVoxelBlockCount);
+    RegisterEvent(Events::ShowRaceEndedDialog, &GameUIController::ShowRaceEndedDialog);
+    RegisterEvent(Events::UpdatePurchaseStatus, &GameUIController::UpdatePurchaseStatus);
+    RegisterEvent(Events::TurnPlayer, &GameUIController::OnTurnPlayer);
+}
+
+void GameUIController::Start() {
+    const GameSceneData& run = GameSceneData::Instance();
+    const GameDataManager& data = GameDataManager::Instance();
+    if (LevelTitle) LevelTitle->text = "LEVEL " + std::to_string(run.CurrentLevelIndex);
+    UpdateCurrencyCount();
+    UpdateVoxelBlockCount();
+    AdaptScreen();
+    if (LevelTitle && run.CurrentLevelType != LevelType::Default) LevelTitle->gameObject()->SetActive(false);
+    SetShown(DebugMenu, false);
+    if (TextInMatchButton) TextInMatchButton->text = "LEVEL " + std::to_string(data.GetIntValue(Key::NextMatchDay));
+    if (TextInChampionCountLabel) {
+        TextInChampionCountLabel->text = ": " + std::to_string(data.GetIntValue(Key::ChampionCount));
+    }
+    // A product bought in an earlier scene (or restored at boot) must not be offered again.
+    UpdatePurchaseStatus();
+    if (run.CurrentLevelType == LevelType::Default) ProcessNoAdsPopup();
+}
+
+// --- counters and layout ---
+
+void GameUIController::UpdateCurrencyCount() {
+    const std::string count = std::to_string(GameDataManager::Instance().GetIntValue(Key::Currency));
+    for (engine::Text* text : CurrencyTexts) {
+        if (text) text->text = count;
+    }
+}
+
+void GameUIController::UpdateVoxelBlockCount() {
+    const std::string count = std::to_string(GameDataManager::Instance().GetIntValue(Key::VoxelBlock));
+    for (engine::Text* text : VoxelBlockTexts) {
+        if (text) text->text = count;
+    }
+}
+
+void GameUIController::AdaptScreen() {
+    if (!UI || !AdaptScreenHelper) return;
+    const engine::Input& input = engine::Context::Current().input();
+    const float scale = CanvasRef ? CanvasRef->ScaleFactor() : 1.0f;
+    // The helper's local coordinates, measured from its lower-left corner.
+    const engine::Rect helper = AdaptScreenHelper->CanvasRect();
+    const glm::vec2 lowerScreen(input.safeArea.x, input.safeArea.y);
+    const glm::vec2 upperScreen = lowerScreen + glm::vec2(input.safeArea.z, input.safeArea.w);
+    const glm::vec2 lower = lowerScreen / scale - helper.min;
+    const glm::vec2 upper = upperScreen / scale - helper.min;
+    glm::vec2 offsetMin;
+    glm::vec2 offsetMax;
+    Offsets(*UI, offsetMin, offsetMax);
+    offsetMin.y += lower.y;
+    offsetMax.y -= helper.size().y - upper.y;
+    SetOffsets(*UI, offsetMin, offsetMax);
+}
+
+// --- end of a level ---
+
+void GameUIController::ChangeGameStatus(const EventMessage& msg) {
+    const GameStatus status = msg.GetParam<GameStatus>();
+    if (status == GameStatus::Playing) return;
+    StartCoroutine(ZembrikGames::DelayUtil::Delay(LevelEndDelay, [this, status] { OnLevelEnd(status); }));
+}
+
+void GameUIController::OnLevelEnd(GameStatus status) {
+    const GameSceneData& run = GameSceneData::Instance();
+    const LevelEndRoute route = RouteLevelEnd(status, run.CurrentLevelType, run.CurrentLevelIndex);
+    if (!route.interstitial) {
+        ShowPanel(route.panel);
+        return;
+    }
+    GameAdsManager::Instance().ShowIAD(LevelEndAdLocation, [this, alive = alive_, route] {
+        if (!*alive) return;
+        if (route.rateUs) PublisherServices::Instance().ShowRateUs(false);
+        ShowPanel(route.panel);
+    });
+}
+
+void GameUIController::ShowPanel(LevelEndPanel panel) {
+    engine::GameObject* object = panel == LevelEndPanel::Fail      ? FailDialog
+                                 : panel == LevelEndPanel::Finish ? FinishDialog
+                                                                  : ChallengeDialog;
+    if (!object) {
+        ZembrikGames::Log::e("GameUIController: the scene has no end-of-level panel for this level");
+        return;
+    }
+    object->SetActive(true);
+}
+
+void GameUIController::ShowRaceEndedDialog(const EventMessage& msg) {
+    const bool goalReached = msg.GetParam<bool>();
+    if (RaceEndedDialogRef) {
+        RaceEndedDialogRef(goalReached);
+    } else {
+        ZembrikGames::Log::e("GameUIController: the scene has no race-ended dialog");
+    }
+}
+
+// The store controls belong to the start screen: the table needs the room once play is on.
+void GameUIController::OnTurnPlayer() {
+    SetShown(NoAdsButton, false);
+    SetShown(StoreButton, false);
+    SetShown(StorePopup, false);
+}
+
+// --- mode buttons ---
+
+void GameUIController::BackToDefaultMode() { Publish(Events::BackToDefaultMode); }
+
+void GameUIController::PlaySortColorsMode() {
+    EventManager::Instance().Notify(Events::PlaySortColorsMode, EventMessage(std::string("Button")));
+}
+
+void GameUIController::PlayCoinMode() {
+    EventManager::Instance().Notify(Events::PlayCoinMode, EventMessage(std::string("Button")));
+}
+
+void GameUIController::OnClickVoxelArtButton() {
+#ifdef TD_HAS_VOXEL_DATA
+    VoxelArtSceneData::Instance().Entrance = "Button";
+#endif
+    Publish(Events::LoadVoxelArtScene);
+}
+
+// --- purchases ---
+
+void GameUIController::BuyPackage(const char* productId) {
+    GameIAPManager& iap = GameIAPManager::Instance();
+    // The store sheet is already open for a purchase: a second tap must not start another one.
+    if (iap.Purchasing) {
+        ZembrikGames::Log::i(std::string("GameUIController: a purchase is in progress; ") + productId + " not started");
+        return;
+    }
+    iap.BuyPackage(productId, [](GameIAPManager::PackageResult result) {
+        ZembrikGames::ToastCanvas::Instance().Show(
+            result == GameIAPManager::PackageResult::AlreadyOwned ? AlreadyPurchasedToast : PurchaseSuccessfulToast,
+            ToastSeconds);
+    });
+}
+
+void GameUIController::OnCickNoAdsButton() { BuyPackage(IAPItems::NoAds); }
+
+void GameUIController::OnCickBuyPackageA() { BuyPackage(IAPItems::PackageA); }
+
+void GameUIController::OnCickBuyPackageB() { BuyPackage(IAPItems::PackageB); }
+
+void GameUIController::OnClickStoreButton() { SetShown(StorePopup, true); }
+
+void GameUIController::CloseStorePopup() { SetShown(StorePopup, false); }
+
+void GameUIController::UpdatePurchaseStatus() {
+    const GameIAPManager& iap = GameIAPManager::Instance();
+    if (Shown(NoAdsButton) && iap.AnyPurchased()) NoAdsButton->SetActive(false);
+    if (Shown(StoreButton) && iap.AllPurchased()) StoreButton->SetActive(false);
+}
+
+bool GameUIController::ProcessNoAdsPopup() {
+    GameDataManager& data = GameDataManager::Instance();
+    const int32_t nextLevel = data.GetIntValue(Key::NextLevel);
+    if (GameIAPManager::Instance().AllPurchased() || nextLevel < NoAdsPopupFirstLevel) return false;
+    NoAdsPopupSession& session = engine::Context::Current().Service<NoAdsPopupSession>();
+    const int32_t now = ZembrikGames::TimeUtil::GetTimestampSeconds();
+    const bool due = nextLevel == NoAdsPopupFirstLevel || !session.evaluated ||
+                     now - data.GetIntValue(Key::LastIAPPopupShowTime) >= NoAdsPopupIntervalSeconds ||
+                     nextLevel - data.GetIntValue(Key::LastIAPPopupShowLevel) > NoAdsPopupLevelGap;
+    session.evaluated = true;
+    session.ProcessNoAdsPopupSessionTime = now;
+    if (!due) return false;
+    data.SetIntValue(Key::IAPPopupShowCount, data.GetIntValue(Key::IAPPopupShowCount) + 1);
+    data.SetIntValue(Key::LastIAPPopupShowTime, now);
+    data.SetIntValue(Key::LastIAPPopupShowLevel, nextLevel);
+    SetShown(StorePopup, true);
+    return true;
+}
+
+// --- developer menu ---
+
+void GameUIController::OnClickDebugMenuOpener() {
+    const double now = engine::Context::Current().time().unscaledTime;
+    if (debugTaps_ == 0 || now - debugFirstTapTime_ > DebugMenuTapWindow) {
+        debugTaps_ = 0;
+        debugFirstTapTime_ = now;
+    }
+    if (++debugTaps_ < DebugMenuTaps) return;
+    debugTaps_ = 0;
+    SetShown(DebugMenu, true);
+}
+
+void GameUIController::CloseDebugMenu() { SetShown(DebugMenu, false); }
+
+void GameUIController::RunDebugOrder(std::string_view order) {
+    CloseDebugMenu();
+    if (!DebugOrder) {
+        ZembrikGames::Log::e("GameUIController: no match controller takes developer orders in this scene");
+        return;
+    }
+    DebugOrder(order);
+}
+
+// --- the scene's HUD ---
+
+namespace {
+
+using Colors = DialogStyle::Colors;
+using glm::vec2;
+
+constexpr glm::vec4 kBarColor{0.12f, 0.14f, 0.22f, 0.85f};
+constexpr glm::vec4 kTitleOutline{0.0f, 0.0f, 0.0f, 0.45f};
+constexpr vec2 kTopLeft{0.0f, 1.0f};
+constexpr vec2 kTopRight{1.0f, 1.0f};
+constexpr vec2 kTop{0.5f, 1.0f};
+constexpr vec2 kLeft{0.0f, 0.5f};
+constexpr vec2 kRight{1.0f, 0.5f};
+constexpr float kSideButton = 170.0f;
+constexpr float kCornerButton = 140.0f;
+
+engine::RectTransform* Anchored(engine::RectTransform* rect, vec2 anchor) {
+    rect->SetAnchor(anchor);
+    return rect;
+}
+
+// An icon anchored to a corner or edge of its parent.
+engine::GameObject* IconAt(engine::GameObject* parent, std::string name, std::string_view role, float size, vec2 anchor,
+                           vec2 position) {
+    engine::GameObject* icon = DialogStyle::Icon(parent, std::move(name), role, size, position)->gameObject();
+    Anchored(icon->GetComponent<engine::RectTransform>(), anchor);
+    return icon;
+}
+
+// A counter in the top bar: a dark rounded plate, an icon at its left and the count.
+engine::GameObject* Counter(engine::GameObject* parent, std::string name, std::string_view icon, vec2 anchor,
+                            vec2 position, engine::Text** text, engine::RectTransform** iconRect) {
+    engine::Image* plate = DialogStyle::RoundedPanel(parent, std::move(name), vec2(300.0f, 110.0f), position, kBarColor, 55.0f);
+    Anchored(plate->gameObject()->GetComponent<engine::RectTransform>(), anchor);
+    plate->raycastTarget = false;
+    engine::Image* image = DialogStyle::Icon(plate->gameObject(), "Icon", icon, 86.0f, vec2(-95.0f, 0.0f));
+    if (iconRect) *iconRect = image->gameObject()->GetComponent<engine::RectTransform>();
+    *text = DialogStyle::Label(plate->gameObject(), "Count", "0", 52.0f, vec2(190.0f, 90.0f), vec2(45.0f, 0.0f),
+                               Colors::White, true);
+    return plate->gameObject();
+}
+
+// A round side button with an icon and a caption under it, hidden until the match controller shows it.
+engine::GameObject* SideButton(engine::GameObject* parent, std::string name, std::string_view icon, std::string caption,
+                               vec2 anchor, vec2 position, glm::vec4 color, std::function<void()> onClick) {
+    engine::Button* button = DialogStyle::BigButton(parent, std::move(name), "", position, color, {}, vec2(kSideButton));
+    Anchored(button->gameObject()->GetComponent<engine::RectTransform>(), anchor);
+    DialogStyle::Icon(button->gameObject(), "Icon", icon, kSideButton * 0.62f, vec2(0.0f, 6.0f));
+    if (!caption.empty()) {
+        engine::Text* label = DialogStyle::Label(button->gameObject(), "Caption", std::move(caption), 34.0f,
+                                                 vec2(240.0f, 44.0f), vec2(0.0f, -kSideButton * 0.5f - 26.0f),
+                                                 Colors::White, true);
+        label->outlineColor = kTitleOutline;
+    }
+    if (onClick) button->AddListener(std::move(onClick));
+    button->gameObject()->SetActive(false);
+    return button->gameObject();
+}
+
+// One offer row of the store popup: what it holds, and its buy button.
+void OfferRow(engine::GameObject* panel, std::string name, std::string title, std::string contents, float y,
+              std::function<void()> onBuy) {
+    engine::Image* row = DialogStyle::RoundedPanel(panel, std::move(name), vec2(820.0f, 220.0f), vec2(0.0f, y),
+                                                   Colors::White, 40.0f);
+    row->raycastTarget = false;
+    DialogStyle::Label(row->gameObject(), "Title", std::move(title), 50.0f, vec2(520.0f, 70.0f), vec2(-130.0f, 40.0f),
+                       Colors::Ink, true);
+    DialogStyle::Label(row->gameObject(), "Contents", std::move(contents), 36.0f, vec2(520.0f, 90.0f),
+                       vec2(-130.0f, -40.0f), Colors::Ink);
+    DialogStyle::BigButton(row->gameObject(), "BuyButton", "BUY", vec2(265.0f, 0.0f), Colors::Green, {},
+                           vec2(250.0f, 140.0f))
+        ->AddListener(std::move(onBuy));
+}
+
+engine::GameObject* BuildStorePopup(engine::GameObject* canvas, GameUIController* hud) {
+    engine::GameObject* panel = nullptr;
+    engine::GameObject* popup = DialogStyle::ModalFrame(canvas, "StorePopup", "SPECIAL OFFER", vec2(920.0f, 1140.0f), &panel);
+    OfferRow(panel, "NoAdsOffer", "No Ads", "Play without adverts", 250.0f, [hud] { hud->OnCickNoAdsButton(); });
+    OfferRow(panel, "PackageAOffer", "No Ads + Coins", "2500 coins", 0.0f, [hud] { hud->OnCickBuyPackageA(); });
+    OfferRow(panel, "PackageBOffer", "Mega Pack", "2500 coins and 10 boosters", -250.0f,
+             [hud] { hud->OnCickBuyPackageB(); });
+    DialogStyle::CloseButton(panel)->AddListener([hud] { hud->CloseStorePopup(); });
+    return popup;
+}
+
+engine::GameObject* BuildDebugMenu(engine::GameObject* canvas, GameUIController* hud) {
+    struct Order {
+        const char* order;
+        const char* label;
+    };
+    static constexpr Order kOrders[] = {
+        {"PreviousLevel", "PREV LEVEL"}, {"NextLevel", "NEXT LEVEL"}, {"AddCoins", "+1000 COINS"},
+        {"ClearCoins", "NO COINS"},      {"AddBlocks", "+50 BLOCKS"}, {"Win", "WIN"},
+        {"Fail", "FAIL"},                {"6x3", "6 x 3"},            {"7x4", "7 x 4"},
+        {"8x5", "8 x 5"},
+    };
+    engine::GameObject* panel = nullptr;
+    engine::GameObject* menu = DialogStyle::ModalFrame(canvas, "DebugMenu", "DEVELOPER", vec2(900.0f, 1240.0f), &panel);
+    for (size_t i = 0; i < std::size(kOrders); ++i) {
+        const float x = i % 2 == 0 ? -215.0f : 215.0f;
+        const float y = 360.0f - 170.0f * static_cast<float>(i / 2);
+        const std::string_view order = kOrders[i].order;
+        DialogStyle::BigButton(panel, std::string("Debug") + kOrders[i].order, kOrders[i].label, vec2(x, y),
+                               Colors::Blue, {}, vec2(400.0f, 140.0f))
+            ->AddListener([hud, order] { hud->RunDebugOrder(order); });
+    }
+    DialogStyle::CloseButton(panel)->AddListener([hud] { hud->CloseDebugMenu(); });
+    return menu;
+}
+
+}  // namespace
+
+HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
+    HudObjects hud;
+    auto* controller = canvas->AddComponent<GameUIController>();
+    hud.controller = controller;
+    controller->CanvasRef = canvas->GetComponentInParent<engine::Canvas>();
+    controller->AdaptScreenHelper = DialogStyle::Stretch(canvas, "AdaptScreenHelper");
+    controller->UI = DialogStyle::Stretch(canvas, "UI");
+    controller->FailDialog = panels.failDialog;
+    controller->FinishDialog = panels.finishDialog;
+    controller->ChallengeDialog = panels.challengeDialog;
+    engine::GameObject* ui = controller->UI->gameObject();
+    hud.ui = ui;
+
+    // Top bar: coins at the left, the level title in the middle, settings at the right and the voxel
+    // blocks under it (shown when a won level's tiles fly into it).
+    engine::Text* coins = nullptr;
+    hud.coinLabel = Counter(ui, "CoinLabel", "coin", kTopLeft, vec2(180.0f, -90.0f), &coins, nullptr);
+    controller->CurrencyTexts.push_back(coins);
+    engine::Text* blocks = nullptr;
+    hud.voxelBlockLabel = Counter(ui, "VoxelBlockLabel", "voxel_block", kTopRight, vec2(-180.0f, -240.0f), &blocks,
+                                  &hud.iconInVoxelBlockLabel);
+    controller->VoxelBlockTexts.push_back(blocks);
+    hud.voxelBlockLabel->SetActive(false);
+
+    engine::Text* title = DialogStyle::Label(ui, "LevelTitle", "LEVEL", 68.0f, vec2(420.0f, 120.0f), vec2(0.0f, -90.0f),
+                                             Colors::White, true);
+    Anchored(title->gameObject()->GetComponent<engine::RectTransform>(), kTop);
+    title->outlineColor = kTitleOutline;
+    // The title doubles as the hidden way into the developer menu.
+    title->raycastTarget = true;
+    title->gameObject()->AddComponent<engine::Button>()->AddListener([controller] { controller->OnClickDebugMenuOpener(); });
+    controller->LevelTitle = title;
+    hud.levelTitle = title->gameObject();
+
+    engine::Button* settings =
+        DialogStyle::BigButton(ui, "SettingButton", "", vec2(-100.0f, -90.0f), Colors::Purple, {}, vec2(kCornerButton));
+    Anchored(settings->gameObject()->GetComponent<engine::RectTransform>(), kTopRight);
+    DialogStyle::Icon(settings->gameObject(), "Icon", "gear", kCornerButton * 0.6f, vec2(0.0f));
+    if (engine::GameObject* dialog = panels.settingsDialog) settings->AddListener([dialog] { dialog->SetActive(true); });
+    hud.settingButton = settings->gameObject();
+
+    // The way back from the other level types, under the coins.
+    const auto backButton = [&](std::string name) {
+        engine::Button* button =
+            DialogStyle::BigButton(ui, std::move(name), "", vec2(100.0f, -240.0f), Colors::Blue, {}, vec2(kCornerButton));
+        Anchored(button->gameObject()->GetComponent<engine::RectTransform>(), kTopLeft);
+        DialogStyle::Icon(button->gameObject(), "Icon", "home", kCornerButton * 0.6f, vec2(0.0f));
+        button->AddListener([controller] { controller->BackToDefaultMode(); });
+        button->gameObject()->SetActive(false);
+        return button->gameObject();
+    };
+    hud.backToDefaultModeButton = backButton("BackToDefaultModeButton");
+    hud.doubleMoneyBackButton = backButton("DoubleMoneyBackButton");
+
+    // Side buttons of the start screen.
+    hud.sortColorsModeButton = SideButton(ui, "SortColorsModeButton", "gem", "Sort Colors", kLeft, vec2(110.0f, 260.0f),
+                                          Colors::Pink, [controller] { controller->PlaySortColorsMode(); });
+    hud.coinModeButton = SideButton(ui, "CoinModeButton", "money_bag", "Coin Mode", kLeft, vec2(110.0f, 40.0f),
+                                    Colors::Green, [controller] { controller->PlayCoinMode(); });
+    hud.voxelArtButton = SideButton(ui, "VoxelArtButton", "voxel_art", "Voxel Art", kRight, vec2(-110.0f, 260.0f),
+                                    Colors::Blue, [controller] { controller->OnClickVoxelArtButton(); });
+    // The tournament badge only informs: its stage title, the level of the next match and the titles won.
+    hud.tournamentButton = SideButton(ui, "TournamentButton", "trophy", "", kRight, vec2(-110.0f, 40.0f),
+                                      Colors::Ribbon, {});
+    engine::GameObject* tournament = hud.tournamentButton;
+    hud.titleInTournamentButton = DialogStyle::Label(tournament, "Title", "Quarter", 36.0f, vec2(260.0f, 46.0f),
+                                                     vec2(0.0f, -kSideButton * 0.5f - 26.0f), Colors::White, true);
+    hud.titleInTournamentButton->outlineColor = kTitleOutline;
+    controller->TextInMatchButton = DialogStyle::Label(tournament, "MatchDay", "LEVEL", 32.0f, vec2(260.0f, 42.0f),
+                                                       vec2(0.0f, -kSideButton * 0.5f - 70.0f), Colors::White, true);
+    controller->TextInMatchButton->outlineColor = kTitleOutline;
+    hud.lockInTournamentButton = IconAt(tournament, "Lock", "lock", 56.0f, kTopRight, vec2(-18.0f, -18.0f));
+    IconAt(tournament, "Crown", "crown", 48.0f, kTopLeft, vec2(30.0f, -28.0f));
+    controller->TextInChampionCountLabel = DialogStyle::Label(tournament, "ChampionCount", ": 0", 32.0f,
+                                                              vec2(90.0f, 44.0f), vec2(96.0f, -28.0f), Colors::White, true);
+    Anchored(controller->TextInChampionCountLabel->gameObject()->GetComponent<engine::RectTransform>(), kTopLeft);
+
+    // Store controls; shown on the start screen while something is left to buy.
+    hud.noAdsButton = SideButton(ui, "NoAdsButton", "no_ads", "No Ads", kLeft, vec2(110.0f, 500.0f), Colors::Ribbon,
+                                 [controller] { controller->OnCickNoAdsButton(); });
+    hud.storeButton = SideButton(ui, "StoreButton", "shop", "Store", kRight, vec2(-110.0f, 500.0f), Colors::Ribbon,
+                                 [controller] { controller->OnClickStoreButton(); });
+    hud.noAdsButton->SetActive(true);
+    hud.storeButton->SetActive(true);
+    controller->NoAdsButton = hud.noAdsButton;
+    controller->StoreButton = hud.storeButton;
+
+    hud.storePopup = BuildStorePopup(canvas, controller);
+    controller->StorePopup = hud.storePopup;
+    hud.debugMenu = BuildDebugMenu(canvas, controller);
+    controller->DebugMenu = hud.debugMenu;
+    return hud;
+}
