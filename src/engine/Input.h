@@ -41,8 +41,8 @@ public:
     bool GetMouseButton(int button) const { return button == 0 && mouseHeld_; }
     bool GetMouseButtonDown(int button) const { return button == 0 && mouseDown_; }
     bool GetMouseButtonUp(int button) const { return button == 0 && mouseUp_; }
-    bool GetKeyDown(Key key) const { return keysDown_[static_cast<size_t>(key)]; }
-    bool GetKey(Key key) const { return keysHeld_[static_cast<size_t>(key)]; }
+    bool GetKeyDown(Key key) const { return InRange(key) && keysDown_[static_cast<size_t>(key)]; }
+    bool GetKey(Key key) const { return InRange(key) && keysHeld_[static_cast<size_t>(key)]; }
 
     // Screen size in pixels and the safe area (x, y, width, height), as the backend reports them.
     glm::vec2 screenSize{1080.0f, 1920.0f};
@@ -58,6 +58,8 @@ public:
     void ReleaseKey(Key key);
 
 private:
+    static bool InRange(Key key) { return static_cast<size_t>(key) < static_cast<size_t>(Key::Count); }
+
     std::array<Touch, kMaxTouches> touches_{};
     int touchCount_ = 0;
     glm::vec2 mousePosition_{0.0f};

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(GameDataManagerTest, AFreshInstallReadsTheCatalogDefaultsWithoutWritingThem) {
     struct Row {
-        std::string_view key;
+        std::string key;  // owns its text: some keys are built from a prefix and an id
         std::variant<int32_t, bool, std::string> expected;
     };
     const Row rows[] = {
