@@ -32,9 +32,11 @@ protected:
 
 TEST_F(GameDataManagerTest, AFreshInstallReadsTheCatalogDefaultsWithoutWritingThem) {
     struct Row {
-        std::string key;  // owns its text: some keys are built from a prefix and an id
+        std::string_view key;
         std::variant<int32_t, bool, std::string> expected;
     };
+    // Built keys need an owner that outlives the table.
+    const std::string unlockSkin3 = GameDataManager::ItemKey(Key::UnlockSkinPre, "3");
     const Row rows[] = {
         {Key::Currency, 250},
         {Key::VoxelBlock, 20},
@@ -56,7 +58,7 @@ TEST_F(GameDataManagerTest, AFreshInstallReadsTheCatalogDefaultsWithoutWritingTh
         {Key::LastLoginDate, std::string()},
         {Key::EnableVibrate, true},
         {Key::EnableVolume, true},
-        {GameDataManager::ItemKey(Key::UnlockSkinPre, "3"), false},
+        {unlockSkin3, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
