@@ -22,9 +22,8 @@
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
-#include "services/LocalPublisherServices.h"
-#include "services/PublisherServices.h"
 #include "ui/CompletedColumnDialog.h"
+#include "ui/DialogButtons.h"
 
 namespace scenes {
 
@@ -37,6 +36,8 @@ using Events = EasyMessageSystem::MessageSystemEvents::Game;
 // The finger of the autoplay's touches; real fingers start at 0.
 constexpr int kFingerId = 7;
 constexpr uintptr_t kStatusHandlerKey = 1;
+// Frames between two looks for a dialog to answer.
+constexpr int kAnswerEveryFrames = 6;
 
 const char* LevelTypeName(LevelType type) {
     switch (type) {
@@ -109,6 +110,7 @@ void Autoplay::OnChangeGameStatus(int status) {
 void Autoplay::EndLevel(const char* result) {
     levelEnded_ = true;
     reloadAt_ = GameTime() + settings_.reloadDelay;
+    fallbackReloadAt_ = engine::Context::Current().time().unscaledTime + settings_.fallbackReloadSeconds;
     const GameSceneData& run = GameSceneData::Instance();
     nlohmann::ordered_json line;
     line["level"] = run.CurrentLevelIndex;
@@ -128,17 +130,22 @@ void Autoplay::EndLevel(const char* result) {
     ++endedLevels_;
 }
 
-bool Autoplay::AnswerAdverts() {
-    auto* local = dynamic_cast<LocalPublisherServices*>(&PublisherServices::Instance());
-    if (!local || !local->Advert().up()) return false;
-    // A player who never watches adverts: an interstitial goes as soon as it can be closed, a rewarded
-    // advert at once (it then pays nothing).
-    if (local->Advert().kind == LocalPublisherServices::AdvertKind::Rewarded) {
-        local->CloseEarly();
-    } else if (local->Advert().closable()) {
-        local->CloseAdvert();
+bool Autoplay::AnswerDialogs() {
+    // Looking for an answer walks every button of the scenes: only while something can be waiting, an
+    // overlay, the completed-column notice or the end-of-level panels.
+    const bool overlay = ui::PublisherOverlayUp();
+    const CompletedColumnDialog* notice = game_ ? game_->CompletedColumnDialogRef : nullptr;
+    const bool noticeUp = notice && notice->gameObject()->activeInHierarchy();
+    if (!overlay && !noticeUp && !levelEnded_) return false;
+    // A person looks again a few times a second, not every frame.
+    if (++answerFrames_ % kAnswerEveryFrames != 0) return overlay;
+    // A player who never watches adverts: overlays and dialogs get the answer that costs nothing.
+    if (const std::optional<ui::VisibleButton> answer = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) {
+        Tap(answer->screenRect.center());
+        return true;
     }
-    return true;
+    // An overlay still counting down covers the table: nothing under it can be tapped.
+    return overlay;
 }
 
 bool Autoplay::TapColumn() {
@@ -172,14 +179,15 @@ void Autoplay::Step() {
         lastLoadCount_ = scenes.loadCount();
         if (engine::Scene* scene = scenes.activeScene()) OnSceneLoaded(*scene);
     }
-    if (done_ || AnswerAdverts()) return;
+    if (done_) return;
+    if (levelEnded_ && settings_.levels > 0 && endedLevels_ >= settings_.levels && GameTime() >= reloadAt_) {
+        done_ = true;
+        return;
+    }
+    if (AnswerDialogs()) return;
     if (levelEnded_) {
-        if (GameTime() < reloadAt_ || scenes.loadPending()) return;
-        if (settings_.levels > 0 && endedLevels_ >= settings_.levels) {
-            done_ = true;
-            return;
-        }
-        scenes.LoadScene("Game");
+        // The end-of-level panel leads to the next load; should none come, the player reloads.
+        if (context.time().unscaledTime >= fallbackReloadAt_ && !scenes.loadPending()) scenes.LoadScene("Game");
         return;
     }
     if (!game_) return;
@@ -193,14 +201,8 @@ void Autoplay::Step() {
         (pushes - 1 >= settings_.stallPushes || GameTime() - lastPushTime_ > settings_.idleSeconds)) {
         engine::Log::Info("Autoplay: the level is still running; reported as stalled and played again");
         EndLevel("Stalled");
-        reloadAt_ = GameTime();
+        fallbackReloadAt_ = context.time().unscaledTime;
         return;
-    }
-    if (CompletedColumnDialog* dialog = game_->CompletedColumnDialogRef) {
-        if (dialog->gameObject()->activeInHierarchy()) {
-            TapObject(dialog->gameObject()->FindDeep("NextButton"));
-            return;
-        }
     }
     if (!game_->Started()) {
         if (TapObject(game_->TapToStartLayer)) return;

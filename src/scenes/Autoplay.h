@@ -24,19 +24,23 @@ struct AutoplaySettings {
     int stallPushes = 2000;
     // Game seconds without any push after which a running level counts as stalled too.
     double idleSeconds = 300.0;
-    // Game seconds between the end of a level and the reload, as the end-of-level screen would take.
+    // Game seconds after the end of the last level before the player stops (the level's bookkeeping and
+    // tile flights are over by then).
     double reloadDelay = 2.5;
+    // Unscaled seconds after the end of a level after which the player reloads "Game" itself when no
+    // end-of-level panel has led on.
+    double fallbackReloadSeconds = 30.0;
     // Where the JSON lines go; nullptr keeps them in Lines() only.
     std::FILE* out = stdout;
 };
 
 // A built-in player that plays the "Game" scene through the real input path: it injects a touch (began
 // on one frame, ended on the next) where a person would tap: the start control, the column it picks
-// (its front tile, seen through the main camera), the completed-column notice's button. It closes
-// interstitials as soon as they can be closed and never watches a rewarded advert. Each ended level
-// gives one JSON line, for example
+// (its front tile, seen through the main camera), the answer of whatever dialog or overlay waits (the
+// completed-column notice, an interstitial's close button once its countdown allows, the end-of-level
+// panels). It never watches a rewarded advert. Each ended level gives one JSON line, for example
 // {"level":3,"type":"Default","result":"Win","table":[4,4],"difficulty":0.4,"pushes":37,"game_seconds":61.2}
-// and the player reloads "Game" itself after it.
+// A level still running after stallPushes pushes is reported as "Stalled" and loaded again.
 class Autoplay {
 public:
     explicit Autoplay(AutoplaySettings settings);
@@ -60,7 +64,8 @@ private:
     void Tap(glm::vec2 screen);
     // Taps the object's screen rectangle centre; false when it is not on screen.
     bool TapObject(const engine::GameObject* object);
-    bool AnswerAdverts();
+    // Taps the answer of a waiting dialog or overlay; true while one covers the table.
+    bool AnswerDialogs();
     bool TapColumn();
     double GameTime() const;
 
@@ -72,7 +77,9 @@ private:
     int lastPushCount_ = 0;
     bool levelEnded_ = false;
     double reloadAt_ = -1.0;
+    double fallbackReloadAt_ = -1.0;
     bool releasePending_ = false;
+    int answerFrames_ = 0;
     glm::vec2 touchPosition_{0.0f};
     int endedLevels_ = 0;
     bool done_ = false;

@@ -26,6 +26,14 @@
 #include "match/TileTemplates.h"
 #include "ui/AudioManager.h"
 #include "ui/CompletedColumnDialog.h"
+#include "ui/DialogManager.h"
+#include "ui/DialogStyle.h"
+#include "ui/GameFailDialog.h"
+#include "ui/GameUIController.h"
+#include "ui/PublisherOverlays.h"
+#include "ui/SettingsDialog.h"
+#include "ui/SimpleUI.h"
+#include "ui/ToastCanvas.h"
 
 namespace scenes {
 
@@ -71,9 +79,10 @@ public:
         object->SetActive(active);
         return object;
     }
-    GameObject* Stretch(GameObject* parent, std::string name, bool active = true) const {
+    // Covers the parent, grown by `outset` on every side (a negative outset is an inset).
+    GameObject* Stretch(GameObject* parent, std::string name, bool active = true, float outset = 0.0f) const {
         GameObject* object = scene_.CreateObject(std::move(name), parent);
-        object->AddComponent<engine::RectTransform>()->SetStretch();
+        object->AddComponent<engine::RectTransform>()->SetStretch(glm::vec2(-outset), glm::vec2(-outset));
         object->SetActive(active);
         return object;
     }
@@ -168,41 +177,54 @@ GameObject* MakeFinger(engine::Scene& scene, std::string name) {
     return finger;
 }
 
-// A status panel beside one side of the table: highlight frame, tile-set icon and title.
+// A status panel beside one side of the table: a highlight frame around it while the side moves, the
+// tile-set icon and title.
 GameObject* MakeStatus(const UiBuilder& ui, GameObject* canvas, std::string name, vec2 position,
                        engine::GameObject*& highlight, engine::Image*& icon, engine::Text*& title) {
     GameObject* status = ui.Rect(canvas, std::move(name), kCentre, position, {240.0f, 120.0f}, false);
-    ui.Image(status, kPanelColor);
-    highlight = ui.Stretch(status, "Highlight", false);
+    highlight = ui.Stretch(status, "Highlight", false, 8.0f);
     ui.Image(highlight, kHighlightColor);
+    ui.Image(ui.Stretch(status, "Background"), kPanelColor);
     icon = ui.Image(ui.Rect(status, "Icon", kLeft, {50.0f, 0.0f}, {80.0f, 80.0f}), kWhite);
     icon->preserveAspect = true;
     title = ui.Label(status, "Target", kRight, {-75.0f, 22.0f}, {140.0f, 44.0f}, "", 28.0f);
     return status;
 }
 
-void BuildCanvas(engine::Scene& scene, GameController& game, AIEmojiController*& emoji,
-                 const engine::ArtCatalog& art) {
+// The completed-column notice in the shared dialog look: a dimmed screen, a panel with the text, the
+// column's tile and the reward, and the button that goes on.
+CompletedColumnDialog* BuildCompletedColumnDialog(const UiBuilder& ui, GameObject* canvas) {
+    GameObject* notice = DialogStyle::Stretch(canvas, "CompletedColumnDialog")->gameObject();
+    notice->SetActive(false);
+    ui.Image(notice, DialogStyle::Colors::Backdrop, {}, true);
+    auto* dialog = notice->AddComponent<CompletedColumnDialog>();
+    GameObject* card =
+        DialogStyle::RoundedPanel(notice, "Panel", {860.0f, 820.0f}, {0.0f, 60.0f}, DialogStyle::Colors::Panel)
+            ->gameObject();
+    dialog->Des = DialogStyle::Label(card, "Des", "", DialogStyle::TitleSize, {800.0f, 220.0f}, {0.0f, 250.0f},
+                                     DialogStyle::Colors::Ink, true);
+    dialog->TileIcon = ui.Image(ui.Rect(card, "TileIcon", kCentre, {0.0f, 20.0f}, {230.0f, 230.0f}), kWhite);
+    dialog->EmptyTile = ui.Image(ui.Rect(card, "EmptyTile", kCentre, {0.0f, 20.0f}, {180.0f, 240.0f}, false), kWhite);
+    GameObject* reward = ui.Rect(card, "RewardItem", kCentre, {0.0f, -170.0f}, {260.0f, 90.0f});
+    DialogStyle::Icon(reward, "Coin", "coin", 80.0f, {-70.0f, 0.0f});
+    std::string amount = "+";
+    amount += std::to_string(CompletedColumnDialog::RewardCoins);
+    DialogStyle::Label(reward, "Amount", std::move(amount), DialogStyle::BodyTextSize, {160.0f, 80.0f}, {50.0f, 0.0f},
+                       DialogStyle::Colors::Ink, true);
+    dialog->RewardItem = reward;
+    DialogStyle::BigButton(card, "NextButton", "CONTINUE", {0.0f, -310.0f}, DialogStyle::Colors::Green)
+        ->AddListener([dialog] { dialog->NextPlayer(); });
+    return dialog;
+}
+
+void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCatalog& art) {
     const UiBuilder ui(scene);
     GameObject* canvasObject = scene.CreateObject("Canvas");
     auto* canvas = canvasObject->AddComponent<engine::Canvas>();
     canvasObject->AddComponent<engine::RectTransform>()->SetStretch();
     game.CanvasRef = canvas;
 
-    // Top bar.
-    game.LevelTitle = ui.Label(canvasObject, "LevelTitle", kTop, {0.0f, -110.0f}, {600.0f, 90.0f}, "Level", 64.0f)
-                          ->gameObject();
-    game.SettingButton =
-        ui.Button(canvasObject, "SettingButton", kTopRight, {-90.0f, -110.0f}, {110.0f, 110.0f}, "", Icon("gear"))
-            ->gameObject();
-    GameObject* voxel = ui.Rect(canvasObject, "VoxelBlockLabel", kTopLeft, {180.0f, -110.0f}, {280.0f, 96.0f}, false);
-    ui.Image(voxel, kPanelColor);
-    game.VoxelBlockLabel = voxel;
-    GameObject* voxelIcon = ui.Rect(voxel, "IconInVoxelBlockLabel", kLeft, {50.0f, 0.0f}, {80.0f, 80.0f});
-    ui.Image(voxelIcon, kWhite, Icon("voxel_block"));
-    game.IconInVoxelBlockLabel = voxelIcon->GetComponent<engine::RectTransform>();
-    ui.Label(voxel, "Count", kRight, {-90.0f, 0.0f}, {160.0f, 80.0f}, "", 48.0f);
-
+    // Labels over the table, drawn under every panel.
     GameObject* tournamentLabel =
         ui.Rect(canvasObject, "TournamentLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f}, false);
     ui.Image(tournamentLabel, kPanelColor);
@@ -210,7 +232,6 @@ void BuildCanvas(engine::Scene& scene, GameController& game, AIEmojiController*&
     game.TournamentLabel = tournamentLabel;
     game.TournamentLogo = ui.Rect(canvasObject, "TournamentLogo", kTop, {0.0f, -330.0f}, {150.0f, 150.0f}, false);
     ui.Image(game.TournamentLogo, kWhite, Icon("trophy"));
-
     game.GuideText = ui.Label(canvasObject, "GuideText", kTop, {0.0f, -430.0f}, {940.0f, 150.0f}, "", 44.0f, false);
 
     // The two status panels, placed beside the table by the controller.
@@ -235,53 +256,54 @@ void BuildCanvas(engine::Scene& scene, GameController& game, AIEmojiController*&
     }
 
     // The opponent's reaction, over its status panel.
-    emoji = canvasObject->AddComponent<AIEmojiController>();
+    auto* emoji = canvasObject->AddComponent<AIEmojiController>();
     emoji->EmojiImage = ui.Image(ui.Rect(canvasObject, "Emoji", kCentre, {330.0f, 860.0f}, {150.0f, 150.0f}, false),
                                  kWhite);
     emoji->AngryEmoji = AngrySprite(art);
     game.AIEmojiControllerRef = emoji;
 
-    // Mode and meta buttons of the start screen.
-    game.SortColorsModeButton = ui.Button(canvasObject, "SortColorsModeButton", kLeft, {110.0f, 260.0f},
-                                          {170.0f, 170.0f}, "", engine::GetSprite(TileResourceManager::TileIconName(27)),
-                                          false)
-                                    ->gameObject();
-    game.CoinModeButton =
-        ui.Button(canvasObject, "CoinModeButton", kLeft, {110.0f, 60.0f}, {170.0f, 170.0f}, "", Icon("money_bag"), false)
-            ->gameObject();
-    game.VoxelArtButton =
-        ui.Button(canvasObject, "VoxelArtButton", kRight, {-110.0f, 260.0f}, {170.0f, 170.0f}, "", Icon("voxel_art"),
-                  false)
-            ->gameObject();
-    engine::Button* tournament = ui.Button(canvasObject, "TournamentButton", kRight, {-110.0f, 60.0f},
-                                           {170.0f, 170.0f}, "", Icon("trophy"), false);
-    game.TournamentButton = tournament->gameObject();
-    game.TitleInTournamentButton =
-        ui.Label(game.TournamentButton, "Title", kBottom, {0.0f, -20.0f}, {220.0f, 44.0f}, "", 30.0f);
-    game.LockInTournamentButton = ui.Rect(game.TournamentButton, "Lock", kTopRight, {-20.0f, -20.0f}, {56.0f, 56.0f});
-    ui.Image(game.LockInTournamentButton, kWhite, Icon("lock"));
-
-    // Coin-mode labels.
+    // Labels of the other level types.
     game.DoubleMoneyLabel = ui.Label(canvasObject, "DoubleMoneyLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f},
                                      "Coin Mode", 48.0f, false)
                                 ->gameObject();
-    game.DoubleMoneyBackButton = ui.Button(canvasObject, "DoubleMoneyBackButton", kTopLeft, {90.0f, -230.0f},
-                                           {110.0f, 110.0f}, "", Icon("home"), false)
-                                     ->gameObject();
-
-    // Sort-colors labels.
     game.MovesLabel = ui.Label(canvasObject, "MovesLabel", kTop, {0.0f, -215.0f}, {400.0f, 84.0f}, "", 48.0f, false)
                           ->gameObject();
     game.HintForLimitedMoves = ui.Label(canvasObject, "HintForLimitedMoves", kTop, {0.0f, -300.0f}, {900.0f, 70.0f},
                                         "", 36.0f, false)
                                    ->gameObject();
-    game.BackToDefaultModeButton = ui.Button(canvasObject, "BackToDefaultModeButton", kTopLeft, {90.0f, -230.0f},
-                                             {110.0f, 110.0f}, "", Icon("home"), false)
-                                       ->gameObject();
+    game.ReplaceTheTileIcon = ui.Rect(canvasObject, "ReplaceTheTileIcon", kCentre, {330.0f, 560.0f}, {90.0f, 90.0f}, false);
+    ui.Image(game.ReplaceTheTileIcon, kWhite, Icon("booster_replace_tile"));
+    game.ReplaceTheTileText = ui.Label(canvasObject, "ReplaceTheTileText", kCentre, {0.0f, 420.0f}, {900.0f, 80.0f},
+                                       "", 36.0f, false)
+                                  ->gameObject();
+    game.RaceEventProgressRef = ui.Rect(canvasObject, "RaceEventProgress", kTopLeft, {180.0f, -380.0f}, {280.0f, 80.0f}, false);
+    ui.Image(game.RaceEventProgressRef, kPanelColor);
+
+    // The HUD: top bar, counters, mode, tournament and store buttons, and the end-of-level flow.
     GameObject* challenge = ui.Rect(canvasObject, "ChallengeDialog", kBottom, {0.0f, 330.0f}, {900.0f, 420.0f}, false);
     ui.Image(challenge, kPanelColor, {}, true);
     game.ChallengeDialog = challenge;
     game.ChallengeTimerText = ui.Label(challenge, "Timer", kTop, {0.0f, -60.0f}, {500.0f, 70.0f}, "", 44.0f);
+    HudPanels panels;
+    panels.failDialog = BuildGameFailDialog(canvasObject)->gameObject();
+    // The minimal level-complete panel serves until the full level-complete dialog is built.
+    panels.finishDialog = BuildSimpleFinishDialog(canvasObject)->gameObject();
+    panels.challengeDialog = challenge;
+    panels.settingsDialog = BuildSettingsDialog(canvasObject)->gameObject();
+    const HudObjects hud = BuildHud(canvasObject, panels);
+    hud.controller->DebugOrder = [&game](std::string_view order) { game.Debug(order); };
+    game.LevelTitle = hud.levelTitle;
+    game.SettingButton = hud.settingButton;
+    game.VoxelBlockLabel = hud.voxelBlockLabel;
+    game.IconInVoxelBlockLabel = hud.iconInVoxelBlockLabel;
+    game.SortColorsModeButton = hud.sortColorsModeButton;
+    game.CoinModeButton = hud.coinModeButton;
+    game.VoxelArtButton = hud.voxelArtButton;
+    game.TournamentButton = hud.tournamentButton;
+    game.TitleInTournamentButton = hud.titleInTournamentButton;
+    game.LockInTournamentButton = hud.lockInTournamentButton;
+    game.BackToDefaultModeButton = hud.backToDefaultModeButton;
+    game.DoubleMoneyBackButton = hud.doubleMoneyBackButton;
 
     // The five booster buttons, shown from the levels that introduce them.
     GameObject** buttons[] = {&game.HintButton, &game.TurnOverColumnButton, &game.RobotButton, &game.FlipTilesButton,
@@ -299,13 +321,6 @@ void BuildCanvas(engine::Scene& scene, GameController& game, AIEmojiController*&
         ui.Image(guide, kWhite, Icon("finger"));
         *buttons[i] = button;
     }
-    game.ReplaceTheTileIcon = ui.Rect(canvasObject, "ReplaceTheTileIcon", kCentre, {330.0f, 560.0f}, {90.0f, 90.0f}, false);
-    ui.Image(game.ReplaceTheTileIcon, kWhite, Icon("booster_replace_tile"));
-    game.ReplaceTheTileText = ui.Label(canvasObject, "ReplaceTheTileText", kCentre, {0.0f, 420.0f}, {900.0f, 80.0f},
-                                       "", 36.0f, false)
-                                  ->gameObject();
-    game.RaceEventProgressRef = ui.Rect(canvasObject, "RaceEventProgress", kTopLeft, {180.0f, -230.0f}, {280.0f, 80.0f}, false);
-    ui.Image(game.RaceEventProgressRef, kPanelColor);
 
     // Start screen: the tap-to-start layer of level 1 and the skins panel with its Play button.
     GameObject* tapLayer = ui.Stretch(canvasObject, "TapToStartLayer", false);
@@ -321,25 +336,12 @@ void BuildCanvas(engine::Scene& scene, GameController& game, AIEmojiController*&
     });
     game.SkinDialog = skins;
 
-    // The completed-column notice: a dimmed screen with a card and its button.
-    GameObject* notice = ui.Stretch(canvasObject, "CompletedColumnDialog", false);
-    ui.Image(notice, kDim, {}, true);
-    auto* dialog = notice->AddComponent<CompletedColumnDialog>();
-    GameObject* card = ui.Rect(notice, "Card", kCentre, {0.0f, 80.0f}, {820.0f, 760.0f});
-    ui.Image(card, kPanelColor, {}, true);
-    dialog->Des = ui.Label(card, "Des", kTop, {0.0f, -130.0f}, {760.0f, 200.0f}, "", 60.0f);
-    dialog->TileIcon = ui.Image(ui.Rect(card, "TileIcon", kCentre, {0.0f, 10.0f}, {220.0f, 220.0f}), kWhite);
-    dialog->EmptyTile = ui.Image(ui.Rect(card, "EmptyTile", kCentre, {0.0f, 10.0f}, {180.0f, 240.0f}, false), kWhite);
-    GameObject* reward = ui.Rect(card, "RewardItem", kCentre, {0.0f, -170.0f}, {260.0f, 90.0f});
-    ui.Image(ui.Rect(reward, "Coin", kLeft, {45.0f, 0.0f}, {80.0f, 80.0f}), kWhite, Icon("coin"));
-    std::string amount = "+";
-    amount += std::to_string(CompletedColumnDialog::RewardCoins);
-    ui.Label(reward, "Amount", kRight, {-80.0f, 0.0f}, {160.0f, 80.0f}, std::move(amount), 52.0f);
-    dialog->RewardItem = reward;
-    ui.Button(card, "NextButton", kBottom, {0.0f, 100.0f}, {420.0f, 130.0f}, "Continue")->AddListener([dialog] {
-        dialog->NextPlayer();
-    });
-    game.CompletedColumnDialogRef = dialog;
+    game.CompletedColumnDialogRef = BuildCompletedColumnDialog(ui, canvasObject);
+
+    // The end-of-level panels and the settings over everything of the table, the toasts over them.
+    for (GameObject* panel : {panels.failDialog, panels.finishDialog, panels.settingsDialog}) panel->SetAsLastSibling();
+    BuildDialogManager(canvasObject);
+    BuildToastCanvas(canvasObject);
 
     // The press marker of promotional footage; the capture configuration shows it.
     GameObject* clickFinger = ui.Rect(canvasObject, "ClickFinger", kCentre, vec2(0.0f), {140.0f, 140.0f}, false);
@@ -444,8 +446,9 @@ void BuildGameScene(engine::Scene& scene) {
     game->OpponentCoinStack = scene.CreateObject("OpponentCoinStack");
     for (GameObject* pile : {game->CoinStackRef, game->MyCoinStack, game->OpponentCoinStack}) pile->SetActive(false);
 
-    AIEmojiController* emoji = nullptr;
-    BuildCanvas(scene, *game, emoji, art);
+    BuildCanvas(scene, *game, art);
+    // The publisher's adverts, prompts and store sheet, on their own canvas above every scene.
+    PublisherOverlays::Install();
 }
 
 }  // namespace scenes
