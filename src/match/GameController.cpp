@@ -1,6 +1,7 @@
 #include "match/GameController.h"
 
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <string>
 
@@ -91,7 +92,10 @@ void Publish(std::string_view name, T value) {
     EventManager::Instance().Notify(name, EventMessage(value));
 }
 
-const char* HookName(int hook) {
+}  // namespace
+
+void GameController::Later(Hook hook) {
+    // In the order of Hook.
     static constexpr const char* kNames[] = {
         "shuffle intro (the table presentation); the level is dealt directly",
         "sort-colors set-up (the sort-colors mode)",
@@ -105,19 +109,13 @@ const char* HookName(int hook) {
         "tournament set-up (the tournament)",
         "key placement and flight (keys and chests)",
         "coin stacks (the coin mode)",
-        "challenge timer text (the sort-colors challenge)",
         "store offers (purchases)",
     };
-    return kNames[hook];
-}
-}  // namespace
-
-void GameController::Later(Hook hook) {
+    static_assert(std::size(kNames) == static_cast<size_t>(Hook::Count));
     const auto index = static_cast<size_t>(hook);
     if (laterLogged_[index]) return;
     laterLogged_[index] = true;
-    ZembrikGames::Log::i(std::string("GameController: ") + HookName(static_cast<int>(index)) +
-                         " comes with its own subsystem later; skipped");
+    ZembrikGames::Log::i(std::string("GameController: ") + kNames[index] + " comes with its own subsystem later; skipped");
 }
 
 // --- Wake and first frame ---

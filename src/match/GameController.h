@@ -173,7 +173,6 @@ private:
         Tournament,
         Key,
         CoinStacks,
-        ChallengeTimer,
         StoreOffers,
         Count
     };
