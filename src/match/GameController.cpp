@@ -73,9 +73,6 @@ const char* const kStartedTypeRegular = "Regular";
 
 const glm::vec3 kWorldUp(0.0f, 1.0f, 0.0f);
 const glm::vec3 kWorldLeft(-1.0f, 0.0f, 0.0f);
-const glm::vec3 kWorldRight(1.0f, 0.0f, 0.0f);
-const glm::vec3 kWorldForward(0.0f, 0.0f, 1.0f);
-const glm::vec3 kWorldBack(0.0f, 0.0f, -1.0f);
 
 void SetShown(engine::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
