@@ -358,10 +358,10 @@ void OfferRow(engine::GameObject* panel, std::string name, std::string title, st
 
 engine::GameObject* BuildStorePopup(engine::GameObject* canvas, GameUIController* hud) {
     engine::GameObject* panel = nullptr;
-    engine::GameObject* popup = DialogStyle::ModalFrame(canvas, "StorePopup", "SPECIAL OFFER", vec2(920.0f, 1140.0f), &panel);
-    OfferRow(panel, "NoAdsOffer", "No Ads", "Play without adverts", 250.0f, [hud] { hud->OnCickNoAdsButton(); });
-    OfferRow(panel, "PackageAOffer", "No Ads + Coins", "2500 coins", 0.0f, [hud] { hud->OnCickBuyPackageA(); });
-    OfferRow(panel, "PackageBOffer", "Mega Pack", "2500 coins and 10 boosters", -250.0f,
+    engine::GameObject* popup = DialogStyle::ModalFrame(canvas, "StorePopup", "SPECIAL OFFER", vec2(920.0f, 1000.0f), &panel);
+    OfferRow(panel, "NoAdsOffer", "No Ads", "Play without adverts", 190.0f, [hud] { hud->OnCickNoAdsButton(); });
+    OfferRow(panel, "PackageAOffer", "No Ads + Coins", "2500 coins", -50.0f, [hud] { hud->OnCickBuyPackageA(); });
+    OfferRow(panel, "PackageBOffer", "Mega Pack", "2500 coins and 10 boosters", -290.0f,
              [hud] { hud->OnCickBuyPackageB(); });
     DialogStyle::CloseButton(panel)->AddListener([hud] { hud->CloseStorePopup(); });
     return popup;

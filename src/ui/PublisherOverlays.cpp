@@ -24,6 +24,7 @@ constexpr glm::vec4 kAdvertBackdrop{0.04f, 0.04f, 0.07f, 1.0f};
 constexpr glm::vec4 kBannerColor{0.18f, 0.20f, 0.30f, 1.0f};
 constexpr glm::vec4 kLightInk{0.92f, 0.92f, 0.98f, 1.0f};
 constexpr float kCloseSize = 160.0f;
+constexpr vec2 kPromptButton{720.0f, 150.0f};
 
 void Show(engine::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -60,11 +61,13 @@ engine::GameObject* Prompt(engine::GameObject* root, std::string name, std::stri
                            std::string_view acceptName, std::string acceptLabel, std::string_view declineName,
                            std::string declineLabel, void (*answer)(bool)) {
     engine::GameObject* panel = nullptr;
-    engine::GameObject* prompt = DialogStyle::ModalFrame(root, std::move(name), std::move(title), vec2(860.0f, 760.0f), &panel);
-    DialogStyle::Label(panel, "Body", std::move(body), DialogStyle::BodyTextSize, vec2(760.0f, 240.0f), vec2(0.0f, 90.0f));
-    DialogStyle::BigButton(panel, std::string(acceptName), std::move(acceptLabel), vec2(0.0f, -120.0f), Colors::Green)
+    engine::GameObject* prompt = DialogStyle::ModalFrame(root, std::move(name), std::move(title), vec2(860.0f, 880.0f), &panel);
+    DialogStyle::Label(panel, "Body", std::move(body), DialogStyle::BodyTextSize, vec2(760.0f, 240.0f), vec2(0.0f, 150.0f));
+    DialogStyle::BigButton(panel, std::string(acceptName), std::move(acceptLabel), vec2(0.0f, -90.0f), Colors::Green, {},
+                           kPromptButton)
         ->AddListener([answer] { answer(true); });
-    DialogStyle::BigButton(panel, std::string(declineName), std::move(declineLabel), vec2(0.0f, -290.0f), Colors::Grey)
+    DialogStyle::BigButton(panel, std::string(declineName), std::move(declineLabel), vec2(0.0f, -270.0f), Colors::Grey, {},
+                           kPromptButton)
         ->AddListener([answer] { answer(false); });
     return prompt;
 }
@@ -196,17 +199,17 @@ PublisherOverlays* BuildPublisherOverlays(engine::GameObject* root) {
 
     // The store sheet of the local billing service.
     engine::GameObject* sheetPanel = nullptr;
-    overlays->StoreSheet = DialogStyle::ModalFrame(root, "StoreSheet", "STORE", vec2(900.0f, 980.0f), &sheetPanel);
-    DialogStyle::Icon(sheetPanel, "Icon", "shop", 150.0f, vec2(0.0f, 270.0f));
+    overlays->StoreSheet = DialogStyle::ModalFrame(root, "StoreSheet", "STORE", vec2(900.0f, 1160.0f), &sheetPanel);
+    DialogStyle::Icon(sheetPanel, "Icon", "shop", 150.0f, vec2(0.0f, 380.0f));
     overlays->StoreProductTitle = DialogStyle::Label(sheetPanel, "ProductTitle", "", 60.0f, vec2(820.0f, 80.0f),
-                                                     vec2(0.0f, 150.0f), Colors::Ink, true);
+                                                     vec2(0.0f, 250.0f), Colors::Ink, true);
     overlays->StoreProductContents = DialogStyle::Label(sheetPanel, "ProductContents", "", 44.0f, vec2(820.0f, 220.0f),
-                                                        vec2(0.0f, 10.0f));
+                                                        vec2(0.0f, 110.0f));
     DialogStyle::Label(sheetPanel, "Note", "Local store: no payment is taken", 36.0f, vec2(820.0f, 60.0f),
-                       vec2(0.0f, -130.0f), Colors::Grey);
-    DialogStyle::BigButton(sheetPanel, std::string(Names::StoreBuy), "BUY", vec2(0.0f, -250.0f), Colors::Green)
+                       vec2(0.0f, -40.0f), Colors::Grey);
+    DialogStyle::BigButton(sheetPanel, std::string(Names::StoreBuy), "BUY", vec2(0.0f, -180.0f), Colors::Green)
         ->AddListener([] { AnswerProvider([](LocalPublisherServices& p) { p.AcceptPurchase(); }); });
-    DialogStyle::BigButton(sheetPanel, std::string(Names::StoreCancel), "CANCEL", vec2(0.0f, -410.0f), Colors::Grey)
+    DialogStyle::BigButton(sheetPanel, std::string(Names::StoreCancel), "CANCEL", vec2(0.0f, -370.0f), Colors::Grey)
         ->AddListener([] { AnswerProvider([](LocalPublisherServices& p) { p.DeclinePurchase(); }); });
 
     // The full-screen advert, above everything else.
