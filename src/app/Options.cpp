@@ -101,6 +101,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.screenshot = v;
         } else if (a == "--ads") {
             if (!value(v)) return fail(a, "expects ready, never or slow");
+            o.adsGiven = true;
             if (v == "ready") {
                 o.ads = AdsMode::Ready;
             } else if (v == "never") {

@@ -20,6 +20,7 @@ struct Options {
     int64_t frames = 0;
     std::string screenshot;
     AdsMode ads = AdsMode::Ready;
+    bool adsGiven = false;  // --ads was on the command line
     std::string capture;
     std::optional<int64_t> clockMs;
     bool bench = false;

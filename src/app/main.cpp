@@ -89,6 +89,7 @@ int RunGame(const app::Options& options) {
         scenes::AutoplaySettings autoplay;
         autoplay.levels = options.levels;
         autoplay.maxFrames = options.frames;
+        autoplay.acceptRewardedOffers = options.adsGiven && options.ads == app::AdsMode::Ready;
         status = scenes::RunAutoplay(loop, autoplay);
     } else {
         loop.Run(options.frames);

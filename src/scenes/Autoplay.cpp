@@ -139,8 +139,11 @@ bool Autoplay::AnswerDialogs() {
     if (!overlay && !noticeUp && !levelEnded_) return false;
     // A person looks again a few times a second, not every frame.
     if (++answerFrames_ % kAnswerEveryFrames != 0) return overlay;
-    // A player who never watches adverts: overlays and dialogs get the answer that costs nothing.
-    if (const std::optional<ui::VisibleButton> answer = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) {
+    // A player who never watches adverts gives overlays and dialogs the answer that costs nothing; one who
+    // accepts rewarded offers watches them to the end.
+    ui::AnswerPolicy policy;
+    policy.acceptRewardedOffers = settings_.acceptRewardedOffers;
+    if (const std::optional<ui::VisibleButton> answer = ui::ChooseDialogAnswer(policy)) {
         Tap(answer->screenRect.center());
         return true;
     }

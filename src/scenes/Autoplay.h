@@ -30,6 +30,8 @@ struct AutoplaySettings {
     // Unscaled seconds after the end of a level after which the player reloads "Game" itself when no
     // end-of-level panel has led on.
     double fallbackReloadSeconds = 30.0;
+    // Accept rewarded offers (skip a failed level, extra moves) instead of declining them.
+    bool acceptRewardedOffers = false;
     // Where the JSON lines go; nullptr keeps them in Lines() only.
     std::FILE* out = stdout;
 };
@@ -38,7 +40,7 @@ struct AutoplaySettings {
 // on one frame, ended on the next) where a person would tap: the start control, the column it picks
 // (its front tile, seen through the main camera), the answer of whatever dialog or overlay waits (the
 // completed-column notice, an interstitial's close button once its countdown allows, the end-of-level
-// panels). It never watches a rewarded advert. Each ended level gives one JSON line, for example
+// panels). It never watches a rewarded advert unless told to accept rewarded offers. Each ended level gives one JSON line, for example
 // {"level":3,"type":"Default","result":"Win","table":[4,4],"difficulty":0.4,"pushes":37,"game_seconds":61.2}
 // A level still running after stallPushes pushes is reported as "Stalled" and loaded again.
 class Autoplay {
