@@ -1,11 +1,13 @@
 #include "match/GameController.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <cmath>
 #include <string>
 
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/Camera.h"
@@ -15,6 +17,7 @@
 #include "engine/Input.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
+#include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
@@ -24,6 +27,7 @@
 #include "foundation/GameSceneData.h"
 #include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
+#include "foundation/RandomList.h"
 #include "foundation/TimeUtil.h"
 #include "match/AI.h"
 #include "match/Animator.h"
@@ -68,11 +72,24 @@ constexpr float kFlightSeconds = 0.25f;
 constexpr float kFlightStagger = 0.05f;
 constexpr float kRaceWidgetHideDelay = 1.5f;
 constexpr float kTapToStartAutoDelay = 0.1f;
+// The shuffle intro: when each step runs, from its start, and how long its moves take.
+constexpr float kIntroFaceDownAt = 1.0f;
+constexpr float kIntroTradeAt = 2.0f;
+constexpr float kIntroTradeSeconds = 1.0f;
+constexpr float kIntroWithdrawAt = 3.5f;
+constexpr float kIntroWithdrawSeconds = 1.0f;
+constexpr float kIntroDealAt = 4.5f;
+constexpr float kIntroClearAt = 4.6f;
+constexpr float kIntroArrowSeconds = 0.5f;
+constexpr float kIntroStartAt = 5.1f;
+// Where the tile containers stand, along their side's forward axis, when the intro begins.
+constexpr float kIntroContainerAhead = 0.35f;
 constexpr int kTournamentLevelEvery = 10;
 const char* const kStartedTypeRegular = "Regular";
 
 const glm::vec3 kWorldUp(0.0f, 1.0f, 0.0f);
 const glm::vec3 kWorldLeft(-1.0f, 0.0f, 0.0f);
+const glm::vec3 kForward(0.0f, 0.0f, 1.0f);
 
 void SetShown(engine::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -80,6 +97,17 @@ void SetShown(engine::GameObject* object, bool shown) {
 
 void SetShown(engine::Component* component, bool shown) {
     if (component) component->gameObject()->SetActive(shown);
+}
+
+// The local position, along its side's forward axis, at which a tile container begins the shuffle
+// intro: 0.35 ahead of the side, but never so far that its front row comes nearer the table centre than
+// half a row pitch. On a table whose front rows lie close to the centre, the full 0.35 would lay the two
+// sides' front rows over each other.
+float IntroContainerAhead(const engine::GameObject& container) {
+    const engine::GameObject* side = container.parent();
+    if (!side) return kIntroContainerAhead;
+    const float sideToCentre = -glm::dot(side->transform().position(), side->transform().forward());
+    return std::min(kIntroContainerAhead, sideToCentre - Player::PitchZ * 0.5f);
 }
 
 void Publish(std::string_view name) { EventManager::Instance().Notify(name); }
@@ -94,7 +122,6 @@ void Publish(std::string_view name, T value) {
 void GameController::Later(Hook hook) {
     // In the order of Hook.
     static constexpr const char* kNames[] = {
-        "shuffle intro (the table presentation); the level is dealt directly",
         "sort-colors set-up (the sort-colors mode)",
         "coin-level set-up (the coin mode)",
         "booster buttons (the booster stock and buttons)",
@@ -314,7 +341,11 @@ void GameController::InitTileCountForDefaultLevel() {
     if (AutoInitCamera) InitCameraForTileCount();
 }
 
-void GameController::InitTilesForRegularGameplay(bool newPlayerLevel) {
+void GameController::InitTilesForRegularGameplay(bool newPlayerLevel) { DealBothSides(false, newPlayerLevel); }
+
+void GameController::GenerateSortedTiles() { DealBothSides(true, false); }
+
+void GameController::DealBothSides(bool sorted, bool newPlayerLevel) {
     const GameConfig& config = GameConfig::Instance();
     rules::RuleSwitches switches;
     switches.JustPush = config.JustPush;
@@ -339,7 +370,11 @@ void GameController::InitTilesForRegularGameplay(bool newPlayerLevel) {
         settings.MeFlagId = flag;
     }
     EngineRandomSource random;
-    dealer_.InitTilesForRegularGameplay(settings, switches, random, deal_);
+    if (sorted) {
+        dealer_.GenerateSortedTiles(settings, switches, random, deal_);
+    } else {
+        dealer_.InitTilesForRegularGameplay(settings, switches, random, deal_);
+    }
     if (FlagIds.empty()) FlagIds.assign(deal_.FlagIds.begin(), deal_.FlagIds.end());
     Players[0]->Init(FlagIds[0], deal_.Human, deal_.TowardUp);
     Players[1]->Init(FlagIds[1], deal_.Computer, deal_.TowardUp);
@@ -487,8 +522,87 @@ void GameController::InitDesk() {
 }
 
 void GameController::PlayShuffleAnimation() {
-    Later(Hook::ShuffleIntro);
+    SetShown(Arrow, false);
+    if (Arrow) arrowScale_ = Arrow->transform().localScale;
+    InitTileCountForDefaultLevel();
+    GenerateSortedTiles();
+    introTiles_.clear();
+    for (Player* side : Players) {
+        for (const auto& column : side->CurrentTiles) introTiles_.insert(introTiles_.end(), column.begin(), column.end());
+        if (side->TilesContainer) {
+            side->TilesContainer->transform().localPosition = kForward * IntroContainerAhead(*side->TilesContainer);
+        }
+    }
+
+    // Each step at its time from the start of the intro, in order.
+    struct Step {
+        float at;
+        void (GameController::*run)();
+    };
+    static constexpr Step kSteps[] = {
+        {kIntroFaceDownAt, &GameController::TurnIntroTilesFaceDown},
+        {kIntroTradeAt, &GameController::TradeIntroTilePlaces},
+        {kIntroWithdrawAt, &GameController::WithdrawTilesContainers},
+        {kIntroDealAt, &GameController::DealAfterIntro},
+        {kIntroClearAt, &GameController::ClearIntroTiles},
+    };
+    engine::Routine routine;
+    routine.step = [this, elapsed = 0.0, next = size_t{0}](const engine::Time& time) mutable {
+        elapsed += time.deltaTime;
+        while (next < std::size(kSteps) && elapsed + 1e-6 >= kSteps[next].at) (this->*kSteps[next++].run)();
+        if (next < std::size(kSteps) || elapsed + 1e-6 < kIntroStartAt) return false;
+        StartCoroutine(DelayUtil::Delay(kTapToStartAutoDelay, [this] { TapToStart(); }));
+        return true;
+    };
+    StartCoroutine(std::move(routine));
+}
+
+void GameController::TurnIntroTilesFaceDown() {
+    for (Tile* tile : introTiles_) tile->Rotate(true);
+}
+
+void GameController::TradeIntroTilePlaces() {
+    ZembrikGames::RandomList::Shuffle(introTiles_);
+    // Each tile of a pair flies in from its partner's place to its own, so the two visibly trade places.
+    for (size_t k = 0; k + 1 < introTiles_.size(); k += 2) {
+        engine::GameObject* a = introTiles_[k]->gameObject();
+        engine::GameObject* b = introTiles_[k + 1]->gameObject();
+        const glm::vec3 placeA = a->transform().position();
+        const glm::vec3 placeB = b->transform().position();
+        a->transform().SetPosition(placeB);
+        b->transform().SetPosition(placeA);
+        engine::tween::Move(a, placeA, kIntroTradeSeconds).SetEase(engine::Ease::OutCubic);
+        engine::tween::Move(b, placeB, kIntroTradeSeconds).SetEase(engine::Ease::OutCubic);
+    }
+}
+
+void GameController::WithdrawTilesContainers() {
+    for (Player* side : Players) {
+        if (!side->TilesContainer) continue;
+        engine::tween::MoveLocal(side->TilesContainer, -kForward * TilesContainerRestBack, kIntroWithdrawSeconds)
+            .SetEase(engine::Ease::OutCubic);
+    }
+}
+
+void GameController::DealAfterIntro() {
+    // The intro tiles stay on the table a moment longer, under the real deal that takes their places.
+    for (Player* side : Players) {
+        for (engine::GameObject* tip : side->PushTips) {
+            if (tip) engine::Destroy(tip);
+        }
+        side->PushTips.clear();
+        side->CurrentTiles.clear();
+    }
     InitDefaltLevel();
+}
+
+void GameController::ClearIntroTiles() {
+    for (Tile* tile : introTiles_) engine::Destroy(tile->gameObject());
+    introTiles_.clear();
+    if (!Arrow) return;
+    Arrow->SetActive(true);
+    Arrow->transform().localScale = glm::vec3(0.0f);
+    engine::tween::Scale(Arrow, arrowScale_, kIntroArrowSeconds).SetEase(engine::Ease::OutCubic);
 }
 
 // --- Start of play ---

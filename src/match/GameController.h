@@ -126,6 +126,10 @@ public:
     AIEmojiController* AIEmojiControllerRef = nullptr;
     CompletedColumnDialog* CompletedColumnDialogRef = nullptr;
 
+    // How far behind its side a tile container ends the shuffle intro, along the side's backward axis. A
+    // scene keeps its containers there for play, so the intro ends on the very places the table is dealt.
+    static constexpr float TilesContainerRestBack = 1.0f;
+
     // --- operations ---
     // Starts play: the start controls of the interface call it.
     void TapToStart();
@@ -161,7 +165,6 @@ protected:
 private:
     // Subsystems whose part of the controller is built later; each logs once per scene that it was skipped.
     enum class Hook {
-        ShuffleIntro,
         SortColorsLevel,
         CoinLevel,
         BoosterButtons,
@@ -207,6 +210,10 @@ private:
     void InitDefaltLevel();
     void InitTileCountForDefaultLevel();
     void InitTilesForRegularGameplay(bool newPlayerLevel);
+    // The sorted deal of the shuffle intro: every column holds one of its side's patterns, face up.
+    void GenerateSortedTiles();
+    // Deals both sides, sorted (the intro) or mixed; the flags are chosen on the first deal of the scene.
+    void DealBothSides(bool sorted, bool newPlayerLevel);
     void InitEmptyTile();
     void InitAIInfo();
     void InitUIForDefaultLevelDelay();
@@ -215,7 +222,15 @@ private:
     void InitCamera();
     void InitCameraForTileCount();
     void InitDesk();
+    // The shuffle intro, a timed routine run instead of the direct regular-level set-up; it ends in
+    // TapToStart().
     void PlayShuffleAnimation();
+    // Steps of the shuffle intro, by their time from its start.
+    void TurnIntroTilesFaceDown();
+    void TradeIntroTilePlaces();
+    void WithdrawTilesContainers();
+    void DealAfterIntro();
+    void ClearIntroTiles();
     void ProcessGuideForDefaultLevel();
     void ProcessGuideForSortColorsLevel();
     // The tutorial text of the level type for the pushes so far, on level 1 only.
@@ -271,5 +286,9 @@ private:
     rules::TileDealer dealer_;
     rules::DealResult deal_;
     std::vector<int> openPatterns_;
+    // The tiles of the shuffle intro, both sides, in side, column, position order; empty outside it.
+    std::vector<Tile*> introTiles_;
+    // The arrow's own scale, which the intro grows it back to.
+    glm::vec3 arrowScale_{1.0f};
     std::bitset<static_cast<size_t>(Hook::Count)> laterLogged_;
 };

@@ -154,14 +154,19 @@ GameObject* MakeMesh(engine::Scene& scene, GameObject* parent, std::string name,
     return object;
 }
 
-// One side of the table: the Player, its container and the controller that drives it.
-Player* MakeSide(engine::Scene& scene, std::string name, float z, bool facesBack, vec4 color,
+// One side of the table: the Player and its tile container, the front row `frontRow` from the centre.
+Player* MakeSide(engine::Scene& scene, std::string name, float frontRow, bool facesBack, vec4 color,
                  GameObject* tileTemplate, GameObject* pushTipTemplate) {
     GameObject* object = scene.CreateObject(std::move(name));
-    object->transform().localPosition = {0.0f, 0.0f, z};
+    // The container stands behind its side where the shuffle intro leaves it; the side stands that much
+    // nearer the centre.
+    const float back = GameController::TilesContainerRestBack;
+    const float z = frontRow - back;
+    object->transform().localPosition = {0.0f, 0.0f, facesBack ? z : -z};
     if (facesBack) object->transform().localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
     auto* player = object->AddComponent<Player>();
     player->TilesContainer = scene.CreateObject("TilesContainer", object);
+    player->TilesContainer->transform().localPosition = {0.0f, 0.0f, -back};
     player->TileTemplate = tileTemplate;
     player->PushTipTemplate = pushTipTemplate;
     player->TileColorMaterial = engine::MakeMaterial(color);
@@ -392,6 +397,7 @@ void BuildGameScene(engine::Scene& scene) {
     game->NeedInitDesk = true;
     game->NeedChangeStatusPosition = true;
     game->EnableVoxelArt = true;
+    // The shuffle intro is for promotional footage: the capture configuration switches it on.
     game->ShowShuffleAnimation = false;
     game->TapToStartAuto = false;
     game->GenerateCoinsCount = {3, 6};
@@ -420,7 +426,7 @@ void BuildGameScene(engine::Scene& scene) {
     GameObject* tileTemplate = MakeTileTemplate(scene, templates);
     GameObject* pushTipTemplate = MakePushTipTemplate(scene, templates);
 
-    Player* human = MakeSide(scene, "MePlayer", -GameSceneLayout::FrontRowDistance, false, kHumanColor, tileTemplate,
+    Player* human = MakeSide(scene, "MePlayer", GameSceneLayout::FrontRowDistance, false, kHumanColor, tileTemplate,
                              pushTipTemplate);
     auto* me = human->gameObject()->AddComponent<Me>();
     me->UseFinger = false;

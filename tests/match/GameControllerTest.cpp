@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -56,6 +57,122 @@ TEST_F(GameControllerTest, AtTapToStartTheFirstAnnouncementCountsWithoutAPushAnd
     EXPECT_NEAR(EventsNamed(Events::TurnPlayer)[0].time - tapped, 3.0, 1.5 / 60.0);
     EXPECT_FALSE(game.Arrow->activeSelf());
     EXPECT_TRUE(game.MeStatus->gameObject()->activeSelf());
+}
+
+// Every object under `object`, itself included.
+size_t ObjectCount(const engine::GameObject& object) {
+    size_t count = 1;
+    for (const auto& child : object.children()) count += ObjectCount(*child);
+    return count;
+}
+
+TEST_F(GameControllerTest, TheShuffleIntroShufflesTheSortedTableThenDealsThePlayTableAndStartsPlayAt5Point2Seconds) {
+    const auto setUp = [](GameController& game, bool intro) {
+        game.TileCount = {3, 3};
+        game.FlagIds = {H, C};
+        game.WinControlFactor = 0.0f;
+        game.ShowShuffleAnimation = intro;
+    };
+    // The same level without the intro: where the table of play lies and how many objects play starts with.
+    Load(4, [&](GameController& game) { setUp(game, false); });
+    const float humanFront = Human()->CurrentTiles[0][0]->transform().position().z;
+    const float computerFront = Computer()->CurrentTiles[0][0]->transform().position().z;
+    game_->TapToStart();
+    Frames(1);
+    const size_t playObjects = ObjectCount(context_->scenes().activeScene()->root());
+
+    double start = 0.0;
+    GameController& game = Load(4, [&](GameController& g) {
+        setUp(g, true);
+        start = Now();
+    });
+    const auto at = [&](double seconds) {
+        ASSERT_TRUE(RunUntil([&] { return Now() - start >= seconds - 1e-6; }, seconds + 1.0));
+    };
+    const auto container = [](Player* side) { return side->TilesContainer->transform().localPosition.z; };
+
+    // 0 s: the sorted deal face up, both sides nearer the centre than in play, their front rows apart.
+    EXPECT_FALSE(game.Arrow->activeSelf());
+    EXPECT_EQ(game.CurrentTile(), nullptr);
+    EXPECT_FALSE(game.SkinDialog->activeSelf());
+    std::vector<Tile*> intro;
+    std::vector<glm::vec3> slots;
+    for (Player* side : {Human(), Computer()}) {
+        ASSERT_EQ(side->CurrentTiles.size(), 3u);
+        for (size_t c = 0; c < 3; ++c) {
+            for (Tile* tile : side->CurrentTiles[c]) {
+                EXPECT_EQ(tile->FlagId, side->FlagId);
+                EXPECT_EQ(tile->TextureId, static_cast<int>(c));
+                EXPECT_TRUE(tile->TowardUp);
+                intro.push_back(tile);
+                slots.push_back(tile->transform().position());
+            }
+        }
+        EXPECT_GT(container(side), -GameController::TilesContainerRestBack + 0.5f);
+    }
+    const float introAhead = container(Human());
+    const size_t objectsPerTile = ObjectCount(*intro[0]->gameObject());
+    const float introGap = Computer()->CurrentTiles[0][0]->transform().position().z -
+                           Human()->CurrentTiles[0][0]->transform().position().z;
+    EXPECT_GE(introGap, Tile::Size.y) << "the two sides' front rows must not lie over each other";
+    EXPECT_LT(introGap, computerFront - humanFront);
+
+    // 1 s: every tile turns face down.
+    at(0.95);
+    for (const Tile* tile : intro) EXPECT_TRUE(tile->TowardUp);
+    at(1.05);
+    for (const Tile* tile : intro) EXPECT_FALSE(tile->TowardUp);
+
+    // 2 s to 3 s: pairs trade places and land back on their own.
+    at(2.4);
+    size_t flying = 0;
+    for (size_t k = 0; k < intro.size(); ++k) flying += glm::distance(intro[k]->transform().position(), slots[k]) > 0.05f;
+    EXPECT_GE(flying, 2u);
+    at(3.4);
+    for (size_t k = 0; k < intro.size(); ++k) EXPECT_LT(glm::distance(intro[k]->transform().position(), slots[k]), 1e-3f);
+
+    // 3.5 s to 4.5 s: the containers withdraw to where the table of play lies.
+    at(4.0);
+    EXPECT_LT(container(Human()), introAhead - 0.1f);
+    EXPECT_GT(container(Human()), -GameController::TilesContainerRestBack);
+
+    // 4.5 s: the table of play is dealt, face down, on its places; the intro tiles still lie under it.
+    at(4.55);
+    for (Player* side : {Human(), Computer()}) {
+        EXPECT_FLOAT_EQ(container(side), -GameController::TilesContainerRestBack);
+        ASSERT_EQ(side->CurrentTiles.size(), 3u);
+        EXPECT_EQ(side->PushTips.size(), 3u);
+        for (const auto& column : side->CurrentTiles) {
+            ASSERT_EQ(column.size(), 3u);
+            for (const Tile* tile : column) {
+                EXPECT_FALSE(tile->TowardUp);
+                EXPECT_EQ(std::find(intro.begin(), intro.end(), tile), intro.end()) << "a tile of the intro was kept";
+            }
+        }
+    }
+    EXPECT_NEAR(Human()->CurrentTiles[0][0]->transform().position().z, humanFront, 1e-4f);
+    EXPECT_NEAR(Computer()->CurrentTiles[0][0]->transform().position().z, computerFront, 1e-4f);
+    ASSERT_NE(game.CurrentTile(), nullptr);
+    EXPECT_EQ(ObjectCount(context_->scenes().activeScene()->root()), playObjects + intro.size() * objectsPerTile);
+
+    // 4.6 s: the intro tiles are gone and the arrow grows back from nothing.
+    at(4.65);
+    EXPECT_EQ(ObjectCount(context_->scenes().activeScene()->root()), playObjects);
+    EXPECT_TRUE(game.Arrow->activeSelf());
+    EXPECT_LT(game.Arrow->transform().localScale.x, 0.9f);
+    at(5.15);
+    EXPECT_NEAR(game.Arrow->transform().localScale.x, 1.0f, 1e-3f);
+    EXPECT_FALSE(game.Started());
+
+    // 5.1 s + 0.1 s: play starts by itself, and the first turn comes 3 s later as after a tap.
+    ASSERT_TRUE(RunUntil([&] { return game.Started(); }, 1.0));
+    EXPECT_NEAR(Now() - start, 5.2, 1.5 / 60.0);
+    EXPECT_EQ(game.TotalPushCount(), 1);
+    const double started = Now();
+    ASSERT_TRUE(RunUntil([&] { return !EventsNamed(Events::TurnPlayer).empty(); }, 3.5));
+    EXPECT_NEAR(Now() - started, 3.0, 1.5 / 60.0);
+    Frames(1);
+    EXPECT_EQ(ObjectCount(context_->scenes().activeScene()->root()), playObjects) << "nothing is left over";
 }
 
 TEST_F(GameControllerTest, TheArrowSpinsToTheFirstSideWithASoundEveryHalfTurn) {
