@@ -201,12 +201,13 @@ PublisherOverlays* BuildPublisherOverlays(engine::GameObject* root) {
     engine::GameObject* sheetPanel = nullptr;
     overlays->StoreSheet = DialogStyle::ModalFrame(root, "StoreSheet", "STORE", vec2(900.0f, 1160.0f), &sheetPanel);
     DialogStyle::Icon(sheetPanel, "Icon", "shop", 150.0f, vec2(0.0f, 380.0f));
+    // The contents take up to four lines: their box keeps clear of the title above and the note below.
     overlays->StoreProductTitle = DialogStyle::Label(sheetPanel, "ProductTitle", "", 60.0f, vec2(820.0f, 80.0f),
-                                                     vec2(0.0f, 250.0f), Colors::Ink, true);
+                                                     vec2(0.0f, 255.0f), Colors::Ink, true);
     overlays->StoreProductContents = DialogStyle::Label(sheetPanel, "ProductContents", "", 44.0f, vec2(820.0f, 220.0f),
-                                                        vec2(0.0f, 110.0f));
-    DialogStyle::Label(sheetPanel, "Note", "Local store: no payment is taken", 36.0f, vec2(820.0f, 60.0f),
-                       vec2(0.0f, -40.0f), Colors::Grey);
+                                                        vec2(0.0f, 95.0f));
+    DialogStyle::Label(sheetPanel, "Note", "Local store: no payment is taken", 36.0f, vec2(820.0f, 50.0f),
+                       vec2(0.0f, -55.0f), Colors::Grey);
     DialogStyle::BigButton(sheetPanel, std::string(Names::StoreBuy), "BUY", vec2(0.0f, -180.0f), Colors::Green)
         ->AddListener([] { AnswerProvider([](LocalPublisherServices& p) { p.AcceptPurchase(); }); });
     DialogStyle::BigButton(sheetPanel, std::string(Names::StoreCancel), "CANCEL", vec2(0.0f, -370.0f), Colors::Grey)
