@@ -343,8 +343,14 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
 
     game.CompletedColumnDialogRef = BuildCompletedColumnDialog(ui, canvasObject);
 
-    // The end-of-level panels and the settings over everything of the table, the toasts over them.
-    for (GameObject* panel : {panels.failDialog, panels.finishDialog, panels.settingsDialog}) panel->SetAsLastSibling();
+    // Drawing and touch order, bottom to top: the tap-to-start layer under the HUD, so the start screen's
+    // settings and store buttons take their clicks; the skins panel and the completed-column notice over
+    // the HUD; the HUD's popups, the end-of-level panels and the settings over everything of the table,
+    // so the start screen's Play button cannot be pressed through them; the toasts over them all.
+    for (GameObject* panel : {hud.ui, game.SkinDialog, game.CompletedColumnDialogRef->gameObject(), hud.storePopup,
+                              hud.debugMenu, panels.failDialog, panels.finishDialog, panels.settingsDialog}) {
+        panel->SetAsLastSibling();
+    }
     BuildDialogManager(canvasObject);
     BuildToastCanvas(canvasObject);
 
