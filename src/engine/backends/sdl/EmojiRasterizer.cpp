@@ -130,6 +130,15 @@ private:
 
 // Area-weighted resampling of premultiplied RGBA (premultiplied, so edges keep their colour).
 std::vector<float> Resample(const std::uint8_t* src, int srcStride, int sx, int sy, int sw, int sh, int dw, int dh) {
+    if (sw == dw && sh == dh) {
+        // Every atlas cell is drawn at the strike's own size: each weight would be one, so copy.
+        std::vector<float> out(static_cast<size_t>(dw) * dh * 4);
+        for (int y = 0; y < dh; ++y) {
+            const std::uint8_t* line = src + static_cast<size_t>(sy + y) * srcStride + static_cast<size_t>(sx) * 4;
+            std::copy(line, line + static_cast<size_t>(dw) * 4, &out[static_cast<size_t>(y) * dw * 4]);
+        }
+        return out;
+    }
     std::vector<float> rows(static_cast<size_t>(dw) * sh * 4, 0.0f);
     const double scaleX = static_cast<double>(sw) / dw;
     for (int y = 0; y < sh; ++y) {
@@ -160,14 +169,17 @@ std::vector<float> Resample(const std::uint8_t* src, int srcStride, int sx, int 
 
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 
+// ToByte without the library call to lround, which costs more than the rest of a pixel's work.
+std::uint8_t ToByteFast(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
+
 // Premultiplied floats to straight RGBA bytes.
 AtlasImage Unpremultiply(const std::vector<float>& premultiplied, int w, int h) {
     AtlasImage image{w, h, std::vector<std::uint8_t>(static_cast<size_t>(w) * h * 4, 0)};
     for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
         const float a = premultiplied[i * 4 + 3];
         if (a < 0.5f) continue;
-        for (int c = 0; c < 3; ++c) image.rgba[i * 4 + c] = ToByte(premultiplied[i * 4 + c] * 255.0f / a);
-        image.rgba[i * 4 + 3] = ToByte(a);
+        for (int c = 0; c < 3; ++c) image.rgba[i * 4 + c] = ToByteFast(premultiplied[i * 4 + c] * 255.0f / a);
+        image.rgba[i * 4 + 3] = ToByteFast(a);
     }
     return image;
 }
