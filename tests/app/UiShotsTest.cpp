@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "GameWindowFixture.h"
+#include "engine/Canvas.h"
+#include "engine/Time.h"
+#include "match/Me.h"
+#include "scenes/Autoplay.h"
+#include "ui/GameFailDialog.h"
+#include "ui/PublisherOverlays.h"
+
+namespace apptest {
+namespace {
+
+using Names = PublisherOverlays::ButtonNames;
+
+// The directory the pictures go to; empty when they are not wanted (the checks run either way).
+std::string ShotsDir() {
+    const char* dir = getenv("TILEDUEL_UI_SHOTS");
+    return dir ? dir : "";
+}
+
+// Every interface element of a subtree that shows something, with its screen rectangle.
+struct Drawn {
+    const engine::GameObject* object;
+    engine::Rect rect;
+    const engine::Text* text;  // nullptr for an image
+};
+void CollectDrawn(const engine::GameObject& object, std::vector<Drawn>& out) {
+    if (!object.activeInHierarchy()) return;
+    const auto* rect = object.GetComponent<engine::RectTransform>();
+    const auto* text = object.GetComponent<engine::Text>();
+    const auto* image = object.GetComponent<engine::Image>();
+    const bool shows = (text && !text->text.empty()) || (image && image->color.a > 0.0f);
+    if (rect && shows) out.push_back({&object, rect->ScreenRect(), text && !text->text.empty() ? text : nullptr});
+    for (size_t i = 0; i < object.childCount(); ++i) CollectDrawn(*object.GetChild(i), out);
+}
+
+std::string PathOf(const engine::GameObject* object) {
+    std::string path = object->name;
+    for (const engine::GameObject* o = object->parent(); o; o = o->parent()) path = o->name + "/" + path;
+    return path;
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b, float margin) {
+    return a.min.x + margin < b.max.x && b.min.x + margin < a.max.x && a.min.y + margin < b.max.y &&
+           b.min.y + margin < a.max.y;
+}
+
+// What each screen of the interface shows, taken from the real game in an off-screen window. With
+// TILEDUEL_UI_SHOTS=<dir> each test also writes its picture there (at the game's window size); without it
+// the same states are reached and checked in a small window.
+class UiShotsTest : public GameWindowTest {
+protected:
+    static void SetUpTestSuite() {
+        OpenWindow(ShotsDir().empty() ? QuickWindow() : engine::SdlPlatformOptions{});
+    }
+
+    // Writes the frame on screen as <dir>/<name> when pictures are wanted.
+    void Shot(const std::string& name) {
+        const std::string dir = ShotsDir();
+        if (dir.empty()) return;
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(window_->SaveScreenshot(dir + "/" + name)) << name;
+    }
+
+    // A screen a player can use: everything under `root` that draws lies on screen, no two texts share
+    // space, and every button shown can be clicked (nothing covers its centre). Texts are judged by their
+    // boxes: the renderer shrinks a text into its box, so any text may fill all of it.
+    void ExpectUsable(const engine::GameObject* root) {
+        ASSERT_NE(root, nullptr);
+        const glm::vec2 screen(static_cast<float>(window_->drawableWidth()), static_cast<float>(window_->drawableHeight()));
+        std::vector<Drawn> drawn;
+        CollectDrawn(*root, drawn);
+        for (const Drawn& d : drawn) {
+            EXPECT_TRUE(d.rect.min.x >= -1.0f && d.rect.min.y >= -1.0f && d.rect.max.x <= screen.x + 1.0f &&
+                        d.rect.max.y <= screen.y + 1.0f)
+                << PathOf(d.object) << " reaches off screen";
+        }
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            for (size_t j = i + 1; j < drawn.size(); ++j) {
+                if (!drawn[i].text || !drawn[j].text) continue;
+                EXPECT_FALSE(Overlap(drawn[i].rect, drawn[j].rect, 2.0f))
+                    << "\"" << drawn[i].text->text << "\" (" << PathOf(drawn[i].object) << ") and \""
+                    << drawn[j].text->text << "\" (" << PathOf(drawn[j].object) << ") overlap";
+            }
+        }
+        std::vector<ui::VisibleButton> reachable;
+        ui::VisibleButtons(reachable);
+        for (const Drawn& d : drawn) {
+            const auto* button = d.object->GetComponent<engine::Button>();
+            if (!button || !button->interactable) continue;
+            bool found = false;
+            for (const ui::VisibleButton& b : reachable) found = found || b.button == button;
+            EXPECT_TRUE(found) << PathOf(d.object) << " is shown but a click cannot reach it";
+        }
+    }
+    engine::GameObject* Canvas() const { return context_->scenes().activeScene()->root().Find("Canvas"); }
+
+    // Plays the level with the built-in player until both sides together have pushed more than `pushes`
+    // tiles, then waits for the human side's next turn with the table at rest.
+    void PlayUntilPushes(int pushes) {
+        scenes::AutoplaySettings settings;
+        settings.out = nullptr;
+        scenes::Autoplay player(settings);
+        player.Install(*loop_);
+        GameController* game = Game();
+        // Long frames: the built-in player needs no smooth motion.
+        const bool reached = RunUntil([game, pushes] { return game->TotalPushCount() > pushes; }, 60.0, 0.05);
+        loop_->beforeUpdate = nullptr;
+        ASSERT_TRUE(reached) << "the level did not get going";
+        ASSERT_TRUE(RunUntil([game] { return game->MeRef->AcceptInput && !game->MeRef->FingerBusy(); }, 20.0, 0.05));
+        // The pushed tile lands and turns face up.
+        Seconds(1.0);
+    }
+    // Starts level 2 and loses it; the level-failed panel is up and takes clicks.
+    void FailLevelTwo() {
+        ASSERT_NO_FATAL_FAILURE(Start(2));
+        ASSERT_TRUE(Click("PlayButton"));
+        ASSERT_NO_FATAL_FAILURE(FailThroughDeveloperMenu());
+        ASSERT_TRUE(RunUntil([this] { return Reachable("SkipButton"); }, GameUIController::LevelEndDelay + 0.5, 0.05));
+    }
+};
+
+TEST_F(UiShotsTest, Hud) {
+    ASSERT_NO_FATAL_FAILURE(Start(3));
+    ASSERT_TRUE(Click("PlayButton"));
+    ASSERT_NO_FATAL_FAILURE(PlayUntilPushes(4));
+    ASSERT_EQ(Game()->CurrentGameStatus(), GameStatus::Playing);
+    EXPECT_EQ(Game()->LevelTitle->GetComponent<engine::Text>()->text, "LEVEL 3");
+    EXPECT_TRUE(Shown("CoinLabel"));
+    EXPECT_TRUE(Shown("MeStatus"));
+    EXPECT_TRUE(Shown("AIStatus"));
+    EXPECT_TRUE(Shown("Banner"));
+    EXPECT_FALSE(Shown("SettingButton")) << "play hides the start screen's controls";
+    ExpectUsable(Canvas());
+    Shot("hud.png");
+}
+
+TEST_F(UiShotsTest, FailDialog) {
+    ASSERT_NO_FATAL_FAILURE(FailLevelTwo());
+    // The replay link comes a second later, with a short pop.
+    ASSERT_TRUE(RunUntil([this] { return Shown("ReplayText"); }, GameFailDialog::ReplayTextDelay + 0.1, 0.05));
+    Seconds(0.4);
+    engine::GameObject* dialog = Find("GameFailDialog");
+    EXPECT_EQ(dialog->FindDeep("Title")->GetComponent<engine::Text>()->text, "LEVEL FAILED");
+    EXPECT_TRUE(Reachable("SkipButton"));
+    EXPECT_TRUE(Reachable("ReplayText"));
+    EXPECT_FALSE(Shown("AddMovesButton"));
+    ExpectUsable(dialog);
+    Shot("fail-dialog.png");
+}
+
+TEST_F(UiShotsTest, Settings) {
+    ASSERT_NO_FATAL_FAILURE(Start(2));
+    ASSERT_TRUE(Click("SettingButton"));
+    engine::GameObject* dialog = Find("SettingsDialog");
+    ASSERT_TRUE(dialog->activeInHierarchy());
+    // The local privacy service starts outside the consent regime: the policy and terms links show.
+    for (std::string_view name : {"RateUsButton", "RestoreButton", "PrivacyPolicyButton", "TermsOfUseButton"}) {
+        EXPECT_TRUE(Reachable(name)) << name;
+    }
+    EXPECT_FALSE(Shown("PrivacySettingsButton"));
+    ExpectUsable(dialog);
+    Shot("settings.png");
+}
+
+TEST_F(UiShotsTest, AdvertOverlay) {
+    // The advert's usual length, so its countdown reads as a player would see it first.
+    services.rewardedSeconds = ServicesSettings{}.rewardedSeconds;
+    ASSERT_NO_FATAL_FAILURE(FailLevelTwo());
+    ASSERT_TRUE(Click("SkipButton"));
+    Seconds(0.1);
+    ASSERT_EQ(Provider().Advert().kind, LocalPublisherServices::AdvertKind::Rewarded);
+    auto* overlays = Find("PublisherOverlays")->GetComponent<PublisherOverlays>();
+    EXPECT_EQ(overlays->AdvertTitle->text, "Rewarded Advert");
+    EXPECT_EQ(overlays->AdvertLocation->text, "Shown at Skip");
+    EXPECT_EQ(overlays->AdvertCountdown->text.rfind("Reward in ", 0), 0u) << overlays->AdvertCountdown->text;
+    std::vector<ui::VisibleButton> reachable;
+    ui::VisibleButtons(reachable);
+    ASSERT_EQ(reachable.size(), 1u) << "the advert covers the whole game";
+    EXPECT_EQ(reachable[0].name, Names::RewardedClose);
+    ExpectUsable(overlays->AdvertPanel);
+    Shot("advert-overlay.png");
+}
+
+TEST_F(UiShotsTest, StoreSheet) {
+    ASSERT_NO_FATAL_FAILURE(Start(2));
+    ASSERT_TRUE(Click("StoreButton"));
+    ASSERT_TRUE(Click(Find("PackageBOffer")->FindDeep("BuyButton")));
+    ASSERT_TRUE(Provider().StoreSheet().open);
+    auto* overlays = Find("PublisherOverlays")->GetComponent<PublisherOverlays>();
+    EXPECT_EQ(overlays->StoreProductTitle->text, "No Ads + Coins + Boosters");
+    EXPECT_TRUE(Reachable(Names::StoreBuy));
+    EXPECT_TRUE(Reachable(Names::StoreCancel));
+    ExpectUsable(overlays->StoreSheet);
+    Shot("store-sheet.png");
+}
+
+}  // namespace
+}  // namespace apptest
