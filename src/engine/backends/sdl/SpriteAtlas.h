@@ -42,7 +42,8 @@ public:
     // Draws the pictures of the art table and packs them (no GL needed).
     static SpriteSheet BuildSheet(const ArtCatalog& catalog, EmojiRasterizer& rasterizer, int cellSize = kCellSize,
                                   int maxLayerSize = 4096);
-    // Uploads the sheet (premultiplying its layers in place, with mipmaps) and registers its names in `registry`.
+    // Uploads the sheet with two mip levels and registers its names in `registry`. The layers' pixels are
+    // premultiplied and then released (the layers keep their sizes).
     bool Upload(SpriteSheet& sheet, SpriteRegistry& registry);
     // Registers the names in another registry (a new process context) and maps its ids to the pictures.
     void Register(SpriteRegistry& registry);
