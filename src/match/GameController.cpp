@@ -528,7 +528,9 @@ void GameController::PlayShuffleAnimation() {
     GenerateSortedTiles();
     introTiles_.clear();
     for (Player* side : Players) {
-        for (const auto& column : side->CurrentTiles) introTiles_.insert(introTiles_.end(), column.begin(), column.end());
+        for (const auto& column : side->CurrentTiles) {
+            introTiles_.insert(introTiles_.end(), column.begin(), column.end());
+        }
         if (side->TilesContainer) {
             side->TilesContainer->transform().localPosition = kForward * IntroContainerAhead(*side->TilesContainer);
         }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PreferencesStore.h"
 #include "engine/Random.h"
@@ -36,6 +38,8 @@
 #include "services/PublisherServices.h"
 #include "services/ServicesSettings.h"
 #include "ui/AudioManager.h"
+#include "ui/CompletedColumnDialog.h"
+#include "ui/DialogButtons.h"
 
 // The real game in a real (off-screen) window: the frame read back must show the desk, the tiles and the
 // status labels where the main camera and the canvas say they are. Pixels are sampled, not compared with a
@@ -153,27 +157,29 @@ protected:
         }
     }
 
-    // Loads level 3 on the fixed seed (through the boot scenes the first time) and runs to its start screen.
-    GameController* StartLevel() {
-        context_->random().Seed(kSeed);
-        engine::Scene* active = context_->scenes().activeScene();
-        if (active && active->name() == "Game") {
-            ZembrikGames::GameDataManager::Instance().SetIntValue(DataKey::NextLevel, kLevel);
-            EXPECT_TRUE(context_->scenes().LoadNow("Game"));
-        } else {
+    // Loads a regular level on the fixed seed and runs to its start screen. The suite's first start goes
+    // through the boot scenes, as a run of the game does; they open the level the store was given.
+    GameController* StartLevel(int level = kLevel) {
+        const auto inGame = [] {
+            engine::Scene* scene = context_->scenes().activeScene();
+            return scene && scene->name() == "Game";
+        };
+        if (!inGame()) {
             EXPECT_TRUE(context_->scenes().LoadNow(scenes::kFirstScene));
+            EXPECT_TRUE(RunUntil(inGame, 10.0)) << "the boot never opened \"Game\"";
         }
+        context_->random().Seed(kSeed);
+        ZembrikGames::GameDataManager::Instance().SetIntValue(DataKey::NextLevel, level);
+        EXPECT_TRUE(context_->scenes().LoadNow("Game"));
         game_ = nullptr;
         const bool atStart = RunUntil(
             [this] {
-                engine::Scene* scene = context_->scenes().activeScene();
-                if (!scene || scene->name() != "Game") return false;
-                engine::GameObject* object = scene->root().FindDeep("GameController");
+                engine::GameObject* object = context_->scenes().activeScene()->root().FindDeep("GameController");
                 game_ = object ? object->GetComponent<GameController>() : nullptr;
                 return game_ && game_->SkinDialog->activeInHierarchy();
             },
             10.0);
-        EXPECT_TRUE(atStart) << "the level's start screen never came";
+        EXPECT_TRUE(atStart) << "the start screen of level " << level << " never came";
         if (!atStart) return nullptr;
         // Whatever slides in on the start screen comes to rest.
         Seconds(1.0);
@@ -198,6 +204,43 @@ protected:
         FrameImage image;
         EXPECT_TRUE(window_->ReadPixels(image));
         return image;
+    }
+    // Taps a screen point as a finger would: down on one frame, up on the next.
+    static void TapScreen(glm::vec2 screen) {
+        engine::Touch touch;
+        touch.fingerId = 7;
+        touch.position = screen;
+        for (const engine::TouchPhase phase : {engine::TouchPhase::Began, engine::TouchPhase::Ended}) {
+            touch.phase = phase;
+            loop_->beforeUpdate = [touch] { context_->input().AddOrUpdateTouch(touch); };
+            loop_->RunFrame();
+        }
+        loop_->beforeUpdate = nullptr;
+    }
+    // Writes the frame just drawn as <TILEDUEL_UI_SHOTS>/<name>.png when that names a folder.
+    static void SaveShot(const char* name) {
+        const char* dir = std::getenv("TILEDUEL_UI_SHOTS");
+        if (!dir || !*dir) return;
+        EXPECT_TRUE(window_->SaveScreenshot((std::filesystem::path(dir) / (std::string(name) + ".png")).string()));
+    }
+    // Lets the built-in player tap through the real input path until `done` holds; false when `seconds` of
+    // game time pass first. The player stops there, so the table comes to rest as it is.
+    static bool PlayUntil(const std::function<bool()>& done, double seconds) {
+        scenes::AutoplaySettings settings;
+        settings.out = nullptr;
+        scenes::Autoplay player(settings);
+        player.Install(*loop_);
+        const bool reached = RunUntil(done, seconds);
+        loop_->beforeUpdate = nullptr;
+        return reached;
+    }
+    // Every tile of both sides, and the loose one.
+    std::vector<const Tile*> AllTiles() const {
+        std::vector<const Tile*> tiles{game_->CurrentTile()};
+        for (const Player* side : game_->Players) {
+            for (const auto& column : side->CurrentTiles) tiles.insert(tiles.end(), column.begin(), column.end());
+        }
+        return tiles;
     }
 
     // --- where things are on screen ---
@@ -297,14 +340,8 @@ TEST_F(RenderLevelTest, TheStartScreenShowsTheDeskAndBothSidesFaceDownWhereTheCa
 TEST_F(RenderLevelTest, InPlayTheStatusLabelsSitBesideTheTableAndTurnedTilesShowTheirPictures) {
     ASSERT_NE(StartLevel(), nullptr);
     GameController& game = *game_;
-    // The built-in player taps the start control and plays a few pushes through the real input path.
-    scenes::AutoplaySettings settings;
-    settings.out = nullptr;
-    scenes::Autoplay player(settings);
-    player.Install(*loop_);
-    const bool pushed = RunUntil([&] { return game.TotalPushCount() >= 4; }, 60.0);
-    loop_->beforeUpdate = nullptr;
-    ASSERT_TRUE(pushed) << "three pushes never happened";
+    // The built-in player taps the start control and plays a few pushes.
+    ASSERT_TRUE(PlayUntil([&] { return game.TotalPushCount() >= 4; }, 60.0)) << "three pushes never happened";
     // Left alone, the table comes to rest on the human side's turn.
     ASSERT_TRUE(RunUntil([&] { return game.MeRef->AcceptInput; }, 10.0));
     Seconds(1.5);
@@ -318,12 +355,8 @@ TEST_F(RenderLevelTest, InPlayTheStatusLabelsSitBesideTheTableAndTurnedTilesShow
     ASSERT_TRUE(game.MeStatus->gameObject()->activeInHierarchy());
     ASSERT_TRUE(game.AIStatus->gameObject()->activeInHierarchy());
     const engine::Rect labels[] = {game.MeStatus->ScreenRect(), game.AIStatus->ScreenRect()};
-    std::vector<const Tile*> tiles{game.CurrentTile()};
-    for (const Player* side : game.Players) {
-        for (const auto& column : side->CurrentTiles) tiles.insert(tiles.end(), column.begin(), column.end());
-    }
     int faceUp = 0;
-    for (const Tile* tile : tiles) {
+    for (const Tile* tile : AllTiles()) {
         const bool human = tile->transform().position().z < -0.5f;
         const glm::vec2 middle = ScreenOf(FaceOf(tile));
         const glm::vec2 rim = ScreenOf(FaceOf(tile, 0.3f));
@@ -381,6 +414,74 @@ TEST_F(RenderLevelTest, InPlayTheStatusLabelsSitBesideTheTableAndTurnedTilesShow
     }
     EXPECT_LT(labels[0].center().x, labels[1].center().x);
     EXPECT_LT(labels[0].center().y, labels[1].center().y);
+}
+
+TEST_F(RenderLevelTest, TheCompletedColumnNoticeDimsTheTableAndShowsTheColumnsPicture) {
+    ASSERT_NE(StartLevel(), nullptr);
+    GameController& game = *game_;
+    const FrameImage before = Draw();
+    const engine::GameObject* notice = game.CompletedColumnDialogRef->gameObject();
+    ASSERT_TRUE(PlayUntil([&] { return notice->activeInHierarchy(); }, 240.0)) << "no column was completed";
+    Seconds(0.5);
+    const FrameImage frame = Draw();
+    SaveShot("completed-column");
+
+    // The card is drawn in its rectangle, in its own colour.
+    const engine::GameObject* card = notice->FindDeep("Panel");
+    ASSERT_NE(card, nullptr);
+    const engine::Rect cardRect = RectOf(card);
+    const Rgb paper = ToRgb(card->GetComponent<engine::Image>()->color);
+    for (const glm::vec2 at : {glm::vec2(0.05f, 0.5f), glm::vec2(0.95f, 0.5f), glm::vec2(0.5f, 0.97f)}) {
+        const Rgb c = PixelAt(frame, glm::mix(cardRect.min, cardRect.max, at));
+        EXPECT_LE(Distance(c, paper), 12) << c << " at " << at.x << ", " << at.y << " of the card";
+    }
+    // Beside it, the backdrop darkens the desk to well under the shade it had on the start screen.
+    const glm::vec2 beside(cardRect.min.x - 12.0f, cardRect.center().y);
+    const Rgb lit = PixelAt(before, beside), dimmed = PixelAt(frame, beside);
+    EXPECT_TRUE(LitShadeOf(lit, DeskColor())) << lit;
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (lit.r + lit.g + lit.b) * 6 / 10) << dimmed << " vs " << lit;
+    // The column's picture stands out of the card.
+    const engine::Image* icon = game.CompletedColumnDialogRef->TileIcon;
+    ASSERT_TRUE(icon->gameObject()->activeInHierarchy());
+    const engine::Rect iconRect = RectOf(icon->gameObject());
+    int picture = 0;
+    for (const float u : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f}) {
+        for (const float v : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f}) {
+            picture += Distance(PixelAt(frame, glm::mix(iconRect.min, iconRect.max, glm::vec2(u, v))), paper) > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(picture, 5) << "the column's picture is missing from the card";
+}
+
+TEST_F(RenderLevelTest, TheSevenByThreeTournamentTableFitsTheScreenOnTheTrophyDesk) {
+    ASSERT_NE(StartLevel(10), nullptr);
+    GameController& game = *game_;
+    ASSERT_EQ(game.TileCount, glm::ivec2(7, 3));
+    ASSERT_EQ(game.DeskRenderer->material, game.TrophyDeskMaterial);
+    // The store offer of the session's first start screen waits over the table; a player closes it.
+    if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) {
+        TapScreen(close->screenRect.center());
+    }
+    ASSERT_TRUE(PlayUntil([&] { return game.TotalPushCount() >= 4; }, 60.0)) << "three pushes never happened";
+    ASSERT_TRUE(RunUntil([&] { return game.MeRef->AcceptInput; }, 10.0));
+    Seconds(1.5);
+    const FrameImage frame = Draw();
+    SaveShot("tournament-7x3");
+
+    const Rgb desk = PixelAt(frame, ScreenOf(DeskBeside(-1.0f)));
+    EXPECT_TRUE(LitShadeOf(desk, DeskColor())) << desk;
+    for (const Tile* tile : AllTiles()) {
+        const glm::vec2 at = ScreenOf(FaceOf(tile));
+        ASSERT_TRUE(OnScreen(frame, at));
+        EXPECT_GT(Distance(PixelAt(frame, at), desk), 60) << "tile at " << at.x << ", " << at.y;
+        // The outermost columns keep clear of the screen's edges.
+        for (const float dx : {-0.3f, 0.3f}) {
+            const glm::vec2 side = ScreenOf(FaceOf(tile) + glm::vec3(dx, 0.0f, 0.0f));
+            EXPECT_GT(side.x, 0.02f * static_cast<float>(frame.width));
+            EXPECT_LT(side.x, 0.98f * static_cast<float>(frame.width));
+        }
+    }
+    EXPECT_TRUE(game.TournamentLogo->activeInHierarchy());
 }
 
 }  // namespace

@@ -126,10 +126,11 @@ TEST_F(GameControllerTest, TheShuffleIntroShufflesTheSortedTableThenDealsThePlay
     // 2 s to 3 s: pairs trade places and land back on their own.
     at(2.4);
     size_t flying = 0;
-    for (size_t k = 0; k < intro.size(); ++k) flying += glm::distance(intro[k]->transform().position(), slots[k]) > 0.05f;
+    const auto offSlot = [&](size_t k) { return glm::distance(intro[k]->transform().position(), slots[k]); };
+    for (size_t k = 0; k < intro.size(); ++k) flying += offSlot(k) > 0.05f;
     EXPECT_GE(flying, 2u);
     at(3.4);
-    for (size_t k = 0; k < intro.size(); ++k) EXPECT_LT(glm::distance(intro[k]->transform().position(), slots[k]), 1e-3f);
+    for (size_t k = 0; k < intro.size(); ++k) EXPECT_LT(offSlot(k), 1e-3f);
 
     // 3.5 s to 4.5 s: the containers withdraw to where the table of play lies.
     at(4.0);
