@@ -64,70 +64,66 @@ const vec2 kBottom{0.5f, 0.0f};
 const vec2 kLeft{0.0f, 0.5f};
 const vec2 kRight{1.0f, 0.5f};
 
-// Canvas-model objects: a rectangle with an optional image, text or button.
-class UiBuilder {
-public:
-    explicit UiBuilder(engine::Scene& scene) : scene_(scene) {}
-
-    GameObject* Rect(GameObject* parent, std::string name, vec2 anchor, vec2 position, vec2 size,
-                     bool active = true) const {
-        GameObject* object = scene_.CreateObject(std::move(name), parent);
-        auto* rect = object->AddComponent<engine::RectTransform>();
-        rect->SetAnchor(anchor);
-        rect->anchoredPosition = position;
-        rect->sizeDelta = size;
-        object->SetActive(active);
-        return object;
-    }
-    // Covers the parent, grown by `outset` on every side (a negative outset is an inset).
-    GameObject* Stretch(GameObject* parent, std::string name, bool active = true, float outset = 0.0f) const {
-        GameObject* object = scene_.CreateObject(std::move(name), parent);
-        object->AddComponent<engine::RectTransform>()->SetStretch(glm::vec2(-outset), glm::vec2(-outset));
-        object->SetActive(active);
-        return object;
-    }
-    // A picture or a plain panel; decorative unless it is made to catch the pointer.
-    engine::Image* Image(GameObject* object, vec4 color, engine::Sprite sprite = {}, bool catchesPointer = false) const {
-        auto* image = object->AddComponent<engine::Image>();
-        image->color = color;
-        image->sprite = sprite;
-        image->type = sprite.valid() ? engine::ImageType::Simple : engine::ImageType::Rounded;
-        image->cornerRadius = sprite.valid() ? 0.0f : 24.0f;
-        image->preserveAspect = sprite.valid();
-        image->raycastTarget = catchesPointer;
-        return image;
-    }
-    engine::Text* Text(GameObject* object, std::string text, float fontSize, vec4 color = kWhite,
-                       bool bold = false) const {
-        auto* label = object->AddComponent<engine::Text>();
-        label->text = std::move(text);
-        label->fontSize = fontSize;
-        label->color = color;
-        label->bold = bold;
-        return label;
-    }
-    engine::Text* Label(GameObject* parent, std::string name, vec2 anchor, vec2 position, vec2 size, std::string text,
-                        float fontSize, bool active = true) const {
-        return Text(Rect(parent, std::move(name), anchor, position, size, active), std::move(text), fontSize);
-    }
-    // A button: a panel that catches the pointer, with a caption or an icon.
-    engine::Button* Button(GameObject* parent, std::string name, vec2 anchor, vec2 position, vec2 size,
-                           std::string caption, engine::Sprite icon = {}, bool active = true,
-                           vec4 color = kButtonColor) const {
-        GameObject* object = Rect(parent, std::move(name), anchor, position, size, active);
-        Image(object, color, {}, true);
-        if (icon.valid()) {
-            Image(Rect(object, "Icon", kCentre, vec2(0.0f), size * 0.7f), kWhite, icon);
-        }
-        if (!caption.empty()) Text(Stretch(object, "Text"), std::move(caption), size.y * 0.42f, kWhite, true);
-        return object->AddComponent<engine::Button>();
-    }
-
-private:
-    engine::Scene& scene_;
-};
-
-engine::Sprite Icon(std::string_view role) { return engine::GetSprite("icons/" + std::string(role)); }
+// The scene's interface pieces, on the shared dialog pieces: an element anchored anywhere on its parent,
+// shown or hidden from the start.
+GameObject* Rect(GameObject* parent, std::string name, vec2 anchor, vec2 position, vec2 size, bool active = true) {
+    GameObject* object = DialogStyle::Element(parent, std::move(name), size, position, anchor)->gameObject();
+    object->SetActive(active);
+    return object;
+}
+// Covers the parent, grown by `outset` on every side (a negative outset is an inset).
+GameObject* Stretch(GameObject* parent, std::string name, bool active = true, float outset = 0.0f) {
+    engine::RectTransform* rect = DialogStyle::Stretch(parent, std::move(name));
+    rect->SetStretch(glm::vec2(-outset), glm::vec2(-outset));
+    rect->gameObject()->SetActive(active);
+    return rect->gameObject();
+}
+// A picture or a plain panel on an element; decorative unless it is made to catch the pointer.
+engine::Image* AddImage(GameObject* object, vec4 color, engine::Sprite sprite = {}, bool catchesPointer = false) {
+    auto* image = object->AddComponent<engine::Image>();
+    image->color = color;
+    image->sprite = sprite;
+    image->type = sprite.valid() ? engine::ImageType::Simple : engine::ImageType::Rounded;
+    image->cornerRadius = sprite.valid() ? 0.0f : 24.0f;
+    image->preserveAspect = sprite.valid();
+    image->raycastTarget = catchesPointer;
+    return image;
+}
+// A square picture from the icon atlas, anchored anywhere on its parent.
+GameObject* IconAt(GameObject* parent, std::string name, std::string_view role, vec2 anchor, vec2 position, float size,
+                   bool active = true) {
+    GameObject* object = DialogStyle::Icon(parent, std::move(name), role, size, position)->gameObject();
+    object->GetComponent<engine::RectTransform>()->SetAnchor(anchor);
+    object->SetActive(active);
+    return object;
+}
+// A white text anchored anywhere on its parent.
+engine::Text* Label(GameObject* parent, std::string name, vec2 anchor, vec2 position, vec2 size, std::string text,
+                    float fontSize, bool active = true) {
+    engine::Text* label =
+        DialogStyle::Label(parent, std::move(name), std::move(text), fontSize, size, position, kWhite);
+    GameObject* object = label->gameObject();
+    object->GetComponent<engine::RectTransform>()->SetAnchor(anchor);
+    object->SetActive(active);
+    return label;
+}
+// A text over the whole of its parent.
+engine::Text* Caption(GameObject* parent, std::string name, std::string text, float fontSize, vec4 color, bool bold) {
+    engine::Text* label =
+        DialogStyle::Label(parent, std::move(name), std::move(text), fontSize, vec2(0.0f), vec2(0.0f), color, bold);
+    label->gameObject()->GetComponent<engine::RectTransform>()->SetStretch();
+    return label;
+}
+// A button: a panel that catches the pointer, with a caption or an icon from the atlas.
+engine::Button* MakeButton(GameObject* parent, std::string name, vec2 anchor, vec2 position, vec2 size,
+                           std::string caption, std::string_view iconRole = {}, bool active = true,
+                           vec4 color = kButtonColor) {
+    GameObject* object = Rect(parent, std::move(name), anchor, position, size, active);
+    AddImage(object, color, {}, true);
+    if (!iconRole.empty()) IconAt(object, "Icon", iconRole, kCentre, vec2(0.0f), size.x * 0.7f);
+    if (!caption.empty()) Caption(object, "Text", std::move(caption), size.y * 0.42f, kWhite, true);
+    return object->AddComponent<engine::Button>();
+}
 
 // The angry face of the art table when it has one (the "Face" set draws it), else the fire icon.
 engine::Sprite AngrySprite(const engine::ArtCatalog& art) {
@@ -140,7 +136,7 @@ engine::Sprite AngrySprite(const engine::ArtCatalog& art) {
             }
         }
     }
-    return Icon("fire");
+    return engine::GetSprite("icons/fire");
 }
 
 GameObject* MakeMesh(engine::Scene& scene, GameObject* parent, std::string name, engine::MeshKind mesh,
@@ -184,33 +180,33 @@ GameObject* MakeFinger(engine::Scene& scene, std::string name) {
 
 // A status panel beside one side of the table: a highlight frame around it while the side moves, the
 // tile-set icon and title.
-GameObject* MakeStatus(const UiBuilder& ui, GameObject* canvas, std::string name, vec2 position,
-                       engine::GameObject*& highlight, engine::Image*& icon, engine::Text*& title) {
-    GameObject* status = ui.Rect(canvas, std::move(name), kCentre, position, {240.0f, 120.0f}, false);
-    highlight = ui.Stretch(status, "Highlight", false, 8.0f);
-    ui.Image(highlight, kHighlightColor);
-    ui.Image(ui.Stretch(status, "Background"), kPanelColor);
-    icon = ui.Image(ui.Rect(status, "Icon", kLeft, {50.0f, 0.0f}, {80.0f, 80.0f}), kWhite);
+GameObject* MakeStatus(GameObject* canvas, std::string name, vec2 position, engine::GameObject*& highlight,
+                       engine::Image*& icon, engine::Text*& title) {
+    GameObject* status = Rect(canvas, std::move(name), kCentre, position, {240.0f, 120.0f}, false);
+    highlight = Stretch(status, "Highlight", false, 8.0f);
+    AddImage(highlight, kHighlightColor);
+    AddImage(Stretch(status, "Background"), kPanelColor);
+    icon = AddImage(Rect(status, "Icon", kLeft, {50.0f, 0.0f}, {80.0f, 80.0f}), kWhite);
     icon->preserveAspect = true;
-    title = ui.Label(status, "Target", kRight, {-75.0f, 22.0f}, {140.0f, 44.0f}, "", 28.0f);
+    title = Label(status, "Target", kRight, {-75.0f, 22.0f}, {140.0f, 44.0f}, "", 28.0f);
     return status;
 }
 
 // The completed-column notice in the shared dialog look: a dimmed screen, a panel with the text, the
 // column's tile and the reward, and the button that goes on.
-CompletedColumnDialog* BuildCompletedColumnDialog(const UiBuilder& ui, GameObject* canvas) {
+CompletedColumnDialog* BuildCompletedColumnDialog(GameObject* canvas) {
     GameObject* notice = DialogStyle::Stretch(canvas, "CompletedColumnDialog")->gameObject();
     notice->SetActive(false);
-    ui.Image(notice, DialogStyle::Colors::Backdrop, {}, true);
+    AddImage(notice, DialogStyle::Colors::Backdrop, {}, true);
     auto* dialog = notice->AddComponent<CompletedColumnDialog>();
     GameObject* card =
         DialogStyle::RoundedPanel(notice, "Panel", {860.0f, 820.0f}, {0.0f, 60.0f}, DialogStyle::Colors::Panel)
             ->gameObject();
     dialog->Des = DialogStyle::Label(card, "Des", "", DialogStyle::TitleSize, {800.0f, 220.0f}, {0.0f, 250.0f},
                                      DialogStyle::Colors::Ink, true);
-    dialog->TileIcon = ui.Image(ui.Rect(card, "TileIcon", kCentre, {0.0f, 20.0f}, {230.0f, 230.0f}), kWhite);
-    dialog->EmptyTile = ui.Image(ui.Rect(card, "EmptyTile", kCentre, {0.0f, 20.0f}, {180.0f, 240.0f}, false), kWhite);
-    GameObject* reward = ui.Rect(card, "RewardItem", kCentre, {0.0f, -170.0f}, {260.0f, 90.0f});
+    dialog->TileIcon = AddImage(Rect(card, "TileIcon", kCentre, {0.0f, 20.0f}, {230.0f, 230.0f}), kWhite);
+    dialog->EmptyTile = AddImage(Rect(card, "EmptyTile", kCentre, {0.0f, 20.0f}, {180.0f, 240.0f}, false), kWhite);
+    GameObject* reward = Rect(card, "RewardItem", kCentre, {0.0f, -170.0f}, {260.0f, 90.0f});
     DialogStyle::Icon(reward, "Coin", "coin", 80.0f, {-70.0f, 0.0f});
     std::string amount = "+";
     amount += std::to_string(CompletedColumnDialog::RewardCoins);
@@ -223,72 +219,68 @@ CompletedColumnDialog* BuildCompletedColumnDialog(const UiBuilder& ui, GameObjec
 }
 
 void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCatalog& art) {
-    const UiBuilder ui(scene);
     GameObject* canvasObject = scene.CreateObject("Canvas");
     auto* canvas = canvasObject->AddComponent<engine::Canvas>();
     canvasObject->AddComponent<engine::RectTransform>()->SetStretch();
     game.CanvasRef = canvas;
 
     // Labels over the table, drawn under every panel.
-    GameObject* tournamentLabel =
-        ui.Rect(canvasObject, "TournamentLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f}, false);
-    ui.Image(tournamentLabel, kPanelColor);
-    game.TitleInTournamentLabel = ui.Text(ui.Stretch(tournamentLabel, "Title"), "", 44.0f, kHighlightColor, true);
+    GameObject* tournamentLabel = Rect(canvasObject, "TournamentLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f}, false);
+    AddImage(tournamentLabel, kPanelColor);
+    game.TitleInTournamentLabel = Caption(tournamentLabel, "Title", "", 44.0f, kHighlightColor, true);
     game.TournamentLabel = tournamentLabel;
-    game.TournamentLogo = ui.Rect(canvasObject, "TournamentLogo", kTop, {0.0f, -330.0f}, {150.0f, 150.0f}, false);
-    ui.Image(game.TournamentLogo, kWhite, Icon("trophy"));
-    game.GuideText = ui.Label(canvasObject, "GuideText", kTop, {0.0f, -430.0f}, {940.0f, 150.0f}, "", 44.0f, false);
+    game.TournamentLogo = IconAt(canvasObject, "TournamentLogo", "trophy", kTop, {0.0f, -330.0f}, 150.0f, false);
+    game.GuideText = Label(canvasObject, "GuideText", kTop, {0.0f, -430.0f}, {940.0f, 150.0f}, "", 44.0f, false);
 
     // The two status panels, placed beside the table by the controller.
-    game.MeStatus = MakeStatus(ui, canvasObject, "MeStatus", {-330.0f, -720.0f}, game.HighlightInMeStatus,
+    game.MeStatus = MakeStatus(canvasObject, "MeStatus", {-330.0f, -720.0f}, game.HighlightInMeStatus,
                                game.IconInMeStatus, game.TargetInMeStatus)
                         ->GetComponent<engine::RectTransform>();
     GameObject* meStatus = game.MeStatus->gameObject();
-    game.YouInMeStatus = ui.Label(meStatus, "You", kRight, {-75.0f, -26.0f}, {140.0f, 44.0f}, "YOU", 28.0f)
-                             ->gameObject();
-    game.RobotInMeStatus = ui.Rect(meStatus, "Robot", kRight, {-110.0f, -26.0f}, {48.0f, 48.0f}, false);
-    ui.Image(game.RobotInMeStatus, kWhite, Icon("booster_robot"));
-    game.RobotCounterInMeStatus = ui.Label(meStatus, "RobotCounter", kRight, {-45.0f, -26.0f}, {70.0f, 44.0f}, "0",
-                                           28.0f, false);
-    game.AIStatus = MakeStatus(ui, canvasObject, "AIStatus", {330.0f, 720.0f}, game.HighlightInAIStatus,
+    game.YouInMeStatus = Label(meStatus, "You", kRight, {-75.0f, -26.0f}, {140.0f, 44.0f}, "YOU", 28.0f)->gameObject();
+    game.RobotInMeStatus = IconAt(meStatus, "Robot", "booster_robot", kRight, {-110.0f, -26.0f}, 48.0f, false);
+    game.RobotCounterInMeStatus =
+        Label(meStatus, "RobotCounter", kRight, {-45.0f, -26.0f}, {70.0f, 44.0f}, "0", 28.0f, false);
+    game.AIStatus = MakeStatus(canvasObject, "AIStatus", {330.0f, 720.0f}, game.HighlightInAIStatus,
                                game.IconInAIStatus, game.TargetInAIStatus)
                         ->GetComponent<engine::RectTransform>();
     GameObject* aiStatus = game.AIStatus->gameObject();
-    game.NameInAIStatus = ui.Label(aiStatus, "Name", kRight, {-75.0f, -26.0f}, {140.0f, 44.0f}, "", 26.0f);
-    game.AIFlag = ui.Image(ui.Rect(aiStatus, "Flag", kTopRight, {-30.0f, -10.0f}, {64.0f, 48.0f}), kWhite);
+    game.NameInAIStatus = Label(aiStatus, "Name", kRight, {-75.0f, -26.0f}, {140.0f, 44.0f}, "", 26.0f);
+    game.AIFlag = AddImage(Rect(aiStatus, "Flag", kTopRight, {-30.0f, -10.0f}, {64.0f, 48.0f}), kWhite);
     for (size_t i = 0; i < art.Flags().size(); ++i) {
         game.FlagSprites.push_back(engine::GetSprite("flags/" + std::to_string(i)));
     }
 
     // The opponent's reaction, over its status panel.
     auto* emoji = canvasObject->AddComponent<AIEmojiController>();
-    emoji->EmojiImage = ui.Image(ui.Rect(canvasObject, "Emoji", kCentre, {330.0f, 860.0f}, {150.0f, 150.0f}, false),
-                                 kWhite);
+    emoji->EmojiImage =
+        AddImage(Rect(canvasObject, "Emoji", kCentre, {330.0f, 860.0f}, {150.0f, 150.0f}, false), kWhite);
     emoji->AngryEmoji = AngrySprite(art);
     game.AIEmojiControllerRef = emoji;
 
     // Labels of the other level types.
-    game.DoubleMoneyLabel = ui.Label(canvasObject, "DoubleMoneyLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f},
-                                     "Coin Mode", 48.0f, false)
-                                ->gameObject();
-    game.MovesLabel = ui.Label(canvasObject, "MovesLabel", kTop, {0.0f, -215.0f}, {400.0f, 84.0f}, "", 48.0f, false)
-                          ->gameObject();
-    game.HintForLimitedMoves = ui.Label(canvasObject, "HintForLimitedMoves", kTop, {0.0f, -300.0f}, {900.0f, 70.0f},
-                                        "", 36.0f, false)
-                                   ->gameObject();
-    game.ReplaceTheTileIcon = ui.Rect(canvasObject, "ReplaceTheTileIcon", kCentre, {330.0f, 560.0f}, {90.0f, 90.0f}, false);
-    ui.Image(game.ReplaceTheTileIcon, kWhite, Icon("booster_replace_tile"));
-    game.ReplaceTheTileText = ui.Label(canvasObject, "ReplaceTheTileText", kCentre, {0.0f, 420.0f}, {900.0f, 80.0f},
-                                       "", 36.0f, false)
-                                  ->gameObject();
-    game.RaceEventProgressRef = ui.Rect(canvasObject, "RaceEventProgress", kTopLeft, {180.0f, -380.0f}, {280.0f, 80.0f}, false);
-    ui.Image(game.RaceEventProgressRef, kPanelColor);
+    game.DoubleMoneyLabel =
+        Label(canvasObject, "DoubleMoneyLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f}, "Coin Mode", 48.0f, false)
+            ->gameObject();
+    game.MovesLabel =
+        Label(canvasObject, "MovesLabel", kTop, {0.0f, -215.0f}, {400.0f, 84.0f}, "", 48.0f, false)->gameObject();
+    game.HintForLimitedMoves =
+        Label(canvasObject, "HintForLimitedMoves", kTop, {0.0f, -300.0f}, {900.0f, 70.0f}, "", 36.0f, false)
+            ->gameObject();
+    game.ReplaceTheTileIcon =
+        IconAt(canvasObject, "ReplaceTheTileIcon", "booster_replace_tile", kCentre, {330.0f, 560.0f}, 90.0f, false);
+    game.ReplaceTheTileText =
+        Label(canvasObject, "ReplaceTheTileText", kCentre, {0.0f, 420.0f}, {900.0f, 80.0f}, "", 36.0f, false)
+            ->gameObject();
+    game.RaceEventProgressRef =
+        Rect(canvasObject, "RaceEventProgress", kTopLeft, {180.0f, -380.0f}, {280.0f, 80.0f}, false);
+    AddImage(game.RaceEventProgressRef, kPanelColor);
 
     // The HUD: top bar, counters, mode, tournament and store buttons, and the end-of-level flow.
-    GameObject* challenge = ui.Rect(canvasObject, "ChallengeDialog", kBottom, {0.0f, 330.0f}, {900.0f, 420.0f}, false);
-    ui.Image(challenge, kPanelColor, {}, true);
+    GameObject* challenge = Rect(canvasObject, "ChallengeDialog", kBottom, {0.0f, 330.0f}, {900.0f, 420.0f}, false);
+    AddImage(challenge, kPanelColor, {}, true);
     game.ChallengeDialog = challenge;
-    game.ChallengeTimerText = ui.Label(challenge, "Timer", kTop, {0.0f, -60.0f}, {500.0f, 70.0f}, "", 44.0f);
+    game.ChallengeTimerText = Label(challenge, "Timer", kTop, {0.0f, -60.0f}, {500.0f, 70.0f}, "", 44.0f);
     HudPanels panels;
     panels.failDialog = BuildGameFailDialog(canvasObject)->gameObject();
     // The minimal level-complete panel serves until the full level-complete dialog is built.
@@ -318,30 +310,29 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     const char* icons[] = {"booster_hint", "booster_turn_over_column", "booster_robot", "booster_flip_tiles",
                            "booster_replace_tile"};
     for (int i = 0; i < 5; ++i) {
-        GameObject* button = ui.Button(canvasObject, names[i], kBottom, {-400.0f + 200.0f * static_cast<float>(i), 120.0f},
-                                       {160.0f, 160.0f}, "", Icon(icons[i]), false)
-                                 ->gameObject();
-        ui.Image(ui.Stretch(button, "Mask", false), kDim);
-        GameObject* guide = ui.Rect(button, "Guide", kTop, {0.0f, 90.0f}, {90.0f, 90.0f}, false);
-        ui.Image(guide, kWhite, Icon("finger"));
+        const vec2 position{-400.0f + 200.0f * static_cast<float>(i), 120.0f};
+        GameObject* button =
+            MakeButton(canvasObject, names[i], kBottom, position, {160.0f, 160.0f}, "", icons[i], false)->gameObject();
+        AddImage(Stretch(button, "Mask", false), kDim);
+        IconAt(button, "Guide", "finger", kTop, {0.0f, 90.0f}, 90.0f, false);
         *buttons[i] = button;
     }
 
     // Start screen: the tap-to-start layer of level 1 and the skins panel with its Play button.
-    GameObject* tapLayer = ui.Stretch(canvasObject, "TapToStartLayer", false);
-    ui.Image(tapLayer, {0.0f, 0.0f, 0.0f, 0.25f}, {}, true);
-    ui.Label(tapLayer, "Text", kCentre, {0.0f, -520.0f}, {800.0f, 120.0f}, "Tap To Start", 72.0f);
+    GameObject* tapLayer = Stretch(canvasObject, "TapToStartLayer", false);
+    AddImage(tapLayer, {0.0f, 0.0f, 0.0f, 0.25f}, {}, true);
+    Label(tapLayer, "Text", kCentre, {0.0f, -520.0f}, {800.0f, 120.0f}, "Tap To Start", 72.0f);
     tapLayer->AddComponent<engine::Button>()->AddListener([&game] { game.TapToStart(); });
     game.TapToStartLayer = tapLayer;
-    GameObject* skins = ui.Rect(canvasObject, "SkinDialog", kBottom, {0.0f, 260.0f}, {940.0f, 360.0f}, false);
-    ui.Image(skins, kPanelColor, {}, true);
-    ui.Label(skins, "Title", kTop, {0.0f, -55.0f}, {600.0f, 70.0f}, "Skins", 48.0f);
-    ui.Button(skins, "PlayButton", kBottom, {0.0f, 95.0f}, {420.0f, 130.0f}, "Play")->AddListener([&game] {
+    GameObject* skins = Rect(canvasObject, "SkinDialog", kBottom, {0.0f, 260.0f}, {940.0f, 360.0f}, false);
+    AddImage(skins, kPanelColor, {}, true);
+    Label(skins, "Title", kTop, {0.0f, -55.0f}, {600.0f, 70.0f}, "Skins", 48.0f);
+    MakeButton(skins, "PlayButton", kBottom, {0.0f, 95.0f}, {420.0f, 130.0f}, "Play")->AddListener([&game] {
         game.TapToStart();
     });
     game.SkinDialog = skins;
 
-    game.CompletedColumnDialogRef = BuildCompletedColumnDialog(ui, canvasObject);
+    game.CompletedColumnDialogRef = BuildCompletedColumnDialog(canvasObject);
 
     // Drawing and touch order, bottom to top: the tap-to-start layer under the HUD, so the start screen's
     // settings and store buttons take their clicks; the skins panel and the completed-column notice over
@@ -355,8 +346,7 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     BuildToastCanvas(canvasObject);
 
     // The press marker of promotional footage; the capture configuration shows it.
-    GameObject* clickFinger = ui.Rect(canvasObject, "ClickFinger", kCentre, vec2(0.0f), {140.0f, 140.0f}, false);
-    ui.Image(clickFinger, kWhite, Icon("finger"));
+    GameObject* clickFinger = IconAt(canvasObject, "ClickFinger", "finger", kCentre, vec2(0.0f), 140.0f, false);
     game.ClickFingerRectTransform = clickFinger->GetComponent<engine::RectTransform>();
 }
 
