@@ -449,6 +449,9 @@ void BuildGameScene(engine::Scene& scene) {
     for (GameObject* pile : {game->CoinStackRef, game->MyCoinStack, game->OpponentCoinStack}) pile->SetActive(false);
 
     BuildCanvas(scene, *game, art);
+    // First frames run in tree order: the camera goes last, so GameCamera records the field of view the
+    // controller has just framed for the table instead of easing back to the unframed one.
+    cameraObject->SetAsLastSibling();
     // The publisher's adverts, prompts and store sheet, on their own canvas above every scene.
     PublisherOverlays::Install();
 }

@@ -38,6 +38,18 @@ TEST_F(GameSceneBuildTest, TheCameraFramesEveryTileOfBothSidesFromTheSmallestToT
     }
 }
 
+TEST_F(GameSceneBuildTest, TheTableFramingHoldsOnceTheCameraComponentTakesOver) {
+    // The camera component eases toward the field of view it saw on its first frame; that must be the
+    // framed one, or every level would drift back to the unframed view within a second or two.
+    for (const glm::ivec2 size : {glm::ivec2(2, 2), glm::ivec2(8, 5)}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        Load(5, [&](GameController& game) { game.TileCount = size; });
+        const float framed = engine::Camera::main()->fieldOfView;
+        Seconds(3.0);
+        EXPECT_NEAR(engine::Camera::main()->fieldOfView, framed, 0.01f);
+    }
+}
+
 TEST_F(GameSceneBuildTest, TheSidesFaceEachOtherAcrossTheCentreWithTheHumanSideAtTheBottom) {
     Load(5, [](GameController& game) { game.TileCount = {4, 3}; });
     const auto front = [](Player* side) { return side->CurrentTiles[0][0]->transform().position().z; };
