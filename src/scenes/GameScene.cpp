@@ -324,7 +324,10 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     Label(tapLayer, "Text", kCentre, {0.0f, -520.0f}, {800.0f, 120.0f}, "Tap To Start", 72.0f);
     tapLayer->AddComponent<engine::Button>()->AddListener([&game] { game.TapToStart(); });
     game.TapToStartLayer = tapLayer;
-    GameObject* skins = Rect(canvasObject, "SkinDialog", kBottom, {0.0f, 260.0f}, {940.0f, 360.0f}, false);
+    // The publisher's banner takes the bottom of the screen: the skins panel stands on it.
+    constexpr vec2 kSkinsSize{940.0f, 300.0f};
+    const vec2 skinsAt{0.0f, PublisherOverlays::BannerHeight + kSkinsSize.y * 0.5f};
+    GameObject* skins = Rect(canvasObject, "SkinDialog", kBottom, skinsAt, kSkinsSize, false);
     AddImage(skins, kPanelColor, {}, true);
     Label(skins, "Title", kTop, {0.0f, -55.0f}, {600.0f, 70.0f}, "Skins", 48.0f);
     MakeButton(skins, "PlayButton", kBottom, {0.0f, 95.0f}, {420.0f, 130.0f}, "Play")->AddListener([&game] {
