@@ -170,6 +170,25 @@ protected:
         return object && object->activeInHierarchy();
     }
     bool Reachable(std::string_view name) const { return ui::FindVisibleButton(name).has_value(); }
+    // Whether clicks all over the button reach it (its centre and points a fifth in from each corner):
+    // nothing lies over any part of it.
+    static bool WhollyReachable(const engine::Button& button) {
+        const auto* rect = button.gameObject()->GetComponent<engine::RectTransform>();
+        if (!rect) return false;
+        const engine::Rect r = rect->ScreenRect();
+        const glm::vec2 inset = r.size() * 0.2f;
+        const glm::vec2 points[] = {r.center(), r.min + inset, r.max - inset, {r.min.x + inset.x, r.max.y - inset.y},
+                                    {r.max.x - inset.x, r.min.y + inset.y}};
+        for (glm::vec2 point : points) {
+            const engine::Graphic* hit = engine::Context::Current().eventSystem().Raycast(point);
+            if (!hit || hit->gameObject()->GetComponentInParent<engine::Button>() != &button) return false;
+        }
+        return true;
+    }
+    bool WhollyReachable(std::string_view name) const {
+        const std::optional<ui::VisibleButton> button = ui::FindVisibleButton(name);
+        return button && WhollyReachable(*button->button);
+    }
 
     // --- time ---
     void Frames(int count) {

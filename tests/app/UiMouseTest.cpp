@@ -73,7 +73,10 @@ TEST_F(UiMouseTest, TheStartScreensControlsTakeClicksAndATapElsewhereStartsTheLe
         SCOPED_TRACE(level);
         ASSERT_NO_FATAL_FAILURE(Start(level));
         for (std::string_view name : {"SettingButton", "NoAdsButton", "StoreButton"}) {
-            EXPECT_TRUE(Reachable(name)) << name << " cannot be clicked";
+            EXPECT_TRUE(WhollyReachable(name)) << name << " cannot be clicked all over";
+        }
+        if (level > 1) {
+            EXPECT_TRUE(WhollyReachable("PlayButton")) << "the banner lies over the Play button";
         }
         ASSERT_TRUE(Click("SettingButton"));
         EXPECT_TRUE(Shown("SettingsDialog"));

@@ -70,11 +70,12 @@ protected:
     }
 
     // A screen a player can use: everything under `root` that draws lies on screen, no two texts share
-    // space, and every button shown can be clicked (nothing covers its centre). Texts are judged by their
-    // boxes: the renderer shrinks a text into its box, so any text may fill all of it.
+    // space, and every button shown can be clicked all over (nothing lies over any part of it). Texts are
+    // judged by their boxes: the renderer shrinks a text into its box, so any text may fill all of it.
     void ExpectUsable(const engine::GameObject* root) {
         ASSERT_NE(root, nullptr);
-        const glm::vec2 screen(static_cast<float>(window_->drawableWidth()), static_cast<float>(window_->drawableHeight()));
+        const glm::vec2 screen(static_cast<float>(window_->drawableWidth()),
+                               static_cast<float>(window_->drawableHeight()));
         std::vector<Drawn> drawn;
         CollectDrawn(*root, drawn);
         for (const Drawn& d : drawn) {
@@ -90,14 +91,10 @@ protected:
                     << drawn[j].text->text << "\" (" << PathOf(drawn[j].object) << ") overlap";
             }
         }
-        std::vector<ui::VisibleButton> reachable;
-        ui::VisibleButtons(reachable);
         for (const Drawn& d : drawn) {
             const auto* button = d.object->GetComponent<engine::Button>();
             if (!button || !button->interactable) continue;
-            bool found = false;
-            for (const ui::VisibleButton& b : reachable) found = found || b.button == button;
-            EXPECT_TRUE(found) << PathOf(d.object) << " is shown but a click cannot reach it";
+            EXPECT_TRUE(WhollyReachable(*button)) << PathOf(d.object) << " is shown but something lies over it";
         }
     }
     engine::GameObject* Canvas() const { return context_->scenes().activeScene()->root().Find("Canvas"); }
