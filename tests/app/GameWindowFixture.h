@@ -21,6 +21,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/PreferencesStore.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/backends/sdl/SdlPlatform.h"
@@ -64,6 +65,7 @@ class GameWindowTest : public ::testing::Test {
 protected:
     static constexpr int64_t kStartMs = 1'767'225'600'000;
     static constexpr double kFrame = 1.0 / 60.0;
+    static constexpr uint64_t kSeed = 7;
 
     // Opens the suite's window; a suite calls it from its SetUpTestSuite with the look it needs.
     static void OpenWindow(engine::SdlPlatformOptions options) {
@@ -124,6 +126,8 @@ protected:
         auto clock = std::make_unique<engine::VirtualClock>(kStartMs);
         clock_ = clock.get();
         context_->SetClock(std::move(clock));
+        // The same deal, opponent and flags on every run.
+        context_->random().Seed(kSeed);
         std::string error;
         context_->SetPrefs(engine::PreferencesStore::Open(dir_, &error));
         ASSERT_TRUE(error.empty()) << error;

@@ -100,19 +100,22 @@ protected:
     engine::GameObject* Canvas() const { return context_->scenes().activeScene()->root().Find("Canvas"); }
 
     // Plays the level with the built-in player until both sides together have pushed more than `pushes`
-    // tiles, then waits for the human side's next turn with the table at rest.
+    // tiles and the human side waits for its next tap, then lets the pushed tile land and turn face up.
     void PlayUntilPushes(int pushes) {
         scenes::AutoplaySettings settings;
         settings.out = nullptr;
         scenes::Autoplay player(settings);
         player.Install(*loop_);
         GameController* game = Game();
-        // Long frames: the built-in player needs no smooth motion.
-        const bool reached = RunUntil([game, pushes] { return game->TotalPushCount() > pushes; }, 60.0, 0.05);
+        // Long frames: the built-in player needs no smooth motion. It plays on meanwhile, so a completed
+        // column's notice gets its answer.
+        const bool reached = RunUntil(
+            [game, pushes] {
+                return game->TotalPushCount() > pushes && game->MeRef->AcceptInput && !game->MeRef->FingerBusy();
+            },
+            60.0, 0.05);
         loop_->beforeUpdate = nullptr;
-        ASSERT_TRUE(reached) << "the level did not get going";
-        ASSERT_TRUE(RunUntil([game] { return game->MeRef->AcceptInput && !game->MeRef->FingerBusy(); }, 20.0, 0.05));
-        // The pushed tile lands and turns face up.
+        ASSERT_TRUE(reached) << "no turn of the human side after " << pushes << " pushes";
         Seconds(1.0);
     }
     // Starts level 2 and loses it; the level-failed panel is up and takes clicks.
