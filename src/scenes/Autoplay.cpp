@@ -136,7 +136,9 @@ bool Autoplay::AnswerDialogs() {
     const bool overlay = ui::PublisherOverlayUp();
     const CompletedColumnDialog* notice = game_ ? game_->CompletedColumnDialogRef : nullptr;
     const bool noticeUp = notice && notice->gameObject()->activeInHierarchy();
-    if (!overlay && !noticeUp && !levelEnded_) return false;
+    // Popups can also stand over the start screen (the store offer covers the Play button).
+    const bool startScreen = game_ && !game_->Started();
+    if (!overlay && !noticeUp && !levelEnded_ && !startScreen) return false;
     // A person looks again a few times a second, not every frame.
     if (++answerFrames_ % kAnswerEveryFrames != 0) return overlay;
     // A player who never watches adverts gives overlays and dialogs the answer that costs nothing; one who

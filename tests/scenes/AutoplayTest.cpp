@@ -61,6 +61,15 @@ TEST_F(AutoplayTest, ThreeLevelsGiveThreeJsonLinesAndAdvanceTheNextLevel) {
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 1 + wins);
 }
 
+TEST_F(AutoplayTest, TheStoreOfferOverTheStartScreenIsClosedAndPlayGoesOn) {
+    // From level 4 the store offer opens over the start screen and covers its Play button.
+    Data().SetIntValue(DataKey::NextLevel, 4);
+    const std::vector<std::string> lines = Play(1, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["level"], 4);
+    EXPECT_GE(Data().GetIntValue(DataKey::IAPPopupShowCount), 1);
+}
+
 TEST_F(AutoplayTest, TheSameSeedPlaysTheSameLevels) {
     const std::vector<std::string> first = Play(7, 2);
     TearDown();
