@@ -55,6 +55,10 @@ int RunGame(const app::Options& options) {
                                                             : ServicesSettings::AdsPreset::Ready;
     PublisherServices::Instance().Init(dataDir, ServicesSettings::ForAds(preset));
 
+    if (!options.capture.empty()) {
+        engine::Log::Error("tileduel: --capture: the capture configuration is not part of this build yet; ignored");
+    }
+
     scenes::SceneSettings settings;
     settings.dataDir = dataDir;
     scenes::RegisterScenes(context, settings);
