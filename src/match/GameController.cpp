@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <limits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -36,6 +38,7 @@
 #include "match/Player.h"
 #include "match/Presentation.h"
 #include "match/Tile.h"
+#include "match/TileTemplates.h"
 #include "match/TileResourceManager.h"
 #include "match/rules/LevelManager.h"
 #include "match/rules/PatternRecycler.h"
@@ -454,12 +457,39 @@ void GameController::InitUIForDefaultLevel() {
 
 void GameController::PlaceOnCanvas(engine::RectTransform* label, glm::vec2 position) const {
     if (!label) return;
-    // Beside a wide table the point can lie near the screen edge: the label is kept whole on screen.
-    if (CanvasRef) {
-        const glm::vec2 half = CanvasRef->CanvasSize() * 0.5f - label->sizeDelta * 0.5f;
-        position = glm::clamp(position, -half, half);
+    if (!CanvasRef) {
+        label->anchoredPosition = position;
+        return;
     }
-    label->anchoredPosition = position;
+    // Beside a wide table the point can lie near the screen edge or over the outer columns: the label is
+    // fitted whole on screen and off every tile where the sides rest in play.
+    std::vector<engine::Rect> rows;
+    for (const Player* side : Players) {
+        if (!side) continue;
+        const int n = TileCount.x;
+        const glm::vec3 rest = -kForward * TilesContainerRestBack;
+        const glm::vec3 half(Tile::Size.x * 0.5f, TileThickness * 0.5f, Tile::Size.y * 0.5f);
+        for (int row = 0; row < TileCount.y; ++row) {
+            const glm::vec3 first = rest + Player::LayoutPosition(0, row, n);
+            const glm::vec3 last = rest + Player::LayoutPosition(n - 1, row, n);
+            engine::Rect box{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(-std::numeric_limits<float>::max())};
+            for (const glm::vec3 end : {first - half, last + half}) {
+                for (const float y : {-half.y, half.y}) {
+                    for (const float dz : {-half.z, half.z}) {
+                        const glm::vec3 corner(end.x, y, first.z + dz);
+                        const glm::vec2 at = WorldToCanvas(CanvasRef, side->transform().TransformPoint(corner));
+                        box.min = glm::min(box.min, at);
+                        box.max = glm::max(box.max, at);
+                    }
+                }
+            }
+            rows.push_back(box);
+        }
+    }
+    const Presentation::LabelFit fit =
+        Presentation::FitStatusLabel(position, label->sizeDelta, CanvasRef->CanvasSize(), rows, label == MeStatus);
+    label->anchoredPosition = fit.position;
+    label->transform().localScale = glm::vec3(fit.scale, fit.scale, 1.0f);
 }
 
 glm::vec2 GameController::WorldToCanvas(const engine::Canvas* canvas, const glm::vec3& worldPosition) {

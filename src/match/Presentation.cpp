@@ -1,6 +1,7 @@
 #include "match/Presentation.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -97,6 +98,62 @@ StatusPoints StatusLabelPoints(glm::ivec2 tileCount, glm::vec2 tileSize) {
     points.me = kLeft * (halfWidth + 0.85f) + kBack * (halfDepth + 1.0f);
     points.ai = kRight * (halfWidth + 1.1f) + kForward * (halfDepth + 1.0f);
     return points;
+}
+
+namespace {
+
+// v kept within [lo, hi]; lo wins when the range is empty (a label larger than the canvas).
+float Within(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+
+// The left edge of the tiles within the band [bottom, top], or `none` when no tile reaches into it.
+float TilesLeftEdgeIn(std::span<const engine::Rect> tiles, float bottom, float top, float none) {
+    float edge = none;
+    for (const engine::Rect& tile : tiles) {
+        if (tile.max.y > bottom && tile.min.y < top) edge = std::min(edge, tile.min.x);
+    }
+    return edge;
+}
+
+// The fit of the human side's label, left of the table and below it; the computer side's is its mirror.
+LabelFit FitLeftBelow(glm::vec2 point, glm::vec2 size, glm::vec2 half, std::span<const engine::Rect> tiles) {
+    const float screenLeft = -half.x + kStatusLabelEdgeGap;
+    const float screenBottom = -half.y + kStatusLabelEdgeGap;
+    LabelFit fit;
+    // Beside the table: the band the full-size label covers, so a shrunk one (a narrower band) fits too.
+    const float y = Within(point.y, screenBottom + size.y * 0.5f, -screenBottom - size.y * 0.5f);
+    const float tableLeft = TilesLeftEdgeIn(tiles, y - size.y * 0.5f, y + size.y * 0.5f, half.x);
+    const float room = tableLeft - kStatusLabelTileGap - screenLeft;
+    const float besideScale = std::min(1.0f, room / size.x);
+    if (besideScale >= kStatusLabelMinScale) {
+        const float w = size.x * besideScale;
+        fit.scale = besideScale;
+        fit.position = {Within(point.x, screenLeft + w * 0.5f, tableLeft - kStatusLabelTileGap - w * 0.5f), y};
+        return fit;
+    }
+    // Past the back row, clear of every tile whatever its x.
+    float tableBottom = half.y;
+    for (const engine::Rect& tile : tiles) tableBottom = std::min(tableBottom, tile.min.y);
+    const float below = tableBottom - kStatusLabelTileGap - screenBottom;
+    fit.scale = std::clamp(below / size.y, kStatusLabelMinScale, 1.0f);
+    const glm::vec2 scaled = size * fit.scale;
+    fit.position.x = Within(point.x, screenLeft + scaled.x * 0.5f, -screenLeft - scaled.x * 0.5f);
+    fit.position.y = std::max(tableBottom - kStatusLabelTileGap - scaled.y * 0.5f, screenBottom + scaled.y * 0.5f);
+    return fit;
+}
+
+}  // namespace
+
+LabelFit FitStatusLabel(glm::vec2 point, glm::vec2 size, glm::vec2 canvasSize, std::span<const engine::Rect> tiles,
+                        bool humanSide) {
+    const glm::vec2 half = canvasSize * 0.5f;
+    if (humanSide) return FitLeftBelow(point, size, half, tiles);
+    // The computer side's label is the human side's turned half a turn about the canvas centre.
+    std::vector<engine::Rect> turned;
+    turned.reserve(tiles.size());
+    for (const engine::Rect& tile : tiles) turned.push_back({-tile.max, -tile.min});
+    LabelFit fit = FitLeftBelow(-point, size, half, turned);
+    fit.position = -fit.position;
+    return fit;
 }
 
 StartScreen StartScreenFor(int levelIndex, const GameConfig& config) {

@@ -1,10 +1,12 @@
 #pragma once
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/Canvas.h"
 #include "foundation/LevelType.h"
 
 class GameConfig;
@@ -72,6 +74,25 @@ struct StatusPoints {
 // The world points beside the table where the two status labels go: the human side's at the back
 // left, the computer side's at the front right.
 StatusPoints StatusLabelPoints(glm::ivec2 tileCount, glm::vec2 tileSize);
+
+// A status label shrinks no further than this to fit beside the table.
+inline constexpr float kStatusLabelMinScale = 0.7f;
+// Canvas units kept clear between a status label and the tiles, and between it and the screen edge.
+inline constexpr float kStatusLabelTileGap = 12.0f;
+inline constexpr float kStatusLabelEdgeGap = 8.0f;
+
+struct LabelFit {
+    glm::vec2 position{0.0f};  // relative to the canvas centre
+    float scale = 1.0f;
+};
+// Where a status label of `size` goes so that it lies whole on a canvas of `canvasSize` and off every
+// tile (`tiles`: canvas rectangles relative to the centre). It stays at `point` when it fits there; beside
+// a wide table it slides toward the screen edge and shrinks to fit between the table and the edge; when
+// even the smallest size does not fit, it leaves the table's side for the space past its own side's back
+// row: below the table for the human side's label (left of the table), above it for the computer side's
+// (right of the table).
+LabelFit FitStatusLabel(glm::vec2 point, glm::vec2 size, glm::vec2 canvasSize, std::span<const engine::Rect> tiles,
+                        bool humanSide);
 
 struct StartScreen {
     bool tapToStartLayer = false;

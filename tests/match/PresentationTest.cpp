@@ -174,6 +174,41 @@ TEST(PresentationTest, StatusLabelsSitBesideTheTable) {
     EXPECT_NEAR(points.ai.z, 2.2f, 1e-5f);
 }
 
+TEST(PresentationTest, AStatusLabelStaysShrinksOrLeavesTheTableSideToKeepOffTheTiles) {
+    // One row of tiles, symmetric about the canvas centre, on a 1080 x 1920 canvas; the label is 240 x 120.
+    const glm::vec2 canvas(1080.0f, 1920.0f), label(240.0f, 120.0f);
+    struct Case {
+        const char* name;
+        float tableHalfWidth;
+        glm::vec2 point;
+        float scale;
+        glm::vec2 position;  // of the human side's label; the computer side's is its mirror
+    };
+    const Case cases[] = {
+        // Room beside the table: the point holds.
+        {"narrow table", 200.0f, {-340.0f, -300.0f}, 1.0f, {-340.0f, -300.0f}},
+        // The point lies over the outer column: slid off it at full size.
+        {"slid aside", 250.0f, {-200.0f, -300.0f}, 1.0f, {-382.0f, -300.0f}},
+        // 200 units between the table and the screen edge: shrunk to fit.
+        {"shrunk", 320.0f, {-450.0f, -300.0f}, 200.0f / 240.0f, {-432.0f, -300.0f}},
+        // Too little room even at the smallest size: below the back row (at -400), full size, whole on screen.
+        {"past the back row", 400.0f, {-450.0f, -300.0f}, 1.0f, {-412.0f, -472.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const engine::Rect tiles[] = {{{-c.tableHalfWidth, -400.0f}, {c.tableHalfWidth, -200.0f}},
+                                      {{-c.tableHalfWidth, 200.0f}, {c.tableHalfWidth, 400.0f}}};
+        const Presentation::LabelFit me = Presentation::FitStatusLabel(c.point, label, canvas, tiles, true);
+        EXPECT_NEAR(me.scale, c.scale, 1e-4f);
+        EXPECT_NEAR(me.position.x, c.position.x, 1e-3f);
+        EXPECT_NEAR(me.position.y, c.position.y, 1e-3f);
+        const Presentation::LabelFit ai = Presentation::FitStatusLabel(-c.point, label, canvas, tiles, false);
+        EXPECT_NEAR(ai.scale, c.scale, 1e-4f);
+        EXPECT_NEAR(ai.position.x, -c.position.x, 1e-3f);
+        EXPECT_NEAR(ai.position.y, -c.position.y, 1e-3f);
+    }
+}
+
 class PresentationSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -50,6 +50,61 @@ TEST_F(GameSceneBuildTest, TheTableFramingHoldsOnceTheCameraComponentTakesOver) 
     }
 }
 
+TEST_F(GameSceneBuildTest, TheStatusLabelsLieWholeOnScreenAndOffEveryTileOnEveryTableAndScreen) {
+    const auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    for (const glm::vec2 screen : {glm::vec2(540.0f, 960.0f), glm::vec2(1080.0f, 1920.0f), glm::vec2(1080.0f, 1600.0f)}) {
+        for (int columns = 2; columns <= 8; ++columns) {
+            for (int rows = 2; rows <= 5; ++rows) {
+                SCOPED_TRACE(testing::Message() << columns << " x " << rows << " at " << screen.x << " x " << screen.y);
+                context_->input().screenSize = screen;
+                GameController& game = Load(5, [&](GameController& g) { g.TileCount = {columns, rows}; });
+                Seconds(1.0);
+                const engine::Camera* camera = engine::Camera::main();
+                ASSERT_NE(camera, nullptr);
+                // Each tile's screen footprint: the box round the projected corners of its body.
+                std::vector<engine::Rect> tiles;
+                for (Player* side : {Human(), Computer()}) {
+                    for (const auto& column : side->CurrentTiles) {
+                        for (const Tile* tile : column) {
+                            engine::Rect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+                            for (const float dx : {-0.3f, 0.3f}) {
+                                for (const float dy : {-0.1f, 0.1f}) {
+                                    for (const float dz : {-0.4f, 0.4f}) {
+                                        const glm::vec2 p(camera->WorldToScreenPoint(tile->transform().position() +
+                                                                                     glm::vec3(dx, dy, dz)));
+                                        box.min = glm::min(box.min, p);
+                                        box.max = glm::max(box.max, p);
+                                    }
+                                }
+                            }
+                            tiles.push_back(box);
+                        }
+                    }
+                }
+                ASSERT_EQ(tiles.size(), static_cast<size_t>(2 * columns * rows));
+                for (const engine::RectTransform* label : {game.MeStatus, game.AIStatus}) {
+                    const engine::Rect rect = label->ScreenRect();
+                    SCOPED_TRACE(label->gameObject()->name);
+                    EXPECT_GE(rect.min.x, 0.0f);
+                    EXPECT_LE(rect.max.x, screen.x);
+                    EXPECT_GE(rect.min.y, 0.0f);
+                    EXPECT_LE(rect.max.y, screen.y);
+                    // Shrunk no further than still reads well.
+                    EXPECT_GE(rect.size().x, 0.69f * 240.0f * label->gameObject()->GetComponentInParent<engine::Canvas>()->ScaleFactor());
+                    int covered = 0;
+                    for (const engine::Rect& tile : tiles) covered += overlaps(rect, tile) ? 1 : 0;
+                    EXPECT_EQ(covered, 0) << "the label covers tiles";
+                }
+                // The human side's label stays left of the computer side's and below it.
+                EXPECT_LT(game.MeStatus->ScreenRect().center().x, game.AIStatus->ScreenRect().center().x);
+                EXPECT_LT(game.MeStatus->ScreenRect().center().y, game.AIStatus->ScreenRect().center().y);
+            }
+        }
+    }
+}
+
 TEST_F(GameSceneBuildTest, TheSidesFaceEachOtherAcrossTheCentreWithTheHumanSideAtTheBottom) {
     Load(5, [](GameController& game) { game.TileCount = {4, 3}; });
     const auto front = [](Player* side) { return side->CurrentTiles[0][0]->transform().position().z; };
