@@ -481,31 +481,49 @@ double SignedVolume(const MeshData& mesh, const glm::vec3& size, const glm::vec3
     return volume;
 }
 
+// Volume of the largest box inside that rounding: its corners on the roundings' 45-degree lines.
+double InscribedBoxVolume(const glm::dvec3& s, const glm::dvec3& r) {
+    const glm::dvec3 e = s - 2.0 * r * (1.0 - 0.70710678);
+    return e.x * e.y * e.z;
+}
+
 TEST(UnitMeshesTest, ClosedShapesWindOutwardsAndHaveTheirVolume) {
     struct Row {
         MeshKind kind;
-        double volume;  // at size (1, 1, 1), or at the tile's size for the tile body
-        double tolerance;
+        double low, high;  // at size (1, 1, 1), or at the tile's size for the tile body
     };
     const double pi = 3.14159265358979;
     const glm::vec3 tile(0.6f, 0.1f, 0.8f);
-    const Row rows[] = {{MeshKind::Box, 1.0, 1e-6},
-                        {MeshKind::RoundedBox, RoundedVolume(glm::dvec3(1.0), GlRenderer::RoundingRadius(MeshKind::RoundedBox, glm::vec3(1.0f))), 0.002},
-                        {MeshKind::TileBody, RoundedVolume(tile, GlRenderer::RoundingRadius(MeshKind::TileBody, tile)), 0.0005},
-                        {MeshKind::Cylinder, pi * 0.25, 0.01},
-                        {MeshKind::Ring, pi * (0.25 - 0.38 * 0.38), 0.01},
-                        {MeshKind::Arrow, 0.34 * 0.52 + 0.5 * 1.0 * 0.48, 1e-6}};
+    const glm::dvec3 roundedRadius = GlRenderer::RoundingRadius(MeshKind::RoundedBox, glm::vec3(1.0f));
+    const glm::dvec3 tileRadius = GlRenderer::RoundingRadius(MeshKind::TileBody, tile);
+    // A rounding drawn in straight segments through the 45-degree line holds the inscribed box and lies inside
+    // the true rounding.
+    const Row rows[] = {{MeshKind::Box, 1.0 - 1e-6, 1.0 + 1e-6},
+                        {MeshKind::RoundedBox, InscribedBoxVolume(glm::dvec3(1.0), roundedRadius),
+                         RoundedVolume(glm::dvec3(1.0), roundedRadius)},
+                        {MeshKind::TileBody, InscribedBoxVolume(tile, tileRadius), RoundedVolume(tile, tileRadius)},
+                        {MeshKind::Cylinder, pi * 0.25 - 0.01, pi * 0.25 + 0.01},
+                        {MeshKind::Ring, pi * (0.25 - 0.38 * 0.38) - 0.01, pi * (0.25 - 0.38 * 0.38) + 0.01},
+                        {MeshKind::Arrow, 0.34 * 0.52 + 0.5 * 1.0 * 0.48 - 1e-6, 0.34 * 0.52 + 0.5 * 1.0 * 0.48 + 1e-6}};
     for (const Row& row : rows) {
         const MeshData mesh = UnitMeshes::Build(row.kind);
         ASSERT_FALSE(mesh.indices.empty());
         for (std::uint16_t index : mesh.indices) ASSERT_LT(index, mesh.vertices.size());
         const glm::vec3 size = row.kind == MeshKind::TileBody ? tile : glm::vec3(1.0f);
         const double volume = SignedVolume(mesh, size, GlRenderer::RoundingRadius(row.kind, size));
-        EXPECT_GT(volume, 0.0) << static_cast<int>(row.kind);
-        EXPECT_NEAR(volume, row.volume, row.tolerance) << static_cast<int>(row.kind);
+        EXPECT_GT(volume, row.low) << static_cast<int>(row.kind);
+        EXPECT_LT(volume, row.high) << static_cast<int>(row.kind);
     }
     EXPECT_TRUE(UnitMeshes::Build(MeshKind::Quad).twoSided);
     EXPECT_TRUE(UnitMeshes::Build(MeshKind::Disc).twoSided);
+}
+
+TEST(UnitMeshesTest, TheShadowStandInIsTheBoxInsideTheRounding) {
+    const MeshData standIn = UnitMeshes::BuildShadowStandIn();
+    EXPECT_EQ(standIn.indices.size(), 36u);
+    const glm::vec3 tile(0.6f, 0.1f, 0.8f);
+    const glm::vec3 radius = GlRenderer::RoundingRadius(MeshKind::TileBody, tile);
+    EXPECT_NEAR(SignedVolume(standIn, tile, radius), InscribedBoxVolume(tile, radius), 1e-6);
 }
 
 }  // namespace

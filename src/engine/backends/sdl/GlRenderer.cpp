@@ -31,6 +31,13 @@ bool Usable(const Component* c) { return c->enabled() && c->awoken() && !c->dest
 
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+template <typename Buffers>
+void DeleteMeshBuffers(Buffers& m) {
+    if (m.vao != 0) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo != 0) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo != 0) glDeleteBuffers(1, &m.ibo);
+}
+
 GLuint MakeWhiteTexture(GLenum target) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -58,11 +65,8 @@ GlRenderer::GlRenderer(Settings settings) : settings_(std::move(settings)) {
 
 GlRenderer::~GlRenderer() {
     texts_.reset();
-    for (MeshBuffers& m : meshes_) {
-        if (m.vao != 0) glDeleteVertexArrays(1, &m.vao);
-        if (m.vbo != 0) glDeleteBuffers(1, &m.vbo);
-        if (m.ibo != 0) glDeleteBuffers(1, &m.ibo);
-    }
+    for (MeshBuffers& m : meshes_) DeleteMeshBuffers(m);
+    DeleteMeshBuffers(shadowStandIn_);
     if (instanceVbo_ != 0) glDeleteBuffers(1, &instanceVbo_);
     if (shadowFbo_ != 0) glDeleteFramebuffers(1, &shadowFbo_);
     const GLuint textures[] = {shadowTexture_, whiteArray_, whiteTexture_};
@@ -99,40 +103,43 @@ bool GlRenderer::Init(std::string* error) {
     whiteTexture_ = MakeWhiteTexture(GL_TEXTURE_2D);
     glGenBuffers(1, &instanceVbo_);
     for (int k = 0; k < kKinds; ++k) {
-        const MeshData data = UnitMeshes::Build(static_cast<MeshKind>(k));
-        MeshBuffers& m = meshes_[static_cast<size_t>(k)];
-        m.indexCount = static_cast<GLsizei>(data.indices.size());
-        m.twoSided = data.twoSided;
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
-        glGenBuffers(1, &m.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (GLuint a = 3; a < 3 + kInstanceAttributes; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        glBindVertexArray(0);
+        meshes_[static_cast<size_t>(k)] = CreateMeshBuffers(UnitMeshes::Build(static_cast<MeshKind>(k)));
     }
+    shadowStandIn_ = CreateMeshBuffers(UnitMeshes::BuildShadowStandIn());
     if (settings_.shadowMapSize > 0 && !CreateShadowMap(error)) {
         Log::Error("GlRenderer: no shadows: " + (error ? *error : std::string()));
         settings_.shadowMapSize = 0;
     }
     return true;
+}
+
+GlRenderer::MeshBuffers GlRenderer::CreateMeshBuffers(const MeshData& data) const {
+    MeshBuffers m;
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    m.twoSided = data.twoSided;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint a = 3; a < 3 + kInstanceAttributes; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return m;
 }
 
 bool GlRenderer::CreateShadowMap(std::string* error) {
@@ -337,9 +344,10 @@ void GlRenderer::SetInstancePointers(const MeshBuffers& mesh, GLsizei firstInsta
     }
 }
 
-void GlRenderer::DrawRange(MeshKind kind, const Range& range) {
+void GlRenderer::DrawRange(MeshKind kind, const Range& range) { DrawRange(meshes_[static_cast<size_t>(kind)], range); }
+
+void GlRenderer::DrawRange(const MeshBuffers& mesh, const Range& range) {
     if (range.count == 0) return;
-    const MeshBuffers& mesh = meshes_[static_cast<size_t>(kind)];
     SetInstancePointers(mesh, range.first);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, range.count);
     ++drawCalls_;
@@ -395,7 +403,13 @@ void GlRenderer::RenderShadows(const glm::vec3& lightDir) {
     shadowProgram_.Use();
     glUniformMatrix4fv(shadowProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     glUniformMatrix4fv(shadowProgram_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-    for (int k = 0; k < kKinds; ++k) DrawRange(static_cast<MeshKind>(k), opaqueRanges_[static_cast<size_t>(k)]);
+    for (int k = 0; k < kKinds; ++k) {
+        const auto kind = static_cast<MeshKind>(k);
+        const Range& range = opaqueRanges_[static_cast<size_t>(k)];
+        // A shadow a few pixels across shows none of the rounding: the plain stand-in saves most of the triangles.
+        const bool rounded = kind == MeshKind::RoundedBox || kind == MeshKind::TileBody;
+        DrawRange(rounded ? shadowStandIn_ : meshes_[static_cast<size_t>(k)], range);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowsDrawn_ = true;
 }

@@ -100,6 +100,9 @@ private:
     void Upload();
     void SetInstancePointers(const MeshBuffers& mesh, GLsizei firstInstance) const;
     void DrawRange(MeshKind kind, const Range& range);
+    void DrawRange(const MeshBuffers& mesh, const Range& range);
+    // Uploads a mesh and sets up its vertex array with the per-instance attributes.
+    MeshBuffers CreateMeshBuffers(const MeshData& data) const;
     // Draws each kind's range, culling back faces of closed shapes only.
     void DrawKinds(const std::array<Range, kKinds>& ranges);
     void RenderShadows(const glm::vec3& lightDir);
@@ -110,6 +113,7 @@ private:
     GlFramebuffer frame_;
     GlProgram meshProgram_, shadowProgram_;
     std::array<MeshBuffers, kKinds> meshes_{};
+    MeshBuffers shadowStandIn_{};
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;

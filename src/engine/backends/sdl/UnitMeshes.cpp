@@ -69,7 +69,9 @@ MeshData BuildBox() {
 // (inner half extent h plus a radius r). The stored position is the point on the inner box, scaled to
 // [-0.5, 0.5], and the normal the direction of the rounding there.
 MeshData BuildRoundedBox() {
-    constexpr int kSteps = 2;  // grid lines per 45 degrees of an edge's rounding
+    // Grid lines per 45 degrees of an edge's rounding: two segments a quarter turn. The rounding of a tile is a
+    // few pixels wide from the game's camera, where more segments change no pixel but cost triangles.
+    constexpr int kSteps = 1;
     constexpr float h = 0.25f, r = 0.25f;
     std::vector<float> samples;
     for (int k = kSteps; k >= 0; --k) samples.push_back(-(h + r * std::tan(glm::quarter_pi<float>() * k / kSteps)));
@@ -225,6 +227,28 @@ MeshData BuildArrow() {
 }
 
 }  // namespace
+
+MeshData UnitMeshes::BuildShadowStandIn() {
+    // Corners at (±k, ±k, ±k) in the rounding's directions, with k = 1/sqrt(2): a corner lands on the rounding's
+    // 45-degree line, so the box stays inside the surface and does not shadow the shape's own bevels.
+    constexpr float k = 0.70710678f;
+    MeshData mesh;
+    mesh.rounded = true;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 sign((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+        AddVertex(mesh, sign * 0.5f, sign * k, {0.0f, 0.0f});
+    }
+    // Each face as its four corners in order around it; the winding is set from the face's outward axis.
+    const std::array<std::array<std::uint16_t, 4>, 6> faces = {
+        {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}}};
+    const std::array<glm::vec3, 6> outward = {{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
+    for (size_t f = 0; f < faces.size(); ++f) {
+        std::array<glm::vec3, 4> placed{};
+        for (size_t c = 0; c < 4; ++c) placed[c] = mesh.vertices[faces[f][c]].position;
+        AddQuad(mesh, faces[f], placed, outward[f]);
+    }
+    return mesh;
+}
 
 MeshData UnitMeshes::Build(MeshKind kind) {
     switch (kind) {

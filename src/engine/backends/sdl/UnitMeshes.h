@@ -37,6 +37,9 @@ struct MeshData {
 class UnitMeshes {
 public:
     static MeshData Build(MeshKind kind);
+    // Twelve triangles standing in for RoundedBox and TileBody in the shadow pass: a plain box of nearly the
+    // same footprint, in the rounded convention so the renderer's radii size it.
+    static MeshData BuildShadowStandIn();
     static constexpr int kKindCount = 8;
 };
 
