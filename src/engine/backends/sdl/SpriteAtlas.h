@@ -32,7 +32,7 @@ struct SpriteSheet {
 // The sprite pictures on the GPU: one texture array, looked up by sprite id.
 class SpriteAtlas {
 public:
-    static constexpr int kCellSize = 128;
+    static constexpr int kCellSize = 96;
 
     SpriteAtlas() = default;
     ~SpriteAtlas();
