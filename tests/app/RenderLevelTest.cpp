@@ -25,7 +25,7 @@
 #include "engine/Random.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
-#include "engine/backends/sdl/FrameImage.h"
+#include "engine/backends/gl/FrameImage.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "foundation/GameDataManager.h"
 #include "match/GameController.h"

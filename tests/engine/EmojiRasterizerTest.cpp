@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/EmojiRasterizer.h"
+#include "engine/backends/gl/EmojiRasterizer.h"
 
 #include <cstdlib>
 #include <map>

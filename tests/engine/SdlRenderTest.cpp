@@ -23,11 +23,11 @@
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/backends/sdl/FrameStats.h"
-#include "engine/backends/sdl/GlRenderer.h"
+#include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/sdl/SdlInputTranslator.h"
 #include "engine/backends/sdl/SdlPlatform.h"
-#include "engine/backends/sdl/TextRasterizer.h"
-#include "engine/backends/sdl/UnitMeshes.h"
+#include "engine/backends/gl/TextRasterizer.h"
+#include "engine/backends/gl/UnitMeshes.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Platform.h"
-#include "engine/backends/sdl/FrameImage.h"
+#include "engine/backends/gl/FrameImage.h"
 #include "engine/backends/sdl/FrameStats.h"
 
 struct SDL_Window;

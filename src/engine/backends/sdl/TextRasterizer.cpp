@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/TextRasterizer.h"
+#include "engine/backends/gl/TextRasterizer.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -131,16 +131,55 @@ void CompositeSurface(TextImage& image, SDL_Surface* surface, int left, int top,
 
 }  // namespace
 
-TextRasterizer::TextRasterizer(EmojiRasterizer* emoji) : emoji_(emoji) {}
+// SDL2_ttf faces and the layout that measures with them.
+struct TextRasterizer::Impl {
+    struct Face {
+        TTF_Font* font = nullptr;
+        std::string path;
+    };
+    // A stretch of one line drawn with one font (0 primary, 1 fallback) or as one emoji (2).
+    struct Run {
+        int source = 0;
+        std::string text;  // UTF-8, for the fonts
+        Codepoints emoji;  // for an emoji run
+    };
+    using Line = std::vector<Run>;
 
-TextRasterizer::~TextRasterizer() {
+    explicit Impl(EmojiRasterizer* emoji) : emoji_(emoji) {}
+    ~Impl();
+    bool Open(const std::vector<std::string>& fontDirs, bool searchSystemFolders);
+    bool HasFont() const { return faces_[0].font != nullptr; }
+    TextImage Render(std::string_view utf8, const TextStyle& style);
+
+    TTF_Font* FontFor(int source, bool bold) const;
+    void Split(const std::u32string& text, bool bold, Line& out) const;
+    int Measure(const Line& line, const TextStyle& style) const;
+    void Layout(const std::u32string& text, const TextStyle& style, std::vector<Line>& lines) const;
+    int EmojiSize(const TextStyle& style) const;
+
+    EmojiRasterizer* emoji_;
+    // Primary regular, primary bold, fallback regular, fallback bold.
+    std::array<Face, 4> faces_{};
+    bool ttfStarted_ = false;
+};
+
+TextRasterizer::TextRasterizer(EmojiRasterizer* emoji) : impl_(std::make_unique<Impl>(emoji)) {}
+TextRasterizer::~TextRasterizer() = default;
+bool TextRasterizer::Open(const std::vector<std::string>& fontDirs, bool searchSystemFolders) {
+    return impl_->Open(fontDirs, searchSystemFolders);
+}
+bool TextRasterizer::HasFont() const { return impl_->HasFont(); }
+const std::string& TextRasterizer::FontPath(bool bold) const { return impl_->faces_[bold ? 1 : 0].path; }
+TextImage TextRasterizer::Render(std::string_view utf8, const TextStyle& style) { return impl_->Render(utf8, style); }
+
+TextRasterizer::Impl::~Impl() {
     for (Face& face : faces_) {
         if (face.font) TTF_CloseFont(face.font);
     }
     if (ttfStarted_) TTF_Quit();
 }
 
-bool TextRasterizer::Open(const std::vector<std::string>& fontDirs, bool searchSystemFolders) {
+bool TextRasterizer::Impl::Open(const std::vector<std::string>& fontDirs, bool searchSystemFolders) {
     if (HasFont()) return true;
     if (!ttfStarted_) {
         if (TTF_Init() != 0) {
@@ -176,15 +215,15 @@ bool TextRasterizer::Open(const std::vector<std::string>& fontDirs, bool searchS
     return true;
 }
 
-TTF_Font* TextRasterizer::FontFor(int source, bool bold) const {
+TTF_Font* TextRasterizer::Impl::FontFor(int source, bool bold) const {
     const size_t base = source == 1 ? 2 : 0;
     TTF_Font* font = faces_[base + (bold ? 1 : 0)].font;
     return font ? font : faces_[base].font;
 }
 
-int TextRasterizer::EmojiSize(const TextStyle& style) const { return std::max(1, style.pixelSize); }
+int TextRasterizer::Impl::EmojiSize(const TextStyle& style) const { return std::max(1, style.pixelSize); }
 
-void TextRasterizer::Split(const std::u32string& text, bool bold, Line& out) const {
+void TextRasterizer::Impl::Split(const std::u32string& text, bool bold, Line& out) const {
     out.clear();
     TTF_Font* primary = FontFor(0, bold);
     TTF_Font* fallback = faces_[2].font ? FontFor(1, bold) : nullptr;
@@ -220,7 +259,7 @@ void TextRasterizer::Split(const std::u32string& text, bool bold, Line& out) con
     }
 }
 
-int TextRasterizer::Measure(const Line& line, const TextStyle& style) const {
+int TextRasterizer::Impl::Measure(const Line& line, const TextStyle& style) const {
     int width = 0;
     for (const Run& run : line) {
         if (run.source == 2) {
@@ -233,7 +272,7 @@ int TextRasterizer::Measure(const Line& line, const TextStyle& style) const {
     return width;
 }
 
-void TextRasterizer::Layout(const std::u32string& text, const TextStyle& style, std::vector<Line>& lines) const {
+void TextRasterizer::Impl::Layout(const std::u32string& text, const TextStyle& style, std::vector<Line>& lines) const {
     size_t start = 0;
     Line line;
     while (start <= text.size()) {
@@ -268,7 +307,7 @@ void TextRasterizer::Layout(const std::u32string& text, const TextStyle& style, 
     }
 }
 
-TextImage TextRasterizer::Render(std::string_view utf8, const TextStyle& style) {
+TextImage TextRasterizer::Impl::Render(std::string_view utf8, const TextStyle& style) {
     TextImage image;
     if (!HasFont() || utf8.empty() || style.pixelSize <= 0) return image;
     const int size = std::clamp(style.pixelSize, 1, 512);

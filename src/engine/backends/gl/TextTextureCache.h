@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "engine/backends/gl/Gl.h"
 
 #include <cstdint>
 #include <functional>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/backends/sdl/TextRasterizer.h"
+#include "engine/backends/gl/TextRasterizer.h"
 
 namespace engine {
 

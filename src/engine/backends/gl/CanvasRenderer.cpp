@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/CanvasRenderer.h"
+#include "engine/backends/gl/CanvasRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
-#include "engine/backends/sdl/GlShaderSources.h"
-#include "engine/backends/sdl/SpriteAtlas.h"
-#include "engine/backends/sdl/TextTextureCache.h"
+#include "engine/backends/gl/GlShaderSources.h"
+#include "engine/backends/gl/SpriteAtlas.h"
+#include "engine/backends/gl/TextTextureCache.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/TextTextureCache.h"
+#include "engine/backends/gl/TextTextureCache.h"
 
 namespace engine {
 

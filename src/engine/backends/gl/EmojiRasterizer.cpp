@@ -1,16 +1,10 @@
-#include "engine/backends/sdl/EmojiRasterizer.h"
+#include "engine/backends/gl/EmojiRasterizer.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <unordered_map>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_TRUETYPE_TAGS_H
 
 #include "engine/Log.h"
 
@@ -18,115 +12,8 @@ namespace engine {
 namespace {
 
 constexpr int kArt = EmojiRasterizer::kArtSize;
-constexpr char32_t kVariationSelect16 = 0xFE0F;
 
 bool IsRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
-
-// The font's ligature substitutions (GSUB lookup type 4, also inside type 7 extensions), which turn
-// glyph runs such as two regional indicators or a ZWJ sequence into one glyph. The table is read with
-// bounds checks throughout: a damaged font yields fewer ligatures, never a bad read.
-class LigatureTable {
-public:
-    void Load(FT_Face face) {
-        FT_ULong length = 0;
-        if (FT_Load_Sfnt_Table(face, TTAG_GSUB, 0, nullptr, &length) != 0 || length == 0) return;
-        data_.resize(length);
-        if (FT_Load_Sfnt_Table(face, TTAG_GSUB, 0, data_.data(), &length) != 0) return;
-        const size_t lookupList = U16(8);
-        const int lookupCount = U16(lookupList);
-        for (int i = 0; i < lookupCount; ++i) {
-            const size_t lookup = lookupList + U16(lookupList + 2 + 2 * i);
-            const int type = U16(lookup);
-            const int subtableCount = U16(lookup + 4);
-            Lookup parsed;
-            for (int j = 0; j < subtableCount; ++j) {
-                size_t subtable = lookup + U16(lookup + 6 + 2 * j);
-                int subtableType = type;
-                if (type == 7 && U16(subtable) == 1) {
-                    subtableType = U16(subtable + 2);
-                    subtable += U32(subtable + 4);
-                }
-                if (subtableType == 4) ReadLigatures(subtable, parsed);
-            }
-            if (!parsed.empty()) lookups_.push_back(std::move(parsed));
-        }
-        data_.clear();
-        data_.shrink_to_fit();
-    }
-
-    // Applies every ligature lookup in order, as a shaper would for this font.
-    void Apply(std::vector<std::uint16_t>& glyphs) const {
-        for (const Lookup& lookup : lookups_) {
-            for (size_t i = 0; i < glyphs.size(); ++i) {
-                auto it = lookup.find(glyphs[i]);
-                if (it == lookup.end()) continue;
-                for (const Ligature& ligature : it->second) {
-                    const auto& rest = ligature.components;
-                    if (i + 1 + rest.size() > glyphs.size()) continue;
-                    if (!std::equal(rest.begin(), rest.end(), glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1))) continue;
-                    glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                                 glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1 + rest.size()));
-                    glyphs[i] = ligature.glyph;
-                    break;
-                }
-            }
-        }
-    }
-
-private:
-    struct Ligature {
-        std::uint16_t glyph;
-        std::vector<std::uint16_t> components;  // after the first
-    };
-    using Lookup = std::unordered_map<std::uint16_t, std::vector<Ligature>>;
-
-    std::uint16_t U16(size_t offset) const {
-        if (offset + 2 > data_.size()) return 0;
-        return static_cast<std::uint16_t>(data_[offset] << 8 | data_[offset + 1]);
-    }
-    std::uint32_t U32(size_t offset) const { return std::uint32_t{U16(offset)} << 16 | U16(offset + 2); }
-
-    // The glyphs of a coverage table, in coverage-index order.
-    std::vector<std::uint16_t> Coverage(size_t offset) const {
-        std::vector<std::uint16_t> glyphs;
-        const int format = U16(offset);
-        const int count = U16(offset + 2);
-        if (format == 1) {
-            for (int i = 0; i < count; ++i) glyphs.push_back(U16(offset + 4 + 2 * i));
-        } else if (format == 2) {
-            for (int r = 0; r < count; ++r) {
-                const size_t record = offset + 4 + 6 * r;
-                const int first = U16(record), last = U16(record + 2), startIndex = U16(record + 4);
-                if (last < first) continue;
-                if (glyphs.size() < static_cast<size_t>(startIndex + last - first + 1)) {
-                    glyphs.resize(startIndex + last - first + 1);
-                }
-                for (int g = first; g <= last; ++g) glyphs[startIndex + g - first] = static_cast<std::uint16_t>(g);
-            }
-        }
-        return glyphs;
-    }
-
-    void ReadLigatures(size_t subtable, Lookup& into) const {
-        if (U16(subtable) != 1) return;
-        const std::vector<std::uint16_t> firsts = Coverage(subtable + U16(subtable + 2));
-        const int setCount = std::min<int>(U16(subtable + 4), static_cast<int>(firsts.size()));
-        for (int k = 0; k < setCount; ++k) {
-            const size_t set = subtable + U16(subtable + 6 + 2 * k);
-            const int ligatureCount = U16(set);
-            for (int l = 0; l < ligatureCount; ++l) {
-                const size_t at = set + U16(set + 2 + 2 * l);
-                Ligature ligature{U16(at), {}};
-                const int componentCount = U16(at + 2);
-                for (int m = 1; m < componentCount; ++m) ligature.components.push_back(U16(at + 4 + 2 * (m - 1)));
-                into[firsts[k]].push_back(std::move(ligature));
-            }
-        }
-    }
-
-    std::vector<std::uint8_t> data_;
-    std::vector<Lookup> lookups_;
-};
 
 // Area-weighted resampling of premultiplied RGBA (premultiplied, so edges keep their colour).
 std::vector<float> Resample(const std::uint8_t* src, int srcStride, int sx, int sy, int sw, int sh, int dw, int dh) {
@@ -395,114 +282,11 @@ void DrawBanner(std::vector<std::uint8_t>& art) {
 
 }  // namespace
 
-// --- Font --------------------------------------------------------------------------------------------
 
-struct EmojiRasterizer::Font {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    LigatureTable ligatures;
+std::string EmojiRasterizer::FindFontPath() { return EmojiFont::FindFontPath(); }
 
-    ~Font() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-
-    // The one glyph that draws `emoji`, 0 when the font has none.
-    FT_UInt ResolveGlyph(const Codepoints& emoji) const {
-        for (bool keepSelectors : {true, false}) {
-            std::vector<std::uint16_t> glyphs;
-            bool complete = true;
-            for (char32_t c : emoji) {
-                if (c == kVariationSelect16 && !keepSelectors) continue;
-                const FT_UInt glyph = FT_Get_Char_Index(face, c);
-                if (glyph == 0) {
-                    if (c == kVariationSelect16) continue;
-                    complete = false;
-                    break;
-                }
-                glyphs.push_back(static_cast<std::uint16_t>(glyph));
-            }
-            if (!complete || glyphs.empty()) return 0;
-            if (glyphs.size() > 1) ligatures.Apply(glyphs);
-            if (glyphs.size() == 1) return glyphs.front();
-        }
-        return 0;
-    }
-
-    // Draws `glyph` centred into a kArt x kArt premultiplied RGBA square.
-    bool DrawGlyph(FT_UInt glyph, std::vector<std::uint8_t>& out) {
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_COLOR) != 0) return false;
-        FT_GlyphSlot slot = face->glyph;
-        if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
-        const FT_Bitmap& bitmap = slot->bitmap;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_BGRA && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
-        out.assign(static_cast<size_t>(kArt) * kArt * 4, 0);
-        const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
-        // The strike is 136 x 128 with the art in the middle 128 columns; centring crops it to the art.
-        const int offsetX = (w - kArt) / 2, offsetY = (h - kArt) / 2;
-        for (int y = 0; y < kArt; ++y) {
-            const int sy = y + offsetY;
-            if (sy < 0 || sy >= h) continue;
-            const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(sy) * bitmap.pitch;
-            for (int x = 0; x < kArt; ++x) {
-                const int sx = x + offsetX;
-                if (sx < 0 || sx >= w) continue;
-                std::uint8_t* px = &out[(static_cast<size_t>(y) * kArt + x) * 4];
-                if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
-                    px[0] = row[sx * 4 + 2];
-                    px[1] = row[sx * 4 + 1];
-                    px[2] = row[sx * 4 + 0];
-                    px[3] = row[sx * 4 + 3];
-                } else {
-                    px[3] = row[sx];  // a monochrome font draws black
-                }
-            }
-        }
-        return true;
-    }
-};
-
-std::string EmojiRasterizer::FindFontPath() {
-    namespace fs = std::filesystem;
-    const fs::path standard = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
-    std::error_code ec;
-    if (fs::is_regular_file(standard, ec)) return standard.string();
-    std::vector<fs::path> folders = {"/usr/share/fonts", "/usr/local/share/fonts"};
-    if (const char* home = std::getenv("HOME")) {
-        folders.push_back(fs::path(home) / ".local/share/fonts");
-        folders.push_back(fs::path(home) / ".fonts");
-    }
-    for (const fs::path& folder : folders) {
-        if (!fs::is_directory(folder, ec)) continue;
-        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
-        for (; !ec && it != end; it.increment(ec)) {
-            if (it->path().filename() == "NotoColorEmoji.ttf" && it->is_regular_file(ec)) return it->path().string();
-        }
-    }
-    return {};
-}
-
-EmojiRasterizer::EmojiRasterizer(const std::string& fontPath) : fontPath_(fontPath.empty() ? FindFontPath() : fontPath) {
-    if (fontPath_.empty()) {
-        Log::Error("EmojiRasterizer: Noto Color Emoji not found; tiles and icons are drawn as generated symbols");
-        return;
-    }
-    auto font = std::make_unique<Font>();
-    if (FT_Init_FreeType(&font->library) != 0 || FT_New_Face(font->library, fontPath_.c_str(), 0, &font->face) != 0) {
-        Log::Error("EmojiRasterizer: cannot open emoji font " + fontPath_ +
-                   "; tiles and icons are drawn as generated symbols");
-        return;
-    }
-    // The colour font has one bitmap strike; a scalable font is asked for the same art size.
-    const bool sized = FT_HAS_FIXED_SIZES(font->face) ? FT_Select_Size(font->face, 0) == 0
-                                                       : FT_Set_Pixel_Sizes(font->face, 0, kArt) == 0;
-    if (!sized) {
-        Log::Error("EmojiRasterizer: emoji font " + fontPath_ + " has no usable size; drawing generated symbols");
-        return;
-    }
-    font->ligatures.Load(font->face);
-    font_ = std::move(font);
-}
+EmojiRasterizer::EmojiRasterizer(const std::string& fontPath)
+    : fontPath_(fontPath.empty() ? FindFontPath() : fontPath), font_(EmojiFont::Open(fontPath_)) {}
 
 EmojiRasterizer::~EmojiRasterizer() = default;
 
@@ -517,13 +301,13 @@ bool EmojiRasterizer::CanDraw(const Codepoints& emoji) const {
 
 bool EmojiRasterizer::RenderArt(const Codepoints& emoji, std::vector<std::uint8_t>& premultiplied) {
     if (!font_ || emoji.empty()) return false;
-    if (const FT_UInt glyph = font_->ResolveGlyph(emoji)) return font_->DrawGlyph(glyph, premultiplied);
+    if (const unsigned glyph = font_->ResolveGlyph(emoji)) return font_->DrawGlyph(glyph, premultiplied);
     // A flag the font has no ligature for: its two letters side by side on a plain banner.
     if (emoji.size() != 2 || !IsRegionalIndicator(emoji[0]) || !IsRegionalIndicator(emoji[1])) return false;
     DrawBanner(premultiplied);
     std::vector<std::uint8_t> letter;
     for (int k = 0; k < 2; ++k) {
-        const FT_UInt glyph = font_->ResolveGlyph({emoji[k]});
+        const unsigned glyph = font_->ResolveGlyph({emoji[k]});
         if (glyph == 0 || !font_->DrawGlyph(glyph, letter)) return false;
         const Box box = OpaqueBox(letter, 64);
         if (box.x1 < 0) continue;

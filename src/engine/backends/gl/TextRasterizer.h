@@ -1,14 +1,13 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Canvas.h"
-#include "engine/backends/sdl/EmojiRasterizer.h"
-
-typedef struct _TTF_Font TTF_Font;
+#include "engine/backends/gl/EmojiRasterizer.h"
 
 namespace engine {
 
@@ -30,9 +29,10 @@ struct TextImage {
     std::vector<std::uint8_t> rgba;
 };
 
-// Draws interface text with SDL2_ttf in a rounded font (Quicksand), falling back to DejaVu Sans for
-// characters the first font lacks and to colour emoji for emoji. Words wrap at the wrap width.
-// Without any font it logs one error and draws nothing.
+// Draws interface text in a rounded font (Quicksand), falling back to DejaVu Sans for characters the first
+// font lacks and to colour emoji for emoji. Words wrap at the wrap width. Without any font it logs one error
+// and draws nothing. The desktop draws with SDL2_ttf, the browser with its 2D canvas: each backend supplies
+// the implementation.
 class TextRasterizer {
 public:
     // `emoji` may be null: emoji then fall back like any other missing character.
@@ -44,34 +44,14 @@ public:
     // Opens the fonts from `fontDirs` and then (unless told not to) the usual system folders; the first folder
     // holding a font wins. False with an error line when none opens.
     bool Open(const std::vector<std::string>& fontDirs = {}, bool searchSystemFolders = true);
-    bool HasFont() const { return faces_[0].font != nullptr; }
-    const std::string& FontPath(bool bold = false) const { return faces_[bold ? 1 : 0].path; }
+    bool HasFont() const;
+    const std::string& FontPath(bool bold = false) const;
 
     TextImage Render(std::string_view utf8, const TextStyle& style);
 
 private:
-    struct Face {
-        TTF_Font* font = nullptr;
-        std::string path;
-    };
-    // A stretch of one line drawn with one font (0 primary, 1 fallback) or as one emoji (2).
-    struct Run {
-        int source = 0;
-        std::string text;  // UTF-8, for the fonts
-        Codepoints emoji;  // for an emoji run
-    };
-    using Line = std::vector<Run>;
-
-    TTF_Font* FontFor(int source, bool bold) const;
-    void Split(const std::u32string& text, bool bold, Line& out) const;
-    int Measure(const Line& line, const TextStyle& style) const;
-    void Layout(const std::u32string& text, const TextStyle& style, std::vector<Line>& lines) const;
-    int EmojiSize(const TextStyle& style) const;
-
-    EmojiRasterizer* emoji_;
-    // Primary regular, primary bold, fallback regular, fallback bold.
-    std::array<Face, 4> faces_{};
-    bool ttfStarted_ = false;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace engine

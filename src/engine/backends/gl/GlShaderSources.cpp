@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/GlShaderSources.h"
+#include "engine/backends/gl/GlShaderSources.h"
 
 namespace engine::shaders {
 

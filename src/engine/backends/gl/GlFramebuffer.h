@@ -1,9 +1,9 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "engine/backends/gl/Gl.h"
 
 #include <string>
 
-#include "engine/backends/sdl/FrameImage.h"
+#include "engine/backends/gl/FrameImage.h"
 
 namespace engine {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ArtCatalog.h"
+#include "engine/backends/gl/EmojiFont.h"
 
 namespace engine {
 
@@ -67,7 +68,7 @@ struct CatalogAtlas {
 class EmojiRasterizer {
 public:
     // Size of the font's art square, in pixels.
-    static constexpr int kArtSize = 128;
+    static constexpr int kArtSize = EmojiFont::kArtSize;
     static constexpr int kDefaultVoxelSize = 20;
 
     // The system's Noto Color Emoji file: the usual fontconfig location, else a search of the font folders;
@@ -103,12 +104,11 @@ public:
     std::vector<AtlasImage> MakeVoxelPictures(const ArtCatalog& catalog, int size = kDefaultVoxelSize);
 
 private:
-    struct Font;
     // The 128 x 128 premultiplied RGBA art of `emoji`; false when the font cannot draw it.
     bool RenderArt(const Codepoints& emoji, std::vector<std::uint8_t>& premultiplied);
 
     std::string fontPath_;
-    std::unique_ptr<Font> font_;
+    std::unique_ptr<EmojiFont> font_;
 };
 
 }  // namespace engine

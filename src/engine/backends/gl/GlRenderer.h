@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "engine/backends/gl/Gl.h"
 
 #include <array>
 #include <cstdint>
@@ -12,13 +12,13 @@
 #include <glm/vec4.hpp>
 
 #include "engine/Render.h"
-#include "engine/backends/sdl/CanvasRenderer.h"
-#include "engine/backends/sdl/FrameImage.h"
-#include "engine/backends/sdl/GlFramebuffer.h"
-#include "engine/backends/sdl/GlProgram.h"
-#include "engine/backends/sdl/SpriteAtlas.h"
-#include "engine/backends/sdl/TextTextureCache.h"
-#include "engine/backends/sdl/UnitMeshes.h"
+#include "engine/backends/gl/CanvasRenderer.h"
+#include "engine/backends/gl/FrameImage.h"
+#include "engine/backends/gl/GlFramebuffer.h"
+#include "engine/backends/gl/GlProgram.h"
+#include "engine/backends/gl/SpriteAtlas.h"
+#include "engine/backends/gl/TextTextureCache.h"
+#include "engine/backends/gl/UnitMeshes.h"
 
 namespace engine {
 

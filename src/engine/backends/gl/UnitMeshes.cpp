@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/UnitMeshes.h"
+#include "engine/backends/gl/UnitMeshes.h"
 
 #include <array>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "engine/backends/gl/Gl.h"
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/Canvas.h"
-#include "engine/backends/sdl/GlProgram.h"
+#include "engine/backends/gl/GlProgram.h"
 
 namespace engine {
 

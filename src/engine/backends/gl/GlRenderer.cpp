@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/GlRenderer.h"
+#include "engine/backends/gl/GlRenderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +16,9 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
-#include "engine/backends/sdl/EmojiRasterizer.h"
-#include "engine/backends/sdl/GlShaderSources.h"
-#include "engine/backends/sdl/TextRasterizer.h"
+#include "engine/backends/gl/EmojiRasterizer.h"
+#include "engine/backends/gl/GlShaderSources.h"
+#include "engine/backends/gl/TextRasterizer.h"
 
 namespace engine {
 namespace {

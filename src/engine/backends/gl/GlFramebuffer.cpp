@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/GlFramebuffer.h"
+#include "engine/backends/gl/GlFramebuffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "engine/backends/gl/Gl.h"
 
 #include <string>
 #include <utility>
@@ -7,7 +7,7 @@
 
 #include "engine/ArtCatalog.h"
 #include "engine/Render.h"
-#include "engine/backends/sdl/EmojiRasterizer.h"
+#include "engine/backends/gl/EmojiRasterizer.h"
 
 namespace engine {
 

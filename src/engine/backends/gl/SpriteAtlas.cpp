@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/SpriteAtlas.h"
+#include "engine/backends/gl/SpriteAtlas.h"
 
 #include <algorithm>
 

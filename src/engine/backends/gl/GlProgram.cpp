@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/GlProgram.h"
+#include "engine/backends/gl/GlProgram.h"
 
 #include <vector>
 
