@@ -21,11 +21,6 @@ Key KeyOf(SDL_Keycode code) {
 
 }  // namespace
 
-SdlInputTranslator::SdlInputTranslator() {
-    pending_.reserve(64);
-    replay_.reserve(64);
-}
-
 void SdlInputTranslator::SetViewport(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
     windowWidth_ = windowWidth > 0 ? windowWidth : 1;
     windowHeight_ = windowHeight > 0 ? windowHeight : 1;
@@ -41,101 +36,6 @@ glm::vec2 SdlInputTranslator::MouseToPixels(int x, int y) const {
     const float sx = static_cast<float>(drawableWidth_) / static_cast<float>(windowWidth_);
     const float sy = static_cast<float>(drawableHeight_) / static_cast<float>(windowHeight_);
     return {static_cast<float>(x) * sx, static_cast<float>(windowHeight_ - y) * sy};
-}
-
-int SdlInputTranslator::activePointers() const {
-    int count = 0;
-    for (const Slot& s : slots_) count += s.state == SlotState::Down ? 1 : 0;
-    return count;
-}
-
-int SdlInputTranslator::SlotFor(std::int64_t source, bool press) {
-    if (source == kMouseSource) return kMouseFingerId;
-    for (int i = 1; i < Input::kMaxTouches; ++i) {
-        const Slot& s = slots_[static_cast<size_t>(i)];
-        if (s.source == source && (s.state == SlotState::Down || s.pending > 0)) return i;
-    }
-    if (!press) return -1;
-    for (int i = 1; i < Input::kMaxTouches; ++i) {
-        Slot& s = slots_[static_cast<size_t>(i)];
-        if (s.state == SlotState::Free && s.pending == 0) {
-            s.source = source;
-            return i;
-        }
-    }
-    return -1;
-}
-
-void SdlInputTranslator::BeginFrame(Input& input) {
-    for (Slot& s : slots_) {
-        s.beganThisFrame = false;
-        if (s.state == SlotState::EndedThisFrame) s.state = SlotState::Free;
-        s.pending = 0;
-    }
-    replay_.swap(pending_);
-    pending_.clear();
-    for (const PointerEvent& event : replay_) Dispatch(event, input);
-    replay_.clear();
-}
-
-void SdlInputTranslator::Dispatch(const PointerEvent& event, Input& input) {
-    Slot& s = slots_[static_cast<size_t>(event.slot)];
-    bool holdBack = s.pending > 0;  // keep the order of this pointer's events
-    if (!holdBack) {
-        switch (event.action) {
-            case Action::Down:
-                holdBack = s.state == SlotState::EndedThisFrame || s.beganThisFrame;
-                break;
-            case Action::Up:
-            case Action::Cancel:
-                holdBack = s.beganThisFrame;
-                break;
-            case Action::Move:
-                break;
-        }
-    }
-    if (holdBack) {
-        ++s.pending;
-        pending_.push_back(event);
-        return;
-    }
-    Apply(event, input);
-}
-
-void SdlInputTranslator::Apply(const PointerEvent& event, Input& input) {
-    Slot& s = slots_[static_cast<size_t>(event.slot)];
-    const bool mouse = event.slot == kMouseFingerId;
-    Touch touch;
-    touch.fingerId = event.slot;
-    touch.position = event.position;
-    switch (event.action) {
-        case Action::Down:
-            if (s.state == SlotState::Down) return;
-            s.state = SlotState::Down;
-            s.beganThisFrame = true;
-            touch.phase = TouchPhase::Began;
-            break;
-        case Action::Move:
-            if (s.state != SlotState::Down) return;
-            touch.phase = TouchPhase::Moved;
-            break;
-        case Action::Up:
-        case Action::Cancel:
-            if (s.state != SlotState::Down) return;
-            s.state = SlotState::EndedThisFrame;
-            touch.phase = event.action == Action::Up ? TouchPhase::Ended : TouchPhase::Canceled;
-            break;
-    }
-    s.position = event.position;
-    input.AddOrUpdateTouch(touch);
-    if (mouse) input.SetMouse(event.position, s.state == SlotState::Down);
-}
-
-void SdlInputTranslator::CancelAll(Input& input) {
-    for (int i = 0; i < Input::kMaxTouches; ++i) {
-        const Slot& s = slots_[static_cast<size_t>(i)];
-        if (s.state == SlotState::Down || s.pending > 0) Dispatch({i, Action::Cancel, s.position}, input);
-    }
 }
 
 void SdlInputTranslator::HandleKey(SDL_Keycode code, bool down, Input& input) {
@@ -162,32 +62,33 @@ bool SdlInputTranslator::Handle(const SDL_Event& event, Input& input) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const bool press = event.type == SDL_FINGERDOWN;
-            const int slot = SlotFor(static_cast<std::int64_t>(event.tfinger.fingerId), press);
-            if (slot < 0) return true;
-            const Action action = press ? Action::Down : event.type == SDL_FINGERUP ? Action::Up : Action::Move;
-            Dispatch({slot, action, FingerToPixels(event.tfinger.x, event.tfinger.y)}, input);
-            return true;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            // Touches arrive as finger events; SDL's mouse copies of them would count twice.
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return true;
-            mousePosition_ = MouseToPixels(event.button.x, event.button.y);
-            Dispatch({kMouseFingerId, event.type == SDL_MOUSEBUTTONDOWN ? Action::Down : Action::Up, mousePosition_},
-                     input);
-            return true;
-        case SDL_MOUSEMOTION: {
-            if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
-            mousePosition_ = MouseToPixels(event.motion.x, event.motion.y);
-            const Slot& s = slots_[kMouseFingerId];
-            if (s.state == SlotState::Down || s.pending > 0) {
-                Dispatch({kMouseFingerId, Action::Move, mousePosition_}, input);
+            const auto finger = static_cast<std::int64_t>(event.tfinger.fingerId);
+            const glm::vec2 position = FingerToPixels(event.tfinger.x, event.tfinger.y);
+            if (event.type == SDL_FINGERDOWN) {
+                pointers_.FingerDown(finger, position, input);
+            } else if (event.type == SDL_FINGERUP) {
+                pointers_.FingerUp(finger, position, input);
             } else {
-                input.SetMouse(mousePosition_, false);
+                pointers_.FingerMove(finger, position, input);
             }
             return true;
         }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // Touches arrive as finger events; SDL's mouse copies of them would count twice.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return true;
+            const glm::vec2 position = MouseToPixels(event.button.x, event.button.y);
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                pointers_.MouseDown(position, input);
+            } else {
+                pointers_.MouseUp(position, input);
+            }
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
+            pointers_.MouseMove(MouseToPixels(event.motion.x, event.motion.y), input);
+            return true;
         case SDL_KEYDOWN:
             if (event.key.repeat == 0) HandleKey(event.key.keysym.sym, true, input);
             return true;

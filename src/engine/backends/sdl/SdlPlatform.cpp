@@ -6,12 +6,12 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "engine/Context.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/OpenableUrl.h"
 #include "engine/Time.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/sdl/SdlInputTranslator.h"
@@ -236,19 +236,7 @@ bool SdlPlatform::SaveScreenshot(const std::string& path) {
     return true;
 }
 
-bool SdlPlatform::IsOpenableUrl(std::string_view url) {
-    constexpr std::string_view kScheme = "https://";
-    if (url.size() <= kScheme.size()) return false;
-    for (size_t i = 0; i < kScheme.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
-    }
-    // A host must follow, and nothing that a shell or a browser's command line could read as a separator.
-    if (url[kScheme.size()] == '/') return false;
-    return std::none_of(url.begin(), url.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u <= 0x20 || u == 0x7F || c == '"' || c == '\'' || c == '`' || c == '\\';
-    });
-}
+bool SdlPlatform::IsOpenableUrl(std::string_view url) { return engine::IsOpenableUrl(url); }
 
 bool SdlPlatform::OpenUrl(std::string_view url) {
     const std::string text(url);
