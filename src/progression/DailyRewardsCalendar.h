@@ -1,0 +1,51 @@
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "foundation/BufferType.h"
+
+// The seven-day login calendar: the gift of each day and the decision, on a regular level's first visit
+// of a calendar day, which day of the cycle the player has reached.
+class DailyRewardsCalendar {
+public:
+    static constexpr int Days = 7;
+
+    struct DailyGift {
+        int Coins = 0;
+        BufferType Buffer = BufferType::Hint;
+        int BufferCount = 0;
+    };
+    // Days 1 ... 7.
+    static constexpr std::array<DailyGift, Days> Gifts = {{
+        {200, BufferType::Hint, 0},
+        {400, BufferType::Hint, 0},
+        {0, BufferType::TurnOverColumn, 3},
+        {600, BufferType::Hint, 0},
+        {0, BufferType::Robot, 3},
+        {800, BufferType::Hint, 0},
+        {1000, BufferType::FlipTiles, 3},
+    }};
+
+    struct Decision {
+        // The day to show, 1 ... 7; −1 for no dialog.
+        int Day = -1;
+        // The cycle starts again today (today becomes its day 1).
+        bool RestartCycle = false;
+        // Today is stored as the last evaluated date. Not when the clock stands before that date: the
+        // dates up to it have had their evaluation, and walking the clock forward again must not pay them
+        // a second time.
+        bool StoreToday = true;
+    };
+
+    // The decision for a visit today, from the stored last evaluated date and the cycle's first day (date
+    // texts "yyyy-MM-dd", empty when never written). A stored text that is not a date counts as absent
+    // for the cycle start and as "already evaluated" for the last visit, so a damaged store never pays.
+    static Decision Decide(std::string_view today, std::string_view lastLoginDate, std::string_view dailyRewardsDate);
+
+    // Decides for the game clock's today, stores the dates the decision asks for, and returns the day to
+    // show (−1 for none).
+    static int ProcessDay();
+
+    // Pays the gift of a day 1 ... 7 into the coins and booster stock; any other day pays nothing.
+    static void Grant(int day);
+};
