@@ -1,0 +1,153 @@
+#include "ui/ChestDialog.h"
+
+#include <string>
+
+#include "engine/Canvas.h"
+#include "engine/Context.h"
+#include "engine/GameObject.h"
+#include "foundation/DelayUtil.h"
+#include "foundation/EventManager.h"
+#include "foundation/GameSceneData.h"
+#include "foundation/Log.h"
+#include "foundation/MessageSystemEvents.h"
+#include "progression/ChestRewards.h"
+#include "services/GameAdsManager.h"
+#include "ui/AudioManager.h"
+#include "ui/ChestItem.h"
+#include "ui/DialogStyle.h"
+#include "ui/KeysLabel.h"
+#include "ui/ToastCanvas.h"
+
+void ChestDialog::OnEnable() {
+    done_ = false;
+    RefreshKeys();
+}
+
+void ChestDialog::RefreshKeys() {
+    const int keys = GameSceneData::Instance().KeyCount;
+    if (KeysLabelRef) KeysLabelRef->SetHighlightCount(keys);
+    // A closed chest takes a press only while a key is left: the screen shows which chests can open.
+    for (ChestItem* item : Items) {
+        if (auto* button = item->gameObject()->GetComponent<engine::Button>()) button->interactable = keys > 0 && !item->Opened;
+    }
+}
+
+void ChestDialog::OnClickItem(ChestItem* item) {
+    GameSceneData& run = GameSceneData::Instance();
+    if (!item || run.KeyCount <= 0 || item->Opened || done_) return;
+    const ChestRewards::Content content = ChestRewards::Draw(engine::Context::Current().random());
+    ChestRewards::Grant(content);
+    if (item->RewardIcon) {
+        engine::Sprite icon = CoinIcon;
+        if (!content.IsCoins) {
+            switch (content.Buffer) {
+                case BufferType::Hint: icon = HintIcon; break;
+                case BufferType::TurnOverColumn: icon = TurnOverColumnIcon; break;
+                case BufferType::FlipTiles: icon = FlipTilesIcon; break;
+                case BufferType::Robot: icon = RobotIcon; break;
+                case BufferType::ReplaceTheTile: break;
+            }
+        }
+        item->RewardIcon->sprite = icon;
+    }
+    if (item->RewardText) item->RewardText->text = std::to_string(content.Amount);
+    item->PlayRewardAnimation();
+    AudioManager::Instance().OnGetCoins();
+    run.KeyCount -= 1;
+    ++OpenCount;
+    RefreshKeys();
+    if (OpenCount == KeysPerShowing) {
+        if (MoreKeysButton) MoreKeysButton->SetActive(true);
+        StartCoroutine(ZembrikGames::DelayUtil::Delay(ThanksDelay, [this] {
+            if (!GotMoreKeys && ThanksButton) ThanksButton->SetActive(true);
+        }));
+    }
+    if (OpenCount == KeysPerShowing + MoreKeys) {
+        StartCoroutine(ZembrikGames::DelayUtil::Delay(NextActionDelay, [this] { RunNextAction(); }));
+    }
+}
+
+void ChestDialog::OnClickMoreKeys() {
+    if (waitingForAdvert_ || GotMoreKeys || done_) return;
+    GameAdsManager& ads = GameAdsManager::Instance();
+    if (!ads.IsRADValid()) {
+        ZembrikGames::ToastCanvas::Instance().Show(AdNotReadyToast, 1.0f);
+        return;
+    }
+    waitingForAdvert_ = true;
+    ads.ShowRAD(MoreKeysAdLocation, [this, alive = alive_](bool success) {
+        if (!*alive) return;
+        waitingForAdvert_ = false;
+        if (!success || done_) return;
+        if (MoreKeysButton) MoreKeysButton->SetActive(false);
+        if (ThanksButton) ThanksButton->SetActive(false);
+        GameSceneData::Instance().KeyCount += MoreKeys;
+        GotMoreKeys = true;
+        RefreshKeys();
+    });
+}
+
+void ChestDialog::NextLevel() { RunNextAction(); }
+
+void ChestDialog::RunNextAction() {
+    if (done_) return;
+    done_ = true;
+    // Keys bought and not used belong to this showing only; the stored count was set to 0 before it.
+    GameSceneData::Instance().KeyCount = 0;
+    if (NextAction) {
+        NextAction();
+        return;
+    }
+    ZembrikGames::Log::e("ChestDialog: no next step was set; loading the next level");
+    EasyMessageSystem::EventManager::Instance().Notify(EasyMessageSystem::MessageSystemEvents::Game::ReloadGameScene);
+}
+
+ChestDialog* BuildChestDialog(engine::GameObject* canvasParent) {
+    using Colors = DialogStyle::Colors;
+    constexpr glm::vec2 kPanelSize{960.0f, 1500.0f};
+    constexpr float kCell = 250.0f;
+    constexpr float kStep = 280.0f;
+    constexpr int kChests = 9;
+
+    engine::GameObject* panel = nullptr;
+    engine::GameObject* root = DialogStyle::ModalFrame(canvasParent, "ChestDialog", "OPEN CHESTS", kPanelSize, &panel);
+    auto* dialog = root->AddComponent<ChestDialog>();
+    DialogStyle::Label(panel, "Message", "Each key opens one chest", DialogStyle::BodyTextSize * 0.8f,
+                       glm::vec2(800.0f, 70.0f), glm::vec2(0.0f, 530.0f));
+    dialog->KeysLabelRef = BuildKeysLabel(panel, "KeysLabel", 90.0f);
+    dialog->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition = {0.0f, 420.0f};
+
+    for (int i = 0; i < kChests; ++i) {
+        const glm::vec2 at{(static_cast<float>(i % 3) - 1.0f) * kStep, 150.0f - static_cast<float>(i / 3) * kStep};
+        engine::Image* face =
+            DialogStyle::RoundedPanel(panel, "ChestItem", glm::vec2(kCell), at, {0.98f, 0.86f, 0.62f, 1.0f}, 40.0f);
+        engine::GameObject* cell = face->gameObject();
+        auto* item = cell->AddComponent<ChestItem>();
+        item->ChestIcon = DialogStyle::Icon(cell, "ChestIcon", "chest", kCell * 0.8f, glm::vec2(0.0f))->gameObject();
+        engine::GameObject* content = DialogStyle::Stretch(cell, "RewardContent")->gameObject();
+        item->RewardIcon = DialogStyle::Icon(content, "RewardIcon", "coin", kCell * 0.5f, {0.0f, 25.0f});
+        item->RewardText = DialogStyle::Label(content, "RewardText", "", 54.0f, {kCell, 70.0f}, {0.0f, -80.0f},
+                                              Colors::Ink, true);
+        content->SetActive(false);
+        item->RewardContent = content;
+        cell->AddComponent<engine::Button>()->AddListener([dialog, item] { dialog->OnClickItem(item); });
+        dialog->Items.push_back(item);
+    }
+
+    engine::Button* more = DialogStyle::BigButton(panel, "MoreKeysButton", "+3 KEYS", {0.0f, -530.0f},
+                                                  Colors::Purple, "advert");
+    more->AddListener([dialog] { dialog->OnClickMoreKeys(); });
+    more->gameObject()->SetActive(false);
+    engine::Button* thanks = DialogStyle::TextButton(panel, "ThanksButton", "No, thanks", {0.0f, -660.0f});
+    thanks->AddListener([dialog] { dialog->NextLevel(); });
+    thanks->gameObject()->SetActive(false);
+    dialog->MoreKeysButton = more->gameObject();
+    dialog->ThanksButton = thanks->gameObject();
+
+    dialog->CoinIcon = engine::GetSprite("icons/coin");
+    dialog->HintIcon = engine::GetSprite("icons/booster_hint");
+    dialog->TurnOverColumnIcon = engine::GetSprite("icons/booster_turn_over_column");
+    dialog->FlipTilesIcon = engine::GetSprite("icons/booster_flip_tiles");
+    dialog->RobotIcon = engine::GetSprite("icons/booster_robot");
+    return dialog;
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Render.h"
+
+namespace engine {
+class GameObject;
+}
+class ChestItem;
+class KeysLabel;
+
+// The chest screen after a won level that left three keys: each key opens one chest, and one rewarded
+// advert buys three more keys after the third opening. Done after the sixth opening or on "No, thanks".
+class ChestDialog : public engine::Component {
+public:
+    static constexpr const char* MoreKeysAdLocation = "MoreKeys";
+    static constexpr const char* AdNotReadyToast = "Ad is not ready!";
+    static constexpr int KeysPerShowing = 3;
+    static constexpr int MoreKeys = 3;
+    static constexpr float ThanksDelay = 2.0f;
+    static constexpr float NextActionDelay = 2.0f;
+
+    engine::GameObject* MoreKeysButton = nullptr;
+    engine::GameObject* ThanksButton = nullptr;
+    KeysLabel* KeysLabelRef = nullptr;
+    engine::Sprite CoinIcon;
+    engine::Sprite HintIcon;
+    engine::Sprite TurnOverColumnIcon;
+    engine::Sprite FlipTilesIcon;
+    engine::Sprite RobotIcon;
+    std::vector<ChestItem*> Items;
+    // What to do when the screen is done; the level-complete dialog sets it to its next-level step.
+    std::function<void()> NextAction;
+    int OpenCount = 0;
+    bool GotMoreKeys = false;
+
+    // Opens a closed chest with one of the keys of the run record.
+    void OnClickItem(ChestItem* item);
+    // Three more keys for a rewarded advert.
+    void OnClickMoreKeys();
+    // Leaves the screen (the decline button).
+    void NextLevel();
+
+protected:
+    void OnEnable() override;
+    void OnDestroy() override { *alive_ = false; }
+
+private:
+    void RefreshKeys();
+    // Runs NextAction once; without one the next level loads, with an error line.
+    void RunNextAction();
+
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool waitingForAdvert_ = false;
+    bool done_ = false;
+};
+
+// Creates the screen (inactive) under the scene's canvas: nine chests, the key counter, the more-keys
+// offer and the decline button.
+ChestDialog* BuildChestDialog(engine::GameObject* canvasParent);

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DialogsTestFixture.h"
+#include "foundation/GameDataManager.h"
+#include "foundation/GameSceneData.h"
+#include "progression/PlayerRewards.h"
+#include "ui/ChestDialog.h"
+#include "ui/ChestItem.h"
+#include "ui/KeysLabel.h"
+
+namespace {
+
+using ZembrikGames::GameDataManager;
+using Key = GameDataManager::DataKey;
+
+class ChestDialogTest : public DialogsTest {
+protected:
+    // The chest screen opening with three keys in the run record.
+    void Open(bool adsReady) {
+        Build([this](engine::GameObject* canvas) { dialog_ = BuildChestDialog(canvas); });
+        ServicesSettings settings;
+        settings.advertsAvailable = adsReady;
+        InitProvider(settings);
+        GameSceneData::Instance().KeyCount = 3;
+        dialog_->NextAction = [this] { ++nextActions_; };
+        dialog_->gameObject()->SetActive(true);
+        RunSeconds(1.0 / 60.0);
+    }
+    void OpenChest(size_t i) { dialog_->Items[i]->gameObject()->GetComponent<engine::Button>()->Click(); }
+    int LitKeys() const {
+        int lit = 0;
+        for (engine::GameObject* key : dialog_->KeysLabelRef->Keys) lit += key->activeSelf();
+        return lit;
+    }
+    // Coins plus every booster, each booster counted as one.
+    static int Wealth() {
+        int total = GameDataManager::Instance().GetIntValue(Key::Currency);
+        for (BufferType type : kBufferTypes) total += PlayerRewards::GetBufferCount(type);
+        return total;
+    }
+
+    ChestDialog* dialog_ = nullptr;
+    int nextActions_ = 0;
+};
+
+TEST_F(ChestDialogTest, ThreeKeysOpenThreeChestsThenTheOfferAndTheDecline) {
+    Open(/*adsReady=*/false);
+    ASSERT_GE(dialog_->Items.size(), 6u);
+    EXPECT_EQ(LitKeys(), 3);
+    const int before = Wealth();
+    int shown = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        OpenChest(i);
+        shown += std::stoi(dialog_->Items[i]->RewardText->text);
+        EXPECT_TRUE(dialog_->Items[i]->Opened);
+        EXPECT_TRUE(dialog_->Items[i]->RewardContent->activeSelf());
+    }
+    // What the chests show is what was paid.
+    EXPECT_EQ(Wealth() - before, shown);
+    EXPECT_EQ(GameSceneData::Instance().KeyCount, 0);
+    EXPECT_EQ(LitKeys(), 0);
+    // An opened chest, or any chest without a key, takes no press.
+    OpenChest(0);
+    OpenChest(5);
+    EXPECT_EQ(dialog_->OpenCount, 3);
+    EXPECT_FALSE(dialog_->Items[5]->Opened);
+
+    EXPECT_TRUE(Shown(dialog_->gameObject(), "MoreKeysButton"));
+    EXPECT_FALSE(Shown(dialog_->gameObject(), "ThanksButton"));
+    Control(dialog_->gameObject(), "MoreKeysButton")->Click();
+    EXPECT_TRUE(ToastShown());
+    EXPECT_EQ(ToastText(), "Ad is not ready!");
+    RunSeconds(2.1);
+    ASSERT_TRUE(Shown(dialog_->gameObject(), "ThanksButton"));
+    EXPECT_EQ(nextActions_, 0);
+    Control(dialog_->gameObject(), "ThanksButton")->Click();
+    Control(dialog_->gameObject(), "ThanksButton")->Click();
+    EXPECT_EQ(nextActions_, 1);
+}
+
+TEST_F(ChestDialogTest, AWatchedAdvertGivesThreeMoreKeysAndTheSixthOpeningMovesOn) {
+    Open(/*adsReady=*/true);
+    for (size_t i = 0; i < 3; ++i) OpenChest(i);
+    Control(dialog_->gameObject(), "MoreKeysButton")->Click();
+    EXPECT_EQ(Provider().Advert().location, "MoreKeys");
+    RunSeconds(3.5);
+    EXPECT_TRUE(dialog_->GotMoreKeys);
+    EXPECT_EQ(GameSceneData::Instance().KeyCount, 3);
+    EXPECT_EQ(LitKeys(), 3);
+    EXPECT_FALSE(Shown(dialog_->gameObject(), "MoreKeysButton"));
+    EXPECT_FALSE(Shown(dialog_->gameObject(), "ThanksButton"));
+    for (size_t i = 3; i < 6; ++i) OpenChest(i);
+    EXPECT_EQ(dialog_->OpenCount, 6);
+    RunSeconds(1.9);
+    EXPECT_EQ(nextActions_, 0);
+    RunSeconds(0.2);
+    EXPECT_EQ(nextActions_, 1);
+    // The decline offer never came back after the keys were bought.
+    EXPECT_FALSE(Shown(dialog_->gameObject(), "ThanksButton"));
+}
+
+TEST_F(ChestDialogTest, WithoutANextStepTheNextLevelLoads) {
+    Open(/*adsReady=*/false);
+    dialog_->NextAction = nullptr;
+    dialog_->NextLevel();
+    EXPECT_EQ(published_, std::vector<std::string>{std::string(Events::ReloadGameScene)});
+}
+
+}  // namespace
