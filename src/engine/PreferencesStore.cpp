@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/SqliteFile.h"
 
 namespace engine {
 namespace {
@@ -36,90 +37,43 @@ struct StatementDeleter {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-// Damage means the bytes are not a usable store; anything else (permissions, I/O, a full disk) is not
-// the file's fault, and setting a good store aside for it would lose the player's progress.
-bool IsDamage(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
-}
+using sqlite::ErrorText;
+using sqlite::IsDamage;
+using sqlite::QueryText;
 
-std::string ErrorText(sqlite3* db, int rc) {
-    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return text.empty() ? sqlite3_errstr(rc) : text;
-}
+// A key the game never uses: the open-time probe writes it and takes it out again in one transaction.
+constexpr const char* kProbeKey = "engine.PreferencesStore.probe";
 
-// Runs a pragma or statement that answers with at most one row and returns its first column as text.
-int QueryText(sqlite3* db, const char* sql, std::string* out) {
+// Proves the store can take a write: a probe row written, read back and removed in one committed
+// transaction. A store that opens but cannot save (its -shm not creatable, a full disk, a file that
+// refuses writes) would otherwise lose every value of the run with nothing but error lines.
+int ProbeWrite(sqlite3* db, std::string* reason) {
+    const auto failed = [&](int rc) {
+        *reason = "it cannot be written (" + ErrorText(db, rc) + ")";
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    };
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    Statement statement(raw);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(statement.get());
-    if (rc == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-        out->assign(text ? text : "");
-        return SQLITE_OK;
+    rc = sqlite3_prepare_v2(db, kUpsert, -1, &raw, nullptr);
+    Statement upsert(raw);
+    if (rc != SQLITE_OK) return failed(rc);
+    sqlite3_bind_text(upsert.get(), 1, kProbeKey, -1, SQLITE_STATIC);
+    sqlite3_bind_int(upsert.get(), 2, 0);
+    sqlite3_bind_int(upsert.get(), 3, 20261224);
+    if ((rc = sqlite3_step(upsert.get())) != SQLITE_DONE) return failed(rc);
+    std::string back;
+    const std::string select = std::string("SELECT value FROM prefs WHERE key = '") + kProbeKey + "'";
+    if ((rc = QueryText(db, select.c_str(), &back)) != SQLITE_OK) return failed(rc);
+    if (back != "20261224") {
+        *reason = "it does not give back what was written";
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return SQLITE_IOERR;
     }
-    out->clear();
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-// "20261222T205500Z": the moment a damaged store was set aside, in UTC.
-std::string UtcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
-    return stamp;
-}
-
-// Renames the database and its -wal/-shm side files to <path>.corrupt-<stamp>[-n], keeping every byte.
-bool SetAside(const std::string& path, std::string* aside, std::string* error) {
-    std::string base = path + ".corrupt-" + UtcStamp();
-    std::string target = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) {
-        target = base + "-" + std::to_string(n);
-    }
-    fs::rename(path, target, ec);
-    if (ec) {
-        *error = "cannot move damaged preferences store " + path + " aside: " + ec.message();
-        return false;
-    }
-    for (const char* side : {"-wal", "-shm"}) {
-        if (fs::exists(path + side, ec)) {
-            fs::rename(path + side, target + side, ec);
-            if (ec) Log::Error("preferences: cannot move " + path + side + " aside: " + ec.message());
-        }
-    }
-    *aside = std::move(target);
-    return true;
-}
-
-// The table must be exactly (key primary key, kind, value): another shape is not ours to guess at.
-int CheckShape(sqlite3* db, bool* exists, std::string* reason) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &raw, nullptr);
-    Statement statement(raw);
-    if (rc != SQLITE_OK) return rc;
-    static constexpr const char* kColumns[] = {"key", "kind", "value"};
-    int count = 0;
-    bool shapeOk = true;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
-        const int pk = sqlite3_column_int(statement.get(), 5);
-        if (count >= 3 || !name || sqlite3_stricmp(name, kColumns[count]) != 0 || (pk != 0) != (count == 0)) {
-            shapeOk = false;
-        }
-        ++count;
-    }
-    if (rc != SQLITE_DONE) return rc;
-    *exists = count > 0;
-    if (*exists && (!shapeOk || count != 3)) {
-        *reason = "table prefs has the wrong shape";
-        return SQLITE_FORMAT;
-    }
+    const std::string remove = std::string("DELETE FROM prefs WHERE key = '") + kProbeKey + "'";
+    if ((rc = sqlite3_exec(db, remove.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return failed(rc);
+    if ((rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return failed(rc);
     return SQLITE_OK;
 }
 
@@ -176,7 +130,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::string& data
     if (status == OpenStatus::Damaged) {
         store->CloseDatabase();
         std::string aside;
-        if (!SetAside(path, &aside, error)) return nullptr;
+        if (!sqlite::SetAside(path, &aside, error)) return nullptr;
         Log::Error("preferences store " + path + " is damaged (" + reason + "); moved it to " + aside +
                    " and started a fresh store");
         status = store->OpenDatabase(&reason);
@@ -220,11 +174,12 @@ PreferencesStore::OpenStatus PreferencesStore::OpenDatabase(std::string* reason)
     std::string answer;
     // Checks come before anything writes, so a damaged file is set aside as it was found. The header
     // is read by the first statement: a file that is not SQLite shows up here.
-    if ((rc = QueryText(db_, "PRAGMA quick_check", &answer)) != SQLITE_OK) return fail(rc);
-    if (answer != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + answer);
+    std::string checkReason;
+    if ((rc = sqlite::QuickCheck(db_, &checkReason)) != SQLITE_OK) return fail(rc, checkReason);
     bool exists = false;
-    std::string shapeReason;
-    if ((rc = CheckShape(db_, &exists, &shapeReason)) != SQLITE_OK) return fail(rc, shapeReason);
+    if ((rc = sqlite::CheckShape(db_, "prefs", {"key", "kind", "value"}, &exists, &checkReason)) != SQLITE_OK) {
+        return fail(rc, checkReason);
+    }
 
     if ((rc = QueryText(db_, "PRAGMA journal_mode=WAL", &answer)) != SQLITE_OK) return fail(rc);
     if (!inMemory && answer != "wal") {
@@ -235,6 +190,8 @@ PreferencesStore::OpenStatus PreferencesStore::OpenDatabase(std::string* reason)
 
     const OpenStatus loaded = LoadRows(reason);
     if (loaded != OpenStatus::Ok) return loaded;
+    std::string probeReason;
+    if ((rc = ProbeWrite(db_, &probeReason)) != SQLITE_OK) return fail(rc, probeReason);
 
     rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc != SQLITE_OK) return fail(rc);

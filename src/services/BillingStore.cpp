@@ -3,15 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/Log.h"
+#include "engine/SqliteFile.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS owned (product_id TEXT PRIMARY KEY NOT NULL, purchased_ms INTEGER NOT NULL)"
@@ -20,39 +16,21 @@ constexpr const char* kInsert =
     "INSERT INTO owned (product_id, purchased_ms) VALUES (?1, ?2) ON CONFLICT (product_id) DO NOTHING";
 constexpr const char* kSelect = "SELECT product_id FROM owned ORDER BY purchased_ms, product_id";
 
-bool IsDamage(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
-}
-
-// Renames the file and its -wal/-shm side files to <path>.corrupt-<ms>, keeping every byte.
-bool SetAside(const std::string& path, std::string* aside) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    *aside = path + ".corrupt-" + std::to_string(ms);
-    std::error_code ec;
-    fs::rename(path, *aside, ec);
-    if (ec) return false;
-    for (const char* side : {"-wal", "-shm"}) {
-        std::error_code sideEc;
-        if (fs::exists(path + side, sideEc)) fs::rename(path + side, *aside + side, sideEc);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::unique_ptr<BillingStore> BillingStore::Open(const std::string& path) {
     std::unique_ptr<BillingStore> store(new BillingStore(path));
-    int rc = store->OpenDatabase(path.c_str());
-    if (rc != SQLITE_OK && IsDamage(rc)) {
+    std::string reason;
+    int rc = store->OpenDatabase(path.c_str(), &reason);
+    if (rc != SQLITE_OK && engine::sqlite::IsDamage(rc)) {
         store->CloseDatabase();
-        std::string aside;
-        if (SetAside(path, &aside)) {
-            engine::Log::Error("PublisherServices: billing file " + path + " is damaged; set aside as " + aside +
-                               " and started afresh");
-            rc = store->OpenDatabase(path.c_str());
+        std::string aside, error;
+        if (engine::sqlite::SetAside(path, &aside, &error)) {
+            engine::Log::Error("PublisherServices: billing file " + path + " is damaged (" + reason +
+                               "); set aside as " + aside + " and started afresh");
+            rc = store->OpenDatabase(path.c_str(), &reason);
+        } else {
+            engine::Log::Error("PublisherServices: " + error);
         }
     }
     if (rc == SQLITE_OK) {
@@ -63,40 +41,57 @@ std::unique_ptr<BillingStore> BillingStore::Open(const std::string& path) {
                        "); purchases are kept for this run only");
     store->CloseDatabase();
     store->owned_.clear();
-    if (store->OpenDatabase(":memory:") != SQLITE_OK) store->CloseDatabase();
+    if (store->OpenDatabase(":memory:", &reason) != SQLITE_OK) store->CloseDatabase();
     return store;
 }
 
 std::unique_ptr<BillingStore> BillingStore::OpenInMemory() {
     std::unique_ptr<BillingStore> store(new BillingStore(":memory:"));
-    if (store->OpenDatabase(":memory:") != SQLITE_OK) store->CloseDatabase();
+    std::string reason;
+    if (store->OpenDatabase(":memory:", &reason) != SQLITE_OK) store->CloseDatabase();
     return store;
 }
 
 BillingStore::~BillingStore() { CloseDatabase(); }
 
-int BillingStore::OpenDatabase(const char* location) {
+int BillingStore::OpenDatabase(const char* location, std::string* reason) {
+    const auto fail = [&](int rc, std::string text = {}) {
+        *reason = text.empty() ? engine::sqlite::ErrorText(db_, rc) : std::move(text);
+        return rc;
+    };
     int rc = sqlite3_open_v2(location, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return rc;
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    // Until the file is known to be sound nothing may write to it, closing included: a damaged file is
+    // set aside byte for byte as it was found.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db_, 200);
+    std::string checkReason;
+    if ((rc = engine::sqlite::QuickCheck(db_, &checkReason)) != SQLITE_OK) return fail(rc, checkReason);
+    bool exists = false;
+    // A table of another shape under our name is no store of ours: it counts as a damaged file.
+    rc = engine::sqlite::CheckShape(db_, "owned", {"product_id", "purchased_ms"}, &exists, &checkReason);
+    if (rc != SQLITE_OK) return fail(rc, checkReason);
+
     // A purchase is paid for: FULL sync keeps it through a power cut, and purchases are rare.
     rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
+    if (rc == SQLITE_OK && !exists) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
 
-    // A table of another shape under our name is no store of ours: report it as a damaged file.
     sqlite3_stmt* select = nullptr;
     rc = sqlite3_prepare_v2(db_, kSelect, -1, &select, nullptr);
-    if (rc != SQLITE_OK) return (rc & 0xff) == SQLITE_ERROR ? SQLITE_FORMAT : rc;
+    if (rc != SQLITE_OK) return fail(rc);
     owned_.clear();
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         if (text) owned_.emplace_back(text);
     }
     sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) return rc;
+    if (rc != SQLITE_DONE) return fail(rc);
     rc = sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr);
-    return (rc & 0xff) == SQLITE_ERROR ? SQLITE_FORMAT : rc;
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return SQLITE_OK;
 }
 
 void BillingStore::CloseDatabase() {

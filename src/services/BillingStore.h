@@ -32,8 +32,8 @@ public:
 
 private:
     explicit BillingStore(std::string path) : path_(std::move(path)) {}
-    // SQLITE_OK, or the code that stopped opening path_ as a store.
-    int OpenDatabase(const char* location);
+    // SQLITE_OK, or the code that stopped opening the location as a store (with *reason).
+    int OpenDatabase(const char* location, std::string* reason);
     void CloseDatabase();
 
     std::string path_;

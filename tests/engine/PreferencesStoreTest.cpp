@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "SqliteTestFiles.h"
 
 namespace {
 
@@ -28,25 +29,9 @@ namespace fs = std::filesystem;
 using engine::Log;
 using engine::PreferencesStore;
 
-std::string ReadBytes(const std::string& path) {
-    if (!fs::is_regular_file(path)) return "<no file>";
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Runs SQL on a database file directly, bypassing the store (to build damaged or odd stores).
-void RunSql(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
+using testfiles::ReadBytes;
+using testfiles::RunSql;
+using testfiles::WriteBytes;
 
 class PreferencesStoreFileTest : public ::testing::Test {
 protected:
@@ -222,6 +207,29 @@ TEST_F(PreferencesStoreFileTest, DamagedStoreIsSetAsideAndReplaced) {
         {"wrong table shape",
          [](const std::string& path) { RunSql(path, "CREATE TABLE prefs (name TEXT, number INTEGER);"); },
          true},
+        {"trigger that refuses saves",
+         [this](const std::string& path) {
+             MakeStore(3);
+             RunSql(path, "CREATE TRIGGER no_saves BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
+         },
+         true},
+        {"CHECK that refuses values",
+         [](const std::string& path) {
+             RunSql(path,
+                    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+                    " value CHECK (value < 3)) WITHOUT ROWID;");
+         },
+         true},
+        {"extra unique index",
+         [](const std::string& path) {
+             RunSql(path,
+                    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+                    "CREATE UNIQUE INDEX one_per_kind ON prefs (kind);");
+         },
+         true},
+        {"a view in the table's place",
+         [](const std::string& path) { RunSql(path, "CREATE VIEW prefs AS SELECT 'k' AS key, 0 AS kind, 1 AS value;"); },
+         true},
         {"empty file is a new store", [](const std::string& path) { WriteBytes(path, ""); }, false},
     };
     const std::regex asideName(R"(prefs\.sqlite\.corrupt-\d{8}T\d{6}Z)");
@@ -366,6 +374,27 @@ TEST_F(PreferencesStoreFileTest, UnusableDirectoryIsAClearError) {
         EXPECT_EQ(verdict.find('\n'), std::string::npos) << "one line";
         EXPECT_TRUE(ReadBytes(dir + "/prefs.sqlite") == before) << "an existing store is left as it was";
     }
+}
+
+// A store that opens but cannot take a write would lose the whole run's progress; it is refused at
+// open with one line, and the file is left as it was.
+TEST_F(PreferencesStoreFileTest, StoreThatCannotSaveIsRefusedAtOpen) {
+    MakeStore(3);
+    const std::string before = ReadBytes(StorePath());
+    fs::remove(StorePath() + "-shm");
+    fs::create_directories(StorePath() + "-shm");
+    std::string error;
+    EXPECT_EQ(PreferencesStore::Open(dir_, &error), nullptr);
+    EXPECT_NE(error.find("cannot open preferences store " + StorePath()), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+    EXPECT_TRUE(ReadBytes(StorePath()) == before);
+    EXPECT_TRUE(AsideFiles().empty()) << "a healthy store is not set aside";
+
+    fs::remove(StorePath() + "-shm");
+    auto store = OpenOk();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->KeyCount(), 3u) << "the probe leaves no row behind";
 }
 
 TEST_F(PreferencesStoreFileTest, SecondOpenerIsRefusedWhileTheFirstHoldsTheStore) {
