@@ -122,6 +122,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return fail(a, "unknown option (see --help)");
         }
     }
+    // Headless runs draw nothing: refusing now beats playing the whole run and failing at the end.
+    if (o.headless && !o.screenshot.empty()) return fail("--screenshot", "needs a window; it cannot go with --headless");
     return r;
 }
 

@@ -32,13 +32,17 @@ int RunGame(const app::Options& options) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     std::string error;
+    // The log first: what the store says while it opens (a damaged file moved aside) must reach the
+    // log file, not only stderr, which a player in a window never sees.
+    if (!engine::Log::OpenFile(dataDir + "/tileduel.log", &error)) {
+        engine::Log::Error("tileduel: cannot open the log file " + dataDir + "/tileduel.log (" + error +
+                           "); logging to stderr only");
+    }
     std::unique_ptr<engine::PreferencesStore> prefs = engine::PreferencesStore::Open(dataDir, &error);
     if (!prefs) {
         std::fprintf(stderr, "tileduel: %s\n", error.c_str());
+        engine::Log::CloseFile();
         return 1;
-    }
-    if (!engine::Log::OpenFile(dataDir + "/tileduel.log")) {
-        engine::Log::Error("cannot open the log file in " + dataDir);
     }
     context.SetPrefs(std::move(prefs));
     if (options.seed) context.random().Seed(*options.seed);

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/AppendFile.h"
+
 namespace engine {
 namespace {
 struct LogState {
@@ -41,9 +43,9 @@ void Log::Write(Level level, std::string_view text) {
     }
 }
 
-bool Log::OpenFile(const std::string& path) {
+bool Log::OpenFile(const std::string& path, std::string* error) {
     CloseFile();
-    State().file = std::fopen(path.c_str(), "a");
+    State().file = OpenAppendFile(path, error);
     return State().file != nullptr;
 }
 

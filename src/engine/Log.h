@@ -14,8 +14,9 @@ public:
     static void Error(std::string_view text) { Write(Level::Error, text); }
     static void Write(Level level, std::string_view text);
 
-    // Lines are appended to this file from now on (the data directory's tileduel.log).
-    static bool OpenFile(const std::string& path);
+    // Lines are appended to this file from now on (the data directory's tileduel.log); false with the
+    // reason in *error when it cannot be opened or is not a regular file.
+    static bool OpenFile(const std::string& path, std::string* error = nullptr);
     static void CloseFile();
     // Quiet mode keeps information lines off stderr (tests, benchmarks); errors still show.
     static void SetQuiet(bool quiet);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "engine/AppendFile.h"
 #include "engine/Log.h"
 
 AnalyticsLog::~AnalyticsLog() { Close(); }
@@ -25,12 +26,13 @@ void AnalyticsLog::Write(const nlohmann::json& line) {
         return;
     }
     if (!file_) {
-        file_ = std::fopen(path_.c_str(), "a");
+        std::string error;
+        file_ = engine::OpenAppendFile(path_, &error);
         if (!file_) {
             failed_ = true;
             ++dropped_;
-            engine::Log::Error("PublisherServices: cannot open analytics file " + path_ + " (" +
-                               std::strerror(errno) + "); analytics events are dropped");
+            engine::Log::Error("PublisherServices: cannot open analytics file " + path_ + " (" + error +
+                               "); analytics events are dropped");
             return;
         }
     }

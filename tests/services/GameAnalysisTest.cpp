@@ -107,4 +107,18 @@ TEST_F(GameAnalysisTest, UnopenableFileLogsOnceAndDropsEvents) {
     EXPECT_EQ(Provider().Analytics().droppedCount(), 3);
 }
 
+// A file that ends in the middle of a line (a crash or a full disk) gets a line feed first, so the
+// torn line costs only itself and the next event is a line of its own.
+TEST_F(GameAnalysisTest, TornLastLineDoesNotSwallowTheNextEvent) {
+    { std::ofstream(dir_ + "/analytics.jsonl", std::ios::binary) << "{\"event\":\"whole\"}\n{\"event\":\"to"; }
+    InitProvider();
+    Analysis().OnLevelStart(4, false);
+    std::ifstream in(dir_ + "/analytics.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "{\"event\":\"to");
+    EXPECT_EQ(json::parse(lines[2])["mission"], 4) << lines[2];
+}
+
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace engine {
+
+// Opens a line file (the log, the analytics lines) for appending, creating it when missing. Anything
+// that is not a regular file (a FIFO, a device, a folder) is refused without ever blocking on it, with
+// the reason in *error. When the file does not end in a line feed (a line torn by a crash or a full
+// disk), one is written first, so the next line starts on a line of its own. nullptr when refused.
+std::FILE* OpenAppendFile(const std::string& path, std::string* error);
+
+}  // namespace engine
