@@ -1,6 +1,8 @@
 #include "foundation/GameDataManager.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 #include "engine/Log.h"
 #include "engine/PreferencesStore.h"
@@ -110,6 +112,16 @@ int32_t GameDataManager::GetIntValue(std::string_view key, int32_t defaultValue)
 int32_t GameDataManager::GetIntValue(std::string_view key) const {
     const DefaultValue* boxed = FindDefault(key);
     return GetIntValue(key, boxed ? DefaultAsInt(key, *boxed) : 0);
+}
+
+void GameDataManager::SetTimeValue(std::string_view key, int64_t seconds) {
+    constexpr int64_t kLow = std::numeric_limits<int32_t>::min(), kHigh = std::numeric_limits<int32_t>::max();
+    const int64_t stored = std::clamp(seconds, kLow, kHigh);
+    if (stored != seconds) {
+        engine::Log::Error("GameDataManager: the time " + std::to_string(seconds) + " for \"" + std::string(key) +
+                           "\" is past the stored format's range; stored as " + std::to_string(stored));
+    }
+    SetIntValue(key, static_cast<int32_t>(stored));
 }
 
 void GameDataManager::SetStringValue(std::string_view key, std::string_view value) { Store().SetString(key, value); }

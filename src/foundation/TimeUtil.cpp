@@ -40,7 +40,7 @@ int64_t TimeUtil::GetTimestamp() {
            int64_t{offsets.minutes} * 60'000;
 }
 
-int32_t TimeUtil::GetTimestampSeconds() { return static_cast<int32_t>(GetTimestamp() / 1000); }
+int64_t TimeUtil::GetTimestampSeconds() { return GetTimestamp() / 1000; }
 
 std::string TimeUtil::GetDate() { return FormatDate(GetTimestamp()); }
 

@@ -15,8 +15,9 @@ public:
 
     // Milliseconds since 1970-01-01 00:00 UTC, plus the offsets.
     static int64_t GetTimestamp();
-    // GetTimestamp() in whole seconds, as the persisted 32-bit times hold it.
-    static int32_t GetTimestampSeconds();
+    // GetTimestamp() in whole seconds. 64 bits, so arithmetic on times past 2038 stays right; a time is
+    // stored through GameDataManager::SetTimeValue, which keeps the 32-bit stored format.
+    static int64_t GetTimestampSeconds();
     // The local date of GetTimestamp(), "yyyy-MM-dd".
     static std::string GetDate();
     // The local date of a timestamp in milliseconds, "yyyy-MM-dd".

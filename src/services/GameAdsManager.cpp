@@ -9,7 +9,7 @@
 
 using ZembrikGames::Log;
 
-int32_t GameAdsManager::NowSeconds() { return ZembrikGames::TimeUtil::GetTimestampSeconds(); }
+int64_t GameAdsManager::NowSeconds() { return ZembrikGames::TimeUtil::GetTimestampSeconds(); }
 
 void GameAdsManager::Init() { LastShowAdTime = NowSeconds(); }
 

@@ -17,7 +17,7 @@ public:
     static GameAdsManager& Instance() { return engine::Context::Current().Service<GameAdsManager>(); }
 
     // Whole seconds since 1970 of the boot, or of the last rewarded advert that paid out.
-    int32_t LastShowAdTime = 0;
+    int64_t LastShowAdTime = 0;
 
     // Starts the interstitial quiet period; once, at boot.
     void Init();
@@ -34,7 +34,7 @@ public:
     bool AdvertOnScreen() const { return advertsOnScreen_ > 0; }
 
 private:
-    static int32_t NowSeconds();
+    static int64_t NowSeconds();
     // Time scale 0 while any advert requested here is on screen; the scale from before comes back after
     // the last one closes.
     void PauseGame();

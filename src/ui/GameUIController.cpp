@@ -40,7 +40,7 @@ namespace {
 // When the store offer was last evaluated in this run of the game (whole seconds; never persisted).
 struct NoAdsPopupSession {
     bool evaluated = false;
-    int32_t ProcessNoAdsPopupSessionTime = 0;
+    int64_t ProcessNoAdsPopupSessionTime = 0;
 };
 
 void Publish(std::string_view name) { EventManager::Instance().Notify(name); }
@@ -243,7 +243,7 @@ bool GameUIController::ProcessNoAdsPopup() {
     const int32_t nextLevel = data.GetIntValue(Key::NextLevel);
     if (GameIAPManager::Instance().AllPurchased() || nextLevel < NoAdsPopupFirstLevel) return false;
     NoAdsPopupSession& session = engine::Context::Current().Service<NoAdsPopupSession>();
-    const int32_t now = ZembrikGames::TimeUtil::GetTimestampSeconds();
+    const int64_t now = ZembrikGames::TimeUtil::GetTimestampSeconds();
     const bool due = nextLevel == NoAdsPopupFirstLevel || !session.evaluated ||
                      now - data.GetIntValue(Key::LastIAPPopupShowTime) >= NoAdsPopupIntervalSeconds ||
                      nextLevel - data.GetIntValue(Key::LastIAPPopupShowLevel) > NoAdsPopupLevelGap;
@@ -251,7 +251,7 @@ bool GameUIController::ProcessNoAdsPopup() {
     session.ProcessNoAdsPopupSessionTime = now;
     if (!due) return false;
     data.SetIntValue(Key::IAPPopupShowCount, data.GetIntValue(Key::IAPPopupShowCount) + 1);
-    data.SetIntValue(Key::LastIAPPopupShowTime, now);
+    data.SetTimeValue(Key::LastIAPPopupShowTime, now);
     data.SetIntValue(Key::LastIAPPopupShowLevel, nextLevel);
     SetShown(StorePopup, true);
     return true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -109,6 +110,30 @@ TEST_F(GameDataManagerTest, AStoredValueOfTheWrongKindReadsAsTheDefaultAndLogs) 
     // Writing the right kind again repairs the key.
     data.SetStringValue(Key::CurrentSkin, "5");
     EXPECT_EQ(data.GetStringValue(Key::CurrentSkin), "5");
+}
+
+// Stored times keep 32-bit seconds; a time past their range is clamped with a log line, never wrapped.
+TEST_F(GameDataManagerTest, TimesPastTheStoredRangeAreClampedNotWrapped) {
+    struct Row {
+        int64_t seconds;
+        int32_t stored;
+        bool logged;
+    };
+    const Row rows[] = {
+        {1'800'000'000, 1'800'000'000, false},
+        {2'147'483'647, 2'147'483'647, false},
+        {2'147'483'648, 2'147'483'647, true},
+        {int64_t{1} << 40, 2'147'483'647, true},
+        {-1, -1, false},
+        {-(int64_t{1} << 40), std::numeric_limits<int32_t>::min(), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.seconds);
+        const int errors = Errors();
+        data.SetTimeValue(Key::LastIAPPopupShowTime, row.seconds);
+        EXPECT_EQ(data.GetIntValue(Key::LastIAPPopupShowTime), row.stored);
+        EXPECT_EQ(Errors(), errors + (row.logged ? 1 : 0));
+    }
 }
 
 TEST_F(GameDataManagerTest, InitReplacesTheDefaultsOfTheOneArgumentGetters) {

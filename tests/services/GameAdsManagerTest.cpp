@@ -157,7 +157,7 @@ TEST_F(GameAdsManagerTest, OnlyAPaidRewardedAdvertRenewsTheQuietPeriod) {
 
     Ads().ShowRAD("MultipleRewardCoins", [](bool) {});
     RunSeconds(3);  // paid out; the clock moves with the frames
-    ASSERT_EQ(Ads().LastShowAdTime, static_cast<int32_t>(clock_->NowMs() / 1000));
+    ASSERT_EQ(Ads().LastShowAdTime, clock_->NowMs() / 1000);
     clock_->AdvanceMs(29'000);
     Ads().ShowIAD("LevelEnd", [&] { ++continued; });
     EXPECT_FALSE(Provider().Advert().up());
@@ -176,6 +176,27 @@ TEST_F(GameAdsManagerTest, OwnedProductKeepsInterstitialsAndBannerAway) {
     EXPECT_EQ(continued, 1);
     EXPECT_EQ(Provider().BannerRequests(), 1);
     EXPECT_TRUE(Ads().IsRADValid()) << "rewarded adverts are the player's choice and stay";
+}
+
+// 2038-01-19T03:12:30Z: 97 s before 32-bit seconds run out. The quiet period and the paid-out time
+// are kept in 64 bits, so they stay right on the far side.
+TEST_F(GameAdsManagerTest, QuietPeriodHoldsAcrossTheEndOf32BitSeconds) {
+    constexpr int64_t kBeforeEndMs = (int64_t{2147483647} - 97) * 1000;
+    NewContext(kBeforeEndMs);
+    InitProvider();
+    Ads().Init();
+    clock_->AdvanceMs(110'000);  // past 03:14:07
+    Ads().ShowRAD("MultipleRewardCoins", [](bool) {});
+    RunSeconds(3);
+    EXPECT_EQ(Ads().LastShowAdTime, clock_->NowMs() / 1000);
+    EXPECT_GT(Ads().LastShowAdTime, int64_t{2147483647});
+    int continued = 0;
+    clock_->AdvanceMs(29'000);
+    Ads().ShowIAD("LevelEnd", [&] { ++continued; });
+    EXPECT_EQ(continued, 1) << "29 s after the paid advert: skipped";
+    clock_->AdvanceMs(2'000);
+    Ads().ShowIAD("LevelEnd", [&] { ++continued; });
+    EXPECT_TRUE(Provider().Advert().up()) << "31 s after: shown";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -339,6 +341,23 @@ TEST_F(GameUIControllerTest, TheStoreOfferComesWhenItIsDue) {
             EXPECT_EQ(Data().GetIntValue(Key::LastIAPPopupShowLevel), row.nextLevel);
         }
     }
+}
+
+// Across 2038-01-19T03:14:07Z the 240 s spacing is worked out in 64 bits, and a time past the 32-bit
+// stored format is stored clamped to its end, never as a negative number.
+TEST_F(GameUIControllerTest, TheStoreOfferAcross2038) {
+    Start(LevelType::Default, 1, ServicesSettings{}, [] { Data().SetIntValue(Key::NextLevel, 1); });
+    Data().SetIntValue(Key::NextLevel, 6);
+    constexpr int64_t kEnd = std::numeric_limits<int32_t>::max();
+    clock_->SetMs((kEnd - 100) * 1000);
+    ASSERT_TRUE(Hud().ProcessNoAdsPopup());
+    EXPECT_EQ(Data().GetIntValue(Key::LastIAPPopupShowTime), kEnd - 100);
+    hud_.storePopup->SetActive(false);
+    clock_->AdvanceMs(200'000);
+    EXPECT_FALSE(Hud().ProcessNoAdsPopup()) << "200 s after the last offer, past the end of 32-bit seconds";
+    clock_->AdvanceMs(40'000);
+    EXPECT_TRUE(Hud().ProcessNoAdsPopup()) << "240 s after";
+    EXPECT_EQ(Data().GetIntValue(Key::LastIAPPopupShowTime), kEnd);
 }
 
 TEST_F(GameUIControllerTest, ARegularLevelsStartScreenEvaluatesTheStoreOffer) {
