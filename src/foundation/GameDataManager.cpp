@@ -35,6 +35,19 @@ std::string DefaultAsString(std::string_view key, const GameDataManager::Default
     return {};
 }
 
+// Cuts a UTF-8 text after maxChars characters (never inside one); true when it was longer.
+bool CutToCharacters(std::string& text, std::size_t maxChars) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (chars++ == maxChars) {
+            text.resize(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 struct NameListState {
     bool loaded = false;
     bool hasName = false;
@@ -163,7 +176,15 @@ const std::vector<std::string>& GameDataManager::Name::NameList() {
             begin = end + 1;
         }
     }
-    for (const auto& name : state.names) state.hasName = state.hasName || !name.empty();
+    int cut = 0;
+    for (auto& name : state.names) {
+        cut += CutToCharacters(name, MaxNameLength) ? 1 : 0;
+        state.hasName = state.hasName || !name.empty();
+    }
+    if (cut > 0) {
+        engine::Log::Error("GameDataManager: " + std::to_string(cut) + " names in \"NameList\" are longer than " +
+                           std::to_string(MaxNameLength) + " characters; cut to that length");
+    }
     if (!state.hasName) {
         engine::Log::Error("GameDataManager: the \"NameList\" resource holds no names; opponents are called \"" +
                            std::string(FallbackName) + "\"");

@@ -108,6 +108,9 @@ public:
         // A uniformly drawn name; "Player" when the list holds no name at all.
         static std::string GetRandomName();
         static constexpr std::string_view FallbackName = "Player";
+        // Names longer than this many characters are cut when the list is read: a name is shown on
+        // the table, the bracket and the ladder, and a runaway line must not become a runaway label.
+        static constexpr std::size_t MaxNameLength = 32;
     };
 
     // Booster prices in coins.

@@ -459,6 +459,31 @@ TEST(TextRasterizerTest, WrapsAtTheWidthAndFallsBackForMissingGlyphs) {
     EXPECT_GT(rasterizer.Render("bad \xFF utf-8", style).width, 0);
 }
 
+// A name a million characters long, or a text of a hundred thousand lines, is cut at the largest
+// picture's edges instead of asking the driver for a texture wider than it can make.
+TEST(TextRasterizerTest, AbsurdlyLongTextsAreCutToTheLargestPicture) {
+    TextRasterizer rasterizer;
+    if (!rasterizer.Open()) GTEST_SKIP() << "no system font";
+    Log::SetQuiet(true);
+    rasterizer.SetMaxImageSize(2048);
+    TextStyle style;
+    style.pixelSize = 40;
+    style.outline = {0, 0, 0, 255};
+    const TextImage wide = rasterizer.Render(std::string(1'000'000, 'W'), style);
+    EXPECT_GT(wide.width, 1900);
+    EXPECT_LE(wide.width, 2048);
+    EXPECT_EQ(wide.rgba.size(), static_cast<size_t>(wide.width) * wide.height * 4);
+    std::string tall;
+    for (int i = 0; i < 100'000; ++i) tall += "Name\n";
+    const TextImage high = rasterizer.Render(tall, style);
+    EXPECT_GT(high.height, 1800);
+    EXPECT_LE(high.height, 2048);
+    style.wrapWidth = 300;
+    const TextImage wrapped = rasterizer.Render(std::string(50'000, 'x') + " tail", style);
+    EXPECT_LE(wrapped.width, 2048);
+    EXPECT_EQ(rasterizer.Render("Level 3", style).width, rasterizer.Render("Level 3", style).width);
+}
+
 // Volume of a box of this size whose edges are rounded with these radii (an inner box grown by an ellipsoid).
 double RoundedVolume(const glm::dvec3& s, const glm::dvec3& r) {
     const double pi = 3.14159265358979;

@@ -188,6 +188,22 @@ protected:
     std::string dir_;
 };
 
+// A runaway line (five million characters) is cut to a name's length when the list is read, at a
+// character boundary, with one error line; short names are kept as they are.
+TEST_F(NameListTest, LongNamesAreCutWhenRead) {
+    const std::string accented = "\xC3\xA9";  // one character, two bytes
+    std::string longAccented;
+    for (int i = 0; i < 40; ++i) longAccented += accented;
+    UseNameList("Ada\n" + std::string(5'000'000, 'Z') + "\n" + longAccented);
+    const int errors = Errors();
+    const auto& names = GameDataManager::Name::NameList();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "Ada");
+    EXPECT_EQ(names[1], std::string(GameDataManager::Name::MaxNameLength, 'Z'));
+    EXPECT_EQ(names[2].size(), 2 * GameDataManager::Name::MaxNameLength) << "cut between characters";
+    EXPECT_EQ(Errors(), errors + 1);
+}
+
 TEST_F(NameListTest, TheShippedListHoldsOneNamePerLine) {
     const auto& names = GameDataManager::Name::NameList();
     ASSERT_GE(names.size(), 200u);

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -47,11 +48,19 @@ public:
     bool HasFont() const;
     const std::string& FontPath(bool bold = false) const;
 
+    // Draws the text; a picture wider or taller than the largest image (SetMaxImageSize) is cut at
+    // its right and bottom edges, so an absurdly long text never asks the driver for a texture it
+    // cannot make.
     TextImage Render(std::string_view utf8, const TextStyle& style);
+    // The largest width and height of a drawn picture: the driver's GL_MAX_TEXTURE_SIZE.
+    void SetMaxImageSize(int pixels) { maxImageSize_ = std::max(1, pixels); }
+    int MaxImageSize() const { return maxImageSize_; }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    // Every driver this game runs on makes textures of at least 8192 pixels.
+    int maxImageSize_ = 8192;
 };
 
 }  // namespace engine

@@ -18,6 +18,13 @@ std::size_t TextTextureCache::Hash::operator()(const KeyView& k) const {
 const TextTexture* TextTextureCache::Get(std::string_view text, const TextStyle& style, std::int64_t frame) {
     auto it = entries_.find(KeyView{text, &style});
     if (it == entries_.end()) {
+        if (!maxSizeKnown_) {
+            // Asked once: a text texture larger than the driver allows would fail or abort in the driver.
+            GLint maxTexture = 0;
+            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+            if (maxTexture > 0) rasterizer_.SetMaxImageSize(maxTexture);
+            maxSizeKnown_ = true;
+        }
         const TextImage image = rasterizer_.Render(text, style);
         ++renderCount_;
         TextTexture entry;

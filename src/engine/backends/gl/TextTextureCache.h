@@ -66,6 +66,7 @@ private:
     TextRasterizer& rasterizer_;
     std::unordered_map<Key, TextTexture, Hash, Equal> entries_;
     int renderCount_ = 0;
+    bool maxSizeKnown_ = false;
 };
 
 }  // namespace engine

@@ -149,11 +149,14 @@ struct TextRasterizer::Impl {
     ~Impl();
     bool Open(const std::vector<std::string>& fontDirs, bool searchSystemFolders);
     bool HasFont() const { return faces_[0].font != nullptr; }
-    TextImage Render(std::string_view utf8, const TextStyle& style);
+    TextImage Render(std::string_view utf8, const TextStyle& style, int maxImageSize);
 
     TTF_Font* FontFor(int source, bool bold) const;
     void Split(const std::u32string& text, bool bold, Line& out) const;
+    int RunWidth(const Run& run, const TextStyle& style) const;
     int Measure(const Line& line, const TextStyle& style) const;
+    // Cuts a laid-out line at whole characters so it is at most maxWidth pixels wide.
+    void ClipLine(Line& line, const TextStyle& style, int maxWidth) const;
     void Layout(const std::u32string& text, const TextStyle& style, std::vector<Line>& lines) const;
     int EmojiSize(const TextStyle& style) const;
 
@@ -170,7 +173,9 @@ bool TextRasterizer::Open(const std::vector<std::string>& fontDirs, bool searchS
 }
 bool TextRasterizer::HasFont() const { return impl_->HasFont(); }
 const std::string& TextRasterizer::FontPath(bool bold) const { return impl_->faces_[bold ? 1 : 0].path; }
-TextImage TextRasterizer::Render(std::string_view utf8, const TextStyle& style) { return impl_->Render(utf8, style); }
+TextImage TextRasterizer::Render(std::string_view utf8, const TextStyle& style) {
+    return impl_->Render(utf8, style, maxImageSize_);
+}
 
 TextRasterizer::Impl::~Impl() {
     for (Face& face : faces_) {
@@ -259,17 +264,50 @@ void TextRasterizer::Impl::Split(const std::u32string& text, bool bold, Line& ou
     }
 }
 
+int TextRasterizer::Impl::RunWidth(const Run& run, const TextStyle& style) const {
+    if (run.source == 2) return EmojiSize(style) + std::max(1, style.pixelSize / 10);
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(FontFor(run.source, style.bold), run.text.c_str(), &w, &h) == 0 ? w : 0;
+}
+
 int TextRasterizer::Impl::Measure(const Line& line, const TextStyle& style) const {
     int width = 0;
-    for (const Run& run : line) {
-        if (run.source == 2) {
-            width += EmojiSize(style) + std::max(1, style.pixelSize / 10);
+    for (const Run& run : line) width += RunWidth(run, style);
+    return width;
+}
+
+void TextRasterizer::Impl::ClipLine(Line& line, const TextStyle& style, int maxWidth) const {
+    int width = 0;
+    for (size_t r = 0; r < line.size(); ++r) {
+        Run& run = line[r];
+        const int w = RunWidth(run, style);
+        if (width + w <= maxWidth) {
+            width += w;
             continue;
         }
-        int w = 0, h = 0;
-        if (TTF_SizeUTF8(FontFor(run.source, style.bold), run.text.c_str(), &w, &h) == 0) width += w;
+        bool keep = false;
+        if (run.source != 2) {
+            // The longest prefix of whole characters that fits, by halving: a run may be very long.
+            std::vector<size_t> ends;
+            for (size_t i = 1; i <= run.text.size(); ++i) {
+                if (i == run.text.size() || (static_cast<unsigned char>(run.text[i]) & 0xC0) != 0x80) ends.push_back(i);
+            }
+            size_t low = 0, high = ends.size();
+            while (low < high) {
+                const size_t mid = (low + high + 1) / 2;
+                Run prefix{run.source, run.text.substr(0, ends[mid - 1]), {}};
+                if (width + RunWidth(prefix, style) <= maxWidth) {
+                    low = mid;
+                } else {
+                    high = mid - 1;
+                }
+            }
+            run.text.resize(low == 0 ? 0 : ends[low - 1]);
+            keep = low > 0;
+        }
+        line.resize(r + (keep ? 1 : 0));
+        return;
     }
-    return width;
 }
 
 void TextRasterizer::Impl::Layout(const std::u32string& text, const TextStyle& style, std::vector<Line>& lines) const {
@@ -307,7 +345,7 @@ void TextRasterizer::Impl::Layout(const std::u32string& text, const TextStyle& s
     }
 }
 
-TextImage TextRasterizer::Impl::Render(std::string_view utf8, const TextStyle& style) {
+TextImage TextRasterizer::Impl::Render(std::string_view utf8, const TextStyle& style, const int maxImageSize) {
     TextImage image;
     if (!HasFont() || utf8.empty() || style.pixelSize <= 0) return image;
     const int size = std::clamp(style.pixelSize, 1, 512);
@@ -316,18 +354,40 @@ TextImage TextRasterizer::Impl::Render(std::string_view utf8, const TextStyle& s
     }
     TextStyle s = style;
     s.pixelSize = size;
+    std::u32string text = DecodeUtf8(utf8);
+    // No line of the picture holds more characters than the largest picture has pixels: cutting the
+    // rest now keeps measuring an absurdly long text cheap.
+    std::u32string::size_type kept = 0, inParagraph = 0;
+    for (const char32_t cp : text) {
+        inParagraph = cp == U'\n' ? 0 : inParagraph + 1;
+        if (inParagraph <= static_cast<std::u32string::size_type>(maxImageSize)) text[kept++] = cp;
+    }
+    text.resize(kept);
     std::vector<Line> lines;
-    Layout(DecodeUtf8(utf8), s, lines);
+    Layout(text, s, lines);
 
     TTF_Font* primary = FontFor(0, s.bold);
     const int outline = s.outline[3] > 0 ? std::max(1, static_cast<int>(std::lround(size * 0.07))) : 0;
     const int ascent = TTF_FontAscent(primary);
     const int skip = TTF_FontLineSkip(primary);
     const int fontHeight = TTF_FontHeight(primary);
+    // Lines below the largest picture are dropped, and each line is cut at its right edge.
+    const int maxLines = std::max(1, (maxImageSize - 2 * outline - fontHeight) / std::max(1, skip) + 1);
+    if (lines.size() > static_cast<size_t>(maxLines)) {
+        Log::Error("TextRasterizer: a text of " + std::to_string(lines.size()) + " lines is cut to " +
+                   std::to_string(maxLines) + " (the largest texture is " + std::to_string(maxImageSize) + " px)");
+        lines.resize(static_cast<size_t>(maxLines));
+    }
     std::vector<int> widths;
     int widest = 0;
-    for (const Line& line : lines) {
+    for (Line& line : lines) {
         widths.push_back(Measure(line, s));
+        if (widths.back() > maxImageSize - 2 * outline) {
+            Log::Error("TextRasterizer: a line " + std::to_string(widths.back()) + " px wide is cut to the largest texture (" +
+                       std::to_string(maxImageSize) + " px)");
+            ClipLine(line, s, maxImageSize - 2 * outline);
+            widths.back() = Measure(line, s);
+        }
         widest = std::max(widest, widths.back());
     }
     if (widest <= 0) return image;
