@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "sim/SimOptions.h"
+#include "sim/SimStats.h"
+
+namespace sim {
+
+struct SimRun {
+    // One entry per bot and level: bots in the order asked for, levels ascending within each bot.
+    std::vector<LevelStats> Levels;
+    int64_t Plays = 0;
+    int Threads = 0;
+    double Seconds = 0.0;
+};
+
+// Called on the calling thread about ten times a second while a run is under way.
+using ProgressFn = std::function<void(int64_t playsDone, int64_t playsTotal, double seconds)>;
+
+// Plays every level of the options with every bot on worker threads. Each play is seeded from the
+// run's seed, its level and its number alone, so the figures do not depend on the thread count.
+SimRun RunSimulation(const SimOptions& options, const ProgressFn& progress = {});
+
+}  // namespace sim
