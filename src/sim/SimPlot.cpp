@@ -80,8 +80,9 @@ bool WriteWinRatePlot(const std::string& path, const std::vector<LevelStats>& le
             x.push_back((*it)->Level);
             y.push_back((*it)->WinInterval.Hi);
         }
-        pls.scol0a(5, r, g, b, 0.25);
-        pls.col0(5);
+        const int band = colour + 3;  // 5 or 6: the curve's colour, see-through
+        pls.scol0a(band, r, g, b, 0.25);
+        pls.col0(band);
         if (curve.size() > 1) pls.fill(static_cast<PLINT>(x.size()), x.data(), y.data());
         x.clear();
         y.clear();
@@ -89,13 +90,18 @@ bool WriteWinRatePlot(const std::string& path, const std::vector<LevelStats>& le
             x.push_back(s->Level);
             y.push_back(s->WinRate);
         }
+        // The careful curve is dashed, so that it stays visible where it lies on the careless one.
+        const int style = colour == 3 ? 3 : 1;
         pls.col0(colour);
         pls.width(2.0);
+        pls.lsty(style);
         pls.line(static_cast<PLINT>(x.size()), x.data(), y.data());
+        pls.lsty(1);
         pls.poin(static_cast<PLINT>(x.size()), x.data(), y.data(), 17);
         pls.width(1.0);
         if (legendCount < 2) {
             lineColors[legendCount] = colour;
+            lineStyles[legendCount] = style;
             opts[legendCount] = PL_LEGEND_LINE;
             texts[legendCount] = curve.front()->BotKind == Bot::Careful ? "careful player (band: 95 % interval)"
                                                                          : "careless player (band: 95 % interval)";

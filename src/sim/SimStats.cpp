@@ -29,7 +29,8 @@ Interval WilsonInterval(int64_t successes, int64_t trials) {
     const double denominator = 1.0 + z2 / n;
     const double centre = (p + z2 / (2.0 * n)) / denominator;
     const double half = z * std::sqrt(p * (1.0 - p) / n + z2 / (4.0 * n * n)) / denominator;
-    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+    // At a share of exactly 0 or 1 the bound is exactly 0 or 1; rounding would leave it a hair inside.
+    return {successes <= 0 ? 0.0 : std::max(0.0, centre - half), successes >= trials ? 1.0 : std::min(1.0, centre + half)};
 }
 
 std::string LevelStats::TableText() const {

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "sim/SimOptions.h"
+
+namespace sim {
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+TEST(SimOptionsTest, GoodCommandLines) {
+    struct Row {
+        const char* line;
+        int from, to, plays;
+        uint64_t seed;
+        std::vector<Bot> bots;
+        bool boosters;
+        int threads;
+    };
+    const Row rows[] = {
+        {"--levels 1-100 --plays 2000", 1, 100, 2000, 1, {Bot::Careless}, false, 0},
+        {"--levels 7 --plays 1 --seed 42", 7, 7, 1, 42, {Bot::Careless}, false, 0},
+        {"--levels 5-5 --plays 3 --bot careful", 5, 5, 3, 1, {Bot::Careful}, false, 0},
+        {"--levels 1-2 --plays 3 --bot careful --bot careless", 1, 2, 3, 1, {Bot::Careful, Bot::Careless}, false, 0},
+        {"--levels 1-2 --plays 3 --bot careless,careful --threads 4", 1, 2, 3, 1, {Bot::Careless, Bot::Careful},
+         false, 4},
+        {"--levels 1-2 --plays 3 --bot careless,careless", 1, 2, 3, 1, {Bot::Careless}, false, 0},
+        {"--plays 9 --levels 10-30 --seed 18446744073709551615", 10, 30, 9, 18446744073709551615ull,
+         {Bot::Careless}, false, 0},
+    };
+    for (const Row& row : rows) {
+        const SimParseResult r = ParseSimOptions(Split(row.line));
+        ASSERT_EQ(r.Error, "") << row.line;
+        EXPECT_EQ(r.Options.LevelFrom, row.from) << row.line;
+        EXPECT_EQ(r.Options.LevelTo, row.to) << row.line;
+        EXPECT_EQ(r.Options.Plays, row.plays) << row.line;
+        EXPECT_EQ(r.Options.Seed, row.seed) << row.line;
+        EXPECT_EQ(r.Options.Bots, row.bots) << row.line;
+        EXPECT_EQ(r.Options.Boosters, row.boosters) << row.line;
+        EXPECT_EQ(r.Options.Threads, row.threads) << row.line;
+    }
+    const SimParseResult files = ParseSimOptions(Split("--levels 1-3 --plays 5 --csv out.csv --plot curve.png"));
+    EXPECT_EQ(files.Options.CsvPath, "out.csv");
+    EXPECT_EQ(files.Options.PlotPath, "curve.png");
+    EXPECT_TRUE(ParseSimOptions(Split("--help")).Options.Help);
+}
+
+TEST(SimOptionsTest, BadCommandLinesNameTheOption) {
+    struct Row {
+        const char* line;
+        const char* option;
+    };
+    const Row rows[] = {
+        {"--plays 5", "--levels"},
+        {"--levels 1-10", "--plays"},
+        {"--levels 0-10 --plays 5", "--levels"},
+        {"--levels 10-1 --plays 5", "--levels"},
+        {"--levels 1- --plays 5", "--levels"},
+        {"--levels a-b --plays 5", "--levels"},
+        {"--levels 1-10 --plays 0", "--plays"},
+        {"--levels 1-10 --plays -3", "--plays"},
+        {"--levels 1-10 --plays 5x", "--plays"},
+        {"--levels 1-10 --plays", "--plays"},
+        {"--levels 1-10 --plays 5 --seed -1", "--seed"},
+        {"--levels 1-10 --plays 5 --bot clever", "--bot"},
+        {"--levels 1-10 --plays 5 --bot careless,", "--bot"},
+        {"--levels 1-10 --plays 5 --threads 0", "--threads"},
+        {"--levels 1-10 --plays 5 --csv", "--csv"},
+        {"--levels 1-10 --plays 5 --plot curve.svg", "--plot"},
+        {"--levels 1-10 --plays 5 --fast", "--fast"},
+    };
+    for (const Row& row : rows) {
+        const SimParseResult r = ParseSimOptions(Split(row.line));
+        EXPECT_EQ(r.Error.rfind(std::string("tileduel-sim: ") + row.option + ":", 0), 0u) << row.line << " -> " << r.Error;
+        EXPECT_EQ(r.Error.find('\n'), std::string::npos) << row.line;
+    }
+}
+
+}  // namespace
+}  // namespace sim

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "sim/SimRunner.h"
+
+namespace sim {
+namespace {
+
+std::string Csv(const SimOptions& options) {
+    const SimRun run = RunSimulation(options);
+    std::ostringstream out;
+    for (const LevelStats& s : run.Levels) WriteCsvRow(out, s);
+    return out.str();
+}
+
+SimOptions SmallRun() {
+    SimOptions o;
+    o.LevelFrom = 1;
+    o.LevelTo = 12;  // the tutorial, the fixed early tables and the first tournament level
+    o.Plays = 300;   // more than two work units per level
+    o.Seed = 77;
+    o.Bots = {Bot::Careless, Bot::Careful};
+    return o;
+}
+
+TEST(SimRunnerTest, ASeededRunRepeatsWhateverTheThreadCount) {
+    SimOptions one = SmallRun();
+    one.Threads = 1;
+    SimOptions four = SmallRun();
+    four.Threads = 4;
+    const std::string first = Csv(one);
+    EXPECT_EQ(first, Csv(one));
+    EXPECT_EQ(first, Csv(four));
+    SimOptions other = SmallRun();
+    other.Seed = 78;
+    EXPECT_NE(first, Csv(other));
+}
+
+TEST(SimRunnerTest, LevelsComeOutAsTheGameSetsThemUp) {
+    SimOptions o = SmallRun();
+    o.Threads = 2;
+    const SimRun run = RunSimulation(o);
+    ASSERT_EQ(run.Levels.size(), 24u);
+    EXPECT_EQ(run.Plays, 2 * 12 * 300);
+    for (const LevelStats& s : run.Levels) {
+        EXPECT_EQ(s.Plays, 300);
+        EXPECT_EQ(s.Wins + s.Fails + s.Stalls, s.Plays) << s.Level;
+        EXPECT_EQ(s.Stalls, 0) << s.Level;
+        EXPECT_LE(s.WinInterval.Lo, s.WinRate);
+        EXPECT_GE(s.WinInterval.Hi, s.WinRate);
+    }
+    const LevelStats& tutorial = run.Levels[0];
+    EXPECT_EQ(tutorial.TableText(), "2x2");
+    EXPECT_EQ(tutorial.Wins, 300) << "the tutorial table is a sure win";
+    EXPECT_EQ(run.Levels[3].TableText(), "6x4");
+    EXPECT_DOUBLE_EQ(run.Levels[3].ConversionShare, 0.0) << "level 4 is a fair deal";
+    const LevelStats& quarterFinal = run.Levels[9];
+    EXPECT_EQ(quarterFinal.Stage, 0);
+    EXPECT_EQ(quarterFinal.TableText(), "7x3");
+    EXPECT_NEAR(quarterFinal.MeanDifficulty, 0.2, 1e-6);
+    EXPECT_EQ(run.Levels[12].BotKind, Bot::Careful);
+}
+
+}  // namespace
+}  // namespace sim
