@@ -1,0 +1,150 @@
+#include "ui/DailyRewards.h"
+
+#include <string>
+#include <string_view>
+
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "foundation/DelayUtil.h"
+#include "foundation/EventManager.h"
+#include "foundation/Log.h"
+#include "foundation/MessageSystemEvents.h"
+#include "progression/DailyRewardsCalendar.h"
+#include "ui/AudioManager.h"
+#include "ui/DialogStyle.h"
+
+namespace {
+
+// Text then number, built by appending (g++ 12 warns falsely on `"text" + std::to_string(n)`).
+std::string Joined(std::string_view text, int number) {
+    std::string joined(text);
+    joined += std::to_string(number);
+    return joined;
+}
+
+constexpr float kAttentionScale = 1.08f;
+constexpr float kAttentionTime = 0.45f;
+
+const char* BufferIconRole(BufferType type) {
+    switch (type) {
+        case BufferType::Hint: return "booster_hint";
+        case BufferType::TurnOverColumn: return "booster_turn_over_column";
+        case BufferType::Robot: return "booster_robot";
+        case BufferType::FlipTiles: return "booster_flip_tiles";
+        case BufferType::ReplaceTheTile: return "booster_replace_tile";
+    }
+    return "gift";
+}
+
+}  // namespace
+
+engine::GameObject* DailyRewards::Tick(int day) const {
+    if (day < 1 || day > static_cast<int>(Items.size()) || !Items[static_cast<size_t>(day - 1)]) return nullptr;
+    return Items[static_cast<size_t>(day - 1)]->Find("Tick");
+}
+
+void DailyRewards::SetAttention(int day, bool on) {
+    attention_.Kill();
+    if (day < 1 || day > static_cast<int>(Items.size())) return;
+    engine::GameObject* cell = Items[static_cast<size_t>(day - 1)];
+    cell->transform().localScale = glm::vec3(1.0f);
+    if (!on) return;
+    attention_ = engine::tween::Scale(cell, glm::vec3(kAttentionScale), kAttentionTime)
+                     .SetEase(engine::Ease::InOutSine)
+                     .SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void DailyRewards::Show(int rewardDayIndex) {
+    if (rewardDayIndex < 1 || rewardDayIndex > DailyRewardsCalendar::Days) {
+        ZembrikGames::Log::e(Joined("DailyRewards: no calendar day ", rewardDayIndex));
+        return;
+    }
+    gameObject()->SetActive(true);
+    RewardDayIndex = rewardDayIndex;
+    GotReward = false;
+    for (int day = 1; day <= static_cast<int>(Items.size()); ++day) {
+        if (engine::GameObject* tick = Tick(day)) tick->SetActive(day < rewardDayIndex);
+    }
+    if (CollectButton) CollectButton->SetActive(true);
+    SetAttention(rewardDayIndex, true);
+    AudioManager::Instance().OnPopup();
+}
+
+void DailyRewards::OnClickItem(int index) {
+    if (GotReward || index != RewardDayIndex) return;
+    OnClickCollect();
+}
+
+void DailyRewards::OnClickCollect() {
+    if (GotReward || RewardDayIndex < 1) return;
+    GotReward = true;
+    DailyRewardsCalendar::Grant(RewardDayIndex);
+    AudioManager::Instance().OnGetCoins();
+    SetAttention(RewardDayIndex, false);
+    if (CollectButton) CollectButton->SetActive(false);
+    if (engine::GameObject* tick = Tick(RewardDayIndex)) {
+        tick->SetActive(true);
+        const glm::vec3 size = tick->transform().localScale;
+        tick->transform().localScale = glm::vec3(0.0f);
+        engine::tween::Scale(tick, size, TickGrowTime).SetEase(engine::Ease::OutBounce);
+    }
+    StartCoroutine(ZembrikGames::DelayUtil::Delay(HideDelay, [this] {
+        gameObject()->SetActive(false);
+        EasyMessageSystem::EventManager::Instance().Notify(
+            EasyMessageSystem::MessageSystemEvents::Game::OnHideDailyRewards);
+    }));
+}
+
+DailyRewards* BuildDailyRewards(engine::GameObject* canvasParent) {
+    using Colors = DialogStyle::Colors;
+    constexpr glm::vec2 kPanelSize{960.0f, 1420.0f};
+    constexpr glm::vec2 kCell{260.0f, 300.0f};
+    constexpr float kStepX = 290.0f;
+    constexpr float kStepY = 330.0f;
+
+    engine::GameObject* panel = nullptr;
+    engine::GameObject* root =
+        DialogStyle::ModalFrame(canvasParent, "DailyRewards", "DAILY REWARDS", kPanelSize, &panel);
+    auto* dialog = root->AddComponent<DailyRewards>();
+    DialogStyle::Label(panel, "Message", "Come back every day for a bigger gift!", DialogStyle::BodyTextSize * 0.75f,
+                       glm::vec2(860.0f, 70.0f), glm::vec2(0.0f, 540.0f));
+
+    for (int day = 1; day <= DailyRewardsCalendar::Days; ++day) {
+        const DailyRewardsCalendar::DailyGift& gift = DailyRewardsCalendar::Gifts[static_cast<size_t>(day - 1)];
+        const int i = day - 1;
+        // Two rows of three, and day 7 across the bottom.
+        const bool last = day == DailyRewardsCalendar::Days;
+        const glm::vec2 size = last ? glm::vec2(kStepX * 2.0f + kCell.x, kCell.y) : kCell;
+        const glm::vec2 at =
+            last ? glm::vec2(0.0f, 370.0f - 2.0f * kStepY)
+                 : glm::vec2((static_cast<float>(i % 3) - 1.0f) * kStepX, 370.0f - static_cast<float>(i / 3) * kStepY);
+        const glm::vec4 color = last ? glm::vec4(1.0f, 0.84f, 0.45f, 1.0f) : glm::vec4(0.98f, 0.90f, 0.74f, 1.0f);
+        engine::GameObject* cell = DialogStyle::RoundedPanel(panel, Joined("Day", day), size, at, color, 40.0f)
+                                       ->gameObject();
+        DialogStyle::Label(cell, "Title", Joined("Day ", day), 44.0f, {size.x, 60.0f}, {0.0f, 110.0f},
+                           Colors::Ink, true);
+        std::string amount;
+        if (gift.Coins > 0 && gift.BufferCount > 0) {
+            DialogStyle::Icon(cell, "CoinIcon", "coin", 110.0f, {-150.0f, 5.0f});
+            DialogStyle::Icon(cell, "BufferIcon", BufferIconRole(gift.Buffer), 110.0f, {150.0f, 5.0f});
+            amount = Joined(Joined("", gift.Coins) + "  +  ", gift.BufferCount);
+        } else if (gift.Coins > 0) {
+            DialogStyle::Icon(cell, "CoinIcon", "coin", 120.0f, {0.0f, 5.0f});
+            amount = std::to_string(gift.Coins);
+        } else {
+            DialogStyle::Icon(cell, "BufferIcon", BufferIconRole(gift.Buffer), 120.0f, {0.0f, 5.0f});
+            amount = Joined("x", gift.BufferCount);
+        }
+        DialogStyle::Label(cell, "Amount", std::move(amount), 46.0f, {size.x, 60.0f}, {0.0f, -100.0f}, Colors::Ink,
+                           true);
+        engine::GameObject* tick = DialogStyle::Icon(cell, "Tick", "check", 150.0f, {0.0f, 0.0f})->gameObject();
+        tick->SetActive(false);
+        cell->AddComponent<engine::Button>()->AddListener([dialog, day] { dialog->OnClickItem(day); });
+        dialog->Items.push_back(cell);
+    }
+    engine::Button* collect =
+        DialogStyle::BigButton(panel, "CollectButton", "COLLECT", {0.0f, -580.0f}, Colors::Green, "gift");
+    collect->AddListener([dialog] { dialog->OnClickCollect(); });
+    dialog->CollectButton = collect->gameObject();
+    return dialog;
+}

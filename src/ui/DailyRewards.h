@@ -1,0 +1,40 @@
+#pragma once
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Tween.h"
+
+namespace engine {
+class GameObject;
+}
+
+// The seven-day calendar dialog: past days ticked, today's cell calling for attention, and the collect
+// button that pays today's gift. It closes 2 s after the collection and publishes "Game.OnHideDailyRewards".
+class DailyRewards : public engine::Component {
+public:
+    static constexpr float TickGrowTime = 1.0f;
+    static constexpr float HideDelay = 2.0f;
+
+    // The seven day cells in day order; each has a child named "Tick".
+    std::vector<engine::GameObject*> Items;
+    engine::GameObject* CollectButton = nullptr;
+    // The day shown, 1 ... 7.
+    int RewardDayIndex = 0;
+    bool GotReward = false;
+
+    // Opens the dialog on a day of the cycle.
+    void Show(int rewardDayIndex);
+    // A day cell pressed, with its day number: today's cell collects, the others do nothing.
+    void OnClickItem(int index);
+    void OnClickCollect();
+
+private:
+    engine::GameObject* Tick(int day) const;
+    // The cell of today bobs while the gift waits.
+    void SetAttention(int day, bool on);
+
+    engine::Tween attention_;
+};
+
+// Creates the dialog (inactive) under the scene's canvas, its cells showing the calendar's gifts.
+DailyRewards* BuildDailyRewards(engine::GameObject* canvasParent);
