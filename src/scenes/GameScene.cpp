@@ -25,6 +25,7 @@
 #include "match/TileResourceManager.h"
 #include "match/TileTemplates.h"
 #include "ui/AudioManager.h"
+#include "ui/BoosterButtonsView.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DialogManager.h"
 #include "ui/DialogStyle.h"
@@ -55,7 +56,6 @@ const vec4 kPanelColor{0.12f, 0.14f, 0.22f, 0.85f};
 const vec4 kButtonColor{0.20f, 0.62f, 0.36f, 1.0f};
 const vec4 kHighlightColor{1.0f, 0.84f, 0.25f, 1.0f};
 const vec4 kWhite{1.0f};
-const vec4 kDim{0.0f, 0.0f, 0.0f, 0.55f};
 const vec2 kCentre{0.5f, 0.5f};
 const vec2 kTop{0.5f, 1.0f};
 const vec2 kTopLeft{0.0f, 1.0f};
@@ -302,21 +302,13 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     game.BackToDefaultModeButton = hud.backToDefaultModeButton;
     game.DoubleMoneyBackButton = hud.doubleMoneyBackButton;
 
-    // The five booster buttons, shown from the levels that introduce them.
-    GameObject** buttons[] = {&game.HintButton, &game.TurnOverColumnButton, &game.RobotButton, &game.FlipTilesButton,
-                              &game.ReplaceTheTileButton};
-    const char* names[] = {"HintButton", "TurnOverColumnButton", "RobotButton", "FlipTilesButton",
-                           "ReplaceTheTileButton"};
-    const char* icons[] = {"booster_hint", "booster_turn_over_column", "booster_robot", "booster_flip_tiles",
-                           "booster_replace_tile"};
-    for (int i = 0; i < 5; ++i) {
-        const vec2 position{-400.0f + 200.0f * static_cast<float>(i), 120.0f};
-        GameObject* button =
-            MakeButton(canvasObject, names[i], kBottom, position, {160.0f, 160.0f}, "", icons[i], false)->gameObject();
-        AddImage(Stretch(button, "Mask", false), kDim);
-        IconAt(button, "Guide", "finger", kTop, {0.0f, 90.0f}, 90.0f, false);
-        *buttons[i] = button;
-    }
+    // The five booster buttons, hidden until the controller shows them from the levels that introduce them.
+    const BoosterButtonsView boosters = BuildBoosterButtons(canvasObject);
+    game.HintButton = boosters.Button(BufferType::Hint);
+    game.TurnOverColumnButton = boosters.Button(BufferType::TurnOverColumn);
+    game.RobotButton = boosters.Button(BufferType::Robot);
+    game.FlipTilesButton = boosters.Button(BufferType::FlipTiles);
+    game.ReplaceTheTileButton = boosters.Button(BufferType::ReplaceTheTile);
 
     // Start screen: the tap-to-start layer of level 1 and the skins panel with its Play button.
     GameObject* tapLayer = Stretch(canvasObject, "TapToStartLayer", false);
