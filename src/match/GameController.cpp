@@ -512,7 +512,7 @@ void GameController::InitCameraForTileCount() {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
     glm::vec3 position = camera->transform().position();
-    position.z = Presentation::kTableCameraZ;
+    position.z = Presentation::TableCameraZ(TileCount);
     camera->transform().SetPosition(position);
     const Presentation::TableFraming framing =
         Presentation::FrameForTileCount(FieldOfViewForRegularLevels, camera->fieldOfView, TileCount);

@@ -25,6 +25,10 @@ ScreenFraming FrameForScreen(LevelType type, glm::vec2 fieldOfViewForRegularLeve
     return framing;
 }
 
+float TableCameraZ(glm::ivec2 tileCount) {
+    return kTableCameraZ + kTableCameraZPerRow * static_cast<float>(std::max(0, tileCount.y - 3));
+}
+
 TableFraming FrameForTileCount(glm::vec2 fieldOfViewPair, float currentFieldOfView, glm::ivec2 tileCount) {
     TableFraming framing;
     // A pair without a largest-table value has no ratio to keep: both ends take the current value.
@@ -115,12 +119,15 @@ float TilesLeftEdgeIn(std::span<const engine::Rect> tiles, float bottom, float t
 }
 
 // The fit of the human side's label, left of the table and below it; the computer side's is its mirror.
-LabelFit FitLeftBelow(glm::vec2 point, glm::vec2 size, glm::vec2 half, std::span<const engine::Rect> tiles) {
+// `bottomReserve` canvas units above the screen's bottom edge stay free.
+LabelFit FitLeftBelow(glm::vec2 point, glm::vec2 size, glm::vec2 half, std::span<const engine::Rect> tiles,
+                      float bottomReserve) {
     const float screenLeft = -half.x + kStatusLabelEdgeGap;
-    const float screenBottom = -half.y + kStatusLabelEdgeGap;
+    const float screenBottom = -half.y + kStatusLabelEdgeGap + bottomReserve;
+    const float screenTop = half.y - kStatusLabelEdgeGap;
     LabelFit fit;
     // Beside the table: the band the full-size label covers, so a shrunk one (a narrower band) fits too.
-    const float y = Within(point.y, screenBottom + size.y * 0.5f, -screenBottom - size.y * 0.5f);
+    const float y = Within(point.y, screenBottom + size.y * 0.5f, screenTop - size.y * 0.5f);
     const float tableLeft = TilesLeftEdgeIn(tiles, y - size.y * 0.5f, y + size.y * 0.5f, half.x);
     const float room = tableLeft - kStatusLabelTileGap - screenLeft;
     const float besideScale = std::min(1.0f, room / size.x);
@@ -146,12 +153,12 @@ LabelFit FitLeftBelow(glm::vec2 point, glm::vec2 size, glm::vec2 half, std::span
 LabelFit FitStatusLabel(glm::vec2 point, glm::vec2 size, glm::vec2 canvasSize, std::span<const engine::Rect> tiles,
                         bool humanSide) {
     const glm::vec2 half = canvasSize * 0.5f;
-    if (humanSide) return FitLeftBelow(point, size, half, tiles);
+    if (humanSide) return FitLeftBelow(point, size, half, tiles, kBottomBarReserve);
     // The computer side's label is the human side's turned half a turn about the canvas centre.
     std::vector<engine::Rect> turned;
     turned.reserve(tiles.size());
     for (const engine::Rect& tile : tiles) turned.push_back({-tile.max, -tile.min});
-    LabelFit fit = FitLeftBelow(-point, size, half, turned);
+    LabelFit fit = FitLeftBelow(-point, size, half, turned, 0.0f);
     fit.position = -fit.position;
     return fit;
 }

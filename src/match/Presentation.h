@@ -25,8 +25,16 @@ namespace Presentation {
 inline constexpr float kWideScreenAspect = 1.5328494f;
 // The 16:9 portrait shape the fields of view are set for.
 inline constexpr float kReferenceAspect = 1.7777778f;
-// Where the camera stands along z for a regular table.
-inline constexpr float kTableCameraZ = -6.5f;
+// Where the camera stands along z for a regular table of three rows or fewer; each further row takes it
+// kTableCameraZPerRow further back, so the human side's back row and its label keep above the bottom bar.
+inline constexpr float kTableCameraZ = -7.3f;
+inline constexpr float kTableCameraZPerRow = -0.35f;
+// Canvas units at the bottom of the screen kept for the publisher's banner and the booster bar above it:
+// the human side's status label stays above them.
+inline constexpr float kBottomBarReserve = 320.0f;
+
+// The camera's z for a table of tileCount (X columns, Y rows).
+float TableCameraZ(glm::ivec2 tileCount);
 
 struct ScreenFraming {
     float fieldOfView = 0.0f;

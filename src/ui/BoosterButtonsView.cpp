@@ -9,10 +9,14 @@
 #include "engine/Context.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "match/Presentation.h"
 #include "progression/BufferButton.h"
 #include "ui/DialogStyle.h"
 
 namespace {
+
+// The table frames itself above the bar.
+static_assert(BoosterButtonsView::BarTop <= Presentation::kBottomBarReserve);
 
 using glm::vec2;
 using glm::vec4;

@@ -10,6 +10,14 @@
 #include "engine/Canvas.h"
 #include "engine/Time.h"
 #include "match/Me.h"
+#include "match/Player.h"
+#include "match/Tile.h"
+#include "match/TileTemplates.h"
+#include "engine/Camera.h"
+#include "foundation/BufferType.h"
+#include "foundation/EventManager.h"
+#include "foundation/GameSceneData.h"
+#include "foundation/MessageSystemEvents.h"
 #include "scenes/Autoplay.h"
 #include "ui/GameFailDialog.h"
 #include "ui/PublisherOverlays.h"
@@ -98,6 +106,47 @@ protected:
         }
     }
     engine::GameObject* Canvas() const { return context_->scenes().activeScene()->root().Find("Canvas"); }
+
+    // Every booster button shown lies clear of every tile on the table (the current one too) and of both
+    // status labels.
+    void ExpectBoostersClearOfTheTable() {
+        const engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        std::vector<engine::Rect> tiles;
+        const auto add = [&](const Tile* tile) {
+            if (!tile || !tile->gameObject()->activeInHierarchy()) return;
+            engine::Rect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+            for (float x : {-0.5f, 0.5f}) {
+                for (float y : {-0.5f, 0.5f}) {
+                    for (float z : {-0.5f, 0.5f}) {
+                        const glm::vec3 local(x * Tile::Size.x, y * TileThickness, z * Tile::Size.y);
+                        const glm::vec2 at(camera->WorldToScreenPoint(tile->transform().TransformPoint(local)));
+                        box.min = glm::min(box.min, at);
+                        box.max = glm::max(box.max, at);
+                    }
+                }
+            }
+            tiles.push_back(box);
+        };
+        for (const Player* side : Game()->Players) {
+            for (const auto& column : side->CurrentTiles) {
+                for (const Tile* tile : column) add(tile);
+            }
+        }
+        add(Game()->CurrentTile());
+        ASSERT_FALSE(tiles.empty());
+        const engine::Rect labels[] = {Game()->MeStatus->ScreenRect(), Game()->AIStatus->ScreenRect()};
+        for (const char* name : {"HintButton", "TurnOverColumnButton", "RobotButton", "FlipTilesButton",
+                                 "ReplaceTheTileButton"}) {
+            const engine::GameObject* button = Find(name);
+            if (!button || !button->activeInHierarchy()) continue;
+            const engine::Rect rect = button->GetComponent<engine::RectTransform>()->ScreenRect();
+            for (const engine::Rect& tile : tiles) EXPECT_FALSE(Overlap(rect, tile, 1.0f)) << name << " covers a tile";
+            for (const engine::Rect& label : labels) {
+                EXPECT_FALSE(Overlap(rect, label, 1.0f)) << name << " covers a status label";
+            }
+        }
+    }
 
     // Plays the level with the built-in player until both sides together have pushed more than `pushes`
     // tiles and the human side waits for its next tap, then lets the pushed tile land and turn face up.
@@ -200,6 +249,57 @@ TEST_F(UiShotsTest, StoreSheet) {
     EXPECT_TRUE(Reachable(Names::StoreCancel));
     ExpectUsable(overlays->StoreSheet);
     Shot("store-sheet.png");
+}
+
+TEST_F(UiShotsTest, BoosterBarKeepsClearOfTheTableAndItsLabels) {
+    // Level 10's own 7 x 3 tournament table, and every table size a regular level can deal.
+    struct Table {
+        int level;
+        glm::ivec2 forced;  // (0, 0): the level's own
+    };
+    for (const Table table : {Table{10, {0, 0}}, Table{12, {3, 3}}, Table{12, {7, 4}}, Table{12, {5, 4}},
+                              Table{12, {6, 3}}, Table{12, {3, 4}}}) {
+        SCOPED_TRACE(testing::Message() << "level " << table.level << ", " << table.forced.x << " x " << table.forced.y);
+        ASSERT_NO_FATAL_FAILURE(Start(table.level));
+        if (table.forced.x > 0) {
+            GameSceneData::Instance().ForceTileCount = table.forced;
+            context_->scenes().LoadScene("Game");
+            Frames(2);
+            ASSERT_TRUE(RunUntil([this] { return Game() && StartScreenUp(); }, 10.0, 0.05));
+        }
+        // One booster of each way to pay: free, stock, price, advert.
+        using Key = ZembrikGames::GameDataManager::DataKey;
+        const auto key = [](std::string_view prefix, BufferType type) {
+            return ZembrikGames::GameDataManager::ItemKey(prefix, type);
+        };
+        Data().SetIntValue(Key::Currency, 650);
+        Data().SetIntValue(key(Key::UsedBufferCountPre, BufferType::TurnOverColumn), 2);
+        Data().SetIntValue(key(Key::BufferCountPre, BufferType::TurnOverColumn), 3);
+        Data().SetIntValue(key(Key::UsedBufferCountPre, BufferType::Robot), 1);
+        Data().SetIntValue(key(Key::UsedBufferCountPre, BufferType::FlipTiles), 1);
+        EasyMessageSystem::EventManager::Instance().Notify(EasyMessageSystem::MessageSystemEvents::Game::UpdateCurrencyCount);
+        // The store offer of the session's first start screen waits over the table; a player closes it.
+        if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) {
+            ClickAt(close->screenRect.center());
+        }
+        ASSERT_TRUE(Click("PlayButton"));
+        ASSERT_NO_FATAL_FAILURE(PlayUntilPushes(2));
+        ASSERT_EQ(Game()->CurrentGameStatus(), GameStatus::Playing);
+        if (table.forced.x > 0) {
+            ASSERT_EQ(Game()->TileCount, table.forced);
+        }
+        // The table shows all five from level 10; where it does not drive them yet, they are shown here,
+        // so their places are checked all the same.
+        for (engine::GameObject* button : {Game()->HintButton, Game()->TurnOverColumnButton, Game()->RobotButton,
+                                           Game()->FlipTilesButton, Game()->ReplaceTheTileButton}) {
+            ASSERT_NE(button, nullptr);
+            if (!button->activeSelf()) button->SetActive(true);
+        }
+        Frames(2);
+        ExpectBoostersClearOfTheTable();
+        ExpectUsable(Canvas());
+        if (table.level == 10) Shot("booster-bar.png");
+    }
 }
 
 }  // namespace
