@@ -24,6 +24,7 @@
 #include "match/Tile.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DialogButtons.h"
+#include "ui/TableInterface.h"
 
 namespace scenes {
 
@@ -94,6 +95,7 @@ bool Autoplay::TapObject(const engine::GameObject* object) {
 void Autoplay::OnSceneLoaded(engine::Scene& scene) {
     engine::GameObject* object = scene.root().FindDeep("GameController");
     game_ = object ? object->GetComponent<GameController>() : nullptr;
+    ui_ = game_ ? dynamic_cast<TableInterface*>(game_->Scene.Screen) : nullptr;
     levelStart_ = GameTime();
     lastPushTime_ = levelStart_;
     lastPushCount_ = 0;
@@ -116,8 +118,8 @@ void Autoplay::EndLevel(const char* result) {
     line["level"] = run.CurrentLevelIndex;
     line["type"] = LevelTypeName(run.CurrentLevelType);
     line["result"] = result;
-    line["table"] = {game_->TileCount.x, game_->TileCount.y};
-    line["difficulty"] = Rounded(game_->WinControlFactor, 1000.0);
+    line["table"] = {game_->Setup.TileCount.x, game_->Setup.TileCount.y};
+    line["difficulty"] = Rounded(game_->Setup.WinControlFactor, 1000.0);
     // The announcement at tap-to-start is not a push.
     line["pushes"] = game_->TotalPushCount() > 0 ? game_->TotalPushCount() - 1 : 0;
     line["game_seconds"] = Rounded(GameTime() - levelStart_, 10.0);
@@ -134,7 +136,7 @@ bool Autoplay::AnswerDialogs() {
     // Looking for an answer walks every button of the scenes: only while something can be waiting, an
     // overlay, the completed-column notice or the end-of-level panels.
     const bool overlay = ui::PublisherOverlayUp();
-    const CompletedColumnDialog* notice = game_ ? game_->CompletedColumnDialogRef : nullptr;
+    const CompletedColumnDialog* notice = ui_ ? ui_->CompletedColumnDialogRef : nullptr;
     const bool noticeUp = notice && notice->gameObject()->activeInHierarchy();
     // Popups can also stand over the start screen (the store offer covers the Play button).
     const bool startScreen = game_ && !game_->Started();
@@ -154,7 +156,7 @@ bool Autoplay::AnswerDialogs() {
 }
 
 bool Autoplay::TapColumn() {
-    Me* me = game_->MeRef;
+    Me* me = game_->Scene.MeRef;
     if (!me || !me->AcceptInput || me->FingerBusy() || !me->PlayerRef || !me->CurrentTile) return false;
     const Player& side = *me->PlayerRef;
     // A person taps the forced column when there is one, otherwise any column that takes the tile.
@@ -210,10 +212,9 @@ void Autoplay::Step() {
         return;
     }
     if (!game_->Started()) {
-        if (TapObject(game_->TapToStartLayer)) return;
-        if (game_->SkinDialog && game_->SkinDialog->activeInHierarchy()) {
-            TapObject(game_->SkinDialog->FindDeep("PlayButton"));
-        }
+        if (!ui_) return;
+        if (TapObject(ui_->TapToStartLayer)) return;
+        if (ui_->SkinDialog && ui_->SkinDialog->activeInHierarchy()) TapObject(ui_->SkinDialog->FindDeep("PlayButton"));
         return;
     }
     TapColumn();

@@ -12,6 +12,7 @@ class GameObject;
 class Scene;
 }  // namespace engine
 class GameController;
+class TableInterface;
 
 namespace scenes {
 
@@ -74,6 +75,7 @@ private:
     AutoplaySettings settings_;
     int lastLoadCount_ = -1;
     GameController* game_ = nullptr;
+    TableInterface* ui_ = nullptr;
     double levelStart_ = 0.0;
     double lastPushTime_ = 0.0;
     int lastPushCount_ = 0;

@@ -24,6 +24,7 @@
 #include "match/Player.h"
 #include "match/TileResourceManager.h"
 #include "match/TileTemplates.h"
+#include "scenes/MatchServicesGateway.h"
 #include "ui/AudioManager.h"
 #include "ui/BoosterButtonsView.h"
 #include "ui/CompletedColumnDialog.h"
@@ -34,6 +35,7 @@
 #include "ui/PublisherOverlays.h"
 #include "ui/SettingsDialog.h"
 #include "ui/SimpleUI.h"
+#include "ui/TableInterface.h"
 #include "ui/ToastCanvas.h"
 
 namespace scenes {
@@ -156,7 +158,7 @@ Player* MakeSide(engine::Scene& scene, std::string name, float frontRow, bool fa
     GameObject* object = scene.CreateObject(std::move(name));
     // The container stands behind its side where the shuffle intro leaves it; the side stands that much
     // nearer the centre.
-    const float back = GameController::TilesContainerRestBack;
+    const float back = LevelSetup::TilesContainerRestBack;
     const float z = frontRow - back;
     object->transform().localPosition = {0.0f, 0.0f, facesBack ? z : -z};
     if (facesBack) object->transform().localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
@@ -180,16 +182,17 @@ GameObject* MakeFinger(engine::Scene& scene, std::string name) {
 
 // A status panel beside one side of the table: a highlight frame around it while the side moves, the
 // tile-set icon and title.
-GameObject* MakeStatus(GameObject* canvas, std::string name, vec2 position, engine::GameObject*& highlight,
-                       engine::Image*& icon, engine::Text*& title) {
+TableInterface::StatusLabel MakeStatus(GameObject* canvas, std::string name, vec2 position) {
+    TableInterface::StatusLabel label;
     GameObject* status = Rect(canvas, std::move(name), kCentre, position, {240.0f, 120.0f}, false);
-    highlight = Stretch(status, "Highlight", false, 8.0f);
-    AddImage(highlight, kHighlightColor);
+    label.Rect = status->GetComponent<engine::RectTransform>();
+    label.Highlight = Stretch(status, "Highlight", false, 8.0f);
+    AddImage(label.Highlight, kHighlightColor);
     AddImage(Stretch(status, "Background"), kPanelColor);
-    icon = AddImage(Rect(status, "Icon", kLeft, {50.0f, 0.0f}, {80.0f, 80.0f}), kWhite);
-    icon->preserveAspect = true;
-    title = Label(status, "Target", kRight, {-75.0f, 22.0f}, {140.0f, 44.0f}, "", 28.0f);
-    return status;
+    label.Icon = AddImage(Rect(status, "Icon", kLeft, {50.0f, 0.0f}, {80.0f, 80.0f}), kWhite);
+    label.Icon->preserveAspect = true;
+    label.Target = Label(status, "Target", kRight, {-75.0f, 22.0f}, {140.0f, 44.0f}, "", 28.0f);
+    return label;
 }
 
 // The completed-column notice in the shared dialog look: a dimmed screen, a panel with the text, the
@@ -222,33 +225,34 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     GameObject* canvasObject = scene.CreateObject("Canvas");
     auto* canvas = canvasObject->AddComponent<engine::Canvas>();
     canvasObject->AddComponent<engine::RectTransform>()->SetStretch();
-    game.CanvasRef = canvas;
+    game.Setup.CanvasRef = canvas;
+    // What the match shows besides the table goes through the interface component.
+    auto* ui = canvasObject->AddComponent<TableInterface>();
+    ui->CanvasRef = canvas;
+    ui->NeedChangeStatusPosition = true;
+    game.Scene.Screen = ui;
 
     // Labels over the table, drawn under every panel.
     GameObject* tournamentLabel = Rect(canvasObject, "TournamentLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f}, false);
     AddImage(tournamentLabel, kPanelColor);
-    game.TitleInTournamentLabel = Caption(tournamentLabel, "Title", "", 44.0f, kHighlightColor, true);
-    game.TournamentLabel = tournamentLabel;
-    game.TournamentLogo = IconAt(canvasObject, "TournamentLogo", "trophy", kTop, {0.0f, -330.0f}, 150.0f, false);
-    game.GuideText = Label(canvasObject, "GuideText", kTop, {0.0f, -430.0f}, {940.0f, 150.0f}, "", 44.0f, false);
+    ui->TitleInTournamentLabel = Caption(tournamentLabel, "Title", "", 44.0f, kHighlightColor, true);
+    ui->TournamentLabel = tournamentLabel;
+    ui->TournamentLogo = IconAt(canvasObject, "TournamentLogo", "trophy", kTop, {0.0f, -330.0f}, 150.0f, false);
+    ui->GuideText = Label(canvasObject, "GuideText", kTop, {0.0f, -430.0f}, {940.0f, 150.0f}, "", 44.0f, false);
 
     // The two status panels, placed beside the table by the controller.
-    game.MeStatus = MakeStatus(canvasObject, "MeStatus", {-330.0f, -720.0f}, game.HighlightInMeStatus,
-                               game.IconInMeStatus, game.TargetInMeStatus)
-                        ->GetComponent<engine::RectTransform>();
-    GameObject* meStatus = game.MeStatus->gameObject();
-    game.YouInMeStatus = Label(meStatus, "You", kRight, {-75.0f, -26.0f}, {140.0f, 44.0f}, "YOU", 28.0f)->gameObject();
-    game.RobotInMeStatus = IconAt(meStatus, "Robot", "booster_robot", kRight, {-110.0f, -26.0f}, 48.0f, false);
-    game.RobotCounterInMeStatus =
+    ui->MeStatus = MakeStatus(canvasObject, "MeStatus", {-330.0f, -720.0f});
+    GameObject* meStatus = ui->MeStatus.Rect->gameObject();
+    ui->YouInMeStatus = Label(meStatus, "You", kRight, {-75.0f, -26.0f}, {140.0f, 44.0f}, "YOU", 28.0f)->gameObject();
+    ui->RobotInMeStatus = IconAt(meStatus, "Robot", "booster_robot", kRight, {-110.0f, -26.0f}, 48.0f, false);
+    ui->RobotCounterInMeStatus =
         Label(meStatus, "RobotCounter", kRight, {-45.0f, -26.0f}, {70.0f, 44.0f}, "0", 28.0f, false);
-    game.AIStatus = MakeStatus(canvasObject, "AIStatus", {330.0f, 720.0f}, game.HighlightInAIStatus,
-                               game.IconInAIStatus, game.TargetInAIStatus)
-                        ->GetComponent<engine::RectTransform>();
-    GameObject* aiStatus = game.AIStatus->gameObject();
-    game.NameInAIStatus = Label(aiStatus, "Name", kRight, {-75.0f, -26.0f}, {140.0f, 44.0f}, "", 26.0f);
-    game.AIFlag = AddImage(Rect(aiStatus, "Flag", kTopRight, {-30.0f, -10.0f}, {64.0f, 48.0f}), kWhite);
+    ui->AIStatus = MakeStatus(canvasObject, "AIStatus", {330.0f, 720.0f});
+    GameObject* aiStatus = ui->AIStatus.Rect->gameObject();
+    ui->NameInAIStatus = Label(aiStatus, "Name", kRight, {-75.0f, -26.0f}, {140.0f, 44.0f}, "", 26.0f);
+    ui->AIFlag = AddImage(Rect(aiStatus, "Flag", kTopRight, {-30.0f, -10.0f}, {64.0f, 48.0f}), kWhite);
     for (size_t i = 0; i < art.Flags().size(); ++i) {
-        game.FlagSprites.push_back(engine::GetSprite("flags/" + std::to_string(i)));
+        ui->FlagSprites.push_back(engine::GetSprite("flags/" + std::to_string(i)));
     }
 
     // The opponent's reaction, over its status panel.
@@ -256,31 +260,25 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     emoji->EmojiImage =
         AddImage(Rect(canvasObject, "Emoji", kCentre, {330.0f, 860.0f}, {150.0f, 150.0f}, false), kWhite);
     emoji->AngryEmoji = AngrySprite(art);
-    game.AIEmojiControllerRef = emoji;
 
-    // Labels of the other level types.
-    game.DoubleMoneyLabel =
+    // Labels of the other level types. The moves labels and the tile replacement's notice stand ready for
+    // the sort-colors mode and the boosters, which find them by name.
+    ui->DoubleMoneyLabel =
         Label(canvasObject, "DoubleMoneyLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f}, "Coin Mode", 48.0f, false)
             ->gameObject();
-    game.MovesLabel =
-        Label(canvasObject, "MovesLabel", kTop, {0.0f, -215.0f}, {400.0f, 84.0f}, "", 48.0f, false)->gameObject();
-    game.HintForLimitedMoves =
-        Label(canvasObject, "HintForLimitedMoves", kTop, {0.0f, -300.0f}, {900.0f, 70.0f}, "", 36.0f, false)
-            ->gameObject();
-    game.ReplaceTheTileIcon =
-        IconAt(canvasObject, "ReplaceTheTileIcon", "booster_replace_tile", kCentre, {330.0f, 560.0f}, 90.0f, false);
-    game.ReplaceTheTileText =
-        Label(canvasObject, "ReplaceTheTileText", kCentre, {0.0f, 420.0f}, {900.0f, 80.0f}, "", 36.0f, false)
-            ->gameObject();
-    game.RaceEventProgressRef =
+    Label(canvasObject, "MovesLabel", kTop, {0.0f, -215.0f}, {400.0f, 84.0f}, "", 48.0f, false);
+    Label(canvasObject, "HintForLimitedMoves", kTop, {0.0f, -300.0f}, {900.0f, 70.0f}, "", 36.0f, false);
+    IconAt(canvasObject, "ReplaceTheTileIcon", "booster_replace_tile", kCentre, {330.0f, 560.0f}, 90.0f, false);
+    Label(canvasObject, "ReplaceTheTileText", kCentre, {0.0f, 420.0f}, {900.0f, 80.0f}, "", 36.0f, false);
+    ui->RaceEventProgressRef =
         Rect(canvasObject, "RaceEventProgress", kTopLeft, {180.0f, -380.0f}, {280.0f, 80.0f}, false);
-    AddImage(game.RaceEventProgressRef, kPanelColor);
+    AddImage(ui->RaceEventProgressRef, kPanelColor);
 
     // The HUD: top bar, counters, mode, tournament and store buttons, and the end-of-level flow.
     GameObject* challenge = Rect(canvasObject, "ChallengeDialog", kBottom, {0.0f, 330.0f}, {900.0f, 420.0f}, false);
     AddImage(challenge, kPanelColor, {}, true);
-    game.ChallengeDialog = challenge;
-    game.ChallengeTimerText = Label(challenge, "Timer", kTop, {0.0f, -60.0f}, {500.0f, 70.0f}, "", 44.0f);
+    ui->ChallengeDialog = challenge;
+    Label(challenge, "Timer", kTop, {0.0f, -60.0f}, {500.0f, 70.0f}, "", 44.0f);
     HudPanels panels;
     panels.failDialog = BuildGameFailDialog(canvasObject)->gameObject();
     // The minimal level-complete panel serves until the full level-complete dialog is built.
@@ -289,33 +287,27 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     panels.settingsDialog = BuildSettingsDialog(canvasObject)->gameObject();
     const HudObjects hud = BuildHud(canvasObject, panels);
     hud.controller->DebugOrder = [&game](std::string_view order) { game.Debug(order); };
-    game.LevelTitle = hud.levelTitle;
-    game.SettingButton = hud.settingButton;
-    game.VoxelBlockLabel = hud.voxelBlockLabel;
-    game.IconInVoxelBlockLabel = hud.iconInVoxelBlockLabel;
-    game.SortColorsModeButton = hud.sortColorsModeButton;
-    game.CoinModeButton = hud.coinModeButton;
-    game.VoxelArtButton = hud.voxelArtButton;
-    game.TournamentButton = hud.tournamentButton;
-    game.TitleInTournamentButton = hud.titleInTournamentButton;
-    game.LockInTournamentButton = hud.lockInTournamentButton;
-    game.BackToDefaultModeButton = hud.backToDefaultModeButton;
-    game.DoubleMoneyBackButton = hud.doubleMoneyBackButton;
+    ui->LevelTitle = hud.levelTitle;
+    ui->SettingButton = hud.settingButton;
+    ui->VoxelBlockLabel = hud.voxelBlockLabel;
+    ui->IconInVoxelBlockLabel = hud.iconInVoxelBlockLabel;
+    ui->SortColorsModeButton = hud.sortColorsModeButton;
+    ui->CoinModeButton = hud.coinModeButton;
+    ui->VoxelArtButton = hud.voxelArtButton;
+    ui->TournamentButton = hud.tournamentButton;
+    ui->TitleInTournamentButton = hud.titleInTournamentButton;
+    ui->LockInTournamentButton = hud.lockInTournamentButton;
+    ui->DoubleMoneyBackButton = hud.doubleMoneyBackButton;
 
     // The five booster buttons, hidden until the controller shows them from the levels that introduce them.
-    const BoosterButtonsView boosters = BuildBoosterButtons(canvasObject);
-    game.HintButton = boosters.Button(BufferType::Hint);
-    game.TurnOverColumnButton = boosters.Button(BufferType::TurnOverColumn);
-    game.RobotButton = boosters.Button(BufferType::Robot);
-    game.FlipTilesButton = boosters.Button(BufferType::FlipTiles);
-    game.ReplaceTheTileButton = boosters.Button(BufferType::ReplaceTheTile);
+    ui->BoosterButtons = BuildBoosterButtons(canvasObject);
 
     // Start screen: the tap-to-start layer of level 1 and the skins panel with its Play button.
     GameObject* tapLayer = Stretch(canvasObject, "TapToStartLayer", false);
     AddImage(tapLayer, {0.0f, 0.0f, 0.0f, 0.25f}, {}, true);
     Label(tapLayer, "Text", kCentre, {0.0f, -520.0f}, {800.0f, 120.0f}, "Tap To Start", 72.0f);
     tapLayer->AddComponent<engine::Button>()->AddListener([&game] { game.TapToStart(); });
-    game.TapToStartLayer = tapLayer;
+    ui->TapToStartLayer = tapLayer;
     // The publisher's banner takes the bottom of the screen: the skins panel stands on it.
     constexpr vec2 kSkinsSize{940.0f, 300.0f};
     const vec2 skinsAt{0.0f, PublisherOverlays::BannerHeight + kSkinsSize.y * 0.5f};
@@ -325,15 +317,15 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     MakeButton(skins, "PlayButton", kBottom, {0.0f, 95.0f}, {420.0f, 130.0f}, "Play")->AddListener([&game] {
         game.TapToStart();
     });
-    game.SkinDialog = skins;
+    ui->SkinDialog = skins;
 
-    game.CompletedColumnDialogRef = BuildCompletedColumnDialog(canvasObject);
+    ui->CompletedColumnDialogRef = BuildCompletedColumnDialog(canvasObject);
 
     // Drawing and touch order, bottom to top: the tap-to-start layer under the HUD, so the start screen's
     // settings and store buttons take their clicks; the skins panel and the completed-column notice over
     // the HUD; the HUD's popups, the end-of-level panels and the settings over everything of the table,
     // so the start screen's Play button cannot be pressed through them; the toasts over them all.
-    for (GameObject* panel : {hud.ui, game.SkinDialog, game.CompletedColumnDialogRef->gameObject(), hud.storePopup,
+    for (GameObject* panel : {hud.ui, ui->SkinDialog, ui->CompletedColumnDialogRef->gameObject(), hud.storePopup,
                               hud.debugMenu, panels.failDialog, panels.finishDialog, panels.settingsDialog}) {
         panel->SetAsLastSibling();
     }
@@ -342,7 +334,7 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
 
     // The press marker of promotional footage; the capture configuration shows it.
     GameObject* clickFinger = IconAt(canvasObject, "ClickFinger", "finger", kCentre, vec2(0.0f), 140.0f, false);
-    game.ClickFingerRectTransform = clickFinger->GetComponent<engine::RectTransform>();
+    ui->ClickFingerRectTransform = clickFinger->GetComponent<engine::RectTransform>();
 }
 
 }  // namespace
@@ -381,36 +373,37 @@ void BuildGameScene(engine::Scene& scene) {
     auto* catalog = scene.CreateObject("TileResourceManager")->AddComponent<TileResourceManager>();
     catalog->FillFromArtCatalog(art);
     auto* game = scene.CreateObject("GameController")->AddComponent<GameController>();
-    game->TileCount = {-1, -1};
-    game->WinControlFactor = -1.0f;
-    game->FlagIds.clear();
-    game->AutoInitCamera = true;
-    game->NeedInitDesk = true;
-    game->NeedChangeStatusPosition = true;
+    game->Scene.Services = &MatchServicesGateway::Instance();
+    LevelSetup& setup = game->Setup;
+    setup.TileCount = {-1, -1};
+    setup.WinControlFactor = -1.0f;
+    setup.FlagIds.clear();
+    setup.AutoInitCamera = true;
+    setup.NeedInitDesk = true;
     game->EnableVoxelArt = true;
     // The shuffle intro is for promotional footage: the capture configuration switches it on.
     game->ShowShuffleAnimation = false;
     game->TapToStartAuto = false;
     game->GenerateCoinsCount = {3, 6};
-    game->FieldOfViewForRegularLevels = {GameSceneLayout::SmallTableFieldOfView, GameSceneLayout::CameraFieldOfView};
-    game->FieldOfViewForSortColorsLevels = {GameSceneLayout::SmallTableFieldOfView,
+    setup.FieldOfViewForRegularLevels = {GameSceneLayout::SmallTableFieldOfView, GameSceneLayout::CameraFieldOfView};
+    setup.FieldOfViewForSortColorsLevels = {GameSceneLayout::SmallTableFieldOfView,
                                             GameSceneLayout::CameraFieldOfView};
 
     // A round desk: it takes a random turn about y on every level.
     GameObject* desk = MakeMesh(scene, nullptr, "Desk", engine::MeshKind::Cylinder, {11.0f, 0.1f, 11.0f},
                                 {0.36f, 0.25f, 0.18f, 1.0f});
     desk->transform().localPosition = {0.0f, -TileThickness / 2.0f - 0.05f, 0.0f};
-    game->DeskRenderer = desk->GetComponent<engine::MeshRenderer>();
-    game->DeskColors = {{0.36f, 0.25f, 0.18f, 1.0f}, {0.20f, 0.36f, 0.30f, 1.0f}, {0.26f, 0.28f, 0.42f, 1.0f},
+    setup.Desk.Renderer = desk->GetComponent<engine::MeshRenderer>();
+    setup.Desk.Colors = {{0.36f, 0.25f, 0.18f, 1.0f}, {0.20f, 0.36f, 0.30f, 1.0f}, {0.26f, 0.28f, 0.42f, 1.0f},
                         {0.42f, 0.26f, 0.30f, 1.0f}};
-    game->TrophyDeskMaterial = engine::MakeMaterial({0.55f, 0.42f, 0.12f, 1.0f});
-    game->SortColorsDeskMaterial = engine::MakeMaterial({0.22f, 0.22f, 0.30f, 1.0f});
-    game->DoubleMoneyDeskMaterial = engine::MakeMaterial({0.16f, 0.40f, 0.22f, 1.0f});
+    setup.Desk.TrophyMaterial = engine::MakeMaterial({0.55f, 0.42f, 0.12f, 1.0f});
+    setup.Desk.SortColorsMaterial = engine::MakeMaterial({0.22f, 0.22f, 0.30f, 1.0f});
+    setup.Desk.DoubleMoneyMaterial = engine::MakeMaterial({0.16f, 0.40f, 0.22f, 1.0f});
 
     GameObject* arrow = MakeMesh(scene, nullptr, "Arrow", engine::MeshKind::Arrow, {0.5f, 0.04f, 1.2f},
                                  kHighlightColor, true);
     arrow->transform().localPosition = {0.0f, -TileThickness / 2.0f + 0.03f, 0.0f};
-    game->Arrow = arrow;
+    game->Scene.Arrow = arrow;
 
     GameObject* templates = scene.CreateObject("Templates");
     templates->SetActive(false);
@@ -429,19 +422,16 @@ void BuildGameScene(engine::Scene& scene) {
     ai->UseFinger = false;
     ai->OrderInsert = false;
     ai->Finger = MakeFinger(scene, "AIFinger");
-    game->Players = {human, computer};
-    game->MeRef = me;
-    game->AIRef = ai;
+    game->Scene.Players = {human, computer};
+    game->Scene.MeRef = me;
+    game->Scene.AIRef = ai;
 
     GameObject* confetti = scene.CreateObject("Confetti");
     confetti->transform().localPosition = {0.0f, 3.0f, -1.0f};
-    game->ConfettiRef = confetti->AddComponent<engine::ParticleSystem>();
+    game->Scene.ConfettiRef = confetti->AddComponent<engine::ParticleSystem>();
 
-    // The coin piles of the coin mode, beside the table.
-    game->CoinStackRef = scene.CreateObject("CoinStack");
-    game->MyCoinStack = scene.CreateObject("MyCoinStack");
-    game->OpponentCoinStack = scene.CreateObject("OpponentCoinStack");
-    for (GameObject* pile : {game->CoinStackRef, game->MyCoinStack, game->OpponentCoinStack}) pile->SetActive(false);
+    // The coin piles of the coin mode, beside the table; the coin mode finds them by name.
+    for (const char* pile : {"CoinStack", "MyCoinStack", "OpponentCoinStack"}) scene.CreateObject(pile)->SetActive(false);
 
     BuildCanvas(scene, *game, art);
     // First frames run in tree order: the camera goes last, so GameCamera records the field of view the

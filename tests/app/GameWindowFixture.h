@@ -27,6 +27,7 @@
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "foundation/GameDataManager.h"
 #include "match/GameController.h"
+#include "../scenes/TableInterfaceOf.h"
 #include "scenes/SceneRegistry.h"
 #include "services/LocalPublisherServices.h"
 #include "services/PublisherServices.h"

@@ -29,6 +29,7 @@
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "foundation/GameDataManager.h"
 #include "match/GameController.h"
+#include "../scenes/TableInterfaceOf.h"
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
@@ -176,7 +177,7 @@ protected:
             [this] {
                 engine::GameObject* object = context_->scenes().activeScene()->root().FindDeep("GameController");
                 game_ = object ? object->GetComponent<GameController>() : nullptr;
-                return game_ && game_->SkinDialog->activeInHierarchy();
+                return game_ && Ui(*game_).SkinDialog->activeInHierarchy();
             },
             10.0);
         EXPECT_TRUE(atStart) << "the start screen of level " << level << " never came";
@@ -237,7 +238,7 @@ protected:
     // Every tile of both sides, and the loose one.
     std::vector<const Tile*> AllTiles() const {
         std::vector<const Tile*> tiles{game_->CurrentTile()};
-        for (const Player* side : game_->Players) {
+        for (const Player* side : game_->Scene.Players) {
             for (const auto& column : side->CurrentTiles) tiles.insert(tiles.end(), column.begin(), column.end());
         }
         return tiles;
@@ -264,14 +265,14 @@ protected:
         return tile->transform().position() + glm::vec3(0.0f, TileThickness / 2.0f, along);
     }
     float DeskTop() const {
-        const engine::MeshRenderer* desk = game_->DeskRenderer;
+        const engine::MeshRenderer* desk = game_->Setup.Desk.Renderer;
         return desk->transform().position().y + desk->offset.y + desk->size.y / 2.0f;
     }
-    float DeskRadius() const { return game_->DeskRenderer->size.x / 2.0f; }
-    glm::vec4 DeskColor() const { return game_->DeskRenderer->material->color; }
+    float DeskRadius() const { return game_->Setup.Desk.Renderer->size.x / 2.0f; }
+    glm::vec4 DeskColor() const { return game_->Setup.Desk.Renderer->material->color; }
     // A bare stretch of desk beside the gap between the two sides.
     glm::vec3 DeskBeside(float side) const {
-        const float halfWidth = static_cast<float>(game_->TileCount.x) * 0.62f / 2.0f;
+        const float halfWidth = static_cast<float>(game_->Setup.TileCount.x) * 0.62f / 2.0f;
         return {side * (halfWidth + 0.6f), DeskTop(), 0.0f};
     }
 
@@ -315,10 +316,10 @@ TEST_F(RenderLevelTest, TheStartScreenShowsTheDeskAndBothSidesFaceDownWhereTheCa
     EXPECT_GT(Distance(deskLeft, background), 30);
 
     // Every tile lies face down in its side's colour, wherever the skins panel leaves the table in view.
-    const engine::Rect panel = RectOf(game.SkinDialog);
+    const engine::Rect panel = RectOf(Ui(game).SkinDialog);
     int seen = 0;
-    for (const Player* side : game.Players) {
-        const bool human = side == game.Players[0];
+    for (const Player* side : game.Scene.Players) {
+        const bool human = side == game.Scene.Players[0];
         for (const auto& column : side->CurrentTiles) {
             for (const Tile* tile : column) {
                 ASSERT_FALSE(tile->TowardUp);
@@ -334,7 +335,7 @@ TEST_F(RenderLevelTest, TheStartScreenShowsTheDeskAndBothSidesFaceDownWhereTheCa
             }
         }
     }
-    EXPECT_GE(seen, 2 * game.TileCount.x * game.TileCount.y - game.TileCount.x) << "the skins panel hides too much";
+    EXPECT_GE(seen, 2 * game.Setup.TileCount.x * game.Setup.TileCount.y - game.Setup.TileCount.x) << "the skins panel hides too much";
 }
 
 TEST_F(RenderLevelTest, InPlayTheStatusLabelsSitBesideTheTableAndTurnedTilesShowTheirPictures) {
@@ -343,18 +344,18 @@ TEST_F(RenderLevelTest, InPlayTheStatusLabelsSitBesideTheTableAndTurnedTilesShow
     // The built-in player taps the start control and plays a few pushes.
     ASSERT_TRUE(PlayUntil([&] { return game.TotalPushCount() >= 4; }, 60.0)) << "three pushes never happened";
     // Left alone, the table comes to rest on the human side's turn.
-    ASSERT_TRUE(RunUntil([&] { return game.MeRef->AcceptInput; }, 10.0));
+    ASSERT_TRUE(RunUntil([&] { return game.Scene.MeRef->AcceptInput; }, 10.0));
     Seconds(1.5);
-    ASSERT_TRUE(game.MeRef->AcceptInput);
+    ASSERT_TRUE(game.Scene.MeRef->AcceptInput);
     const FrameImage frame = Draw();
     const Rgb desk = PixelAt(frame, ScreenOf(DeskBeside(-1.0f)));
     ASSERT_TRUE(LitShadeOf(desk, DeskColor())) << desk;
 
     // Every tile is on screen, in its side's colour when face down and showing a picture on a white face
     // when face up; none lies under a status label.
-    ASSERT_TRUE(game.MeStatus->gameObject()->activeInHierarchy());
-    ASSERT_TRUE(game.AIStatus->gameObject()->activeInHierarchy());
-    const engine::Rect labels[] = {game.MeStatus->ScreenRect(), game.AIStatus->ScreenRect()};
+    ASSERT_TRUE(Ui(game).MeStatus.Rect->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(Ui(game).AIStatus.Rect->gameObject()->activeInHierarchy());
+    const engine::Rect labels[] = {Ui(game).MeStatus.Rect->ScreenRect(), Ui(game).AIStatus.Rect->ScreenRect()};
     int faceUp = 0;
     for (const Tile* tile : AllTiles()) {
         const bool human = tile->transform().position().z < -0.5f;
@@ -394,7 +395,7 @@ TEST_F(RenderLevelTest, InPlayTheStatusLabelsSitBesideTheTableAndTurnedTilesShow
 
     // Each label is drawn where its rectangle is: the same panel colour across its margins, not the desk's;
     // the rectangles lie whole on screen, the human side's left of and below the computer side's.
-    for (const engine::RectTransform* label : {game.MeStatus, game.AIStatus}) {
+    for (const engine::RectTransform* label : {Ui(game).MeStatus.Rect, Ui(game).AIStatus.Rect}) {
         const engine::Rect rect = label->ScreenRect();
         SCOPED_TRACE(label->gameObject()->name);
         EXPECT_GE(rect.min.x, -0.5f);
@@ -420,7 +421,7 @@ TEST_F(RenderLevelTest, TheCompletedColumnNoticeDimsTheTableAndShowsTheColumnsPi
     ASSERT_NE(StartLevel(), nullptr);
     GameController& game = *game_;
     const FrameImage before = Draw();
-    const engine::GameObject* notice = game.CompletedColumnDialogRef->gameObject();
+    const engine::GameObject* notice = Ui(game).CompletedColumnDialogRef->gameObject();
     ASSERT_TRUE(PlayUntil([&] { return notice->activeInHierarchy(); }, 240.0)) << "no column was completed";
     Seconds(0.5);
     const FrameImage frame = Draw();
@@ -441,7 +442,7 @@ TEST_F(RenderLevelTest, TheCompletedColumnNoticeDimsTheTableAndShowsTheColumnsPi
     EXPECT_TRUE(LitShadeOf(lit, DeskColor())) << lit;
     EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (lit.r + lit.g + lit.b) * 6 / 10) << dimmed << " vs " << lit;
     // The column's picture stands out of the card.
-    const engine::Image* icon = game.CompletedColumnDialogRef->TileIcon;
+    const engine::Image* icon = Ui(game).CompletedColumnDialogRef->TileIcon;
     ASSERT_TRUE(icon->gameObject()->activeInHierarchy());
     const engine::Rect iconRect = RectOf(icon->gameObject());
     int picture = 0;
@@ -456,14 +457,14 @@ TEST_F(RenderLevelTest, TheCompletedColumnNoticeDimsTheTableAndShowsTheColumnsPi
 TEST_F(RenderLevelTest, TheSevenByThreeTournamentTableFitsTheScreenOnTheTrophyDesk) {
     ASSERT_NE(StartLevel(10), nullptr);
     GameController& game = *game_;
-    ASSERT_EQ(game.TileCount, glm::ivec2(7, 3));
-    ASSERT_EQ(game.DeskRenderer->material, game.TrophyDeskMaterial);
+    ASSERT_EQ(game.Setup.TileCount, glm::ivec2(7, 3));
+    ASSERT_EQ(game.Setup.Desk.Renderer->material, game.Setup.Desk.TrophyMaterial);
     // The store offer of the session's first start screen waits over the table; a player closes it.
     if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) {
         TapScreen(close->screenRect.center());
     }
     ASSERT_TRUE(PlayUntil([&] { return game.TotalPushCount() >= 4; }, 60.0)) << "three pushes never happened";
-    ASSERT_TRUE(RunUntil([&] { return game.MeRef->AcceptInput; }, 10.0));
+    ASSERT_TRUE(RunUntil([&] { return game.Scene.MeRef->AcceptInput; }, 10.0));
     Seconds(1.5);
     const FrameImage frame = Draw();
     SaveShot("tournament-7x3");
@@ -481,7 +482,7 @@ TEST_F(RenderLevelTest, TheSevenByThreeTournamentTableFitsTheScreenOnTheTrophyDe
             EXPECT_LT(side.x, 0.98f * static_cast<float>(frame.width));
         }
     }
-    EXPECT_TRUE(game.TournamentLogo->activeInHierarchy());
+    EXPECT_TRUE(Ui(game).TournamentLogo->activeInHierarchy());
 }
 
 }  // namespace

@@ -128,14 +128,14 @@ protected:
             }
             tiles.push_back(box);
         };
-        for (const Player* side : Game()->Players) {
+        for (const Player* side : Game()->Scene.Players) {
             for (const auto& column : side->CurrentTiles) {
                 for (const Tile* tile : column) add(tile);
             }
         }
         add(Game()->CurrentTile());
         ASSERT_FALSE(tiles.empty());
-        const engine::Rect labels[] = {Game()->MeStatus->ScreenRect(), Game()->AIStatus->ScreenRect()};
+        const engine::Rect labels[] = {Ui(*Game()).MeStatus.Rect->ScreenRect(), Ui(*Game()).AIStatus.Rect->ScreenRect()};
         for (const char* name : {"HintButton", "TurnOverColumnButton", "RobotButton", "FlipTilesButton",
                                  "ReplaceTheTileButton"}) {
             const engine::GameObject* button = Find(name);
@@ -160,7 +160,7 @@ protected:
         // column's notice gets its answer.
         const bool reached = RunUntil(
             [game, pushes] {
-                return game->TotalPushCount() > pushes && game->MeRef->AcceptInput && !game->MeRef->FingerBusy();
+                return game->TotalPushCount() > pushes && game->Scene.MeRef->AcceptInput && !game->Scene.MeRef->FingerBusy();
             },
             60.0, 0.05);
         loop_->beforeUpdate = nullptr;
@@ -181,7 +181,7 @@ TEST_F(UiShotsTest, Hud) {
     ASSERT_TRUE(Click("PlayButton"));
     ASSERT_NO_FATAL_FAILURE(PlayUntilPushes(4));
     ASSERT_EQ(Game()->CurrentGameStatus(), GameStatus::Playing);
-    EXPECT_EQ(Game()->LevelTitle->GetComponent<engine::Text>()->text, "LEVEL 3");
+    EXPECT_EQ(Ui(*Game()).LevelTitle->GetComponent<engine::Text>()->text, "LEVEL 3");
     EXPECT_TRUE(Shown("CoinLabel"));
     EXPECT_TRUE(Shown("MeStatus"));
     EXPECT_TRUE(Shown("AIStatus"));
@@ -286,12 +286,11 @@ TEST_F(UiShotsTest, BoosterBarKeepsClearOfTheTableAndItsLabels) {
         ASSERT_NO_FATAL_FAILURE(PlayUntilPushes(2));
         ASSERT_EQ(Game()->CurrentGameStatus(), GameStatus::Playing);
         if (table.forced.x > 0) {
-            ASSERT_EQ(Game()->TileCount, table.forced);
+            ASSERT_EQ(Game()->Setup.TileCount, table.forced);
         }
         // The table shows all five from level 10; where it does not drive them yet, they are shown here,
         // so their places are checked all the same.
-        for (engine::GameObject* button : {Game()->HintButton, Game()->TurnOverColumnButton, Game()->RobotButton,
-                                           Game()->FlipTilesButton, Game()->ReplaceTheTileButton}) {
+        for (engine::GameObject* button : Ui(*Game()).BoosterButtons.buttons) {
             ASSERT_NE(button, nullptr);
             if (!button->activeSelf()) button->SetActive(true);
         }

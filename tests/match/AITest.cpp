@@ -12,7 +12,7 @@ using gametest::TileSpec;
 
 class AITest : public gametest::GameSceneTest {
 protected:
-    AI& TheAI() { return *game_->AIRef; }
+    AI& TheAI() { return *game_->Scene.AIRef; }
     // The human push of H1 into column 1 sends C1 to the computer, whose push into its column 1 then
     // finishes that column (and the side when column 0 is finished too).
     void ComputerFinishesColumnOne(bool sideToo) {
@@ -35,8 +35,8 @@ class AIChoiceTest : public AITest, public ::testing::WithParamInterface<ChoiceC
 TEST_P(AIChoiceTest, TheComputerTakesTheForcedColumnElseTheRuleOfTheLevel) {
     const ChoiceCase& row = GetParam();
     Load(5, [](GameController& game) {
-        game.TileCount = {3, 2};
-        game.FlagIds = {H, C};
+        game.Setup.TileCount = {3, 2};
+        game.Setup.FlagIds = {H, C};
     });
     Script(Computer(), row.columns);
     Tile* tile = game_->CurrentTile();
@@ -64,7 +64,7 @@ TEST_F(AITest, WithIsCharacterOffAFinishedColumnIsRecordedButNotRecycled) {
     for (const bool character : {true, false}) {
         SCOPED_TRACE(character ? "IsCharacter on" : "IsCharacter off");
         StartScripted(1, [&] { ComputerFinishesColumnOne(false); },
-                      [&](GameController& game) { game.AIRef->IsCharacter = character; });
+                      [&](GameController& game) { game.Scene.AIRef->IsCharacter = character; });
         TapColumn(1);
         ASSERT_TRUE(RunUntil([&] { return !EventsNamed(Events::OnPlayerFinishColumn).empty(); }, 5.0));
         Frames(1);
@@ -75,7 +75,7 @@ TEST_F(AITest, WithIsCharacterOffAFinishedColumnIsRecordedButNotRecycled) {
 
 TEST_F(AITest, TheFingerActsThePushOutAndGoesAwayAfterTheLevelEnds) {
     StartScripted(1, [&] { ComputerFinishesColumnOne(true); },
-                  [](GameController& game) { game.AIRef->UseFinger = true; });
+                  [](GameController& game) { game.Scene.AIRef->UseFinger = true; });
     TapColumn(1);
     ASSERT_TRUE(RunUntil([&] { return EventsNamed(Events::TurnPlayer).size() == 2; }, 5.0));
     const double turn = Now();

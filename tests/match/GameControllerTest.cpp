@@ -48,15 +48,15 @@ TEST_F(GameControllerTest, AtTapToStartTheFirstAnnouncementCountsWithoutAPushAnd
     EXPECT_EQ(game.TotalPushCount(), 1);
     EXPECT_EQ(Human()->PushCount + Computer()->PushCount, 0);
     EXPECT_FALSE(game.CurrentTile()->gameObject()->activeSelf()) << "the start tile drops in at 2.5 s";
-    EXPECT_FALSE(game.TapToStartLayer->activeSelf());
-    EXPECT_FALSE(game.SkinDialog->activeSelf());
+    EXPECT_FALSE(Ui(game).TapToStartLayer->activeSelf());
+    EXPECT_FALSE(Ui(game).SkinDialog->activeSelf());
 
     Seconds(2.6);
     EXPECT_TRUE(game.CurrentTile()->gameObject()->activeSelf());
     ASSERT_TRUE(RunUntil([&] { return !EventsNamed(Events::TurnPlayer).empty(); }, 2.0));
     EXPECT_NEAR(EventsNamed(Events::TurnPlayer)[0].time - tapped, 3.0, 1.5 / 60.0);
-    EXPECT_FALSE(game.Arrow->activeSelf());
-    EXPECT_TRUE(game.MeStatus->gameObject()->activeSelf());
+    EXPECT_FALSE(game.Scene.Arrow->activeSelf());
+    EXPECT_TRUE(Ui(game).MeStatus.Rect->gameObject()->activeSelf());
 }
 
 // Every object under `object`, itself included.
@@ -68,9 +68,9 @@ size_t ObjectCount(const engine::GameObject& object) {
 
 TEST_F(GameControllerTest, TheShuffleIntroShufflesTheSortedTableThenDealsThePlayTableAndStartsPlayAt5Point2Seconds) {
     const auto setUp = [](GameController& game, bool intro) {
-        game.TileCount = {3, 3};
-        game.FlagIds = {H, C};
-        game.WinControlFactor = 0.0f;
+        game.Setup.TileCount = {3, 3};
+        game.Setup.FlagIds = {H, C};
+        game.Setup.WinControlFactor = 0.0f;
         game.ShowShuffleAnimation = intro;
     };
     // The same level without the intro: where the table of play lies and how many objects play starts with.
@@ -92,9 +92,9 @@ TEST_F(GameControllerTest, TheShuffleIntroShufflesTheSortedTableThenDealsThePlay
     const auto container = [](Player* side) { return side->TilesContainer->transform().localPosition.z; };
 
     // 0 s: the sorted deal face up, both sides nearer the centre than in play, their front rows apart.
-    EXPECT_FALSE(game.Arrow->activeSelf());
+    EXPECT_FALSE(game.Scene.Arrow->activeSelf());
     EXPECT_EQ(game.CurrentTile(), nullptr);
-    EXPECT_FALSE(game.SkinDialog->activeSelf());
+    EXPECT_FALSE(Ui(game).SkinDialog->activeSelf());
     std::vector<Tile*> intro;
     std::vector<glm::vec3> slots;
     for (Player* side : {Human(), Computer()}) {
@@ -108,7 +108,7 @@ TEST_F(GameControllerTest, TheShuffleIntroShufflesTheSortedTableThenDealsThePlay
                 slots.push_back(tile->transform().position());
             }
         }
-        EXPECT_GT(container(side), -GameController::TilesContainerRestBack + 0.5f);
+        EXPECT_GT(container(side), -LevelSetup::TilesContainerRestBack + 0.5f);
     }
     const float introAhead = container(Human());
     const size_t objectsPerTile = ObjectCount(*intro[0]->gameObject());
@@ -135,12 +135,12 @@ TEST_F(GameControllerTest, TheShuffleIntroShufflesTheSortedTableThenDealsThePlay
     // 3.5 s to 4.5 s: the containers withdraw to where the table of play lies.
     at(4.0);
     EXPECT_LT(container(Human()), introAhead - 0.1f);
-    EXPECT_GT(container(Human()), -GameController::TilesContainerRestBack);
+    EXPECT_GT(container(Human()), -LevelSetup::TilesContainerRestBack);
 
     // 4.5 s: the table of play is dealt, face down, on its places; the intro tiles still lie under it.
     at(4.55);
     for (Player* side : {Human(), Computer()}) {
-        EXPECT_FLOAT_EQ(container(side), -GameController::TilesContainerRestBack);
+        EXPECT_FLOAT_EQ(container(side), -LevelSetup::TilesContainerRestBack);
         ASSERT_EQ(side->CurrentTiles.size(), 3u);
         EXPECT_EQ(side->PushTips.size(), 3u);
         for (const auto& column : side->CurrentTiles) {
@@ -159,10 +159,10 @@ TEST_F(GameControllerTest, TheShuffleIntroShufflesTheSortedTableThenDealsThePlay
     // 4.6 s: the intro tiles are gone and the arrow grows back from nothing.
     at(4.65);
     EXPECT_EQ(ObjectCount(context_->scenes().activeScene()->root()), playObjects);
-    EXPECT_TRUE(game.Arrow->activeSelf());
-    EXPECT_LT(game.Arrow->transform().localScale.x, 0.9f);
+    EXPECT_TRUE(game.Scene.Arrow->activeSelf());
+    EXPECT_LT(game.Scene.Arrow->transform().localScale.x, 0.9f);
     at(5.15);
-    EXPECT_NEAR(game.Arrow->transform().localScale.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(game.Scene.Arrow->transform().localScale.x, 1.0f, 1e-3f);
     EXPECT_FALSE(game.Started());
 
     // 5.1 s + 0.1 s: play starts by itself, and the first turn comes 3 s later as after a tap.
@@ -189,7 +189,7 @@ TEST_F(GameControllerTest, TheArrowSpinsToTheFirstSideWithASoundEveryHalfTurn) {
         seen[humanFirst ? 0 : 1] = true;
         // 1620 degrees when the human side opens (ending at 180), 1440 for the computer (ending at 0).
         EXPECT_EQ(AudioManager::Mixer().PlayCount(spin) - before, humanFirst ? 9 : 8);
-        const glm::vec3 pointing = game.Arrow->transform().forward();
+        const glm::vec3 pointing = game.Scene.Arrow->transform().forward();
         EXPECT_NEAR(pointing.z, humanFirst ? -1.0f : 1.0f, 1e-3f);
     }
     EXPECT_TRUE(seen[0] && seen[1]);
@@ -197,8 +197,8 @@ TEST_F(GameControllerTest, TheArrowSpinsToTheFirstSideWithASoundEveryHalfTurn) {
 
 TEST_F(GameControllerTest, LevelOneStartsWithTheHumanSideAndNeverShowsTheColumnDialog) {
     GameController& game = Load(1);
-    EXPECT_TRUE(game.TapToStartLayer->activeSelf());
-    EXPECT_FALSE(game.SkinDialog->activeSelf());
+    EXPECT_TRUE(Ui(game).TapToStartLayer->activeSelf());
+    EXPECT_FALSE(Ui(game).SkinDialog->activeSelf());
     scenes::AutoplaySettings settings;
     settings.levels = 1;
     settings.out = nullptr;
@@ -206,7 +206,7 @@ TEST_F(GameControllerTest, LevelOneStartsWithTheHumanSideAndNeverShowsTheColumnD
     bool dialogShown = false;
     beforeUpdate = [&] {
         player.Step();
-        dialogShown = dialogShown || game.CompletedColumnDialogRef->gameObject()->activeSelf();
+        dialogShown = dialogShown || Ui(game).CompletedColumnDialogRef->gameObject()->activeSelf();
     };
     ASSERT_TRUE(RunUntil([&] { return Ended(); }, 120.0));
     ASSERT_FALSE(EventsNamed(Events::TurnPlayer).empty());
@@ -214,7 +214,7 @@ TEST_F(GameControllerTest, LevelOneStartsWithTheHumanSideAndNeverShowsTheColumnD
     EXPECT_FALSE(EventsNamed(Events::OnPlayerFinishColumn).empty()) << "columns were finished";
     EXPECT_FALSE(dialogShown);
     EXPECT_EQ(EventsNamed(Events::NextPlayer).size(), 0u);
-    EXPECT_EQ(game.TileCount, glm::ivec2(2, 2));
+    EXPECT_EQ(game.Setup.TileCount, glm::ivec2(2, 2));
 }
 
 TEST_F(GameControllerTest, ABlankTileKeepsTheTurnAndATileOfTheOtherFlagPassesIt) {
@@ -223,22 +223,22 @@ TEST_F(GameControllerTest, ABlankTileKeepsTheTurnAndATileOfTheOtherFlagPassesIt)
     });
     ASSERT_EQ(EventsNamed(Events::TurnPlayer).size(), 1u);
     // Level 1 teaches as it goes: one text when play starts, the next once the turn is handed on.
-    EXPECT_TRUE(game_->GuideText->gameObject()->activeSelf());
-    EXPECT_EQ(game_->GuideText->text, "Empty tile can be inserted into any column.");
+    EXPECT_TRUE(Ui(*game_).GuideText->gameObject()->activeSelf());
+    EXPECT_EQ(Ui(*game_).GuideText->text, "Empty tile can be inserted into any column.");
     TapColumn(0);
-    ASSERT_TRUE(RunUntil([&] { return !game_->GuideText->gameObject()->activeSelf(); }, 5.0));
+    ASSERT_TRUE(RunUntil([&] { return !Ui(*game_).GuideText->gameObject()->activeSelf(); }, 5.0));
     ASSERT_TRUE(RunUntil([&] { return EventsNamed(Events::TurnPlayer).size() == 2; }, 5.0));
     EXPECT_EQ(game_->CurrentTile()->FlagId, 0);
     EXPECT_EQ(EventsNamed(Events::TurnPlayer)[1].object, Human()) << "the blank tile gives another turn";
-    EXPECT_EQ(game_->GuideText->text, "Choose a column to insert your tile!");
+    EXPECT_EQ(Ui(*game_).GuideText->text, "Choose a column to insert your tile!");
 
     TapColumn(1);
     ASSERT_TRUE(RunUntil([&] { return EventsNamed(Events::TurnPlayer).size() == 3; }, 5.0));
     EXPECT_EQ(game_->CurrentTile()->FlagId, C);
     EXPECT_EQ(EventsNamed(Events::TurnPlayer)[2].object, Computer());
     EXPECT_EQ(game_->CurrentPlayer(), Computer());
-    EXPECT_TRUE(game_->HighlightInAIStatus->activeSelf());
-    EXPECT_FALSE(game_->HighlightInMeStatus->activeSelf());
+    EXPECT_TRUE(Ui(*game_).AIStatus.Highlight->activeSelf());
+    EXPECT_FALSE(Ui(*game_).MeStatus.Highlight->activeSelf());
 }
 
 TEST_F(GameControllerTest, TheWinnerIsFoundBeforeTheColumnDialogOfTheSamePush) {
@@ -248,7 +248,7 @@ TEST_F(GameControllerTest, TheWinnerIsFoundBeforeTheColumnDialogOfTheSamePush) {
     EXPECT_EQ(EventsNamed(Events::OnPlayerFinishColumn).size(), 1u) << "the push finished a column";
     EXPECT_EQ(game_->CurrentGameStatus(), GameStatus::Win);
     EXPECT_EQ(EventsNamed(Events::ChangeGameStatus)[0].status, static_cast<int>(GameStatus::Win));
-    EXPECT_FALSE(game_->CompletedColumnDialogRef->gameObject()->activeSelf());
+    EXPECT_FALSE(Ui(*game_).CompletedColumnDialogRef->gameObject()->activeSelf());
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 6);
 }
 
@@ -258,7 +258,7 @@ TEST_F(GameControllerTest, AFinishedColumnShowsTheDialogAndItsButtonHandsTheTurn
         SetTile(game_->CurrentTile(), {H, 1, true});
     });
     TapColumn(1);
-    CompletedColumnDialog* dialog = game_->CompletedColumnDialogRef;
+    CompletedColumnDialog* dialog = Ui(*game_).CompletedColumnDialogRef;
     ASSERT_TRUE(RunUntil([&] { return dialog->gameObject()->activeSelf(); }, 5.0));
     EXPECT_EQ(dialog->Des->text, "YOU Completed\nA Column Of");
     EXPECT_TRUE(dialog->RewardItem->activeSelf());
@@ -397,7 +397,7 @@ TEST_F(GameControllerTest, DeveloperOrdersBookAWinOnceAndNeverStepBelowLevelOne)
     GameController& other = Load(3);
     other.Debug("6x3");
     Frames(2);
-    EXPECT_EQ(Current().TileCount, glm::ivec2(6, 3)) << "the forced size applies to the next load";
+    EXPECT_EQ(Current().Setup.TileCount, glm::ivec2(6, 3)) << "the forced size applies to the next load";
     EXPECT_EQ(GameSceneData::Instance().ForceTileCount, glm::ivec2(0, 0));
 }
 

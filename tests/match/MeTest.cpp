@@ -11,7 +11,7 @@ using Events = EasyMessageSystem::MessageSystemEvents::Game;
 
 class MeTest : public gametest::GameSceneTest {
 protected:
-    Me& TheMe() { return *game_->MeRef; }
+    Me& TheMe() { return *game_->Scene.MeRef; }
     // A touch where no tile and no button is: above the far side of the table.
     void TapEmptyTable() { Tap({540.0f, 1750.0f}); }
 };
@@ -72,7 +72,7 @@ TEST_F(MeTest, ATurnWithNoColumnForTheTilePassesToTheComputer) {
 }
 
 TEST_F(MeTest, TheRobotPlaysFivePushesByItselfAndPutsTheFingerAway) {
-    StartScripted(6, {}, [](GameController& game) { game.TileCount = {4, 4}; });
+    StartScripted(6, {}, [](GameController& game) { game.Setup.TileCount = {4, 4}; });
     ASSERT_TRUE(TheMe().AcceptInput);
     TheMe().AddRobotCounter(5);
     EXPECT_FALSE(TheMe().AcceptInput);

@@ -22,7 +22,7 @@ struct DismissCase {
 
 class CompletedColumnDialogTest : public gametest::GameSceneTest, public ::testing::WithParamInterface<DismissCase> {
 protected:
-    CompletedColumnDialog& Dialog() { return *game_->CompletedColumnDialogRef; }
+    CompletedColumnDialog& Dialog() { return *Ui(*game_).CompletedColumnDialogRef; }
     int Coins() { return Data().GetIntValue(DataKey::Currency); }
 };
 
@@ -69,7 +69,7 @@ TEST_F(CompletedBlankColumnTest, ABlankColumnShowsTheTintedBlankImage) {
     Tile* tile = Human()->CurrentTiles[0][0];
     tile->FlagId = 0;
     tile->TextureId = 3;
-    CompletedColumnDialog& dialog = *game_->CompletedColumnDialogRef;
+    CompletedColumnDialog& dialog = *Ui(*game_).CompletedColumnDialogRef;
     dialog.Show("YOU", tile, true);
     EXPECT_FALSE(dialog.TileIcon->gameObject()->activeSelf());
     ASSERT_TRUE(dialog.EmptyTile->gameObject()->activeSelf());

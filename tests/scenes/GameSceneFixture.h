@@ -27,6 +27,7 @@
 #include "foundation/MessageSystemEvents.h"
 #include "match/AI.h"
 #include "match/GameController.h"
+#include "TableInterfaceOf.h"
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
@@ -164,9 +165,9 @@ protected:
         for (uint64_t seed = 1; seed < 64; ++seed) {
             context_->random().Seed(seed);
             Load(level, [&](GameController& game) {
-                game.TileCount = {2, 2};
-                game.FlagIds = {H, C};
-                game.WinControlFactor = 0.0f;
+                game.Setup.TileCount = {2, 2};
+                game.Setup.FlagIds = {H, C};
+                game.Setup.WinControlFactor = 0.0f;
                 if (configure) configure(game);
             });
             if (script) script();
@@ -185,8 +186,8 @@ protected:
         game_ = context_->scenes().activeScene()->root().FindDeep("GameController")->GetComponent<GameController>();
         return *game_;
     }
-    Player* Human() const { return game_->Players[0]; }
-    Player* Computer() const { return game_->Players[1]; }
+    Player* Human() const { return game_->Scene.Players[0]; }
+    Player* Computer() const { return game_->Scene.Players[1]; }
 
     // Rewrites a side's columns (front first) and the faces of its tiles.
     static void SetTile(Tile* tile, TileSpec spec) {

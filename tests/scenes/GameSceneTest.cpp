@@ -13,7 +13,7 @@ class GameSceneBuildTest : public gametest::GameSceneTest {};
 TEST_F(GameSceneBuildTest, TheCameraFramesEveryTileOfBothSidesFromTheSmallestToTheLargestTable) {
     for (const glm::ivec2 size : {glm::ivec2(2, 2), glm::ivec2(3, 3), glm::ivec2(7, 4), glm::ivec2(8, 5)}) {
         SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
-        Load(5, [&](GameController& game) { game.TileCount = size; });
+        Load(5, [&](GameController& game) { game.Setup.TileCount = size; });
         const engine::Camera* camera = engine::Camera::main();
         ASSERT_NE(camera, nullptr);
         const glm::vec2 screen = context_->input().screenSize;
@@ -43,7 +43,7 @@ TEST_F(GameSceneBuildTest, TheTableFramingHoldsOnceTheCameraComponentTakesOver) 
     // framed one, or every level would drift back to the unframed view within a second or two.
     for (const glm::ivec2 size : {glm::ivec2(2, 2), glm::ivec2(8, 5)}) {
         SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
-        Load(5, [&](GameController& game) { game.TileCount = size; });
+        Load(5, [&](GameController& game) { game.Setup.TileCount = size; });
         const float framed = engine::Camera::main()->fieldOfView;
         Seconds(3.0);
         EXPECT_NEAR(engine::Camera::main()->fieldOfView, framed, 0.01f);
@@ -59,7 +59,7 @@ TEST_F(GameSceneBuildTest, TheStatusLabelsLieWholeOnScreenAndOffEveryTileOnEvery
             for (int rows = 2; rows <= 5; ++rows) {
                 SCOPED_TRACE(testing::Message() << columns << " x " << rows << " at " << screen.x << " x " << screen.y);
                 context_->input().screenSize = screen;
-                GameController& game = Load(5, [&](GameController& g) { g.TileCount = {columns, rows}; });
+                GameController& game = Load(5, [&](GameController& g) { g.Setup.TileCount = {columns, rows}; });
                 Seconds(1.0);
                 const engine::Camera* camera = engine::Camera::main();
                 ASSERT_NE(camera, nullptr);
@@ -84,7 +84,7 @@ TEST_F(GameSceneBuildTest, TheStatusLabelsLieWholeOnScreenAndOffEveryTileOnEvery
                     }
                 }
                 ASSERT_EQ(tiles.size(), static_cast<size_t>(2 * columns * rows));
-                for (const engine::RectTransform* label : {game.MeStatus, game.AIStatus}) {
+                for (const engine::RectTransform* label : {Ui(game).MeStatus.Rect, Ui(game).AIStatus.Rect}) {
                     const engine::Rect rect = label->ScreenRect();
                     SCOPED_TRACE(label->gameObject()->name);
                     EXPECT_GE(rect.min.x, 0.0f);
@@ -98,15 +98,15 @@ TEST_F(GameSceneBuildTest, TheStatusLabelsLieWholeOnScreenAndOffEveryTileOnEvery
                     EXPECT_EQ(covered, 0) << "the label covers tiles";
                 }
                 // The human side's label stays left of the computer side's and below it.
-                EXPECT_LT(game.MeStatus->ScreenRect().center().x, game.AIStatus->ScreenRect().center().x);
-                EXPECT_LT(game.MeStatus->ScreenRect().center().y, game.AIStatus->ScreenRect().center().y);
+                EXPECT_LT(Ui(game).MeStatus.Rect->ScreenRect().center().x, Ui(game).AIStatus.Rect->ScreenRect().center().x);
+                EXPECT_LT(Ui(game).MeStatus.Rect->ScreenRect().center().y, Ui(game).AIStatus.Rect->ScreenRect().center().y);
             }
         }
     }
 }
 
 TEST_F(GameSceneBuildTest, TheSidesFaceEachOtherAcrossTheCentreWithTheHumanSideAtTheBottom) {
-    Load(5, [](GameController& game) { game.TileCount = {4, 3}; });
+    Load(5, [](GameController& game) { game.Setup.TileCount = {4, 3}; });
     const auto front = [](Player* side) { return side->CurrentTiles[0][0]->transform().position().z; };
     const auto back = [](Player* side) { return side->CurrentTiles[0][2]->transform().position().z; };
     EXPECT_NEAR(front(Human()), -scenes::GameSceneLayout::FrontRowDistance, 1e-4f);
@@ -132,26 +132,26 @@ TEST_F(GameSceneBuildTest, TheArtCatalogHoldsTheRegularSetsAndThePalette) {
 
 TEST_F(GameSceneBuildTest, TheStartScreenFollowsTheLevelAndTheStatusLabelsSitBesideTheTable) {
     GameController& first = Load(1);
-    EXPECT_TRUE(first.TapToStartLayer->activeSelf());
-    EXPECT_FALSE(first.SkinDialog->activeSelf());
-    EXPECT_FALSE(first.VoxelArtButton->activeSelf());
+    EXPECT_TRUE(Ui(first).TapToStartLayer->activeSelf());
+    EXPECT_FALSE(Ui(first).SkinDialog->activeSelf());
+    EXPECT_FALSE(Ui(first).VoxelArtButton->activeSelf());
 
     GameController& fourth = Load(4);
-    EXPECT_FALSE(fourth.TapToStartLayer->activeSelf());
-    EXPECT_TRUE(fourth.SkinDialog->activeSelf());
-    EXPECT_TRUE(fourth.VoxelArtButton->activeSelf());
-    EXPECT_TRUE(fourth.TournamentButton->activeSelf());
+    EXPECT_FALSE(Ui(fourth).TapToStartLayer->activeSelf());
+    EXPECT_TRUE(Ui(fourth).SkinDialog->activeSelf());
+    EXPECT_TRUE(Ui(fourth).VoxelArtButton->activeSelf());
+    EXPECT_TRUE(Ui(fourth).TournamentButton->activeSelf());
     // Left of and below the centre for the human side, right of and above it for the computer's.
-    EXPECT_LT(fourth.MeStatus->anchoredPosition.x, 0.0f);
-    EXPECT_LT(fourth.MeStatus->anchoredPosition.y, 0.0f);
-    EXPECT_GT(fourth.AIStatus->anchoredPosition.x, 0.0f);
-    EXPECT_GT(fourth.AIStatus->anchoredPosition.y, 0.0f);
-    EXPECT_FALSE(fourth.NameInAIStatus->text.empty());
+    EXPECT_LT(Ui(fourth).MeStatus.Rect->anchoredPosition.x, 0.0f);
+    EXPECT_LT(Ui(fourth).MeStatus.Rect->anchoredPosition.y, 0.0f);
+    EXPECT_GT(Ui(fourth).AIStatus.Rect->anchoredPosition.x, 0.0f);
+    EXPECT_GT(Ui(fourth).AIStatus.Rect->anchoredPosition.y, 0.0f);
+    EXPECT_FALSE(Ui(fourth).NameInAIStatus->text.empty());
 
     // Beside the widest table the labels stay whole on screen.
-    GameController& wide = Load(5, [](GameController& game) { game.TileCount = {8, 5}; });
+    GameController& wide = Load(5, [](GameController& game) { game.Setup.TileCount = {8, 5}; });
     const glm::vec2 screen = context_->input().screenSize;
-    for (const engine::RectTransform* label : {wide.MeStatus, wide.AIStatus}) {
+    for (const engine::RectTransform* label : {Ui(wide).MeStatus.Rect, Ui(wide).AIStatus.Rect}) {
         const engine::Rect rect = label->ScreenRect();
         EXPECT_GE(rect.min.x, -0.5f);
         EXPECT_LE(rect.max.x, screen.x + 0.5f);

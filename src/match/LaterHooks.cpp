@@ -1,0 +1,29 @@
+#include "match/LaterHooks.h"
+
+#include <iterator>
+#include <string>
+
+#include "foundation/Log.h"
+
+void LaterHooks::Later(Hook hook) {
+    // In the order of Hook.
+    static constexpr const char* kNames[] = {
+        "sort-colors set-up (the sort-colors mode)",
+        "coin-level set-up (the coin mode)",
+        "booster buttons (the booster stock and buttons)",
+        "booster effects (boosters in play)",
+        "tile replacement (boosters in play); the turn goes on unchanged",
+        "skin selection (the tile skins)",
+        "daily rewards check (the daily rewards)",
+        "rank set-up (the rank ladder)",
+        "tournament set-up (the tournament)",
+        "key placement and flight (keys and chests)",
+        "coin stacks (the coin mode)",
+        "store offers (purchases)",
+    };
+    static_assert(std::size(kNames) == static_cast<size_t>(Hook::Count));
+    const auto index = static_cast<size_t>(hook);
+    if (logged_[index]) return;
+    logged_[index] = true;
+    ZembrikGames::Log::i(std::string("GameController: ") + kNames[index] + " comes with its own subsystem later; skipped");
+}

@@ -1,0 +1,344 @@
+#include "match/LevelSetup.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Context.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "foundation/GameConfig.h"
+#include "foundation/GameDataManager.h"
+#include "foundation/GameSceneData.h"
+#include "foundation/Log.h"
+#include "foundation/MessageSystemEvents.h"
+#include "foundation/RandomList.h"
+#include "match/EngineRandomSource.h"
+#include "match/GameController.h"
+#include "match/MatchScreen.h"
+#include "match/Player.h"
+#include "match/Presentation.h"
+#include "match/Tile.h"
+#include "match/rules/LevelManager.h"
+
+using Events = EasyMessageSystem::MessageSystemEvents::Game;
+using ZembrikGames::GameDataManager;
+using DataKey = ZembrikGames::GameDataManager::DataKey;
+using Hook = LaterHooks::Hook;
+
+namespace {
+// The shuffle intro: when each step runs, from its start, and how long its moves take.
+constexpr float kIntroFaceDownAt = 1.0f;
+constexpr float kIntroTradeAt = 2.0f;
+constexpr float kIntroTradeSeconds = 1.0f;
+constexpr float kIntroWithdrawAt = 3.5f;
+constexpr float kIntroWithdrawSeconds = 1.0f;
+constexpr float kIntroDealAt = 4.5f;
+constexpr float kIntroClearAt = 4.6f;
+constexpr float kIntroArrowSeconds = 0.5f;
+constexpr float kIntroStartAt = 5.1f;
+// Where the tile containers stand, along their side's forward axis, when the intro begins.
+constexpr float kIntroContainerAhead = 0.35f;
+
+const glm::vec3 kForward(0.0f, 0.0f, 1.0f);
+
+// The local position, along its side's forward axis, at which a tile container begins the shuffle
+// intro: 0.35 ahead of the side, but never so far that its front row comes nearer the table centre than
+// half a row pitch. On a table whose front rows lie close to the centre, the full 0.35 would lay the two
+// sides' front rows over each other.
+float IntroContainerAhead(const engine::GameObject& container) {
+    const engine::GameObject* side = container.parent();
+    if (!side) return kIntroContainerAhead;
+    const float sideToCentre = -glm::dot(side->transform().position(), side->transform().forward());
+    return std::min(kIntroContainerAhead, sideToCentre - Player::PitchZ * 0.5f);
+}
+
+}  // namespace
+
+void LevelSetup::ProcessDifficultyForDefaultLevels() {
+    const GameSceneData& run = GameSceneData::Instance();
+    tournamentStage_ = GameDataManager::Instance().GetIntValue(DataKey::PlayerMatchStatus);
+    if (WinControlFactor < 0.0f) {
+        EngineRandomSource random;
+        const rules::LevelManager& policy = engine::Context::Current().Service<rules::LevelManager>();
+        WinControlFactor =
+            policy.Manager->GetDifficulty(run.CurrentLevelIndex, run.TournamentMode, tournamentStage_, random);
+    }
+    ZembrikGames::Log::i(std::to_string(run.CurrentLevelIndex) + " WinControlFactor:" +
+                         std::to_string(WinControlFactor));
+}
+
+// --- Regular level set-up ---
+
+void LevelSetup::InitDefaltLevel() {
+    GameSceneData& run = GameSceneData::Instance();
+    InitTileCountForDefaultLevel();
+    InitTilesForRegularGameplay(run.CurrentLevelIndex == 1);
+    owner_.currentTile_ = InitEmptyTile();
+    if (owner_.currentTile_) owner_.currentTile_->gameObject()->SetActive(false);
+    if (run.LevelIndexOnRun < 2 || !CheckDailyRewards()) InitUIForDefaultLevelDelay();
+    owner_.Screen().InitAIInfo();
+    if (!run.TournamentMode) owner_.Later(Hook::Rank);
+    owner_.Later(Hook::Tournament);
+    if (run.CurrentLevelIndex > 2 && !run.TournamentMode && run.CurrentLevelIndex % 2 == 1) owner_.Later(Hook::Key);
+    EasyMessageSystem::EventManager::Instance().Notify(Events::CheckoutRaceEvent);
+}
+
+void LevelSetup::InitTileCountForDefaultLevel() {
+    GameSceneData& run = GameSceneData::Instance();
+    if (TileCount.x < 0) {
+        EngineRandomSource random;
+        const rules::LevelManager& policy = engine::Context::Current().Service<rules::LevelManager>();
+        const rules::Vector2Int size =
+            policy.Manager->GetTileCount(run.CurrentLevelIndex, run.TournamentMode, tournamentStage_, random);
+        TileCount = {size.x, size.y};
+    }
+    if (run.ForceTileCount.x > 0) {
+        TileCount = run.ForceTileCount;
+        run.ForceTileCount = {0, 0};
+    }
+    if (AutoInitCamera) InitCameraForTileCount();
+}
+
+void LevelSetup::InitTilesForRegularGameplay(bool newPlayerLevel) { DealBothSides(false, newPlayerLevel); }
+
+void LevelSetup::GenerateSortedTiles() { DealBothSides(true, false); }
+
+void LevelSetup::DealBothSides(bool sorted, bool newPlayerLevel) {
+    const GameConfig& config = GameConfig::Instance();
+    rules::RuleSwitches switches;
+    switches.JustPush = config.JustPush;
+    switches.ShowTopTile = config.ShowTopTile;
+    switches.CrushAfterFinishAColumn = config.CrushAfterFinishAColumn;
+
+    rules::DealSettings settings;
+    settings.TileCount = {TileCount.x, TileCount.y};
+    settings.WinControlFactor = WinControlFactor;
+    settings.FlagIds = FlagIds;
+    settings.NewPlayerLevel = newPlayerLevel;
+    if (FlagIds.empty()) {
+        const std::string skin = GameDataManager::Instance().GetStringValue(DataKey::CurrentSkin);
+        int flag = 0;
+        const auto [end, error] = std::from_chars(skin.data(), skin.data() + skin.size(), flag);
+        if (error != std::errc() || end != skin.data() + skin.size() || flag < 1) {
+            ZembrikGames::Log::e("GameController: the stored skin \"" + skin +
+                                 "\" is not a tile set id; playing tile set 1");
+            flag = 1;
+        }
+        MeFlagId = flag;
+        settings.MeFlagId = flag;
+    }
+    EngineRandomSource random;
+    if (sorted) {
+        dealer_.GenerateSortedTiles(settings, switches, random, deal_);
+    } else {
+        dealer_.InitTilesForRegularGameplay(settings, switches, random, deal_);
+    }
+    if (FlagIds.empty()) FlagIds.assign(deal_.FlagIds.begin(), deal_.FlagIds.end());
+    owner_.Scene.Players[0]->Init(FlagIds[0], deal_.Human, deal_.TowardUp);
+    owner_.Scene.Players[1]->Init(FlagIds[1], deal_.Computer, deal_.TowardUp);
+}
+
+Tile* LevelSetup::InitEmptyTile() {
+    const engine::GameObject* tileTemplate = owner_.Scene.Players[0]->TileTemplate;
+    if (!tileTemplate) {
+        ZembrikGames::Log::e("GameController: no tile template; the level has no start tile");
+        return nullptr;
+    }
+    engine::GameObject* object = engine::Instantiate(*tileTemplate, nullptr, true);
+    Tile* tile = object ? object->GetComponent<Tile>() : nullptr;
+    if (!tile) {
+        ZembrikGames::Log::e("GameController: the tile template has no Tile component");
+        return nullptr;
+    }
+    object->name = "CurrentTile";
+    object->transform().SetPosition(glm::vec3(0.0f));
+    tile->FlagId = 0;
+    tile->TextureId = 0;
+    tile->TowardUp = true;
+    tile->Refresh();
+    return tile;
+}
+
+bool LevelSetup::CheckDailyRewards() {
+    owner_.Later(Hook::DailyRewards);
+    return false;
+}
+
+void LevelSetup::InitUIForDefaultLevelDelay() {
+    // One frame later: the canvas and camera have then taken their first-frame placement.
+    engine::Routine routine;
+    routine.step = [this, waited = false](const engine::Time&) mutable {
+        if (!waited) {
+            waited = true;
+            return false;
+        }
+        InitUIForDefaultLevel();
+        return true;
+    };
+    owner_.StartCoroutine(std::move(routine));
+}
+
+void LevelSetup::InitUIForDefaultLevel() {
+    owner_.Screen().InitUIForDefaultLevel(owner_.Scene.Players, FlagIds, TileCount,
+                                          GameSceneData::Instance().CurrentLevelIndex);
+}
+
+// --- Camera and desk ---
+
+void LevelSetup::InitCamera() {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    const Presentation::ScreenFraming framing =
+        Presentation::FrameForScreen(GameSceneData::Instance().CurrentLevelType, FieldOfViewForRegularLevels,
+                                     FieldOfViewForSortColorsLevels, engine::Context::Current().input().screenSize);
+    camera->fieldOfView = framing.fieldOfView;
+    if (framing.canvasMatchHeight && CanvasRef) CanvasRef->matchWidthOrHeight = 1.0f;
+}
+
+void LevelSetup::InitCameraForTileCount() {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    glm::vec3 position = camera->transform().position();
+    position.z = Presentation::TableCameraZ(TileCount);
+    camera->transform().SetPosition(position);
+    const Presentation::TableFraming framing =
+        Presentation::FrameForTileCount(FieldOfViewForRegularLevels, camera->fieldOfView, TileCount);
+    FieldOfViewForRegularLevels = framing.fieldOfViewPair;
+    camera->fieldOfView = framing.fieldOfView;
+}
+
+void LevelSetup::InitDesk() {
+    engine::MeshRenderer* renderer = Desk.Renderer;
+    if (!renderer) return;
+    const GameSceneData& run = GameSceneData::Instance();
+    switch (Presentation::DeskLookFor(run.CurrentLevelType, run.TournamentMode)) {
+        case Presentation::DeskLook::DoubleMoney:
+            if (Desk.DoubleMoneyMaterial) renderer->material = Desk.DoubleMoneyMaterial;
+            break;
+        case Presentation::DeskLook::SortColors:
+            if (Desk.SortColorsMaterial) renderer->material = Desk.SortColorsMaterial;
+            break;
+        case Presentation::DeskLook::Trophy:
+            if (Desk.TrophyMaterial) renderer->material = Desk.TrophyMaterial;
+            return;
+        case Presentation::DeskLook::Colored: {
+            const int index = Presentation::DeskColorIndex(run.CurrentLevelIndex, static_cast<int>(Desk.Colors.size()));
+            if (index >= 0) {
+                // The desk's own material, so no other renderer changes colour with it.
+                auto own = renderer->material ? std::make_shared<engine::Material>(*renderer->material)
+                                              : std::make_shared<engine::Material>();
+                own->color = Desk.Colors[static_cast<size_t>(index)];
+                renderer->material = own;
+            }
+            break;
+        }
+    }
+    engine::Transform& desk = renderer->transform();
+    glm::vec3 angles = glm::degrees(glm::eulerAngles(desk.localRotation));
+    angles.y = Presentation::DeskYAngle(engine::Context::Current().random());
+    desk.SetLocalEulerAngles(angles);
+}
+
+// --- The shuffle intro ---
+
+void LevelSetup::PlayShuffleAnimation() {
+    engine::GameObject* arrow = owner_.Scene.Arrow;
+    if (arrow) {
+        arrow->SetActive(false);
+        arrowScale_ = arrow->transform().localScale;
+    }
+    InitTileCountForDefaultLevel();
+    GenerateSortedTiles();
+    introTiles_.clear();
+    for (Player* side : owner_.Scene.Players) {
+        for (const auto& column : side->CurrentTiles) {
+            introTiles_.insert(introTiles_.end(), column.begin(), column.end());
+        }
+        if (side->TilesContainer) {
+            side->TilesContainer->transform().localPosition = kForward * IntroContainerAhead(*side->TilesContainer);
+        }
+    }
+
+    // Each step at its time from the start of the intro, in order.
+    struct Step {
+        float at;
+        void (LevelSetup::*run)();
+    };
+    static constexpr Step kSteps[] = {
+        {kIntroFaceDownAt, &LevelSetup::TurnIntroTilesFaceDown},
+        {kIntroTradeAt, &LevelSetup::TradeIntroTilePlaces},
+        {kIntroWithdrawAt, &LevelSetup::WithdrawTilesContainers},
+        {kIntroDealAt, &LevelSetup::DealAfterIntro},
+        {kIntroClearAt, &LevelSetup::ClearIntroTiles},
+    };
+    engine::Routine routine;
+    routine.step = [this, elapsed = 0.0, next = size_t{0}](const engine::Time& time) mutable {
+        elapsed += time.deltaTime;
+        while (next < std::size(kSteps) && elapsed + 1e-6 >= kSteps[next].at) (this->*kSteps[next++].run)();
+        if (next < std::size(kSteps) || elapsed + 1e-6 < kIntroStartAt) return false;
+        owner_.TapToStartSoon();
+        return true;
+    };
+    owner_.StartCoroutine(std::move(routine));
+}
+
+void LevelSetup::TurnIntroTilesFaceDown() {
+    for (Tile* tile : introTiles_) tile->Rotate(true);
+}
+
+void LevelSetup::TradeIntroTilePlaces() {
+    ZembrikGames::RandomList::Shuffle(introTiles_);
+    // Each tile of a pair flies in from its partner's place to its own, so the two visibly trade places.
+    for (size_t k = 0; k + 1 < introTiles_.size(); k += 2) {
+        engine::GameObject* a = introTiles_[k]->gameObject();
+        engine::GameObject* b = introTiles_[k + 1]->gameObject();
+        const glm::vec3 placeA = a->transform().position();
+        const glm::vec3 placeB = b->transform().position();
+        a->transform().SetPosition(placeB);
+        b->transform().SetPosition(placeA);
+        engine::tween::Move(a, placeA, kIntroTradeSeconds).SetEase(engine::Ease::OutCubic);
+        engine::tween::Move(b, placeB, kIntroTradeSeconds).SetEase(engine::Ease::OutCubic);
+    }
+}
+
+void LevelSetup::WithdrawTilesContainers() {
+    for (Player* side : owner_.Scene.Players) {
+        if (!side->TilesContainer) continue;
+        engine::tween::MoveLocal(side->TilesContainer, -kForward * TilesContainerRestBack, kIntroWithdrawSeconds)
+            .SetEase(engine::Ease::OutCubic);
+    }
+}
+
+void LevelSetup::DealAfterIntro() {
+    // The intro tiles stay on the table a moment longer, under the real deal that takes their places.
+    for (Player* side : owner_.Scene.Players) {
+        for (engine::GameObject* tip : side->PushTips) {
+            if (tip) engine::Destroy(tip);
+        }
+        side->PushTips.clear();
+        side->CurrentTiles.clear();
+    }
+    InitDefaltLevel();
+}
+
+void LevelSetup::ClearIntroTiles() {
+    for (Tile* tile : introTiles_) engine::Destroy(tile->gameObject());
+    introTiles_.clear();
+    engine::GameObject* arrow = owner_.Scene.Arrow;
+    if (!arrow) return;
+    arrow->SetActive(true);
+    arrow->transform().localScale = glm::vec3(0.0f);
+    engine::tween::Scale(arrow, arrowScale_, kIntroArrowSeconds).SetEase(engine::Ease::OutCubic);
+}

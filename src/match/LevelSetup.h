@@ -1,0 +1,101 @@
+#pragma once
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/Render.h"
+#include "match/rules/TileDealer.h"
+
+namespace engine {
+class Canvas;
+class GameObject;
+class MeshRenderer;
+}  // namespace engine
+class GameController;
+class Tile;
+
+// The table set-up of a level: its difficulty and size, the deal of both sides, the blank start tile, the
+// camera's framing, the desk's look and the shuffle intro. Part of the table's GameController, which runs
+// it when the scene wakes and on its first frame.
+class LevelSetup {
+public:
+    // The desk and its looks by level type.
+    struct DeskParts {
+        engine::MeshRenderer* Renderer = nullptr;
+        // One is drawn per regular level.
+        std::vector<glm::vec4> Colors;
+        engine::MaterialRef TrophyMaterial;
+        engine::MaterialRef SortColorsMaterial;
+        engine::MaterialRef DoubleMoneyMaterial;
+    };
+
+    explicit LevelSetup(GameController& owner) : owner_(owner) {}
+    LevelSetup(const LevelSetup&) = delete;
+    LevelSetup& operator=(const LevelSetup&) = delete;
+
+    // --- scene-set configuration ---
+    bool AutoInitCamera = true;
+    bool NeedInitDesk = true;
+    // Columns per side and tiles per column; a negative x takes the size from the level policy.
+    glm::ivec2 TileCount{-1, -1};
+    // Chance per computer tile dealt into a human column to become a human tile; negative: from the policy.
+    float WinControlFactor = -1.0f;
+    // [human flag, computer flag]; empty: chosen by the dealing.
+    std::vector<int> FlagIds;
+    int MeFlagId = 0;
+    // Vertical fields of view for the smallest and the largest table.
+    glm::vec2 FieldOfViewForRegularLevels{34.0f, 42.0f};
+    glm::vec2 FieldOfViewForSortColorsLevels{34.0f, 42.0f};
+    engine::Canvas* CanvasRef = nullptr;
+    DeskParts Desk;
+
+    // How far behind its side a tile container ends the shuffle intro, along the side's backward axis. A
+    // scene keeps its containers there for play, so the intro ends on the very places the table is dealt.
+    static constexpr float TilesContainerRestBack = 1.0f;
+
+    // --- steps, in the order the controller runs them ---
+    // The difficulty of a regular level, when the scene wakes.
+    void ProcessDifficultyForDefaultLevels();
+    void InitCamera();
+    // Size, deal, start tile, the start screen (a frame later) and the level's checks.
+    void InitDefaltLevel();
+    void InitDesk();
+    // The shuffle intro, a timed routine run instead of InitDefaltLevel; it ends in TapToStart().
+    void PlayShuffleAnimation();
+    // The start screen once the canvas and camera have their places; also when the daily rewards close.
+    void InitUIForDefaultLevel();
+
+    // The tournament stage read at wake.
+    int TournamentStage() const { return tournamentStage_; }
+
+private:
+    void InitTileCountForDefaultLevel();
+    void InitTilesForRegularGameplay(bool newPlayerLevel);
+    // The sorted deal of the shuffle intro: every column holds one of its side's patterns, face up.
+    void GenerateSortedTiles();
+    // Deals both sides, sorted (the intro) or mixed; the flags are chosen on the first deal of the scene.
+    void DealBothSides(bool sorted, bool newPlayerLevel);
+    // The blank tile the level starts with, hidden at the table centre; null when the scene has no template.
+    Tile* InitEmptyTile();
+    void InitUIForDefaultLevelDelay();
+    void InitCameraForTileCount();
+    // Shows the daily rewards when they are due; true when they are shown.
+    bool CheckDailyRewards();
+    // Steps of the shuffle intro, by their time from its start.
+    void TurnIntroTilesFaceDown();
+    void TradeIntroTilePlaces();
+    void WithdrawTilesContainers();
+    void DealAfterIntro();
+    void ClearIntroTiles();
+
+    GameController& owner_;
+    int tournamentStage_ = -1;
+    rules::TileDealer dealer_;
+    rules::DealResult deal_;
+    // The tiles of the shuffle intro, both sides, in side, column, position order; empty outside it.
+    std::vector<Tile*> introTiles_;
+    // The arrow's own scale, which the intro grows it back to.
+    glm::vec3 arrowScale_{1.0f};
+};

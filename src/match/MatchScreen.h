@@ -1,0 +1,56 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+class Player;
+class Tile;
+
+// What the table's controllers ask of the table scene's interface and speakers. The match layer owns this
+// face and the interface implements it, so the match never reaches up into the interface: it says what
+// happened, the interface decides which of its objects show it.
+class MatchScreen {
+public:
+    virtual ~MatchScreen() = default;
+
+    // --- the start screen ---
+    // The side labels' tile-set pictures and titles, their places beside the table, and the start
+    // controls of the level.
+    virtual void InitUIForDefaultLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+                                       glm::ivec2 tileCount, int levelIndex) = 0;
+    // Draws the opponent's flag and name for this level.
+    virtual void InitAIInfo() = 0;
+    // The tournament label, logo and lock, and the stage title (1 semi-final, 2 final, else quarter).
+    virtual void ShowTournament(bool tournamentMode, int stage) = 0;
+    // Play has started: the start controls and start-only labels go.
+    virtual void HideStartScreen() = 0;
+
+    // --- the duel ---
+    virtual void ShowStatusLabels() = 0;
+    // The highlight of the side to move.
+    virtual void ShowHighlight(bool human, bool computer) = 0;
+    // The robot's remaining turns on the human label; at 0 or below the label says "YOU" again.
+    virtual void ShowRobotCounter(int robotCounter) = 0;
+    virtual void ShowGuideText(std::string_view text) = 0;
+    virtual void HideGuideText() = 0;
+    // The completed-column notice for the column `tile` finished; false when the scene has none.
+    virtual bool ShowCompletedColumnDialog(const Tile* tile, bool mine) = 0;
+
+    // --- the end of the level ---
+    virtual void HideLevelTitle() = 0;
+    // The voxel-block counter grows in.
+    virtual void ShowVoxelBlockLabel() = 0;
+    // Where on screen the won tiles fly to (the counter's icon), in screen pixels.
+    virtual glm::vec2 VoxelBlockIconOnScreen() const = 0;
+    virtual void HideRaceEventProgress() = 0;
+
+    // --- sounds ---
+    // Reads the stored sound and vibration switches.
+    virtual void RefreshSoundSwitches() = 0;
+    virtual void PlaySpin() = 0;
+    virtual void PlayTileDrop() = 0;
+    virtual void PlayPrepareWin() = 0;
+    virtual void PlayWin() = 0;
+    virtual void PlayCollectTiles() = 0;
+};

@@ -1,0 +1,234 @@
+#include "ui/TableInterface.h"
+
+#include <limits>
+#include <string>
+
+#include <glm/common.hpp>
+
+#include "engine/Camera.h"
+#include "engine/Context.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/Tween.h"
+#include "foundation/GameConfig.h"
+#include "foundation/GameDataManager.h"
+#include "match/Animator.h"
+#include "match/LevelSetup.h"
+#include "match/Player.h"
+#include "match/Presentation.h"
+#include "match/Tile.h"
+#include "match/TileResourceManager.h"
+#include "match/TileTemplates.h"
+#include "ui/AudioManager.h"
+#include "ui/CompletedColumnDialog.h"
+
+namespace {
+constexpr float kVoxelLabelSeconds = 0.5f;
+const glm::vec3 kForward(0.0f, 0.0f, 1.0f);
+
+void SetShown(engine::GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+void SetShown(engine::Component* component, bool shown) {
+    if (component) component->gameObject()->SetActive(shown);
+}
+}  // namespace
+
+glm::vec2 TableInterface::WorldToCanvas(const engine::Canvas* canvas, const glm::vec3& worldPosition) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera || !canvas) return glm::vec2(0.0f);
+    return Presentation::WorldToCanvas(*canvas, *camera, worldPosition);
+}
+
+// --- The start screen ---
+
+void TableInterface::InitUIForDefaultLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+                                           glm::ivec2 tileCount, int levelIndex) {
+    if (flagIds.size() >= 2) {
+        if (TileResourceManager* catalog = TileResourceManager::Instance()) {
+            if (MeStatus.Icon) MeStatus.Icon->sprite = catalog->GetTileIcon(flagIds[0]);
+            if (MeStatus.Target) MeStatus.Target->text = catalog->GetTitleName(flagIds[0]);
+            if (AIStatus.Icon) AIStatus.Icon->sprite = catalog->GetTileIcon(flagIds[1]);
+            if (AIStatus.Target) AIStatus.Target->text = catalog->GetTitleName(flagIds[1]);
+        }
+    }
+    if (NeedChangeStatusPosition) {
+        const Presentation::StatusPoints points = Presentation::StatusLabelPoints(tileCount, Tile::Size);
+        PlaceOnCanvas(MeStatus, WorldToCanvas(CanvasRef, points.me), players, tileCount);
+        PlaceOnCanvas(AIStatus, WorldToCanvas(CanvasRef, points.ai), players, tileCount);
+    }
+    const Presentation::StartScreen screen = Presentation::StartScreenFor(levelIndex, GameConfig::Instance());
+    SetShown(TapToStartLayer, screen.tapToStartLayer);
+    SetShown(SkinDialog, screen.skinDialog);
+    SetShown(SortColorsModeButton, screen.sortColorsModeButton);
+    SetShown(CoinModeButton, screen.coinModeButton);
+    SetShown(VoxelArtButton, screen.voxelArtButton);
+    SetShown(TournamentButton, screen.tournamentButton);
+}
+
+void TableInterface::PlaceOnCanvas(const StatusLabel& label, glm::vec2 position, const std::vector<Player*>& players,
+                                   glm::ivec2 tileCount) {
+    engine::RectTransform* rect = label.Rect;
+    if (!rect) return;
+    if (!CanvasRef) {
+        rect->anchoredPosition = position;
+        return;
+    }
+    // Beside a wide table the point can lie near the screen edge or over the outer columns: the label is
+    // fitted whole on screen and off every tile where the sides rest in play.
+    rows_.clear();
+    for (const Player* side : players) {
+        if (!side) continue;
+        const int n = tileCount.x;
+        const glm::vec3 rest = -kForward * LevelSetup::TilesContainerRestBack;
+        const glm::vec3 half(Tile::Size.x * 0.5f, TileThickness * 0.5f, Tile::Size.y * 0.5f);
+        for (int row = 0; row < tileCount.y; ++row) {
+            const glm::vec3 first = rest + Player::LayoutPosition(0, row, n);
+            const glm::vec3 last = rest + Player::LayoutPosition(n - 1, row, n);
+            engine::Rect box{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(-std::numeric_limits<float>::max())};
+            for (const glm::vec3 end : {first - half, last + half}) {
+                for (const float y : {-half.y, half.y}) {
+                    for (const float dz : {-half.z, half.z}) {
+                        const glm::vec3 corner(end.x, y, first.z + dz);
+                        const glm::vec2 at = WorldToCanvas(CanvasRef, side->transform().TransformPoint(corner));
+                        box.min = glm::min(box.min, at);
+                        box.max = glm::max(box.max, at);
+                    }
+                }
+            }
+            rows_.push_back(box);
+        }
+    }
+    const Presentation::LabelFit fit = Presentation::FitStatusLabel(position, rect->sizeDelta, CanvasRef->CanvasSize(),
+                                                                    rows_, &label == &MeStatus);
+    rect->anchoredPosition = fit.position;
+    rect->transform().localScale = glm::vec3(fit.scale, fit.scale, 1.0f);
+}
+
+void TableInterface::InitAIInfo() {
+    engine::Random& random = engine::Context::Current().random();
+    if (AIFlag && !FlagSprites.empty()) {
+        AIFlag->sprite = FlagSprites[static_cast<size_t>(random.Range(0, static_cast<int>(FlagSprites.size())))];
+    }
+    if (NameInAIStatus) NameInAIStatus->text = ZembrikGames::GameDataManager::Name::GetRandomName();
+}
+
+void TableInterface::ShowTournament(bool tournamentMode, int stage) {
+    SetShown(TournamentLabel, tournamentMode);
+    SetShown(TournamentLogo, tournamentMode);
+    SetShown(LockInTournamentButton, !tournamentMode);
+    const char* title = stage == 1 ? "Semi-Final" : stage == 2 ? "Final" : "Quarter";
+    if (TitleInTournamentButton) TitleInTournamentButton->text = title;
+    if (TitleInTournamentLabel) TitleInTournamentLabel->text = title;
+}
+
+void TableInterface::HideStartScreen() {
+    for (engine::GameObject* object :
+         {TapToStartLayer, SkinDialog, SortColorsModeButton, CoinModeButton, ChallengeDialog, VoxelArtButton,
+          TournamentLabel, TournamentButton, DoubleMoneyLabel, DoubleMoneyBackButton, SettingButton}) {
+        SetShown(object, false);
+    }
+}
+
+// --- The duel ---
+
+void TableInterface::ShowStatusLabels() {
+    SetShown(MeStatus.Rect, true);
+    SetShown(AIStatus.Rect, true);
+}
+
+void TableInterface::ShowHighlight(bool human, bool computer) {
+    SetShown(MeStatus.Highlight, human);
+    SetShown(AIStatus.Highlight, computer);
+}
+
+void TableInterface::ShowRobotCounter(int robotCounter) {
+    if (RobotCounterInMeStatus) RobotCounterInMeStatus->text = std::to_string(robotCounter);
+    if (robotCounter > 0) return;
+    SetShown(YouInMeStatus, true);
+    SetShown(RobotInMeStatus, false);
+    SetShown(RobotCounterInMeStatus, false);
+}
+
+void TableInterface::ShowGuideText(std::string_view text) {
+    if (!GuideText) return;
+    GuideText->text.assign(text);
+    SetShown(GuideText, true);
+}
+
+void TableInterface::HideGuideText() { SetShown(GuideText, false); }
+
+bool TableInterface::ShowCompletedColumnDialog(const Tile* tile, bool mine) {
+    if (!CompletedColumnDialogRef || !tile) return false;
+    const std::string name = mine ? "YOU" : (NameInAIStatus ? NameInAIStatus->text : std::string());
+    CompletedColumnDialogRef->Show(name, tile, mine);
+    return true;
+}
+
+// --- The end of the level ---
+
+void TableInterface::HideLevelTitle() { SetShown(LevelTitle, false); }
+
+void TableInterface::ShowVoxelBlockLabel() {
+    if (!VoxelBlockLabel) return;
+    VoxelBlockLabel->SetActive(true);
+    VoxelBlockLabel->transform().localScale = glm::vec3(0.0f);
+    engine::tween::Scale(VoxelBlockLabel, glm::vec3(1.0f), kVoxelLabelSeconds).SetEase(engine::Ease::OutElastic);
+}
+
+glm::vec2 TableInterface::VoxelBlockIconOnScreen() const {
+    return IconInVoxelBlockLabel ? IconInVoxelBlockLabel->ScreenRect().center() : glm::vec2(0.0f);
+}
+
+void TableInterface::HideRaceEventProgress() { SetShown(RaceEventProgressRef, false); }
+
+// --- Sounds ---
+
+void TableInterface::RefreshSoundSwitches() {
+    AudioManager& audio = AudioManager::Instance();
+    audio.RefreshVibrateStatus();
+    audio.RefreshVolumeStatus();
+}
+
+void TableInterface::PlaySpin() { AudioManager::Instance().OnSpin(); }
+
+void TableInterface::PlayTileDrop() { AudioManager::Instance().OnTileDrop(); }
+
+void TableInterface::PlayPrepareWin() { AudioManager::Instance().PrepareWin(); }
+
+void TableInterface::PlayWin() { AudioManager::Instance().OnWin(); }
+
+void TableInterface::PlayCollectTiles() { AudioManager::Instance().OnCollectTiles(); }
+
+// --- The click finger ---
+
+void TableInterface::Update() { MoveClickFinger(); }
+
+void TableInterface::MoveClickFinger() {
+    if (!ClickFingerRectTransform || !ClickFingerRectTransform->gameObject()->activeInHierarchy()) return;
+    const engine::Input& input = engine::Context::Current().input();
+    bool pressed = input.GetMouseButtonDown(0);
+    bool released = input.GetMouseButtonUp(0);
+    glm::vec2 pointer = input.mousePosition();
+    if (input.touchCount() > 0) {
+        const engine::Touch& touch = input.GetTouch(0);
+        pointer = touch.position;
+        pressed = pressed || touch.phase == engine::TouchPhase::Began;
+        released = released || touch.phase == engine::TouchPhase::Ended;
+    }
+    engine::GameObject* finger = ClickFingerRectTransform->gameObject();
+    if (auto* animator = finger->GetComponent<Animator>()) {
+        if (pressed) animator->SetTrigger("TouchDown");
+        if (released) animator->SetTrigger("TouchUp");
+    }
+    const engine::Canvas* canvas = finger->GetComponentInParent<engine::Canvas>();
+    const engine::GameObject* parent = finger->parent();
+    const auto* parentRect = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
+    if (!canvas || !parentRect) return;
+    // The finger is anchored at its parent's centre: its position is the pointer relative to that centre.
+    const glm::vec2 local = canvas->ScreenToCanvas(pointer) - parentRect->CanvasRect().center();
+    ClickFingerRectTransform->SetAnchor(glm::vec2(0.5f));
+    ClickFingerRectTransform->anchoredPosition = local;
+}

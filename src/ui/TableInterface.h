@@ -1,0 +1,113 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/Canvas.h"
+#include "engine/Component.h"
+#include "engine/Render.h"
+#include "match/MatchScreen.h"
+#include "ui/BoosterButtonsView.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+class CompletedColumnDialog;
+
+// The table scene's interface as the match sees it: the start screen's layers and mode buttons, the
+// tournament texts, the two status labels (placement beside the table, highlight, robot counter), the
+// guide texts, the end-of-level labels, the completed-column notice, the click finger and the table's
+// sounds. The match controllers reach it through MatchScreen only.
+class TableInterface : public engine::Component, public MatchScreen {
+public:
+    // One side's label beside the table.
+    struct StatusLabel {
+        engine::RectTransform* Rect = nullptr;
+        // Shown while the side moves.
+        engine::GameObject* Highlight = nullptr;
+        // The side's tile-set icon and title.
+        engine::Image* Icon = nullptr;
+        engine::Text* Target = nullptr;
+    };
+
+    // --- scene-set objects ---
+    engine::Canvas* CanvasRef = nullptr;
+    // The labels are moved beside the table of each level (off: they keep the scene's places).
+    bool NeedChangeStatusPosition = true;
+    engine::GameObject* TapToStartLayer = nullptr;
+    engine::GameObject* SkinDialog = nullptr;
+    engine::GameObject* SortColorsModeButton = nullptr;
+    engine::GameObject* CoinModeButton = nullptr;
+    engine::GameObject* ChallengeDialog = nullptr;
+    engine::GameObject* VoxelArtButton = nullptr;
+    engine::GameObject* TournamentLabel = nullptr;
+    engine::GameObject* TournamentLogo = nullptr;
+    engine::GameObject* TournamentButton = nullptr;
+    engine::GameObject* LockInTournamentButton = nullptr;
+    engine::Text* TitleInTournamentButton = nullptr;
+    engine::Text* TitleInTournamentLabel = nullptr;
+    engine::GameObject* DoubleMoneyLabel = nullptr;
+    engine::GameObject* DoubleMoneyBackButton = nullptr;
+    engine::GameObject* SettingButton = nullptr;
+    StatusLabel MeStatus;
+    StatusLabel AIStatus;
+    engine::GameObject* YouInMeStatus = nullptr;
+    engine::GameObject* RobotInMeStatus = nullptr;
+    engine::Text* RobotCounterInMeStatus = nullptr;
+    engine::Text* NameInAIStatus = nullptr;
+    engine::Image* AIFlag = nullptr;
+    // The opponents' country flags, one drawn per level.
+    std::vector<engine::Sprite> FlagSprites;
+    engine::Text* GuideText = nullptr;
+    engine::GameObject* LevelTitle = nullptr;
+    engine::GameObject* VoxelBlockLabel = nullptr;
+    engine::RectTransform* IconInVoxelBlockLabel = nullptr;
+    engine::GameObject* RaceEventProgressRef = nullptr;
+    engine::RectTransform* ClickFingerRectTransform = nullptr;
+    CompletedColumnDialog* CompletedColumnDialogRef = nullptr;
+    // The booster bar; the booster buttons are shown and enabled through it.
+    BoosterButtonsView BoosterButtons;
+
+    // A position relative to the canvas centre, in canvas units, of a world point seen by the main camera.
+    static glm::vec2 WorldToCanvas(const engine::Canvas* canvas, const glm::vec3& worldPosition);
+
+    // --- MatchScreen ---
+    void InitUIForDefaultLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+                               glm::ivec2 tileCount, int levelIndex) override;
+    void InitAIInfo() override;
+    void ShowTournament(bool tournamentMode, int stage) override;
+    void HideStartScreen() override;
+    void ShowStatusLabels() override;
+    void ShowHighlight(bool human, bool computer) override;
+    void ShowRobotCounter(int robotCounter) override;
+    void ShowGuideText(std::string_view text) override;
+    void HideGuideText() override;
+    bool ShowCompletedColumnDialog(const Tile* tile, bool mine) override;
+    void HideLevelTitle() override;
+    void ShowVoxelBlockLabel() override;
+    glm::vec2 VoxelBlockIconOnScreen() const override;
+    void HideRaceEventProgress() override;
+    void RefreshSoundSwitches() override;
+    void PlaySpin() override;
+    void PlayTileDrop() override;
+    void PlayPrepareWin() override;
+    void PlayWin() override;
+    void PlayCollectTiles() override;
+
+protected:
+    void Update() override;
+
+private:
+    // Puts a status label at a canvas point (relative to the centre), whole on screen and off the tiles.
+    void PlaceOnCanvas(const StatusLabel& label, glm::vec2 position, const std::vector<Player*>& players,
+                       glm::ivec2 tileCount);
+    // The press marker follows the pointer and plays its press and release.
+    void MoveClickFinger();
+
+    // The rows of both sides' tiles on the canvas, reused between placements.
+    std::vector<engine::Rect> rows_;
+};
