@@ -21,9 +21,13 @@
 #include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "match/Animator.h"
+#include "progression/GameSkinManager.h"
 #include "progression/MatchManager.h"
+#include "progression/PlayerRewards.h"
 #include "progression/RankManager.h"
+#include "match/TileResourceManager.h"
 #include "services/GameAdsManager.h"
+#include "ui/ChestDialog.h"
 #include "ui/AudioManager.h"
 #include "ui/DialogStyle.h"
 #include "ui/ToastCanvas.h"
@@ -58,14 +62,6 @@ void SetShown(engine::GameObject* object, bool shown) {
 }
 
 void Publish(std::string_view name) { EventManager::Instance().Notify(name); }
-
-// Adds coins to the stored balance without running past the largest stored number.
-void AddCurrency(int64_t coins) {
-    GameDataManager& data = GameDataManager::Instance();
-    const int64_t sum = int64_t{data.GetIntValue(DataKey::Currency)} + coins;
-    data.SetIntValue(DataKey::Currency, static_cast<int32_t>(std::clamp<int64_t>(
-                                            sum, 0, std::numeric_limits<int32_t>::max())));
-}
 
 // Puts an element, anchored and pivoted at its centre, at a canvas point under its parent.
 void PlaceAtCanvasPoint(engine::RectTransform& rect, glm::vec2 canvasPoint) {
@@ -267,11 +263,7 @@ void GameFinishDialog::StartCoinsRain(std::function<void()> onAniFinish) {
             engine::tween::Scale(coin, glm::vec3(1.0f), kRainLandScaleSeconds);
         }
     }));
-    const int coins_ = rewardCoins_;
-    StartCoroutine(DelayUtil::Delay(kRainPayAt, [coins_] {
-        AddCurrency(coins_);
-        Publish(Events::UpdateCurrencyCount);
-    }));
+    StartCoroutine(DelayUtil::Delay(kRainPayAt, [coins = rewardCoins_] { PlayerRewards::AddCoins(coins); }));
     StartCoroutine(DelayUtil::Delay(kRainEndAt, [onAniFinish = std::move(onAniFinish)] {
         if (onAniFinish) onAniFinish();
     }));
@@ -291,8 +283,23 @@ void GameFinishDialog::AfterCoinsRain() {
 // --- the skin offer ---
 
 bool GameFinishDialog::InitSkinContent() {
-    // The skin offer comes with the skin manager.
-    return false;
+    GameSkinManager& skins = GameSkinManager::Instance();
+    unlockingSkinId_ = skins.GetUnlockingSkinId();
+    if (unlockingSkinId_.empty()) return false;
+    skins.AddUnlockingSkinFinishLevels(1);
+    SetShown(UnlockSkinLayer, true);
+    if (SkinIcon) {
+        if (const TileResourceManager* catalog = TileResourceManager::Instance()) {
+            SkinIcon->sprite = catalog->GetTileIcon(unlockingSkinId_);
+        }
+    }
+    const int n = skins.GetUnlockingSkinFinishLevels();
+    const float fill = std::clamp(static_cast<float>(n - 1) * 0.25f, 0.0f, 1.0f);
+    SetProgress(static_cast<int>(fill * 100.0f));
+    ProgressBarAni(static_cast<int>(static_cast<float>(n) * 0.25f * 100.0f));
+    // The skin manager moves on to the next locked skin; this panel keeps offering the one it read.
+    if (n >= GameSkinManager::UnlockSkinLevels) skins.UnlockSkin(unlockingSkinId_);
+    return true;
 }
 
 void GameFinishDialog::SetProgress(int percent) {
@@ -314,18 +321,82 @@ void GameFinishDialog::ProgressBarAni(int targetValue) {
         SetProgress(value);
         return false;
     };
-    StartCoroutine(std::move(routine));
+    progress_ = StartCoroutine(std::move(routine));
 }
 
-void GameFinishDialog::OnProgressBarDone(int /*targetValue*/) {}
+void GameFinishDialog::StopProgress() { StopCoroutine(progress_); }
 
-void GameFinishDialog::OnSkinClaimed(engine::GameObject* /*claimControl*/) {}
+void GameFinishDialog::OnProgressBarDone(int targetValue) {
+    const GameSkinManager& skins = GameSkinManager::Instance();
+    if (targetValue >= 100) {
+        const int way = skins.GetSkinUnlockWay(unlockingSkinId_);
+        const int price = skins.GetSkinPrice(unlockingSkinId_);
+        if (way == GameSkinManager::SkinUnlockWayCoin &&
+            GameDataManager::Instance().GetIntValue(DataKey::Currency) >= price) {
+            if (TextInGetViaCoinsButton) TextInGetViaCoinsButton->text = std::to_string(price);
+            SetShown(GetViaCoinsButton, true);
+        } else {
+            SetShown(GetViaRADButton, true);
+        }
+        declineControl_ = LoseGift;
+    } else {
+        SetShown(GetNowButton, true);
+        declineControl_ = NoThanksForNewSkin;
+    }
+    StartCoroutine(DelayUtil::Delay(kDeclineDelay, [this] {
+        if (!gotUnlockedSkin_) SetShown(declineControl_, true);
+    }));
+}
 
-void GameFinishDialog::OnClickGetViaCoins() {}
+void GameFinishDialog::OnSkinClaimed(engine::GameObject* claimControl) {
+    SetShown(claimControl, false);
+    GameSkinManager::Instance().SetSkinHighlightStatus(unlockingSkinId_, true);
+    StopProgress();
+    SetProgress(100);
+    if (ConfettiUIForUnlockedSkin) ConfettiUIForUnlockedSkin->SetTrigger("Play");
+    gotUnlockedSkin_ = true;
+    SetShown(NoThanksForNewSkin, false);
+    SetShown(LoseGift, false);
+    StartCoroutine(DelayUtil::Delay(kClaimRouteDelay, [this] { NextLevel(); }));
+}
 
-void GameFinishDialog::OnClickGetViaRAD() {}
+void GameFinishDialog::OnClickGetViaCoins() {
+    if (gotUnlockedSkin_ || unlockingSkinId_.empty()) return;
+    const int price = GameSkinManager::Instance().GetSkinPrice(unlockingSkinId_);
+    if (GameDataManager::Instance().GetIntValue(DataKey::Currency) < price) {
+        ZembrikGames::ToastCanvas::Instance().Show(NotEnoughCoinsToast, 1.0f);
+        return;
+    }
+    PlayerRewards::AddCoins(-price);
+    GameSkinManager& skins = GameSkinManager::Instance();
+    skins.EnableSkin(unlockingSkinId_);
+    skins.SetSkin(unlockingSkinId_);
+    OnSkinClaimed(GetViaCoinsButton);
+}
 
-void GameFinishDialog::OnClickGetNow() {}
+void GameFinishDialog::OnClickGetViaRAD() { ClaimByAdvert(ClaimNewSkinLocation, false, GetViaRADButton); }
+
+void GameFinishDialog::OnClickGetNow() { ClaimByAdvert(PreClaimNewSkinLocation, true, GetNowButton); }
+
+void GameFinishDialog::ClaimByAdvert(const char* location, bool unlockFirst, engine::GameObject* claimControl) {
+    if (gotUnlockedSkin_ || unlockingSkinId_.empty() || waitingForAdvert_) return;
+    GameAdsManager& ads = GameAdsManager::Instance();
+    if (!ads.IsRADValid()) {
+        ZembrikGames::ToastCanvas::Instance().Show(AdNotReadyToast, 1.0f);
+        return;
+    }
+    waitingForAdvert_ = true;
+    ads.ShowRAD(location, [this, alive = alive_, unlockFirst, claimControl](bool success) {
+        if (!*alive) return;
+        waitingForAdvert_ = false;
+        if (!success || gotUnlockedSkin_ || routed_) return;
+        GameSkinManager& skins = GameSkinManager::Instance();
+        if (unlockFirst) skins.UnlockSkin(unlockingSkinId_);
+        skins.EnableSkin(unlockingSkinId_);
+        skins.SetSkin(unlockingSkinId_);
+        OnSkinClaimed(claimControl);
+    });
+}
 
 // --- where the player goes next ---
 
@@ -354,9 +425,10 @@ void GameFinishDialog::NextLevel() {
                 return;
             }
             data.SetIntValue(DataKey::KeyCount, 0);
-            ChestDialogRef([this, alive = alive_] {
+            ChestDialogRef->NextAction = [this, alive = alive_] {
                 if (*alive) Continue();
-            });
+            };
+            ChestDialogRef->gameObject()->SetActive(true);
             return;
         case Route::VoxelArt:
         case Route::NextLevel:

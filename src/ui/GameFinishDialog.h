@@ -13,6 +13,7 @@ class RectTransform;
 class Text;
 }  // namespace engine
 class Animator;
+class ChestDialog;
 class GameConfig;
 class RankManager;
 
@@ -74,8 +75,7 @@ public:
     Animator* ConfettiUIForUnlockedSkin = nullptr;
     engine::GameObject* SortColorsChallengeDialog = nullptr;
     engine::GameObject* CoinModeDialog = nullptr;
-    // Opens the chest dialog with its NextAction; empty while the scene has no chest.
-    std::function<void(std::function<void()> nextAction)> ChestDialogRef;
+    ChestDialog* ChestDialogRef = nullptr;
 
     // --- operations bound to the controls ---
     void OnClickMultipleRewardCoinsButton();
@@ -126,6 +126,9 @@ private:
     void OnProgressBarDone(int targetValue);
     // The end every successful claim shares.
     void OnSkinClaimed(engine::GameObject* claimControl);
+    // A claim paid by a rewarded advert at that location; the early claim unlocks the skin first.
+    void ClaimByAdvert(const char* location, bool unlockFirst, engine::GameObject* claimControl);
+    void StopProgress();
     void ShowPointer();
     void Continue();
     void ShowModeIntro(engine::GameObject* dialog);
@@ -143,6 +146,8 @@ private:
     float pointDirection_ = 1.0f;
     int shownMultiple_ = -1;
     bool routed_ = false;
+    bool waitingForAdvert_ = false;
+    engine::RoutineHandle progress_;
     engine::GameObject* declineControl_ = nullptr;
     // Cleared when the panel goes, so an advert that answers after a scene change touches nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
