@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "foundation/EventManager.h"
+#include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/GameStatus.h"
 #include "foundation/MessageSystemEvents.h"
@@ -33,6 +34,7 @@ using EasyMessageSystem::EventHandler;
 using EasyMessageSystem::EventManager;
 using EasyMessageSystem::EventMessage;
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
+using DataKey = ZembrikGames::GameDataManager::DataKey;
 
 // The finger of the autoplay's touches; real fingers start at 0.
 constexpr int kFingerId = 7;
@@ -93,6 +95,8 @@ bool Autoplay::TapObject(const engine::GameObject* object) {
 }
 
 void Autoplay::OnSceneLoaded(engine::Scene& scene) {
+    // The next load ends the last level's panels: its coins, rank and stage are stored by now.
+    FlushLine();
     engine::GameObject* object = scene.root().FindDeep("GameController");
     game_ = object ? object->GetComponent<GameController>() : nullptr;
     ui_ = game_ ? dynamic_cast<TableInterface*>(game_->Scene.Screen) : nullptr;
@@ -100,7 +104,6 @@ void Autoplay::OnSceneLoaded(engine::Scene& scene) {
     lastPushTime_ = levelStart_;
     lastPushCount_ = 0;
     levelEnded_ = false;
-    reloadAt_ = -1.0;
 }
 
 void Autoplay::OnChangeGameStatus(int status) {
@@ -111,7 +114,6 @@ void Autoplay::OnChangeGameStatus(int status) {
 
 void Autoplay::EndLevel(const char* result) {
     levelEnded_ = true;
-    reloadAt_ = GameTime() + settings_.reloadDelay;
     fallbackReloadAt_ = engine::Context::Current().time().unscaledTime + settings_.fallbackReloadSeconds;
     const GameSceneData& run = GameSceneData::Instance();
     nlohmann::ordered_json line;
@@ -123,13 +125,26 @@ void Autoplay::EndLevel(const char* result) {
     // The announcement at tap-to-start is not a push.
     line["pushes"] = game_->TotalPushCount() > 0 ? game_->TotalPushCount() - 1 : 0;
     line["game_seconds"] = Rounded(GameTime() - levelStart_, 10.0);
+    pendingLine_ = line.dump();
+    pendingTournament_ = run.TournamentMode;
+    ++endedLevels_;
+}
+
+void Autoplay::FlushLine() {
+    if (pendingLine_.empty()) return;
+    nlohmann::ordered_json line = nlohmann::ordered_json::parse(pendingLine_);
+    pendingLine_.clear();
+    const ZembrikGames::GameDataManager& data = ZembrikGames::GameDataManager::Instance();
+    line["coins"] = data.GetIntValue(DataKey::Currency);
+    line["rank"] = data.GetIntValue(DataKey::Rank);
+    if (pendingTournament_) line["stage"] = data.GetIntValue(DataKey::PlayerMatchStatus);
     lines_.push_back(line.dump());
     if (settings_.out) {
         std::fputs(lines_.back().c_str(), settings_.out);
         std::fputc('\n', settings_.out);
         std::fflush(settings_.out);
     }
-    ++endedLevels_;
+    if (settings_.levels > 0 && endedLevels_ >= settings_.levels) done_ = true;
 }
 
 bool Autoplay::AnswerDialogs() {
@@ -187,10 +202,6 @@ void Autoplay::Step() {
         if (engine::Scene* scene = scenes.activeScene()) OnSceneLoaded(*scene);
     }
     if (done_) return;
-    if (levelEnded_ && settings_.levels > 0 && endedLevels_ >= settings_.levels && GameTime() >= reloadAt_) {
-        done_ = true;
-        return;
-    }
     if (AnswerDialogs()) return;
     if (levelEnded_) {
         // The end-of-level panel leads to the next load; should none come, the player reloads.

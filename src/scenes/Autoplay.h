@@ -25,9 +25,6 @@ struct AutoplaySettings {
     int stallPushes = 2000;
     // Game seconds without any push after which a running level counts as stalled too.
     double idleSeconds = 300.0;
-    // Game seconds after the end of the last level before the player stops (the level's bookkeeping and
-    // tile flights are over by then).
-    double reloadDelay = 2.5;
     // Unscaled seconds after the end of a level after which the player reloads "Game" itself when no
     // end-of-level panel has led on.
     double fallbackReloadSeconds = 30.0;
@@ -41,8 +38,11 @@ struct AutoplaySettings {
 // on one frame, ended on the next) where a person would tap: the start control, the column it picks
 // (its front tile, seen through the main camera), the answer of whatever dialog or overlay waits (the
 // completed-column notice, an interstitial's close button once its countdown allows, the end-of-level
-// panels). It never watches a rewarded advert unless told to accept rewarded offers. Each ended level gives one JSON line, for example
-// {"level":3,"type":"Default","result":"Win","table":[4,4],"difficulty":0.4,"pushes":37,"game_seconds":61.2}
+// panels). It never watches a rewarded advert unless told to accept rewarded offers. Each ended level gives one JSON line,
+// written when the next scene loads (the level's panels have paid by then), for example
+// {"level":3,"type":"Default","result":"Win","table":[4,4],"difficulty":0.4,"pushes":37,"game_seconds":61.2,
+//  "coins":410,"rank":14788}
+// with the stored coins and rank after the level, and on a tournament level "stage", the stored stage after it.
 // A level still running after stallPushes pushes is reported as "Stalled" and loaded again.
 class Autoplay {
 public:
@@ -64,6 +64,8 @@ private:
     void OnSceneLoaded(engine::Scene& scene);
     void OnChangeGameStatus(int status);
     void EndLevel(const char* result);
+    // Completes the ended level's line with the stored coins, rank and tournament stage, and writes it.
+    void FlushLine();
     void Tap(glm::vec2 screen);
     // Taps the object's screen rectangle centre; false when it is not on screen.
     bool TapObject(const engine::GameObject* object);
@@ -80,7 +82,6 @@ private:
     double lastPushTime_ = 0.0;
     int lastPushCount_ = 0;
     bool levelEnded_ = false;
-    double reloadAt_ = -1.0;
     double fallbackReloadAt_ = -1.0;
     bool releasePending_ = false;
     int answerFrames_ = 0;
@@ -88,6 +89,9 @@ private:
     int endedLevels_ = 0;
     bool done_ = false;
     std::vector<std::string> lines_;
+    // The ended level's line, waiting for the level's panels to store what it paid.
+    std::string pendingLine_;
+    bool pendingTournament_ = false;
 };
 
 // Plays until the given number of levels has ended (or the frame limit); 0 when the levels were played,

@@ -43,7 +43,7 @@ TEST_F(AutoplayTest, ThreeLevelsGiveThreeJsonLinesAndAdvanceTheNextLevel) {
         std::vector<std::string> keys;
         for (const auto& item : line.items()) keys.push_back(item.key());
         EXPECT_EQ(keys, (std::vector<std::string>{"level", "type", "result", "table", "difficulty", "pushes",
-                                                  "game_seconds"}));
+                                                  "game_seconds", "coins", "rank"}));
         EXPECT_EQ(line["level"], expectedLevel);
         EXPECT_EQ(line["type"], "Default");
         const std::string result = line["result"];
