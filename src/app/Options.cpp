@@ -16,7 +16,7 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: tileduel [--data-dir DIR] [--seed N] [--window WxH] [--headless] [--autoplay] [--levels N]\n"
+    return "usage: tileduel [--data-dir DIR] [--seed N] [--window WxH] [--headless] [--autoplay [--boosters]] [--levels N]\n"
            "                [--frames N] [--screenshot FILE.png] [--ads ready|never|slow] [--capture FILE.json]\n"
            "                [--clock YYYY-MM-DDTHH:MM:SSZ] [--bench] [--help]\n";
 }
@@ -70,6 +70,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--boosters") {
+            o.boosters = true;
         } else if (a == "--bench") {
             o.bench = true;
         } else if (a == "--data-dir") {
@@ -124,6 +126,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     // Headless runs draw nothing: refusing now beats playing the whole run and failing at the end.
     if (o.headless && !o.screenshot.empty()) return fail("--screenshot", "needs a window; it cannot go with --headless");
+    if (o.boosters && !o.autoplay) return fail("--boosters", "only the built-in player presses boosters: add --autoplay");
     return r;
 }
 

@@ -16,6 +16,8 @@ struct Options {
     int windowHeight = 960;
     bool headless = false;
     bool autoplay = false;
+    // The built-in player presses boosters too (with --autoplay only).
+    bool boosters = false;
     int levels = 0;
     int64_t frames = 0;
     std::string screenshot;

@@ -98,6 +98,7 @@ int RunGame(const app::Options& options) {
         autoplay.levels = options.levels;
         autoplay.maxFrames = options.frames;
         autoplay.acceptRewardedOffers = options.adsGiven && options.ads == app::AdsMode::Ready;
+        autoplay.boosters = options.boosters;
         status = scenes::RunAutoplay(loop, autoplay);
     } else {
         loop.Run(options.frames);

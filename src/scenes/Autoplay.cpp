@@ -14,7 +14,9 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "foundation/BufferType.h"
 #include "foundation/EventManager.h"
+#include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/GameStatus.h"
@@ -23,6 +25,9 @@
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
+#include "match/rules/BoosterChoice.h"
+#include "progression/BufferButton.h"
+#include "services/GameAdsManager.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DialogButtons.h"
 #include "ui/TableInterface.h"
@@ -39,6 +44,15 @@ using DataKey = ZembrikGames::GameDataManager::DataKey;
 // The finger of the autoplay's touches; real fingers start at 0.
 constexpr int kFingerId = 7;
 constexpr uintptr_t kStatusHandlerKey = 1;
+constexpr uintptr_t kBoosterHandlerKey = 2;
+// The button objects of the five boosters, by BufferType.
+constexpr const char* kBoosterButtonNames[] = {"HintButton", "TurnOverColumnButton", "RobotButton",
+                                               "FlipTilesButton", "ReplaceTheTileButton"};
+static_assert(static_cast<int>(rules::Booster::Hint) == static_cast<int>(BufferType::Hint) &&
+              static_cast<int>(rules::Booster::TurnOverColumn) == static_cast<int>(BufferType::TurnOverColumn) &&
+              static_cast<int>(rules::Booster::Robot) == static_cast<int>(BufferType::Robot) &&
+              static_cast<int>(rules::Booster::FlipTiles) == static_cast<int>(BufferType::FlipTiles) &&
+              static_cast<int>(rules::Booster::ReplaceTheTile) == static_cast<int>(BufferType::ReplaceTheTile));
 // Frames between two looks for a dialog to answer.
 constexpr int kAnswerEveryFrames = 6;
 
@@ -56,17 +70,39 @@ double Rounded(double value, double scale) { return std::round(value * scale) / 
 EventHandler StatusHandler(Autoplay* owner, std::function<void(const EventMessage&)> fn) {
     return EventHandler::FromFunction(std::move(fn), owner, kStatusHandlerKey);
 }
+EventHandler BoosterHandler(Autoplay* owner, std::function<void(const EventMessage&)> fn) {
+    return EventHandler::FromFunction(std::move(fn), owner, kBoosterHandlerKey);
+}
+
+// The side as the table rules see it, in buffers kept from turn to turn.
+void CopySide(const Player& side, rules::Side& out) {
+    out.FlagId = side.FlagId;
+    out.AlwaysCanPush = side.AlwaysCanPush;
+    out.CurrentTiles.resize(side.CurrentTiles.size());
+    for (size_t c = 0; c < side.CurrentTiles.size(); ++c) {
+        rules::Column& column = out.CurrentTiles[c];
+        column.clear();
+        for (const Tile* tile : side.CurrentTiles[c]) {
+            if (tile) column.push_back({tile->FlagId, tile->TextureId, tile->TowardUp});
+        }
+    }
+    out.FinishedTextureIds = side.FinishedTextureIds;
+    out.PushCount = side.PushCount;
+}
 }  // namespace
 
 Autoplay::Autoplay(AutoplaySettings settings) : settings_(std::move(settings)) {
     EventManager::Instance().Register(Events::ChangeGameStatus, StatusHandler(this, [this](const EventMessage& msg) {
                                           OnChangeGameStatus(static_cast<int>(msg.GetParam<GameStatus>()));
                                       }));
+    EventManager::Instance().Register(Events::TriggerBuffer,
+                                      BoosterHandler(this, [this](const EventMessage&) { ++boostersUsed_; }));
 }
 
 Autoplay::~Autoplay() {
     if (engine::Context::TryCurrent()) {
         EventManager::Instance().Unregister(Events::ChangeGameStatus, StatusHandler(this, {}));
+        EventManager::Instance().Unregister(Events::TriggerBuffer, BoosterHandler(this, {}));
     }
 }
 
@@ -104,6 +140,13 @@ void Autoplay::OnSceneLoaded(engine::Scene& scene) {
     lastPushTime_ = levelStart_;
     lastPushCount_ = 0;
     levelEnded_ = false;
+    for (size_t i = 0; i < std::size(kBoosterButtonNames); ++i) {
+        engine::GameObject* button = scene.root().FindDeep(kBoosterButtonNames[i]);
+        boosterButtons_[i] = button ? button->GetComponent<BufferButton>() : nullptr;
+    }
+    turnsSinceBooster_ = 0;
+    boosterLookedAtPush_ = -1;
+    boostersUsed_ = 0;
 }
 
 void Autoplay::OnChangeGameStatus(int status) {
@@ -125,6 +168,7 @@ void Autoplay::EndLevel(const char* result) {
     // The announcement at tap-to-start is not a push.
     line["pushes"] = game_->TotalPushCount() > 0 ? game_->TotalPushCount() - 1 : 0;
     line["game_seconds"] = Rounded(GameTime() - levelStart_, 10.0);
+    if (settings_.boosters) line["boosters"] = boostersUsed_;
     pendingLine_ = line.dump();
     pendingTournament_ = run.TournamentMode;
     ++endedLevels_;
@@ -182,6 +226,51 @@ bool Autoplay::TapColumn() {
     if (tiles.empty() || !camera) return false;
     const glm::vec3 screen = camera->WorldToScreenPoint(tiles[0]->transform().position());
     Tap(glm::vec2(screen));
+    ++turnsSinceBooster_;
+    return true;
+}
+
+bool Autoplay::CanPress(const BufferButton* button) const {
+    if (!button || !button->gameObject()->activeInHierarchy() || (button->Mask && button->Mask->activeSelf())) {
+        return false;
+    }
+    if (!ui::FindVisibleButton(button->gameObject()->name)) return false;
+    if (button->UsedCount() == 0 || button->Stock() > 0) return true;
+    using ZembrikGames::GameDataManager;
+    if (GameDataManager::Instance().GetIntValue(GameDataManager::DataKey::Currency) >=
+        GameDataManager::Price::GetBufferPrice(button->Type)) {
+        return true;
+    }
+    // Short of coins: only a player who watches adverts presses for one.
+    return settings_.acceptRewardedOffers && GameAdsManager::Instance().IsRADValid();
+}
+
+bool Autoplay::TapBooster() {
+    Me* me = game_->Scene.MeRef;
+    if (!me || !me->AcceptInput || me->FingerBusy() || !me->PlayerRef || !me->CurrentTile) return false;
+    // One look a turn: a press that came to nothing (an advert not ready) is not tried again at once.
+    const int pushes = game_->TotalPushCount();
+    if (boosterLookedAtPush_ == pushes) return false;
+    boosterLookedAtPush_ = pushes;
+    const Player* opponent = game_->Scene.Players.size() >= 2 ? game_->Scene.Players[1] : nullptr;
+    if (!opponent) return false;
+    rules::BoosterView view;
+    CopySide(*me->PlayerRef, meView_);
+    CopySide(*opponent, opponentView_);
+    view.Me = &meView_;
+    view.Opponent = &opponentView_;
+    view.Current = {me->CurrentTile->FlagId, me->CurrentTile->TextureId, me->CurrentTile->TowardUp};
+    view.TurnsSinceLastBooster = turnsSinceBooster_;
+    for (size_t i = 0; i < view.Available.size(); ++i) view.Available[i] = CanPress(boosterButtons_[i]);
+    const GameConfig& config = GameConfig::Instance();
+    rules::RuleSwitches switches;
+    switches.JustPush = config.JustPush;
+    switches.ShowTopTile = config.ShowTopTile;
+    switches.CrushAfterFinishAColumn = config.CrushAfterFinishAColumn;
+    const rules::Booster choice = rules::ChooseBooster(view, switches);
+    if (choice == rules::Booster::None) return false;
+    if (!TapObject(boosterButtons_[static_cast<size_t>(choice)]->gameObject())) return false;
+    turnsSinceBooster_ = 0;
     return true;
 }
 
@@ -228,6 +317,7 @@ void Autoplay::Step() {
         if (ui_->SkinDialog && ui_->SkinDialog->activeInHierarchy()) TapObject(ui_->SkinDialog->FindDeep("PlayButton"));
         return;
     }
+    if (settings_.boosters && TapBooster()) return;
     TapColumn();
 }
 

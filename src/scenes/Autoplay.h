@@ -6,11 +6,14 @@
 
 #include <glm/vec2.hpp>
 
+#include "match/rules/Side.h"
+
 namespace engine {
 class Engine;
 class GameObject;
 class Scene;
 }  // namespace engine
+class BufferButton;
 class GameController;
 class TableInterface;
 
@@ -28,8 +31,11 @@ struct AutoplaySettings {
     // Unscaled seconds after the end of a level after which the player reloads "Game" itself when no
     // end-of-level panel has led on.
     double fallbackReloadSeconds = 30.0;
-    // Accept rewarded offers (skip a failed level, extra moves) instead of declining them.
+    // Accept rewarded offers (skip a failed level, extra moves, a booster for an advert) instead of
+    // declining them.
     bool acceptRewardedOffers = false;
+    // Press a booster button now and then, as a player with a normal stock would, paying as the button asks.
+    bool boosters = false;
     // Where the JSON lines go; nullptr keeps them in Lines() only.
     std::FILE* out = stdout;
 };
@@ -72,6 +78,10 @@ private:
     // Taps the answer of a waiting dialog or overlay; true while one covers the table.
     bool AnswerDialogs();
     bool TapColumn();
+    // Once a turn, before the push: taps the booster a player would press now; false when none.
+    bool TapBooster();
+    // Whether the button is on screen, uncovered, reachable and payable the way this player pays.
+    bool CanPress(const BufferButton* button) const;
     double GameTime() const;
 
     AutoplaySettings settings_;
@@ -87,6 +97,13 @@ private:
     int answerFrames_ = 0;
     glm::vec2 touchPosition_{0.0f};
     int endedLevels_ = 0;
+    // The booster buttons of the loaded scene, by BufferType; nullptr where the scene has none.
+    BufferButton* boosterButtons_[5] = {};
+    int turnsSinceBooster_ = 0;
+    // The push count at which the booster choice was last made (once a turn).
+    int boosterLookedAtPush_ = -1;
+    int boostersUsed_ = 0;
+    rules::Side meView_, opponentView_;
     bool done_ = false;
     std::vector<std::string> lines_;
     // The ended level's line, waiting for the level's panels to store what it paid.

@@ -40,6 +40,17 @@ TEST_F(CommandLineTest, HeadlessScreenshotIsRefusedBeforeAnythingRuns) {
     EXPECT_TRUE(fs::is_empty(data_)) << "nothing was played or stored";
 }
 
+TEST_F(CommandLineTest, BoostersNeedTheBuiltInPlayer) {
+    const auto run = RunTileduel({"--headless", "--boosters", "--levels", "2", "--data-dir", data_}, root_,
+                                 std::chrono::seconds(10));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.rfind("tileduel: --boosters: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    const auto help = RunTileduel({"--help"}, root_, std::chrono::seconds(10));
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--autoplay [--boosters]"), std::string::npos) << help.out;
+}
+
 // A FIFO in place of the log or the analytics file would block the game at open for ever; each is
 // refused with a line, and the run goes on and saves its progress.
 TEST_F(CommandLineTest, FifoLogAndAnalyticsFilesAreRefusedWithoutStalling) {
