@@ -252,6 +252,21 @@ TEST_F(GameControllerTest, TheWinnerIsFoundBeforeTheColumnDialogOfTheSamePush) {
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 6);
 }
 
+TEST_F(GameControllerTest, WithoutAWiredInterfaceOrServicesTheLevelStillPlaysAndIsBookedButNothingShowsOrReports) {
+    StartScripted(5, [&] { HumanWinsWithTheNextPush(); }, [](GameController& game) {
+        game.Scene.Screen = nullptr;
+        game.Scene.Services = nullptr;
+    });
+    TapColumn(1);
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10.0));
+    EXPECT_EQ(game_->CurrentGameStatus(), GameStatus::Win);
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 6);
+    EXPECT_TRUE(services_->calls.empty()) << "the level's reports go through the services the scene wires";
+    const auto* ui = context_->scenes().activeScene()->root().FindDeep("Canvas")->GetComponent<TableInterface>();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_FALSE(ui->MeStatus.Rect->gameObject()->activeSelf()) << "the labels show through the interface";
+}
+
 TEST_F(GameControllerTest, AFinishedColumnShowsTheDialogAndItsButtonHandsTheTurnOn) {
     StartScripted(5, [&] {
         Script(Human(), {{{H, 0, false}, {H, 0, false}}, {{H, 1, true}, {C, 0, false}}});
