@@ -22,12 +22,14 @@ using Names = PublisherOverlays::ButtonNames;
 constexpr std::array<std::string_view, 5> kOverlayDeclines = {
     Names::InterstitialClose, Names::RewardedClose, Names::StoreCancel, Names::RateUsLater, Names::PrivacyDecline,
 };
-constexpr std::array<std::string_view, 5> kRewardedOffers = {
-    "SkipButton", "AddMovesButton", "MultipleCoinsButton", "GetViaRADButton", "GetNowButton",
+constexpr std::array<std::string_view, 6> kRewardedOffers = {
+    "SkipButton", "AddMovesButton", "MultipleCoinsButton", "GetViaRADButton", "GetNowButton", "MoreKeysButton",
 };
-constexpr std::array<std::string_view, 9> kDialogDeclines = {
-    "NoThanksForMultipleRewardCoins", "NoThanksForNewSkin", "LoseGift",   "ReplayText", "ReplayButton",
-    "NextButton",                     "LaterButton",        "ContinueButton", "CloseButton",
+// A daily gift is collected and every chest a key can open is opened before the chest screen is left.
+constexpr std::array<std::string_view, 12> kDialogDeclines = {
+    "CollectButton", "ChestItem",      "ThanksButton", "NoThanksForMultipleRewardCoins", "NoThanksForNewSkin",
+    "LoseGift",      "ReplayText",     "ReplayButton", "NextButton",                     "LaterButton",
+    "ContinueButton", "CloseButton",
 };
 
 constexpr int kNoRank = std::numeric_limits<int>::max();
