@@ -8,6 +8,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/Camera.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -21,6 +22,7 @@
 #include "foundation/GameSceneData.h"
 #include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
+#include "foundation/RandomList.h"
 #include "foundation/TimeUtil.h"
 #include "match/AI.h"
 #include "match/EngineRandomSource.h"
@@ -31,6 +33,7 @@
 #include "match/Presentation.h"
 #include "match/Tile.h"
 #include "match/rules/PatternRecycler.h"
+#include "progression/GameSkinManager.h"
 #include "match/rules/TurnRules.h"
 
 using EasyMessageSystem::EventManager;
@@ -546,7 +549,43 @@ void GameController::LoadVoxelArtScene() { engine::Context::Current().scenes().L
 
 void GameController::ChangeGameStatus(const EventMessage& msg) { (void)msg.GetParam<GameStatus>(); }
 
-void GameController::OnSelectSkin() { Later(Hook::Skins); }
+void GameController::OnSelectSkin() {
+    Player* human = Human();
+    Player* computer = Computer();
+    if (!human || !computer) return;
+    const int skin = GameSkinManager::Instance().GetCurrentSkinFlag();
+    const int oldHuman = human->FlagId;
+    const int oldComputer = computer->FlagId;
+    int newComputer = oldComputer;
+    if (newComputer == skin) {
+        std::vector<int> others;
+        for (int flag = 1; flag <= 15; ++flag) {
+            if (flag != skin) others.push_back(flag);
+        }
+        ZembrikGames::RandomList::Shuffle(others);
+        newComputer = others.front();
+    }
+    human->FlagId = skin;
+    computer->FlagId = newComputer;
+    Setup.MeFlagId = skin;
+    Setup.FlagIds = {skin, newComputer};
+    Screen().ShowSideFlags(skin, newComputer);
+    // Each tile is judged by the flag it had, so a swap of the two flags moves every tile once.
+    const auto reflag = [&](Tile* tile) {
+        if (!tile || tile->FlagId == 0) return;
+        const int flag = tile->FlagId == oldHuman ? skin : tile->FlagId == oldComputer ? newComputer : tile->FlagId;
+        if (flag == tile->FlagId) return;
+        tile->FlagId = flag;
+        tile->Refresh();
+    };
+    for (Player* side : {human, computer}) {
+        for (auto& column : side->CurrentTiles) {
+            for (Tile* tile : column) reflag(tile);
+        }
+    }
+    // The loose tile too: one left with a flag no side plays would end the turn loop.
+    reflag(currentTile_);
+}
 
 void GameController::TriggerBuffer(const EventMessage& /*msg*/) { Later(Hook::Boosters); }
 
@@ -569,8 +608,49 @@ void GameController::OnGeneratePushCollision(const EventMessage& msg) {
     if (static_cast<size_t>(keyColumnIndex_) >= columns.size() || columns[static_cast<size_t>(keyColumnIndex_)] != column) {
         return;
     }
+    CollectTheKey();
+}
+
+void GameController::InitKey() {
+    Player* human = Human();
+    if (!human || human->CurrentTiles.empty()) return;
+    if (!Scene.KeyTemplate) {
+        ZembrikGames::Log::e("GameController: the scene has no key template; this level lays no key");
+        return;
+    }
+    keyColumnIndex_ = engine::Context::Current().random().Range(0, static_cast<int>(human->CurrentTiles.size()));
+    const auto& column = human->CurrentTiles[static_cast<size_t>(keyColumnIndex_)];
+    if (column.empty() || !column.back()) return;
+    currentKey_ = engine::Instantiate(*Scene.KeyTemplate, nullptr, true);
+    if (!currentKey_) return;
+    currentKey_->name = "Key";
+    currentKey_->transform().SetPosition(column.back()->transform().position() + glm::vec3(0.0f, 0.0f, -1.1f));
+}
+
+void GameController::CollectTheKey() {
+    if (!currentKey_ || collectedTheKey_) return;
     collectedTheKey_ = true;
-    Later(Hook::Key);
+    KeyFlyAnimation();
+}
+
+void GameController::KeyFlyAnimation() {
+    constexpr float kFlyTime = 1.0f;
+    constexpr float kCounterShownAfter = 2.0f;
+    Screen().ShowKeysLabel(GameSceneData::Instance().KeyCount);
+    glm::vec3 target = currentKey_->transform().position();
+    if (const engine::Camera* camera = engine::Camera::main()) {
+        target = camera->ScreenToWorldPoint(glm::vec3(Screen().KeysLabelOnScreen(), camera->transform().position().y));
+    }
+    engine::tween::Move(currentKey_, target, kFlyTime).SetEase(engine::Ease::InCubic);
+    engine::tween::Scale(currentKey_, glm::vec3(0.5f), kFlyTime).SetEase(engine::Ease::InCubic);
+    StartCoroutine(DelayUtil::Delay(kFlyTime, [this] {
+        currentKey_->SetActive(false);
+        GameSceneData& run = GameSceneData::Instance();
+        run.KeyCount += 1;
+        ZembrikGames::Log::i("GameController: key collected, " + std::to_string(run.KeyCount) + " held");
+        Screen().ShowKeysLabel(run.KeyCount);
+        StartCoroutine(DelayUtil::Delay(kCounterShownAfter, [this] { Screen().HideKeysLabel(); }));
+    }));
 }
 
 void GameController::AddMoves() {

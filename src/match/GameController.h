@@ -42,6 +42,8 @@ public:
         // and unreported (logged once).
         MatchScreen* Screen = nullptr;
         MatchServices* Services = nullptr;
+        // The key some regular levels lay at the back of one of the human side's columns (inactive).
+        engine::GameObject* KeyTemplate = nullptr;
     };
 
     GameController() = default;
@@ -75,6 +77,14 @@ public:
     static void SwapTiles(Tile* a, Tile* b);
     void OnWin();
     void OnFail();
+    // Lays the level's key behind the back tile of a random human column (regular levels 3, 5, 7 ...
+    // outside the tournament).
+    void InitKey();
+    // The key is the player's: it flies to the key counter and counts in the run record.
+    void CollectTheKey();
+    engine::GameObject* CurrentKey() const { return currentKey_; }
+    int KeyColumnIndex() const { return keyColumnIndex_; }
+    bool CollectedTheKey() const { return collectedTheKey_; }
     void SetBufferButtonsVisiable(bool visiable);
     void SetBufferButtonsStatus(bool enable);
 
@@ -151,6 +161,8 @@ private:
     void PassTurn(Player* side);
     void ShowHighlight();
     void ReadDeveloperKeys();
+    // The collected key's flight to the key counter, which then counts it and goes away.
+    void KeyFlyAnimation();
     void LoadGameScene() const;
     int RobotCounter() const;
 

@@ -31,6 +31,7 @@
 #include "match/Presentation.h"
 #include "match/Tile.h"
 #include "match/rules/LevelManager.h"
+#include "progression/DailyRewardsCalendar.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
 using ZembrikGames::GameDataManager;
@@ -91,7 +92,7 @@ void LevelSetup::InitDefaltLevel() {
     owner_.Screen().InitAIInfo();
     if (!run.TournamentMode) owner_.Later(Hook::Rank);
     owner_.Later(Hook::Tournament);
-    if (run.CurrentLevelIndex > 2 && !run.TournamentMode && run.CurrentLevelIndex % 2 == 1) owner_.Later(Hook::Key);
+    if (run.CurrentLevelIndex > 2 && !run.TournamentMode && run.CurrentLevelIndex % 2 == 1) owner_.InitKey();
     EasyMessageSystem::EventManager::Instance().Notify(Events::CheckoutRaceEvent);
 }
 
@@ -172,7 +173,11 @@ Tile* LevelSetup::InitEmptyTile() {
 }
 
 bool LevelSetup::CheckDailyRewards() {
-    owner_.Later(Hook::DailyRewards);
+    const int day = DailyRewardsCalendar::ProcessDay();
+    if (day <= 0) return false;
+    if (owner_.Screen().ShowDailyRewards(day)) return true;
+    ZembrikGames::Log::e("GameController: the scene has no daily-rewards dialog; day " + std::to_string(day) +
+                         " of the calendar is not shown");
     return false;
 }
 

@@ -45,6 +45,17 @@ public:
     virtual glm::vec2 VoxelBlockIconOnScreen() const = 0;
     virtual void HideRaceEventProgress() = 0;
 
+    // --- keys, daily rewards and skins ---
+    // Opens the daily-rewards dialog on a day of the cycle; false when the scene has none.
+    virtual bool ShowDailyRewards(int /*day*/) { return false; }
+    // The on-table key counter, with `count` keys lit.
+    virtual void ShowKeysLabel(int /*count*/) {}
+    virtual void HideKeysLabel() {}
+    // Where on screen a collected key flies to (the key counter), in screen pixels.
+    virtual glm::vec2 KeysLabelOnScreen() const { return glm::vec2(0.0f); }
+    // The side labels' tile-set pictures and titles after the flags changed.
+    virtual void ShowSideFlags(int /*humanFlag*/, int /*computerFlag*/) {}
+
     // --- sounds ---
     // Reads the stored sound and vibration switches.
     virtual void RefreshSoundSwitches() = 0;

@@ -26,6 +26,10 @@
 #include "match/TileTemplates.h"
 #include "scenes/MatchServicesGateway.h"
 #include "ui/AudioManager.h"
+#include "ui/ChestDialog.h"
+#include "ui/DailyRewards.h"
+#include "ui/KeysLabel.h"
+#include "ui/SkinsDialog.h"
 #include "ui/BoosterButtonsView.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DialogManager.h"
@@ -309,15 +313,24 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     tapLayer->AddComponent<engine::Button>()->AddListener([&game] { game.TapToStart(); });
     ui->TapToStartLayer = tapLayer;
     // The publisher's banner takes the bottom of the screen: the skins panel stands on it.
-    constexpr vec2 kSkinsSize{940.0f, 300.0f};
+    constexpr vec2 kSkinsSize{940.0f, 470.0f};
     const vec2 skinsAt{0.0f, PublisherOverlays::BannerHeight + kSkinsSize.y * 0.5f};
     GameObject* skins = Rect(canvasObject, "SkinDialog", kBottom, skinsAt, kSkinsSize, false);
     AddImage(skins, kPanelColor, {}, true);
-    Label(skins, "Title", kTop, {0.0f, -55.0f}, {600.0f, 70.0f}, "Skins", 48.0f);
-    MakeButton(skins, "PlayButton", kBottom, {0.0f, 95.0f}, {420.0f, 130.0f}, "Play")->AddListener([&game] {
+    Label(skins, "Title", kTop, {0.0f, -50.0f}, {600.0f, 70.0f}, "Skins", 48.0f);
+    SkinsDialog* skinsDialog = BuildSkinsDialog(skins);
+    MakeButton(skins, "PlayButton", kBottom, {0.0f, 95.0f}, {420.0f, 130.0f}, "Play")->AddListener([&game, skinsDialog] {
+        skinsDialog->OnTapPlay();
         game.TapToStart();
     });
     ui->SkinDialog = skins;
+    // The key counter over the table, shown while a collected key flies in.
+    ui->KeysLabelRef = BuildKeysLabel(canvasObject, "KeysLabel", 80.0f);
+    ui->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->SetAnchor(kTop);
+    ui->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition = {0.0f, -330.0f};
+    ui->KeysLabelRef->gameObject()->SetActive(false);
+    ui->DailyRewardsRef = BuildDailyRewards(canvasObject);
+    ChestDialog* chestDialog = BuildChestDialog(canvasObject);
 
     ui->CompletedColumnDialogRef = BuildCompletedColumnDialog(canvasObject);
 
@@ -326,7 +339,8 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     // the HUD; the HUD's popups, the end-of-level panels and the settings over everything of the table,
     // so the start screen's Play button cannot be pressed through them; the toasts over them all.
     for (GameObject* panel : {hud.ui, ui->SkinDialog, ui->CompletedColumnDialogRef->gameObject(), hud.storePopup,
-                              hud.debugMenu, panels.failDialog, panels.finishDialog, panels.settingsDialog}) {
+                              hud.debugMenu, panels.failDialog, panels.finishDialog, chestDialog->gameObject(),
+                              ui->DailyRewardsRef->gameObject(), panels.settingsDialog}) {
         panel->SetAsLastSibling();
     }
     BuildDialogManager(canvasObject);
@@ -409,6 +423,14 @@ void BuildGameScene(engine::Scene& scene) {
     templates->SetActive(false);
     GameObject* tileTemplate = MakeTileTemplate(scene, templates);
     GameObject* pushTipTemplate = MakePushTipTemplate(scene, templates);
+    // The key laid behind a column: its picture flat on the table, over a gold disc.
+    GameObject* key = MakeMesh(scene, templates, "KeyTemplate", engine::MeshKind::Disc, {0.7f, 0.02f, 0.7f},
+                               {0.98f, 0.80f, 0.25f, 1.0f}, true);
+    auto* keyPicture = scene.CreateObject("Picture", key)->AddComponent<engine::SpriteRenderer>();
+    keyPicture->sprite = engine::GetSprite("icons/key");
+    keyPicture->size = {0.55f, 0.55f};
+    keyPicture->offset = {0.0f, 0.02f, 0.0f};
+    game->Scene.KeyTemplate = key;
 
     Player* human = MakeSide(scene, "MePlayer", GameSceneLayout::FrontRowDistance, false, kHumanColor, tileTemplate,
                              pushTipTemplate);

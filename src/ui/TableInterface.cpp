@@ -22,6 +22,8 @@
 #include "match/TileTemplates.h"
 #include "ui/AudioManager.h"
 #include "ui/CompletedColumnDialog.h"
+#include "ui/DailyRewards.h"
+#include "ui/KeysLabel.h"
 
 namespace {
 constexpr float kVoxelLabelSeconds = 0.5f;
@@ -46,14 +48,7 @@ glm::vec2 TableInterface::WorldToCanvas(const engine::Canvas* canvas, const glm:
 
 void TableInterface::InitUIForDefaultLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
                                            glm::ivec2 tileCount, int levelIndex) {
-    if (flagIds.size() >= 2) {
-        if (TileResourceManager* catalog = TileResourceManager::Instance()) {
-            if (MeStatus.Icon) MeStatus.Icon->sprite = catalog->GetTileIcon(flagIds[0]);
-            if (MeStatus.Target) MeStatus.Target->text = catalog->GetTitleName(flagIds[0]);
-            if (AIStatus.Icon) AIStatus.Icon->sprite = catalog->GetTileIcon(flagIds[1]);
-            if (AIStatus.Target) AIStatus.Target->text = catalog->GetTitleName(flagIds[1]);
-        }
-    }
+    if (flagIds.size() >= 2) ShowSideFlags(flagIds[0], flagIds[1]);
     if (NeedChangeStatusPosition) {
         const Presentation::StatusPoints points = Presentation::StatusLabelPoints(tileCount, Tile::Size);
         PlaceOnCanvas(MeStatus, WorldToCanvas(CanvasRef, points.me), players, tileCount);
@@ -185,6 +180,36 @@ glm::vec2 TableInterface::VoxelBlockIconOnScreen() const {
 void TableInterface::HideRaceEventProgress() { SetShown(RaceEventProgressRef, false); }
 
 // --- Sounds ---
+
+void TableInterface::ShowSideFlags(int humanFlag, int computerFlag) {
+    TileResourceManager* catalog = TileResourceManager::Instance();
+    if (!catalog) return;
+    if (MeStatus.Icon) MeStatus.Icon->sprite = catalog->GetTileIcon(humanFlag);
+    if (MeStatus.Target) MeStatus.Target->text = catalog->GetTitleName(humanFlag);
+    if (AIStatus.Icon) AIStatus.Icon->sprite = catalog->GetTileIcon(computerFlag);
+    if (AIStatus.Target) AIStatus.Target->text = catalog->GetTitleName(computerFlag);
+}
+
+bool TableInterface::ShowDailyRewards(int day) {
+    if (!DailyRewardsRef) return false;
+    DailyRewardsRef->Show(day);
+    return true;
+}
+
+void TableInterface::ShowKeysLabel(int count) {
+    if (!KeysLabelRef) return;
+    KeysLabelRef->gameObject()->SetActive(true);
+    KeysLabelRef->SetHighlightCount(count);
+}
+
+void TableInterface::HideKeysLabel() {
+    if (KeysLabelRef) KeysLabelRef->gameObject()->SetActive(false);
+}
+
+glm::vec2 TableInterface::KeysLabelOnScreen() const {
+    const auto* rect = KeysLabelRef ? KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    return rect ? rect->ScreenRect().center() : glm::vec2(0.0f);
+}
 
 void TableInterface::RefreshSoundSwitches() {
     AudioManager& audio = AudioManager::Instance();

@@ -17,6 +17,8 @@ class Image;
 class Text;
 }  // namespace engine
 class CompletedColumnDialog;
+class DailyRewards;
+class KeysLabel;
 
 // The table scene's interface as the match sees it: the start screen's layers and mode buttons, the
 // tournament texts, the two status labels (placement beside the table, highlight, robot counter), the
@@ -69,6 +71,9 @@ public:
     engine::GameObject* RaceEventProgressRef = nullptr;
     engine::RectTransform* ClickFingerRectTransform = nullptr;
     CompletedColumnDialog* CompletedColumnDialogRef = nullptr;
+    DailyRewards* DailyRewardsRef = nullptr;
+    // The key counter over the table.
+    KeysLabel* KeysLabelRef = nullptr;
     // The booster bar; the booster buttons are shown and enabled through it.
     BoosterButtonsView BoosterButtons;
 
@@ -91,6 +96,11 @@ public:
     void ShowVoxelBlockLabel() override;
     glm::vec2 VoxelBlockIconOnScreen() const override;
     void HideRaceEventProgress() override;
+    bool ShowDailyRewards(int day) override;
+    void ShowKeysLabel(int count) override;
+    void HideKeysLabel() override;
+    glm::vec2 KeysLabelOnScreen() const override;
+    void ShowSideFlags(int humanFlag, int computerFlag) override;
     void RefreshSoundSwitches() override;
     void PlaySpin() override;
     void PlayTileDrop() override;

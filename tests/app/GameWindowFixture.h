@@ -26,6 +26,7 @@
 #include "engine/Time.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "foundation/GameDataManager.h"
+#include "foundation/TimeUtil.h"
 #include "match/GameController.h"
 #include "../scenes/TableInterfaceOf.h"
 #include "scenes/SceneRegistry.h"
@@ -119,7 +120,8 @@ protected:
 
     // Starts the game afresh on the data directory, as a new run of tileduel would: the boot scenes first,
     // then "Game" on regular level `level` until its start screen waits for the player.
-    void Start(int level) {
+    // Today's daily gift counts as shown unless `dailyGiftDue`.
+    void Start(int level, bool dailyGiftDue = false) {
         loop_.reset();
         context_.reset();
         FlushSdlEvents();
@@ -134,6 +136,10 @@ protected:
         ASSERT_TRUE(error.empty()) << error;
         PublisherServices::Instance().Init(dir_, services);
         Data().SetIntValue(ZembrikGames::GameDataManager::DataKey::NextLevel, level);
+        if (!dailyGiftDue) {
+            Data().SetStringValue(ZembrikGames::GameDataManager::DataKey::LastLoginDate,
+                                  ZembrikGames::TimeUtil::GetDate());
+        }
         scenes::SceneSettings settings;
         settings.dataDir = dir_;
         scenes::RegisterScenes(*context_, settings);

@@ -28,6 +28,7 @@
 #include "engine/backends/gl/FrameImage.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "foundation/GameDataManager.h"
+#include "foundation/TimeUtil.h"
 #include "match/GameController.h"
 #include "../scenes/TableInterfaceOf.h"
 #include "match/Me.h"
@@ -121,6 +122,9 @@ protected:
         context_ = new engine::Context;
         context_->SetPrefs(engine::PreferencesStore::Open(dataDir_, &error_));
         PublisherServices::Instance().Init(dataDir_, ServicesSettings{});
+        // Today's daily gift has had its showing: no calendar over the table.
+        ZembrikGames::GameDataManager::Instance().SetStringValue(DataKey::LastLoginDate,
+                                                                 ZembrikGames::TimeUtil::GetDate());
         scenes::SceneSettings settings;
         settings.dataDir = dataDir_;
         scenes::RegisterScenes(*context_, settings);

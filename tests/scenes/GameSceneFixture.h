@@ -22,6 +22,7 @@
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
+#include "foundation/TimeUtil.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/GameStatus.h"
 #include "foundation/MessageSystemEvents.h"
@@ -151,6 +152,8 @@ protected:
     // Loads "Game" for the regular level; `configure` runs after the wake, before the first frame.
     GameController& Load(int level, const std::function<void(GameController&)>& configure = {}) {
         Data().SetIntValue(ZembrikGames::GameDataManager::DataKey::NextLevel, level);
+        // Today's daily gift has had its showing: no calendar over the table.
+        Data().SetStringValue(ZembrikGames::GameDataManager::DataKey::LastLoginDate, ZembrikGames::TimeUtil::GetDate());
         EXPECT_TRUE(context_->scenes().LoadNow("Game"));
         Current();
         if (configure) configure(*game_);
