@@ -33,7 +33,6 @@
 #include "match/Presentation.h"
 #include "match/Tile.h"
 #include "match/rules/PatternRecycler.h"
-#include "progression/GameSkinManager.h"
 #include "match/rules/TurnRules.h"
 
 using EasyMessageSystem::EventManager;
@@ -553,7 +552,7 @@ void GameController::OnSelectSkin() {
     Player* human = Human();
     Player* computer = Computer();
     if (!human || !computer) return;
-    const int skin = GameSkinManager::Instance().GetCurrentSkinFlag();
+    const int skin = LevelSetup::CurrentSkinFlag();
     const int oldHuman = human->FlagId;
     const int oldComputer = computer->FlagId;
     int newComputer = oldComputer;

@@ -31,7 +31,6 @@
 #include "match/Presentation.h"
 #include "match/Tile.h"
 #include "match/rules/LevelManager.h"
-#include "progression/DailyRewardsCalendar.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
 using ZembrikGames::GameDataManager;
@@ -129,14 +128,7 @@ void LevelSetup::DealBothSides(bool sorted, bool newPlayerLevel) {
     settings.FlagIds = FlagIds;
     settings.NewPlayerLevel = newPlayerLevel;
     if (FlagIds.empty()) {
-        const std::string skin = GameDataManager::Instance().GetStringValue(DataKey::CurrentSkin);
-        int flag = 0;
-        const auto [end, error] = std::from_chars(skin.data(), skin.data() + skin.size(), flag);
-        if (error != std::errc() || end != skin.data() + skin.size() || flag < 1) {
-            ZembrikGames::Log::e("GameController: the stored skin \"" + skin +
-                                 "\" is not a tile set id; playing tile set 1");
-            flag = 1;
-        }
+        const int flag = CurrentSkinFlag();
         MeFlagId = flag;
         settings.MeFlagId = flag;
     }
@@ -149,6 +141,17 @@ void LevelSetup::DealBothSides(bool sorted, bool newPlayerLevel) {
     if (FlagIds.empty()) FlagIds.assign(deal_.FlagIds.begin(), deal_.FlagIds.end());
     owner_.Scene.Players[0]->Init(FlagIds[0], deal_.Human, deal_.TowardUp);
     owner_.Scene.Players[1]->Init(FlagIds[1], deal_.Computer, deal_.TowardUp);
+}
+
+int LevelSetup::CurrentSkinFlag() {
+    const std::string skin = GameDataManager::Instance().GetStringValue(DataKey::CurrentSkin);
+    int flag = 0;
+    const auto [end, error] = std::from_chars(skin.data(), skin.data() + skin.size(), flag);
+    if (error != std::errc() || end != skin.data() + skin.size() || flag < 1) {
+        ZembrikGames::Log::e("GameController: the stored skin \"" + skin + "\" is not a tile set id; playing tile set 1");
+        return 1;
+    }
+    return flag;
 }
 
 Tile* LevelSetup::InitEmptyTile() {
@@ -172,14 +175,7 @@ Tile* LevelSetup::InitEmptyTile() {
     return tile;
 }
 
-bool LevelSetup::CheckDailyRewards() {
-    const int day = DailyRewardsCalendar::ProcessDay();
-    if (day <= 0) return false;
-    if (owner_.Screen().ShowDailyRewards(day)) return true;
-    ZembrikGames::Log::e("GameController: the scene has no daily-rewards dialog; day " + std::to_string(day) +
-                         " of the calendar is not shown");
-    return false;
-}
+bool LevelSetup::CheckDailyRewards() { return owner_.Screen().ProcessDailyRewards(); }
 
 void LevelSetup::InitUIForDefaultLevelDelay() {
     // One frame later: the canvas and camera have then taken their first-frame placement.

@@ -67,6 +67,9 @@ public:
     // The start screen once the canvas and camera have their places; also when the daily rewards close.
     void InitUIForDefaultLevel();
 
+    // The selected skin as the human side's flag id; a stored text that is not a positive number plays 1.
+    static int CurrentSkinFlag();
+
     // The tournament stage read at wake.
     int TournamentStage() const { return tournamentStage_; }
 

@@ -46,8 +46,9 @@ public:
     virtual void HideRaceEventProgress() = 0;
 
     // --- keys, daily rewards and skins ---
-    // Opens the daily-rewards dialog on a day of the cycle; false when the scene has none.
-    virtual bool ShowDailyRewards(int /*day*/) { return false; }
+    // The daily-rewards decision of a regular level's set-up: opens the calendar when a day's gift is due;
+    // true when it is up (the start screen then waits for "Game.OnHideDailyRewards").
+    virtual bool ProcessDailyRewards() { return false; }
     // The on-table key counter, with `count` keys lit.
     virtual void ShowKeysLabel(int /*count*/) {}
     virtual void HideKeysLabel() {}

@@ -13,6 +13,7 @@
 #include "engine/Tween.h"
 #include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
+#include "foundation/Log.h"
 #include "match/Animator.h"
 #include "match/LevelSetup.h"
 #include "match/Player.h"
@@ -20,6 +21,7 @@
 #include "match/Tile.h"
 #include "match/TileResourceManager.h"
 #include "match/TileTemplates.h"
+#include "progression/DailyRewardsCalendar.h"
 #include "ui/AudioManager.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DailyRewards.h"
@@ -190,8 +192,13 @@ void TableInterface::ShowSideFlags(int humanFlag, int computerFlag) {
     if (AIStatus.Target) AIStatus.Target->text = catalog->GetTitleName(computerFlag);
 }
 
-bool TableInterface::ShowDailyRewards(int day) {
-    if (!DailyRewardsRef) return false;
+bool TableInterface::ProcessDailyRewards() {
+    const int day = DailyRewardsCalendar::ProcessDay();
+    if (day <= 0) return false;
+    if (!DailyRewardsRef) {
+        ZembrikGames::Log::e("TableInterface: the scene has no daily-rewards dialog; today's gift is not shown");
+        return false;
+    }
     DailyRewardsRef->Show(day);
     return true;
 }

@@ -96,7 +96,7 @@ public:
     void ShowVoxelBlockLabel() override;
     glm::vec2 VoxelBlockIconOnScreen() const override;
     void HideRaceEventProgress() override;
-    bool ShowDailyRewards(int day) override;
+    bool ProcessDailyRewards() override;
     void ShowKeysLabel(int count) override;
     void HideKeysLabel() override;
     glm::vec2 KeysLabelOnScreen() const override;

@@ -8,7 +8,9 @@
 #include "match/GameController.h"
 #include "match/Player.h"
 #include "match/Tile.h"
+#include "foundation/TimeUtil.h"
 #include "progression/GameSkinManager.h"
+#include "ui/DailyRewards.h"
 #include "ui/KeysLabel.h"
 #include "ui/TableInterface.h"
 
@@ -17,7 +19,7 @@ namespace {
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
 using DataKey = ZembrikGames::GameDataManager::DataKey;
 
-class KeyAndSkinTest : public gametest::GameSceneTest {
+class ProgressionOnTableTest : public gametest::GameSceneTest {
 protected:
     TableInterface& Interface() const {
         return *context_->scenes().activeScene()->root().FindDeep("Canvas")->GetComponent<TableInterface>();
@@ -28,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(KeyAndSkinTest, OddRegularLevelsFromThreeLayAKeyBehindAColumn) {
+TEST_F(ProgressionOnTableTest, OddRegularLevelsFromThreeLayAKeyBehindAColumn) {
     struct Row {
         int level;
         bool key;
@@ -48,7 +50,7 @@ TEST_F(KeyAndSkinTest, OddRegularLevelsFromThreeLayAKeyBehindAColumn) {
     }
 }
 
-TEST_F(KeyAndSkinTest, OnlyAPushIntoTheKeyColumnCollectsTheKeyOnce) {
+TEST_F(ProgressionOnTableTest, OnlyAPushIntoTheKeyColumnCollectsTheKeyOnce) {
     GameController& game = Load(3);
     ASSERT_NE(game.CurrentKey(), nullptr);
     const size_t keyColumn = static_cast<size_t>(game.KeyColumnIndex());
@@ -74,7 +76,7 @@ TEST_F(KeyAndSkinTest, OnlyAPushIntoTheKeyColumnCollectsTheKeyOnce) {
     EXPECT_EQ(GameSceneData::Instance().KeyCount, 2);
 }
 
-TEST_F(KeyAndSkinTest, SelectingASkinReflagsTheHumanSideAndMovesTheComputerOffIt) {
+TEST_F(ProgressionOnTableTest, SelectingASkinReflagsTheHumanSideAndMovesTheComputerOffIt) {
     StartScripted(2, [&] {
         Script(Human(), {{{H, 0, false}, {C, 1, false}}, {{H, 1, false}, {0, 2, false}}});
         Script(Computer(), {{{C, 0, false}, {H, 0, false}}, {{C, 1, false}, {C, 1, false}}});
@@ -106,6 +108,30 @@ TEST_F(KeyAndSkinTest, SelectingASkinReflagsTheHumanSideAndMovesTheComputerOffIt
     EXPECT_EQ(Human()->CurrentTiles[0][0]->FlagId, Human()->FlagId);
     EXPECT_EQ(Computer()->CurrentTiles[0][1]->FlagId, Human()->FlagId);
     EXPECT_EQ(Computer()->CurrentTiles[0][0]->FlagId, computer);
+}
+
+TEST_F(ProgressionOnTableTest, ADueGiftHoldsTheStartScreenUntilTheCalendarCloses) {
+    // A returning player whose last visit was yesterday, on day 1 of the cycle; this run began at level 4.
+    GameSceneData::Instance().LevelIndexOnRun = 4;
+    const std::string yesterday = ZembrikGames::TimeUtil::FormatDate(ZembrikGames::TimeUtil::GetTimestamp() - 86'400'000);
+    Data().SetStringValue(DataKey::DailyRewardsDate, yesterday);
+    Data().SetIntValue(DataKey::NextLevel, 4);
+    Data().SetStringValue(DataKey::LastLoginDate, yesterday);
+    ASSERT_TRUE(context_->scenes().LoadNow("Game"));
+    Current();
+    Frames(3);
+    DailyRewards* calendar = Interface().DailyRewardsRef;
+    ASSERT_TRUE(calendar->gameObject()->activeInHierarchy());
+    EXPECT_EQ(calendar->RewardDayIndex, 2);
+    EXPECT_FALSE(Interface().SkinDialog->activeSelf());
+    const int coins = Data().GetIntValue(DataKey::Currency);
+    TapObject(calendar->CollectButton);
+    EXPECT_EQ(Data().GetIntValue(DataKey::Currency), coins + 400);
+    Seconds(2.1);
+    EXPECT_FALSE(calendar->gameObject()->activeSelf());
+    EXPECT_TRUE(Interface().SkinDialog->activeSelf());
+
+    EXPECT_EQ(Data().GetStringValue(DataKey::LastLoginDate), ZembrikGames::TimeUtil::GetDate());
 }
 
 }  // namespace
