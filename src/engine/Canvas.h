@@ -143,7 +143,6 @@ public:
 
 private:
     Button* pressedButton_ = nullptr;
-    bool pointerWasDown_ = false;
 };
 
 }  // namespace engine

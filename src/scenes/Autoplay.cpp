@@ -122,14 +122,6 @@ void Autoplay::Tap(glm::vec2 screen) {
     releasePending_ = true;
 }
 
-bool Autoplay::TapObject(const engine::GameObject* object) {
-    if (!object || !object->activeInHierarchy()) return false;
-    const auto* rect = object->GetComponent<engine::RectTransform>();
-    if (!rect) return false;
-    Tap(rect->ScreenRect().center());
-    return true;
-}
-
 void Autoplay::OnSceneLoaded(engine::Scene& scene) {
     // The next load ends the last level's panels: its coins, rank and stage are stored by now.
     FlushLine();
@@ -215,17 +207,9 @@ bool Autoplay::AnswerDialogs() {
 }
 
 bool Autoplay::TapColumn() {
-    Me* me = game_->Scene.MeRef;
-    if (!me || !me->AcceptInput || me->FingerBusy() || !me->PlayerRef || !me->CurrentTile) return false;
-    const Player& side = *me->PlayerRef;
-    // A person taps the forced column when there is one, otherwise any column that takes the tile.
-    const int column = Me::ChooseColumn(side, me->CurrentTile, 0, false);
-    if (column < 0) return false;
-    const auto& tiles = side.CurrentTiles[static_cast<size_t>(column)];
-    const engine::Camera* camera = engine::Camera::main();
-    if (tiles.empty() || !camera) return false;
-    const glm::vec3 screen = camera->WorldToScreenPoint(tiles[0]->transform().position());
-    Tap(glm::vec2(screen));
+    const std::optional<glm::vec2> point = ColumnTapPoint(*game_);
+    if (!point) return false;
+    Tap(*point);
     ++turnsSinceBooster_;
     return true;
 }
@@ -312,13 +296,43 @@ void Autoplay::Step() {
         return;
     }
     if (!game_->Started()) {
-        if (!ui_) return;
-        if (TapObject(ui_->TapToStartLayer)) return;
-        if (ui_->SkinDialog && ui_->SkinDialog->activeInHierarchy()) TapObject(ui_->SkinDialog->FindDeep("PlayButton"));
+        if (const std::optional<glm::vec2> point = StartTapPoint(*game_)) Tap(*point);
         return;
     }
     if (settings_.boosters && TapBooster()) return;
     TapColumn();
+}
+
+namespace {
+
+std::optional<glm::vec2> ObjectCentre(const engine::GameObject* object) {
+    if (!object || !object->activeInHierarchy()) return std::nullopt;
+    const auto* rect = object->GetComponent<engine::RectTransform>();
+    if (!rect) return std::nullopt;
+    return rect->ScreenRect().center();
+}
+
+}  // namespace
+
+std::optional<glm::vec2> StartTapPoint(const GameController& game) {
+    const auto* ui = dynamic_cast<const TableInterface*>(game.Scene.Screen);
+    if (game.Started() || !ui) return std::nullopt;
+    if (std::optional<glm::vec2> layer = ObjectCentre(ui->TapToStartLayer)) return layer;
+    if (ui->SkinDialog && ui->SkinDialog->activeInHierarchy()) return ObjectCentre(ui->SkinDialog->FindDeep("PlayButton"));
+    return std::nullopt;
+}
+
+std::optional<glm::vec2> ColumnTapPoint(const GameController& game) {
+    const Me* me = game.Scene.MeRef;
+    if (!me || !me->AcceptInput || me->FingerBusy() || !me->PlayerRef || !me->CurrentTile) return std::nullopt;
+    const Player& side = *me->PlayerRef;
+    // A person taps the forced column when there is one, otherwise any column that takes the tile.
+    const int column = Me::ChooseColumn(side, me->CurrentTile, 0, false);
+    if (column < 0) return std::nullopt;
+    const auto& tiles = side.CurrentTiles[static_cast<size_t>(column)];
+    const engine::Camera* camera = engine::Camera::main();
+    if (tiles.empty() || !camera) return std::nullopt;
+    return glm::vec2(camera->WorldToScreenPoint(tiles[0]->transform().position()));
 }
 
 int RunAutoplay(engine::Engine& loop, const AutoplaySettings& settings) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,6 @@ private:
     // Completes the ended level's line with the stored coins, rank and tournament stage, and writes it.
     void FlushLine();
     void Tap(glm::vec2 screen);
-    // Taps the object's screen rectangle centre; false when it is not on screen.
-    bool TapObject(const engine::GameObject* object);
     // Taps the answer of a waiting dialog or overlay; true while one covers the table.
     bool AnswerDialogs();
     bool TapColumn();
@@ -110,6 +109,13 @@ private:
     std::string pendingLine_;
     bool pendingTournament_ = false;
 };
+
+// Where a person taps to start the level (the tap-to-start layer, or the skins panel's Play button); nullopt
+// once the level has started or while neither is on screen. Screen pixels, origin bottom-left.
+std::optional<glm::vec2> StartTapPoint(const GameController& game);
+// Where a person taps to push the human side's current tile: the front tile of the forced column when there
+// is one, else of a column that takes the tile; nullopt while the human side takes no input.
+std::optional<glm::vec2> ColumnTapPoint(const GameController& game);
 
 // Plays until the given number of levels has ended (or the frame limit); 0 when the levels were played,
 // 1 when the frame limit came first.

@@ -24,8 +24,10 @@ int64_t NowMs() { return engine::Context::Current().clock().NowMs(); }
 
 nlohmann::json ToJson(const PublisherServices::AnalyticsParams& params) {
     nlohmann::json object = nlohmann::json::object();
-    for (const auto& [key, value] : params) {
-        std::visit([&](const auto& v) { object[key] = v; }, value);
+    // Not a structured binding: the web build's clang cannot capture one in a lambda.
+    for (const auto& entry : params) {
+        const auto& key = entry.first;
+        std::visit([&](const auto& v) { object[key] = v; }, entry.second);
     }
     return object;
 }

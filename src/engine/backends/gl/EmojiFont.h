@@ -28,4 +28,7 @@ public:
     static std::string FindFontPath();
 };
 
+// Appends one codepoint to a UTF-8 text.
+void AppendUtf8(std::string& out, char32_t cp);
+
 }  // namespace engine

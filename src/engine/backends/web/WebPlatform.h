@@ -1,0 +1,85 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/Input.h"
+#include "engine/Platform.h"
+#include "engine/PointerTranslator.h"
+
+namespace engine {
+
+class GlRenderer;
+
+struct WebPlatformOptions {
+    std::string canvasSelector = "#canvas";
+    int msaaSamples = 4;
+    int shadowMapSize = 1024;  // 0: no shadows
+};
+
+// The browser backend: a WebGL 2 context on the page's canvas drawn by the shared OpenGL renderer, touch,
+// mouse and keys from html5.h callbacks through the shared PointerTranslator, the canvas sized to its CSS
+// box times the device pixel ratio, the safe area from the page's CSS insets, and frame times from the
+// browser's animation frame (the main loop runs one frame per requestAnimationFrame).
+class WebPlatform final : public Platform {
+public:
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    // Creates the WebGL 2 context and the renderer; nullptr with `error` set when the browser has no WebGL 2.
+    static std::unique_ptr<WebPlatform> Create(const WebPlatformOptions& options, std::string* error);
+
+    bool PollEvents(Input& input) override;
+    double FrameDelta() override { return pendingDelta_; }
+    void Render(Context& context) override;
+    // The page is the screenshot: a browser test takes it; nothing is written here.
+    bool SaveScreenshot(const std::string& path) override;
+    bool headless() const override { return false; }
+
+    // Opens an https:// address in a new tab; any other address is refused with a log line.
+    static bool OpenUrl(std::string_view url);
+
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+    double cssToPixels() const { return pixelRatio_; }
+
+    // What the html5.h callbacks queue for the next frame: positions in CSS pixels from the canvas's top left.
+    enum class EventKind : unsigned char { FingerDown, FingerMove, FingerUp, FingerCancel, MouseDown, MouseUp, MouseMove,
+                                           KeyDown, KeyUp, FocusLost, Resize };
+    struct Event {
+        EventKind kind;
+        long id = 0;  // finger id, or the engine key for a key event
+        double x = 0, y = 0;
+    };
+    void Queue(const Event& event);
+    // The engine key of a DOM KeyboardEvent.key value; Key::None for keys the game does not use.
+    static Key KeyOf(const char* domKey);
+
+private:
+    explicit WebPlatform(const WebPlatformOptions& options);
+    bool Open(std::string* error);
+    void RefreshSizes();
+    // Registers (or removes) the html5.h callbacks of the canvas, the document and the window.
+    void SetCallbacks(bool on);
+    glm::vec2 ToPixels(double cssX, double cssY) const;
+
+    WebPlatformOptions options_;
+    int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
+    std::unique_ptr<GlRenderer> renderer_;
+    void Apply(const Event& event, Input& input);
+
+    PointerTranslator pointers_;
+    // Browser events arrive between frames; PollEvents hands them to the frame's input in order.
+    std::vector<Event> queued_;
+    double cssWidth_ = 1, cssHeight_ = 1, pixelRatio_ = 1;
+    int drawableWidth_ = 1, drawableHeight_ = 1;
+    glm::vec4 safeArea_{0.0f};
+    double lastFrameMs_ = 0;
+    double pendingDelta_ = 1.0 / 60.0;
+};
+
+}  // namespace engine

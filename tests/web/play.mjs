@@ -1,0 +1,153 @@
+// Plays the web build in headless Chromium by touch, as a person on a phone would: taps to start level 1,
+// taps columns until the level is won (answering whatever dialog asks), checks that the next level is
+// saved, reloads the page and checks that the progress came back. Where to tap comes from the game itself
+// (tileduel_query). Usage: node play.mjs BUILD_WEB_DIR [SCREENSHOT_DIR]
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+const webDir = path.resolve(process.argv[2] || 'build-web');
+const shotDir = path.resolve(process.argv[3] || path.join(webDir, 'browser-test'));
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const deadline = Date.now() + Number(process.env.TILEDUEL_WEB_TEST_SECONDS || 600) * 1000;
+const phone = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+
+if (!fs.existsSync(path.join(webDir, 'index.html'))) {
+  console.log(`SKIP: ${webDir}/index.html is missing (./run --web --no-serve builds it)`);
+  process.exit(77);
+}
+let puppeteer;
+try {
+  puppeteer = (await import('puppeteer-core')).default;
+} catch (error) {
+  console.log(`SKIP: puppeteer-core is not installed in tests/web (./test installs it): ${error.message}`);
+  process.exit(77);
+}
+if (!fs.existsSync(chromium)) {
+  console.log(`SKIP: no Chromium at ${chromium}`);
+  process.exit(77);
+}
+fs.mkdirSync(shotDir, {recursive: true});
+
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+               '.ttf': 'font/ttf'};
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+  const file = path.join(webDir, name === '/' ? 'index.html' : name);
+  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404);
+    res.end();
+    return;
+  }
+  res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tileduel-chromium-'));
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  userDataDir: profile,
+  args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
+         '--disable-dev-shm-usage', '--no-first-run', '--mute-audio'],
+});
+
+let failed = false;
+const fail = message => { console.error(`FAIL: ${message}`); failed = true; };
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+try {
+  const page = await browser.newPage();
+  await page.setViewport(phone);
+  const lines = [];
+  page.on('console', message => lines.push(message.text()));
+  page.on('pageerror', error => lines.push(`page error: ${error.message}`));
+
+  // Opens the page and waits for the game's first frame; returns the milliseconds it took.
+  const open = async reload => {
+    lines.length = 0;
+    const started = Date.now();
+    if (reload) await page.reload({waitUntil: 'load'}); else await page.goto(url, {waitUntil: 'load'});
+    while (!lines.includes('tileduel: first frame')) {
+      if (Date.now() > deadline) throw new Error(`no first frame; the page said:\n${lines.join('\n')}`);
+      await sleep(20);
+    }
+    return Date.now() - started;
+  };
+  const query = () => page.evaluate(() => JSON.parse(Module.ccall('tileduel_query', 'string', [], [])));
+  const canvasBox = async () => (await page.$('#canvas')).boundingBox();
+  const tap = async point => {
+    const box = await canvasBox();
+    await page.touchscreen.tap(box.x + point.x, box.y + point.y);
+  };
+  // Waits until the game is on the "Game" scene and asks for a tap (or a timeout).
+  const waitFor = async (test, what) => {
+    for (;;) {
+      const state = await query();
+      if (test(state)) return state;
+      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(state)}`);
+      await sleep(100);
+    }
+  };
+
+  const firstMs = await open(false);
+  console.log(`first frame ${firstMs} ms after opening the page`);
+  let state = await waitFor(s => s.scene === 'Game' && s.tap, 'the start screen');
+  if (state.level !== 1) fail(`a fresh page starts on level ${state.level}, not 1`);
+  await page.screenshot({path: path.join(shotDir, 'start.png')});
+
+  // Plays until the level is won; a lost level is retried from its failed panel.
+  let taps = 0, won = false, losses = 0;
+  while (!won) {
+    state = await waitFor(s => s.scene === 'Game' && (s.tap || s.status === 'Win'), 'something to tap');
+    if (state.status === 'Win' && state.nextLevel > 1) { won = true; break; }
+    if (state.status === 'Fail' && state.tap && state.tap.what === 'answer') losses += 1;
+    if (!state.tap) { await sleep(100); continue; }
+    const before = state;
+    await tap(state.tap);
+    taps += 1;
+    if (taps === 6) await page.screenshot({path: path.join(shotDir, 'playing.png')});
+    // A person waits for the table to settle before the next tap.
+    await waitFor(s => s.pushes !== before.pushes || s.scene !== 'Game' || s.started !== before.started ||
+                       s.status !== before.status || !s.tap || s.tap.x !== before.tap.x || s.tap.y !== before.tap.y,
+                  'the tap to take effect');
+    if (losses > 5) throw new Error('level 1 was lost six times');
+  }
+  console.log(`level 1 won after ${taps} taps${losses ? ` and ${losses} lost tries` : ''}`);
+  await page.screenshot({path: path.join(shotDir, 'won.png')});
+  if (state.nextLevel !== 2) fail(`after the win the saved next level is ${state.nextLevel}, not 2`);
+
+  // The end-of-level panels lead on to level 2.
+  for (;;) {
+    state = await waitFor(s => (s.scene === 'Game' && s.level === 2 && s.tap && s.tap.what === 'start') || s.tap,
+                          'the way to level 2');
+    if (state.level === 2 && state.tap.what === 'start') break;
+    await tap(state.tap);
+    await sleep(400);
+  }
+  console.log('level 2 is on the start screen');
+  await sleep(1500);  // the saves reach IndexedDB after the write batch
+
+  const reloadMs = await open(true);
+  console.log(`first frame ${reloadMs} ms after the reload`);
+  state = await waitFor(s => s.scene === 'Game' && s.tap, 'the start screen after the reload');
+  if (state.level !== 2 || state.nextLevel !== 2) {
+    fail(`after the reload the game is on level ${state.level} (saved next level ${state.nextLevel}), not 2`);
+  } else {
+    console.log('after the reload the game is on level 2: the progress survived');
+  }
+  await page.screenshot({path: path.join(shotDir, 'after-reload.png')});
+  const errors = lines.filter(l => /page error|Aborted|RuntimeError/.test(l));
+  if (errors.length) fail(`the page reported errors:\n${errors.join('\n')}`);
+} catch (error) {
+  fail(error.message);
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, {recursive: true, force: true});
+}
+console.log(failed ? '0 passed, 1 failed' : '1 passed, 0 failed');
+process.exit(failed ? 1 : 0);
