@@ -1,9 +1,15 @@
-# The browser build: the game library, the shared OpenGL renderer and the web backend, linked into
-# index.html, index.js, index.wasm and index.data (the assets) in the build folder, with the page's fonts.
-file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS src/engine/backends/web/*.cpp src/engine/backends/gl/*.cpp
-  src/app/web/*.cpp)
-add_executable(tileduel_web ${WEB_SOURCES})
-target_link_libraries(tileduel_web PRIVATE tileduel_game)
+# The browser build: the web backend (with the shared OpenGL renderer) on the engine, and the browser's main
+# on the scenes, linked into index.html, index.js, index.wasm and index.data (the assets) in the build
+# folder, with the page's fonts.
+file(GLOB_RECURSE WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/engine/backends/web/*.cpp src/engine/backends/gl/*.cpp)
+add_library(tileduel_webbackend STATIC ${WEB_BACKEND_SOURCES})
+# Like the window backend, it is engine code: it links the engine and nothing of the game.
+target_link_libraries(tileduel_webbackend PUBLIC tileduel_engine)
+
+file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
+add_executable(tileduel_web ${WEB_APP_SOURCES})
+tileduel_layer_root(tileduel_web app)
+target_link_libraries(tileduel_web PRIVATE tileduel_scenes tileduel_webbackend nlohmann_json::nlohmann_json)
 set_target_properties(tileduel_web PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 set(WEB_PAGE "${CMAKE_CURRENT_SOURCE_DIR}/src/app/web")
 target_link_options(tileduel_web PRIVATE

@@ -89,6 +89,13 @@ void CopySide(const Player& side, rules::Side& out) {
     out.FinishedTextureIds = side.FinishedTextureIds;
     out.PushCount = side.PushCount;
 }
+std::optional<glm::vec2> ObjectCentre(const engine::GameObject* object) {
+    if (!object || !object->activeInHierarchy()) return std::nullopt;
+    const auto* rect = object->GetComponent<engine::RectTransform>();
+    if (!rect) return std::nullopt;
+    return rect->ScreenRect().center();
+}
+
 }  // namespace
 
 Autoplay::Autoplay(AutoplaySettings settings) : settings_(std::move(settings)) {
@@ -120,6 +127,12 @@ void Autoplay::Tap(glm::vec2 screen) {
     engine::Context::Current().input().AddOrUpdateTouch(touch);
     touchPosition_ = screen;
     releasePending_ = true;
+}
+
+bool Autoplay::TapObject(const engine::GameObject* object) {
+    const std::optional<glm::vec2> point = ObjectCentre(object);
+    if (point) Tap(*point);
+    return point.has_value();
 }
 
 void Autoplay::OnSceneLoaded(engine::Scene& scene) {
@@ -302,17 +315,6 @@ void Autoplay::Step() {
     if (settings_.boosters && TapBooster()) return;
     TapColumn();
 }
-
-namespace {
-
-std::optional<glm::vec2> ObjectCentre(const engine::GameObject* object) {
-    if (!object || !object->activeInHierarchy()) return std::nullopt;
-    const auto* rect = object->GetComponent<engine::RectTransform>();
-    if (!rect) return std::nullopt;
-    return rect->ScreenRect().center();
-}
-
-}  // namespace
 
 std::optional<glm::vec2> StartTapPoint(const GameController& game) {
     const auto* ui = dynamic_cast<const TableInterface*>(game.Scene.Screen);

@@ -74,6 +74,8 @@ private:
     // Completes the ended level's line with the stored coins, rank and tournament stage, and writes it.
     void FlushLine();
     void Tap(glm::vec2 screen);
+    // Taps the object's screen rectangle centre; false when it is not on screen.
+    bool TapObject(const engine::GameObject* object);
     // Taps the answer of a waiting dialog or overlay; true while one covers the table.
     bool AnswerDialogs();
     bool TapColumn();
