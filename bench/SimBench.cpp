@@ -13,12 +13,10 @@ namespace {
 void BM_SimDuel(benchmark::State& state) {
     const sim::Bot bot = state.range(0) == 0 ? sim::Bot::Careless : sim::Bot::Careful;
     sim::SimDuel duel;
-    sim::SimRandom random;
     int play = 0;
     for (auto _ : state) {
         const int level = 1 + play % 100;
-        random.Seed(sim::PlaySeed(1, level, play / 100));
-        benchmark::DoNotOptimize(duel.Play(level, bot, false, random));
+        benchmark::DoNotOptimize(duel.Play(level, bot, false, sim::PlaySeed(1, level, play / 100)));
         ++play;
     }
     state.SetItemsProcessed(state.iterations());

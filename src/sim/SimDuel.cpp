@@ -29,7 +29,9 @@ int SimDuel::ChooseFor(int sideIndex, Bot bot, int level, rules::RandomSource& r
     return CarelessColumn(view, random);
 }
 
-PlayRecord SimDuel::Play(int level, Bot bot, bool /*boosters*/, rules::RandomSource& random) {
+PlayRecord SimDuel::Play(int level, Bot bot, bool /*boosters*/, uint64_t playSeed) {
+    random_.Seed(playSeed);
+    rules::RandomSource& random = random_;
     PlayRecord record;
     const int stage = TournamentStage(level);
     const bool tournament = stage >= 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 
 #include "match/rules/LevelManager.h"
 #include "match/rules/PatternRecycler.h"
@@ -8,6 +9,7 @@
 #include "match/rules/Side.h"
 #include "match/rules/TileDealer.h"
 #include "sim/SimOptions.h"
+#include "sim/SimRandom.h"
 #include "sim/SimStats.h"
 
 namespace sim {
@@ -21,7 +23,8 @@ inline constexpr int PushLimit = 5000;
 // earlier one meets. Buffers are kept between plays, so a warmed-up duel allocates nothing.
 class SimDuel {
 public:
-    PlayRecord Play(int level, Bot bot, bool boosters, rules::RandomSource& random);
+    // One play from its own seed: the deal and the duel follow from it.
+    PlayRecord Play(int level, Bot bot, bool boosters, uint64_t playSeed);
 
 private:
     int ChooseFor(int sideIndex, Bot bot, int level, rules::RandomSource& random) const;
@@ -33,6 +36,7 @@ private:
     std::array<rules::Side, 2> sides_;
     rules::PatternRecycler recycler_;
     rules::TileValue current_;
+    SimRandom random_;
 };
 
 }  // namespace sim

@@ -15,6 +15,7 @@ namespace {
 // Plays per work unit: small enough to share a short run between threads, large enough that
 // handing out units costs nothing next to the duels.
 constexpr int ChunkPlays = 128;
+constexpr int StalledPlaysKept = 5;
 
 struct Unit {
     int Config = 0;  // index into the bots asked for
@@ -48,7 +49,6 @@ SimRun RunSimulation(const SimOptions& options, const ProgressFn& progress) {
 
     auto worker = [&]() {
         SimDuel duel;
-        SimRandom random;
         while (true) {
             const size_t u = nextUnit.fetch_add(1, std::memory_order_relaxed);
             if (u >= units.size()) return;
@@ -58,8 +58,8 @@ SimRun RunSimulation(const SimOptions& options, const ProgressFn& progress) {
                                  static_cast<size_t>(unit.Level - options.LevelFrom)) *
                                 static_cast<size_t>(plays);
             for (int p = unit.FirstPlay; p < unit.FirstPlay + unit.PlayCount; ++p) {
-                random.Seed(PlaySeed(options.Seed, unit.Level, p));
-                records[base + static_cast<size_t>(p)] = duel.Play(unit.Level, bot, options.Boosters, random);
+                records[base + static_cast<size_t>(p)] =
+                    duel.Play(unit.Level, bot, options.Boosters, PlaySeed(options.Seed, unit.Level, p));
             }
             playsDone.fetch_add(unit.PlayCount, std::memory_order_relaxed);
         }
@@ -74,8 +74,12 @@ SimRun RunSimulation(const SimOptions& options, const ProgressFn& progress) {
     const int64_t total = static_cast<int64_t>(records.size());
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     if (progress) {
+        // Short naps, so that a quick run is not held up; a report about every 100 ms.
+        double nextReport = 0.1;
         while (playsDone.load(std::memory_order_relaxed) < total) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (seconds() < nextReport) continue;
+            nextReport += 0.1;
             progress(playsDone.load(std::memory_order_relaxed), total, seconds());
         }
     }
@@ -88,12 +92,18 @@ SimRun RunSimulation(const SimOptions& options, const ProgressFn& progress) {
     std::vector<int32_t> scratch;
     scratch.reserve(static_cast<size_t>(plays));
     for (int c = 0; c < configs; ++c) {
+        int keptForBot = 0;
         for (int l = 0; l < levelCount; ++l) {
             const size_t base = (static_cast<size_t>(c) * static_cast<size_t>(levelCount) + static_cast<size_t>(l)) *
                                 static_cast<size_t>(plays);
             const std::span<const PlayRecord> slice(records.data() + base, static_cast<size_t>(plays));
             run.Levels.push_back(Summarize(options.LevelFrom + l, options.Bots[static_cast<size_t>(c)],
                                            options.Boosters, slice, scratch));
+            for (int p = 0; p < plays && keptForBot < StalledPlaysKept; ++p) {
+                if (slice[static_cast<size_t>(p)].Result != PlayResult::Stall) continue;
+                run.Stalled.push_back({options.Bots[static_cast<size_t>(c)], options.LevelFrom + l, p});
+                ++keptForBot;
+            }
         }
     }
     return run;

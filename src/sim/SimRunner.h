@@ -8,9 +8,18 @@
 
 namespace sim {
 
+// A duel that neither side could finish: where to find it again.
+struct StalledPlay {
+    Bot BotKind = Bot::Careless;
+    int Level = 0;
+    int Play = 0;  // 0-based: --levels Level --plays Play+1 with the same seed plays it last
+};
+
 struct SimRun {
     // One entry per bot and level: bots in the order asked for, levels ascending within each bot.
     std::vector<LevelStats> Levels;
+    // The first stalled plays of each bot, levels and plays in order (a few at most).
+    std::vector<StalledPlay> Stalled;
     int64_t Plays = 0;
     int Threads = 0;
     double Seconds = 0.0;

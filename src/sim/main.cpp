@@ -50,11 +50,14 @@ int main(int argc, char** argv) {
 
     const bool terminal = isatty(STDERR_FILENO) != 0;
     bool drewProgress = false;
-    const sim::SimRun run = sim::RunSimulation(options, [&](int64_t done, int64_t total, double seconds) {
-        if (!terminal) return;
-        DrawProgress(done, total, seconds);
-        drewProgress = drewProgress || seconds >= 1.0;
-    });
+    sim::ProgressFn progress;
+    if (terminal) {
+        progress = [&](int64_t done, int64_t total, double seconds) {
+            DrawProgress(done, total, seconds);
+            drewProgress = drewProgress || seconds >= 1.0;
+        };
+    }
+    const sim::SimRun run = sim::RunSimulation(options, progress);
     if (drewProgress) std::fprintf(stderr, "\r%70s\r", "");
 
     // Rows level by level, the bots of a level next to each other.
@@ -82,6 +85,14 @@ int main(int argc, char** argv) {
                     options.Boosters ? " with boosters" : "", static_cast<long long>(plays),
                     static_cast<double>(wins) / static_cast<double>(plays), band.Lo, band.Hi,
                     static_cast<long long>(stalls));
+    }
+    for (const sim::StalledPlay& stall : run.Stalled) {
+        std::fprintf(stderr,
+                     "tileduel-sim: a stalled duel: %s, level %d, play %d (tileduel-sim --levels %d --plays %d "
+                     "--seed %llu --bot %s%s plays it last)\n",
+                     sim::BotName(stall.BotKind), stall.Level, stall.Play, stall.Level, stall.Play + 1,
+                     static_cast<unsigned long long>(options.Seed), sim::BotName(stall.BotKind),
+                     options.Boosters ? " --boosters" : "");
     }
     std::printf("%lld duels in %.3f s on %d threads (%.0f duels/s)\n", static_cast<long long>(run.Plays), run.Seconds,
                 run.Threads, static_cast<double>(run.Plays) / std::max(run.Seconds, 1e-9));
