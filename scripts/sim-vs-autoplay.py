@@ -94,18 +94,25 @@ def main():
             "  (%d neither won nor lost)" % other if other else ""))
         kind = "tournament" if level % 10 == 0 else ("fair (difficulty 0)" if float(s["difficulty"]) == 0
                                                      else "converting")
-        grp = groups.setdefault(kind, [0, 0, 0, 0, 0, 0.0])
+        # The simulator's figures of a group are weighted by the game's attempts at each level, since
+        # the game reaches early levels more often and retries the hard ones.
+        grp = groups.setdefault(kind, [0, 0, 0, 0.0, 0.0, 0.0, 0])
         grp[0] += wins
         grp[1] += tries
         grp[2] += pushes
-        grp[3] += sw
-        grp[4] += sp
-        grp[5] += float(s["mean_pushes"]) * sp
+        grp[3] += tries * float(s["win_rate"])
+        grp[4] += tries * float(s["mean_pushes"])
+        grp[5] += tries * tries / sp
+        grp[6] += sp
     print()
+    print("group (simulator weighted by the game's attempts per level)")
     print("group                 game: tries  win%   pushes | sim: plays  win%   pushes |     z")
-    for kind, (w, t, p, sw, sp, spu) in sorted(groups.items()):
+    for kind, (w, t, p, swr, spu, var, sp) in sorted(groups.items()):
+        gw, sw = w / t, swr / t
+        # The game's share against the weighted simulator share, each with its own variance.
+        se = math.sqrt(max(gw * (1 - gw) / t + sw * (1 - sw) * var / (t * t), 1e-12))
         print("%-20s %12d %5.1f %8.1f | %10d %5.1f %8.1f | %5.2f" % (
-            kind, t, 100 * w / t, p / t, sp, 100 * sw / sp, spu / sp, z_score(w, t, sw, sp)))
+            kind, t, 100 * gw, p / t, sp, 100 * sw, spu / t, (gw - sw) / se))
     return 0
 
 
