@@ -30,7 +30,10 @@ def main():
         print(__doc__)
         return 2
     lines = [json.loads(text) for text in open(sys.argv[1]) if text.startswith("{")]
-    prefs = stored(sys.argv[2])
+    # The catalog's defaults of the keys read here: a key never written reads as its default.
+    defaults = {"NextLevel": 1, "PlayerMatchStatus": -1, "NextMatchDay": -1, "ChampionCount": 0,
+                "Currency": 250, "Rank": 15000}
+    prefs = {**{"GameDataManager." + k: v for k, v in defaults.items()}, **stored(sys.argv[2])}
     key = lambda name: "GameDataManager." + name
     problems = []
 
@@ -70,7 +73,7 @@ def main():
         previous_rank = rank
 
     last = lines[-1]
-    next_level = prefs.get(key("NextLevel"), 1)
+    next_level = prefs[key("NextLevel")]
     # The player stops as the next level is laid out: its tournament check has run.
     lay(next_level)
     expected = {
@@ -83,7 +86,7 @@ def main():
         got = prefs.get(key(name))
         if got != want:
             problems.append(f"{name}: stored {got}, expected {want}")
-    rank = prefs.get(key("Rank"), 15000)
+    rank = prefs[key("Rank")]
     if rank != last["rank"] and rank - last["rank"] not in DRIFT:
         problems.append(f"Rank: stored {rank}, last line {last['rank']}")
     if last["result"] == "Win" and next_level != last["level"] + 1:

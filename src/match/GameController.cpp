@@ -27,6 +27,7 @@
 #include "match/AI.h"
 #include "match/EngineRandomSource.h"
 #include "match/MatchScreen.h"
+#include "match/MatchProgress.h"
 #include "match/MatchServices.h"
 #include "match/Me.h"
 #include "match/Player.h"
@@ -56,6 +57,7 @@ constexpr float kDropSoundDelay = 0.1f;
 constexpr float kToCentreSeconds = 0.5f;
 constexpr float kConfettiDelay = 0.5f;
 constexpr float kTapToStartAutoDelay = 0.1f;
+constexpr const char* kVoxelArtScene = "VoxelArtScene";
 
 const glm::vec3 kWorldUp(0.0f, 1.0f, 0.0f);
 const glm::vec3 kWorldLeft(-1.0f, 0.0f, 0.0f);
@@ -111,6 +113,14 @@ public:
     }
 };
 
+// Stands in for the progression the scene did not wire: no tournament is drawn and the rank stays as stored.
+class StillProgress final : public MatchProgress {
+public:
+    void InitTournament() override {}
+    int InitRankData() override { return GameDataManager::Instance().GetIntValue(DataKey::Rank); }
+    void OnTournamentLevelWin() override {}
+};
+
 }  // namespace
 
 MatchScreen& GameController::Screen() const {
@@ -121,6 +131,11 @@ MatchScreen& GameController::Screen() const {
 MatchServices& GameController::Services() const {
     static SilentServices silent;
     return Scene.Services ? *Scene.Services : silent;
+}
+
+MatchProgress& GameController::Progress() const {
+    static StillProgress still;
+    return Scene.Progress ? *Scene.Progress : still;
 }
 
 // --- Wake and first frame ---
@@ -168,6 +183,12 @@ void GameController::Awake() {
         }
         case LevelType::Default:
             run.CurrentLevelIndex = data.GetIntValue(DataKey::NextLevel);
+            // Drawn before the stage is read: the level's difficulty, title and reports follow the stage.
+            if (!Scene.Progress) {
+                ZembrikGames::Log::e("GameController: the scene wired no progression; no tournament is drawn and the "
+                                     "rank stays");
+            }
+            Progress().InitTournament();
             if (run.CurrentLevelIndex % TournamentLevelEvery == 0) {
                 run.TournamentMode = true;
                 run.TournamentModeStatus = data.GetIntValue(DataKey::PlayerMatchStatus);
@@ -544,7 +565,15 @@ void GameController::ReloadGameSceneWithAd(const EventMessage& msg) {
     Services().ShowIAD(msg.GetParam<std::string>(), [] { engine::Context::Current().scenes().LoadScene("Game"); });
 }
 
-void GameController::LoadVoxelArtScene() { engine::Context::Current().scenes().LoadScene("VoxelArtScene"); }
+void GameController::LoadVoxelArtScene() {
+    engine::SceneManager& scenes = engine::Context::Current().scenes();
+    if (!scenes.IsRegistered(kVoxelArtScene)) {
+        ZembrikGames::Log::i("GameController: the voxel-art scene is not part of the game yet; \"Game\" loads instead");
+        LoadGameScene();
+        return;
+    }
+    scenes.LoadScene(kVoxelArtScene);
+}
 
 void GameController::ChangeGameStatus(const EventMessage& msg) { (void)msg.GetParam<GameStatus>(); }
 

@@ -19,6 +19,7 @@ class ParticleSystem;
 class AI;
 class MatchScreen;
 class MatchServices;
+class MatchProgress;
 class Me;
 class Player;
 class Tile;
@@ -44,6 +45,8 @@ public:
         MatchServices* Services = nullptr;
         // The key some regular levels lay at the back of one of the human side's columns (inactive).
         engine::GameObject* KeyTemplate = nullptr;
+        // The tournament and the rank ladder; without them no tournament is drawn and the rank stays.
+        MatchProgress* Progress = nullptr;
     };
 
     GameController() = default;
@@ -105,6 +108,7 @@ public:
     // The wired interface and services, or silent stand-ins.
     MatchScreen& Screen() const;
     MatchServices& Services() const;
+    MatchProgress& Progress() const;
 
 protected:
     void Awake() override;

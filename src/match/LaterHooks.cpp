@@ -15,8 +15,6 @@ void LaterHooks::Later(Hook hook) {
         "tile replacement (boosters in play); the turn goes on unchanged",
         "skin selection (the tile skins)",
         "daily rewards check (the daily rewards)",
-        "rank set-up (the rank ladder)",
-        "tournament set-up (the tournament)",
         "key placement and flight (keys and chests)",
         "coin stacks (the coin mode)",
         "store offers (purchases)",

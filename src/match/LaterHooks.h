@@ -14,8 +14,6 @@ public:
         ReplaceTile,
         Skins,
         DailyRewards,
-        Rank,
-        Tournament,
         Key,
         CoinStacks,
         StoreOffers,

@@ -8,6 +8,7 @@
 #include "foundation/GameSceneData.h"
 #include "foundation/MessageSystemEvents.h"
 #include "match/GameController.h"
+#include "match/MatchProgress.h"
 #include "match/MatchScreen.h"
 #include "match/MatchServices.h"
 #include "match/Player.h"
@@ -58,13 +59,8 @@ void LevelOutcome::OnDefaultLevelWin() {
     run.LevelRewardCoins = GameDataManager::Reward::MarkToCurrency(run.Mark);
     run.NewRank = run.OriginRank - GameDataManager::Reward::MarkToRank(run.Mark);
     if (run.NewRank <= 0) run.NewRank = 1;
-    if (run.TournamentMode) {
-        const int stage = data.GetIntValue(DataKey::PlayerMatchStatus) + 1;
-        data.SetIntValue(DataKey::PlayerMatchStatus, stage);
-        if (stage > 2) data.SetIntValue(DataKey::ChampionCount, data.GetIntValue(DataKey::ChampionCount) + 1);
-        const int next = data.GetIntValue(DataKey::NextLevel);
-        data.SetIntValue(DataKey::NextMatchDay, next / GameController::TournamentLevelEvery * GameController::TournamentLevelEvery + 10);
-    }
+    // Before the next level moves past the won one: the next stage's level is counted from it.
+    if (run.TournamentMode) owner_.Progress().OnTournamentLevelWin();
     data.SetIntValue(DataKey::NextLevel, run.CurrentLevelIndex + 1);
     MatchServices& services = owner_.Services();
     services.OnLevelFinish(run.CurrentLevelIndex, run.RetryLevel);

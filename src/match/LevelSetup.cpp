@@ -26,6 +26,7 @@
 #include "foundation/RandomList.h"
 #include "match/EngineRandomSource.h"
 #include "match/GameController.h"
+#include "match/MatchProgress.h"
 #include "match/MatchScreen.h"
 #include "match/Player.h"
 #include "match/Presentation.h"
@@ -89,10 +90,16 @@ void LevelSetup::InitDefaltLevel() {
     if (owner_.currentTile_) owner_.currentTile_->gameObject()->SetActive(false);
     if (run.LevelIndexOnRun < 2 || !CheckDailyRewards()) InitUIForDefaultLevelDelay();
     owner_.Screen().InitAIInfo();
-    if (!run.TournamentMode) owner_.Later(Hook::Rank);
-    owner_.Later(Hook::Tournament);
+    InitRankData();
     if (run.CurrentLevelIndex > 2 && !run.TournamentMode && run.CurrentLevelIndex % 2 == 1) owner_.InitKey();
     EasyMessageSystem::EventManager::Instance().Notify(Events::CheckoutRaceEvent);
+}
+
+void LevelSetup::InitRankData() {
+    GameSceneData& run = GameSceneData::Instance();
+    // A tournament level neither drifts nor climbs; its win is measured from the rank as stored.
+    run.OriginRank = run.TournamentMode ? std::max(1, GameDataManager::Instance().GetIntValue(DataKey::Rank))
+                                        : owner_.Progress().InitRankData();
 }
 
 void LevelSetup::InitTileCountForDefaultLevel() {

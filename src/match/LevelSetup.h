@@ -74,6 +74,8 @@ public:
     int TournamentStage() const { return tournamentStage_; }
 
 private:
+    // The rank the level starts from: after the daily drift on a regular level, as stored on a tournament one.
+    void InitRankData();
     void InitTileCountForDefaultLevel();
     void InitTilesForRegularGameplay(bool newPlayerLevel);
     // The sorted deal of the shuffle intro: every column holds one of its side's patterns, face up.

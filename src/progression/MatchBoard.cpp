@@ -122,7 +122,7 @@ protected:
 
 }  // namespace
 
-MatchBoard* BuildMatchBoardDialog(engine::GameObject* canvasParent) {
+engine::GameObject* BuildMatchBoardDialog(engine::GameObject* canvasParent) {
     engine::GameObject* panel = nullptr;
     engine::GameObject* root = DialogStyle::ModalFrame(canvasParent, "MatchBoardDialog", "TOURNAMENT", kPanelSize, &panel);
     engine::GameObject* boardObject = DialogStyle::Element(panel, "MatchBoard", vec2(940.0f, 1100.0f), vec2(0.0f, -10.0f))->gameObject();
@@ -138,5 +138,5 @@ MatchBoard* BuildMatchBoardDialog(engine::GameObject* canvasParent) {
     caption->Stage = DialogStyle::Label(panel, "Stage", "", DialogStyle::BodyTextSize, vec2(880.0f, 80.0f),
                                         vec2(0.0f, -kPanelSize.y * 0.5f + 110.0f), DialogStyle::Colors::Ink, true);
     DialogStyle::CloseButton(panel)->AddListener([root] { root->SetActive(false); });
-    return board;
+    return root;
 }

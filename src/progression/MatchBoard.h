@@ -30,4 +30,5 @@ protected:
 
 // The bracket's dialog (inactive) under the scene's canvas: the board, the stage to play next and the
 // level it is played at, and a close button. Refreshed each time it opens.
-MatchBoard* BuildMatchBoardDialog(engine::GameObject* canvasParent);
+// Returns the dialog's root; the board is the MatchBoard component under it.
+engine::GameObject* BuildMatchBoardDialog(engine::GameObject* canvasParent);

@@ -54,11 +54,6 @@ int RankManager::InitRankData() {
     return rank;
 }
 
-int RankManager::RankAfterClimb(int originRank, int gain) {
-    const int64_t rank = int64_t{originRank} - gain;
-    return rank <= 0 ? 1 : static_cast<int>(std::min<int64_t>(rank, std::numeric_limits<int32_t>::max()));
-}
-
 void RankManager::ClearRows() {
     for (RankItem* row : RankItems) {
         // Out of the layout at once; the object itself goes at the end of the frame.

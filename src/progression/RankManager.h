@@ -57,8 +57,6 @@ public:
     // random amount in RankRange, once however many days went by. The first day only stores the date.
     // Returns the rank the level starts from.
     static int InitRankData();
-    // The rank after a win that climbs `gain` places: never above the top, rank 1.
-    static int RankAfterClimb(int originRank, int gain);
 
     void RemapReferences(const engine::CloneMap& map) override;
 

@@ -53,6 +53,10 @@ static_assert(static_cast<int>(rules::Booster::Hint) == static_cast<int>(BufferT
               static_cast<int>(rules::Booster::Robot) == static_cast<int>(BufferType::Robot) &&
               static_cast<int>(rules::Booster::FlipTiles) == static_cast<int>(BufferType::FlipTiles) &&
               static_cast<int>(rules::Booster::ReplaceTheTile) == static_cast<int>(BufferType::ReplaceTheTile));
+constexpr uintptr_t kLeaveHandlerKey = 3;
+// The events that send the player from an ended level to the next load.
+constexpr std::string_view kLeaveEvents[] = {Events::ReloadGameScene, Events::ReloadGameSceneWithAd,
+                                             Events::LoadVoxelArtScene};
 // Frames between two looks for a dialog to answer.
 constexpr int kAnswerEveryFrames = 6;
 
@@ -99,6 +103,10 @@ std::optional<glm::vec2> ObjectCentre(const engine::GameObject* object) {
 }  // namespace
 
 Autoplay::Autoplay(AutoplaySettings settings) : settings_(std::move(settings)) {
+    for (std::string_view name : kLeaveEvents) {
+        EventManager::Instance().Register(
+            name, EventHandler::FromFunction([this](const EventMessage&) { TakeStoredValues(); }, this, kLeaveHandlerKey));
+    }
     EventManager::Instance().Register(Events::ChangeGameStatus, StatusHandler(this, [this](const EventMessage& msg) {
                                           OnChangeGameStatus(static_cast<int>(msg.GetParam<GameStatus>()));
                                       }));
@@ -110,6 +118,9 @@ Autoplay::~Autoplay() {
     if (engine::Context::TryCurrent()) {
         EventManager::Instance().Unregister(Events::ChangeGameStatus, StatusHandler(this, {}));
         EventManager::Instance().Unregister(Events::TriggerBuffer, BoosterHandler(this, {}));
+        for (std::string_view name : kLeaveEvents) {
+            EventManager::Instance().Unregister(name, EventHandler::FromFunction({}, this, kLeaveHandlerKey));
+        }
     }
 }
 
@@ -179,14 +190,25 @@ void Autoplay::EndLevel(const char* result) {
     ++endedLevels_;
 }
 
+void Autoplay::TakeStoredValues() {
+    if (pendingLine_.empty() || storedTaken_) return;
+    const ZembrikGames::GameDataManager& data = ZembrikGames::GameDataManager::Instance();
+    storedCoins_ = data.GetIntValue(DataKey::Currency);
+    storedRank_ = data.GetIntValue(DataKey::Rank);
+    storedStage_ = data.GetIntValue(DataKey::PlayerMatchStatus);
+    storedTaken_ = true;
+}
+
 void Autoplay::FlushLine() {
     if (pendingLine_.empty()) return;
+    // Without a way on from the panels (the player's own reload) the values are read now.
+    TakeStoredValues();
     nlohmann::ordered_json line = nlohmann::ordered_json::parse(pendingLine_);
     pendingLine_.clear();
-    const ZembrikGames::GameDataManager& data = ZembrikGames::GameDataManager::Instance();
-    line["coins"] = data.GetIntValue(DataKey::Currency);
-    line["rank"] = data.GetIntValue(DataKey::Rank);
-    if (pendingTournament_) line["stage"] = data.GetIntValue(DataKey::PlayerMatchStatus);
+    storedTaken_ = false;
+    line["coins"] = storedCoins_;
+    line["rank"] = storedRank_;
+    if (pendingTournament_) line["stage"] = storedStage_;
     lines_.push_back(line.dump());
     if (settings_.out) {
         std::fputs(lines_.back().c_str(), settings_.out);

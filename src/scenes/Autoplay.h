@@ -71,6 +71,9 @@ private:
     void OnSceneLoaded(engine::Scene& scene);
     void OnChangeGameStatus(int status);
     void EndLevel(const char* result);
+    // Reads the stored coins, rank and stage as the ended level's panels send the player on, before the
+    // next level's set-up can change them.
+    void TakeStoredValues();
     // Completes the ended level's line with the stored coins, rank and tournament stage, and writes it.
     void FlushLine();
     void Tap(glm::vec2 screen);
@@ -110,6 +113,10 @@ private:
     // The ended level's line, waiting for the level's panels to store what it paid.
     std::string pendingLine_;
     bool pendingTournament_ = false;
+    bool storedTaken_ = false;
+    int storedCoins_ = 0;
+    int storedRank_ = 0;
+    int storedStage_ = 0;
 };
 
 // Where a person taps to start the level (the tap-to-start layer, or the skins panel's Play button); nullopt

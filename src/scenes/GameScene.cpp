@@ -24,6 +24,8 @@
 #include "match/Player.h"
 #include "match/TileResourceManager.h"
 #include "match/TileTemplates.h"
+#include "progression/MatchBoard.h"
+#include "progression/TableProgress.h"
 #include "scenes/MatchServicesGateway.h"
 #include "ui/AudioManager.h"
 #include "ui/ChestDialog.h"
@@ -31,14 +33,16 @@
 #include "ui/KeysLabel.h"
 #include "ui/SkinsDialog.h"
 #include "ui/BoosterButtonsView.h"
+#include "ui/CoinModeDialog.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DialogManager.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameFailDialog.h"
+#include "ui/GameFinishDialog.h"
 #include "ui/GameUIController.h"
 #include "ui/PublisherOverlays.h"
 #include "ui/SettingsDialog.h"
-#include "ui/SimpleUI.h"
+#include "ui/SortColorsChallengeDialog.h"
 #include "ui/TableInterface.h"
 #include "ui/ToastCanvas.h"
 
@@ -285,12 +289,18 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     Label(challenge, "Timer", kTop, {0.0f, -60.0f}, {500.0f, 70.0f}, "", 44.0f);
     HudPanels panels;
     panels.failDialog = BuildGameFailDialog(canvasObject)->gameObject();
-    // The minimal level-complete panel serves until the full level-complete dialog is built.
-    panels.finishDialog = BuildSimpleFinishDialog(canvasObject)->gameObject();
+    const GameFinishDialogObjects finish = BuildGameFinishDialog(canvasObject);
+    panels.finishDialog = finish.root;
+    GameObject* sortColorsIntro = BuildSortColorsChallengeDialog(canvasObject)->gameObject();
+    GameObject* coinModeIntro = BuildCoinModeDialog(canvasObject)->gameObject();
+    finish.dialog->SortColorsChallengeDialog = sortColorsIntro;
+    finish.dialog->CoinModeDialog = coinModeIntro;
+    panels.matchBoardDialog = BuildMatchBoardDialog(canvasObject);
     panels.challengeDialog = challenge;
     panels.settingsDialog = BuildSettingsDialog(canvasObject)->gameObject();
     const HudObjects hud = BuildHud(canvasObject, panels);
     hud.controller->DebugOrder = [&game](std::string_view order) { game.Debug(order); };
+    hud.controller->CurrencyTexts.push_back(finish.coinText);
     ui->LevelTitle = hud.levelTitle;
     ui->SettingButton = hud.settingButton;
     ui->VoxelBlockLabel = hud.voxelBlockLabel;
@@ -339,10 +349,13 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     // the HUD; the HUD's popups, the end-of-level panels and the settings over everything of the table,
     // so the start screen's Play button cannot be pressed through them; the toasts over them all.
     for (GameObject* panel : {hud.ui, ui->SkinDialog, ui->CompletedColumnDialogRef->gameObject(), hud.storePopup,
-                              hud.debugMenu, panels.failDialog, panels.finishDialog, chestDialog->gameObject(),
-                              ui->DailyRewardsRef->gameObject(), panels.settingsDialog}) {
+                              hud.debugMenu, panels.failDialog, panels.finishDialog, sortColorsIntro, coinModeIntro,
+                              chestDialog->gameObject(), ui->DailyRewardsRef->gameObject(), panels.matchBoardDialog,
+                              panels.settingsDialog}) {
         panel->SetAsLastSibling();
     }
+    // Three keys lead from the level-complete panel to the chest screen.
+    finish.dialog->ChestDialogRef = chestDialog;
     BuildDialogManager(canvasObject);
     BuildToastCanvas(canvasObject);
 
@@ -388,6 +401,7 @@ void BuildGameScene(engine::Scene& scene) {
     catalog->FillFromArtCatalog(art);
     auto* game = scene.CreateObject("GameController")->AddComponent<GameController>();
     game->Scene.Services = &MatchServicesGateway::Instance();
+    game->Scene.Progress = &TableProgress::Instance();
     LevelSetup& setup = game->Setup;
     setup.TileCount = {-1, -1};
     setup.WinControlFactor = -1.0f;

@@ -46,7 +46,6 @@ using DataKey = ZembrikGames::GameDataManager::DataKey;
 
 namespace {
 
-constexpr const char* kVoxelArtScene = "VoxelArtScene";
 constexpr float kArrowDelay = 0.5f;
 constexpr float kArrowSeconds = 0.25f;
 constexpr float kRainSpreadMin = 150.0f;
@@ -453,15 +452,11 @@ void GameFinishDialog::Continue() {
     const GameSceneData& run = GameSceneData::Instance();
     const int next = GameDataManager::Instance().GetIntValue(DataKey::NextVoxelArtIndex);
     if (ContinueRoute(run.CurrentLevelIndex, next) == Route::VoxelArt) {
-        if (engine::Context::Current().scenes().IsRegistered(kVoxelArtScene)) {
 #ifdef TD_HAS_VOXEL_DATA
-            VoxelArtSceneData::Instance().Entrance = "LevelEnd";
+        VoxelArtSceneData::Instance().Entrance = "LevelEnd";
 #endif
-            Publish(Events::LoadVoxelArtScene);
-            return;
-        }
-        ZembrikGames::Log::i("GameFinishDialog: the voxel-art scene is not part of the game yet; the next level "
-                             "loads instead");
+        Publish(Events::LoadVoxelArtScene);
+        return;
     }
     Publish(Events::ReloadGameScene);
 }

@@ -455,9 +455,11 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
                                     Colors::Green, [controller] { controller->PlayCoinMode(); });
     hud.voxelArtButton = SideButton(ui, "VoxelArtButton", "voxel_art", "Voxel Art", kRight, vec2(-110.0f, 260.0f),
                                     Colors::Blue, [controller] { controller->OnClickVoxelArtButton(); });
-    // The tournament badge only informs: its stage title, the level of the next match and the titles won.
+    // The tournament badge opens the bracket.
+    std::function<void()> openBracket;
+    if (engine::GameObject* bracket = panels.matchBoardDialog) openBracket = [bracket] { bracket->SetActive(true); };
     hud.tournamentButton = SideButton(ui, "TournamentButton", "trophy", "", kRight, vec2(-110.0f, 40.0f),
-                                      Colors::Ribbon, {});
+                                      Colors::Ribbon, std::move(openBracket));
     engine::GameObject* tournament = hud.tournamentButton;
     hud.titleInTournamentButton = DialogStyle::Label(tournament, "Title", "Quarter", 36.0f, vec2(260.0f, 46.0f),
                                                      vec2(0.0f, -kSideButton * 0.5f - 26.0f), Colors::White, true);

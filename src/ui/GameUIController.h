@@ -150,6 +150,8 @@ struct HudPanels {
     engine::GameObject* challengeDialog = nullptr;
     // Shown by the settings button.
     engine::GameObject* settingsDialog = nullptr;
+    // The tournament bracket, shown by the tournament badge.
+    engine::GameObject* matchBoardDialog = nullptr;
 };
 
 // Builds the HUD on the scene's canvas (1080 x 1920 reference): the safe-area root with the top bar

@@ -1,6 +1,7 @@
 #include "ui/TableInterface.h"
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include <glm/common.hpp>
@@ -14,6 +15,7 @@
 #include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/Log.h"
+#include "foundation/GameSceneData.h"
 #include "match/Animator.h"
 #include "match/LevelSetup.h"
 #include "match/Player.h"
@@ -22,6 +24,7 @@
 #include "match/TileResourceManager.h"
 #include "match/TileTemplates.h"
 #include "progression/DailyRewardsCalendar.h"
+#include "progression/MatchManager.h"
 #include "ui/AudioManager.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DailyRewards.h"
@@ -109,14 +112,18 @@ void TableInterface::InitAIInfo() {
     if (AIFlag && !FlagSprites.empty()) {
         AIFlag->sprite = FlagSprites[static_cast<size_t>(random.Range(0, static_cast<int>(FlagSprites.size())))];
     }
-    if (NameInAIStatus) NameInAIStatus->text = ZembrikGames::GameDataManager::Name::GetRandomName();
+    if (!NameInAIStatus) return;
+    // A tournament stage is played against the bracket's opponent, under the name the bracket shows.
+    const std::optional<MatchManager::OpponentInfo> opponent =
+        GameSceneData::Instance().TournamentMode ? MatchManager::Instance().GetOpponentInfo() : std::nullopt;
+    NameInAIStatus->text = opponent ? opponent->Name : ZembrikGames::GameDataManager::Name::GetRandomName();
 }
 
 void TableInterface::ShowTournament(bool tournamentMode, int stage) {
     SetShown(TournamentLabel, tournamentMode);
     SetShown(TournamentLogo, tournamentMode);
     SetShown(LockInTournamentButton, !tournamentMode);
-    const char* title = stage == 1 ? "Semi-Final" : stage == 2 ? "Final" : "Quarter";
+    const char* title = MatchManager::StageTitle(stage);
     if (TitleInTournamentButton) TitleInTournamentButton->text = title;
     if (TitleInTournamentLabel) TitleInTournamentLabel->text = title;
 }

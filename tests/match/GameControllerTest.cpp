@@ -365,6 +365,7 @@ TEST_F(GameControllerTest, AnalyticsOfALostThenRetriedAndWonLevel) {
 }
 
 struct TournamentCase {
+    // −1: nothing stored, a fresh install that reaches level 10 (the tournament is drawn as it is laid out).
     int storedStage;
     int reportedId;
     int champions;
@@ -374,7 +375,10 @@ class TournamentWinTest : public GameControllerTest, public ::testing::WithParam
 
 TEST_P(TournamentWinTest, ATournamentWinReportsBothEventGroupsAndAdvancesTheStage) {
     const TournamentCase& row = GetParam();
-    Data().SetIntValue(DataKey::PlayerMatchStatus, row.storedStage);
+    if (row.storedStage >= 0) {
+        Data().SetIntValue(DataKey::PlayerMatchStatus, row.storedStage);
+        Data().SetIntValue(DataKey::NextMatchDay, 10);
+    }
     StartScripted(10, [&] { HumanWinsWithTheNextPush(); });
     TapColumn(1);
     ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10.0));
@@ -386,7 +390,7 @@ TEST_P(TournamentWinTest, ATournamentWinReportsBothEventGroupsAndAdvancesTheStag
     EXPECT_EQ(Int(completed[0].params, "tournamentLevelID"), row.reportedId);
     EXPECT_EQ(Text(completed[0].params, "startedType"), "Regular");
     EXPECT_EQ(services_->Named("missionComplete").size(), 1u);
-    EXPECT_EQ(Data().GetIntValue(DataKey::PlayerMatchStatus), row.storedStage + 1);
+    EXPECT_EQ(Data().GetIntValue(DataKey::PlayerMatchStatus), std::max(row.storedStage, 0) + 1);
     EXPECT_EQ(Data().GetIntValue(DataKey::ChampionCount), row.champions);
     EXPECT_EQ(Data().GetIntValue(DataKey::NextMatchDay), 20);
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 11);
@@ -395,7 +399,7 @@ TEST_P(TournamentWinTest, ATournamentWinReportsBothEventGroupsAndAdvancesTheStag
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, TournamentWinTest,
-                         ::testing::Values(TournamentCase{1, 2, 0},
+                         ::testing::Values(TournamentCase{-1, 1, 0}, TournamentCase{0, 1, 0}, TournamentCase{1, 2, 0},
                                            // Winning the final makes a champion.
                                            TournamentCase{2, 3, 1}));
 

@@ -65,15 +65,6 @@ TEST_F(RankManagerTest, TheDailyDriftComesOnceOnANewDayAndNeverOnTheFirst) {
     EXPECT_EQ(RankManager::InitRankData(), 1);
 }
 
-TEST_F(RankManagerTest, AClimbNeverPassesTheTop) {
-    struct Row {
-        int origin, gain, want;
-    };
-    for (const Row row : {Row{15000, 300, 14700}, Row{30, 40, 1}, Row{1, 72, 1}, Row{73, 72, 1}, Row{74, 72, 2}}) {
-        EXPECT_EQ(RankManager::RankAfterClimb(row.origin, row.gain), row.want) << row.origin << " - " << row.gain;
-    }
-}
-
 TEST_F(RankManagerTest, TheLadderRollsFromTheOldRankToTheNewBehindThePlayersRow) {
     ladder_->Show(30, 1);
     ASSERT_EQ(ladder_->RankItems.size(), 34u);

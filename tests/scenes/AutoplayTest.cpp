@@ -26,7 +26,7 @@ protected:
         scenes::Autoplay player(settings);
         beforeUpdate = [&player] { player.Step(); };
         context_->scenes().LoadNow("Game");
-        EXPECT_TRUE(RunUntil([&] { return player.Done(); }, 120.0 * levels));
+        EXPECT_TRUE(RunUntil([&] { return player.Done(); }, 240.0 * levels));
         beforeUpdate = nullptr;
         return player.Lines();
     }
