@@ -18,7 +18,8 @@ struct ColumnChoice {
 
 // The forced column for the tile when there is one; otherwise the acceptable columns in index
 // order: on level 1 with more than one the second, with OrderInsert the first, else a uniform draw.
-// -1 when no column accepts the tile. A forced column may still refuse (when it is finished).
+// A finished forced column refuses every tile; it is passed over for the accepting columns.
+// -1 when no column accepts the tile.
 int ChooseColumn(const Side& side, const TileValue& tile, const ColumnChoice& choice, RandomSource& random,
                  const RuleSwitches& switches);
 

@@ -127,6 +127,16 @@ int CountAcceptingColumns(const Cols& columns, const T& tile, int sideFlagId, bo
     return count;
 }
 
+// True when at least one column accepts the tile; stops at the first.
+template <class Cols, class T>
+bool AnyAcceptingColumn(const Cols& columns, const T& tile, int sideFlagId, bool alwaysCanPush,
+                        const RuleSwitches& switches) {
+    for (const auto& column : columns) {
+        if (CanPushColumn(column, tile, sideFlagId, alwaysCanPush, switches)) return true;
+    }
+    return false;
+}
+
 // Index of the n-th (0-based, in index order) column that accepts the tile; -1 when there are fewer.
 template <class Cols, class T>
 int NthAcceptingColumn(const Cols& columns, const T& tile, int n, int sideFlagId, bool alwaysCanPush,

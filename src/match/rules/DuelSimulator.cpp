@@ -2,74 +2,53 @@
 
 namespace rules {
 
-int DuelSimulator::ChooseFor(int sideIndex, const DuelSetup& setup, RandomSource& random) const {
-    const Side& side = sides_[static_cast<size_t>(sideIndex)];
-    if (setup.Policies[static_cast<size_t>(sideIndex)] == SidePolicy::HumanLike) {
-        return side.CalTilesListIndex(currentTile_, random, setup.Switches);
+namespace {
+
+// Taps the forced column when there is one, else any accepting column, uniformly.
+struct HumanLikePolicy final : DuelPolicy {
+    int ChooseColumn(const Duel& duel, int side, RandomSource& random) override {
+        const Side& s = duel.Sides[static_cast<size_t>(side)];
+        const int forced = s.CalUniqueTilesListIndex(duel.CurrentTile);
+        if (forced >= 0 && s.CanPush(forced, duel.CurrentTile, duel.Config.Switches)) return forced;
+        const int count = duel.CountAcceptingColumns(side);
+        return NthAcceptingColumn(s.CurrentTiles, duel.CurrentTile, random.Range(0, count), s.FlagId,
+                                  s.AlwaysCanPush, duel.Config.Switches);
     }
-    const ColumnChoice choice{setup.LevelIndex, sideIndex == ComputerSide && setup.OrderInsert};
-    return ChooseColumn(side, currentTile_, choice, random, setup.Switches);
+};
+
+DuelPolicy& PolicyFor(SidePolicy policy) {
+    static thread_local DuelPolicy automatic;
+    static thread_local HumanLikePolicy humanLike;
+    if (policy == SidePolicy::HumanLike) return humanLike;
+    return automatic;
 }
 
-DuelOutcome DuelSimulator::Play(const DuelSetup& setup, RandomSource& random) {
-    DuelOutcome outcome;
-    outcome.Difficulty = setup.WinControlFactor;
-    const RuleSwitches& switches = setup.Switches;
+}  // namespace
 
+DuelOutcome DuelSimulator::Play(const DuelSetup& setup, RandomSource& random) {
+    DuelConfig config;
+    config.LevelIndex = setup.LevelIndex;
+    config.Switches = setup.Switches;
+    config.IsCharacter = setup.IsCharacter;
+    config.OrderInsert = setup.OrderInsert;
     DealSettings settings;
     settings.TileCount = setup.TileCount;
     settings.WinControlFactor = setup.WinControlFactor;
     settings.MeFlagId = setup.MeFlagId;
     settings.NewPlayerLevel = setup.LevelIndex == 1;
-    dealer_.InitTilesForRegularGameplay(settings, switches, random, deal_);
-    Side& human = sides_[HumanSide];
-    Side& computer = sides_[ComputerSide];
-    human.Init(deal_.FlagIds[0], deal_.Human, deal_.TowardUp, switches);
-    computer.Init(deal_.FlagIds[1], deal_.Computer, deal_.TowardUp, switches);
+    duel_.Deal(config, settings, random);
 
-    // The tutorial table replaces whatever size was asked for.
-    const int tileCountX = static_cast<int>(deal_.Human.size());
-    outcome.TileCount = {tileCountX, deal_.Human.empty() ? 0 : static_cast<int>(deal_.Human[0].size())};
-
-    currentTile_ = TileValue{0, 0, true};
-    int current = TurnRules::FirstSide(setup.LevelIndex, random);
-    if (switches.ShowTopTile) TurnRules::ShowTopTileStart(human, computer, currentTile_, current);
-
-    while (true) {
-        if (outcome.Pushes >= setup.PushBudget) {
-            outcome.Result = DuelResult::Stalled;
-            return outcome;
-        }
-        Side& side = sides_[static_cast<size_t>(current)];
-        const int column = ChooseFor(current, setup, random);
-        const PushOutcome push = side.PushTile(column, currentTile_, switches);
-        if (!push.Accepted) {
-            outcome.Result = DuelResult::Blocked;
-            return outcome;
-        }
-        ++outcome.Pushes;
-        if (current == HumanSide) ++outcome.HumanPushes;
-
-        const TileValue pushedIn = currentTile_;
-        // Only the pushed column changed, so the side can only now be finished if that column is.
-        const bool sideFinished = push.FinishedColumn && side.CheckFinished(switches);
-        currentTile_ = push.PushedOut;
-        currentTile_.TowardUp = true;  // it turns face up on its way to the centre
-        if (push.FinishedColumn && (current == HumanSide || setup.IsCharacter)) {
-            recycler_.OnCharacterFinishedAColumn(human, computer, currentTile_, pushedIn, tileCountX, random,
-                                                 switches);
-        }
-        if (sideFinished) {
-            outcome.Winner = current;
-            outcome.Result = current == HumanSide ? DuelResult::Win : DuelResult::Fail;
-            return outcome;
-        }
-        current = TurnRules::NextOne(currentTile_.FlagId, current, human.FlagId, computer.FlagId);
-        if (current < 0) {
-            outcome.Result = DuelResult::Blocked;
-            return outcome;
-        }
-    }
+    const DuelRun run = PlayDuel(duel_, PolicyFor(setup.Policies[HumanSide]), PolicyFor(setup.Policies[ComputerSide]),
+                                 random, setup.PushBudget);
+    DuelOutcome outcome;
+    outcome.Result = run.Result;
+    outcome.Pushes = run.Pushes;
+    outcome.HumanPushes = run.HumanPushes;
+    outcome.Winner = run.Winner;
+    const DealResult& deal = duel_.LastDeal();
+    outcome.TileCount = {duel_.TileCountX, deal.Human.empty() ? 0 : static_cast<int>(deal.Human[0].size())};
+    outcome.Difficulty = setup.WinControlFactor;
+    return outcome;
 }
 
 DuelOutcome DuelSimulator::PlayLevel(const LevelManagerInterface& policy, DuelSetup setup, int tournamentStage,

@@ -1,32 +1,22 @@
 #pragma once
 #include <array>
 
-#include "match/rules/ColumnChoice.h"
+#include "match/rules/Duel.h"
+#include "match/rules/DuelRunner.h"
 #include "match/rules/LevelManagerInterface.h"
-#include "match/rules/PatternRecycler.h"
 #include "match/rules/RandomSource.h"
 #include "match/rules/RuleSwitches.h"
-#include "match/rules/Side.h"
-#include "match/rules/TileDealer.h"
-#include "match/rules/TurnRules.h"
 #include "match/rules/Vector2Int.h"
 
 namespace rules {
 
 // How a simulated side picks its column.
 enum class SidePolicy {
-    // The computer opponent's choice (forced column, else level-1 second / OrderInsert / random).
+    // The game's automatic push (forced column, else level-1 second / OrderInsert / random): the
+    // computer opponent, and the human side's robot and hint.
     Computer,
     // A player who taps the forced column when there is one, else any accepting column.
     HumanLike,
-};
-
-// How a simulated duel ended.
-enum class DuelResult {
-    Win,      // the human side finished all its columns
-    Fail,     // the computer side finished all its columns
-    Stalled,  // the push budget ran out
-    Blocked,  // the side to move could not push: no column accepts the tile, or its forced column refuses
 };
 
 struct DuelSetup {
@@ -52,8 +42,9 @@ struct DuelOutcome {
     float Difficulty = 0.0f;
 };
 
-// Plays whole duels on pure data: deal, first side, turns until one side has finished all its
-// columns. Buffers are kept between duels, so a warmed-up simulator allocates nothing.
+// Plays whole duels of a set-up on the duel model (Duel, PlayDuel) with one of two fixed column
+// policies per side. The model's buffers are kept between duels, so a warmed-up simulator
+// allocates nothing.
 class DuelSimulator {
 public:
     DuelOutcome Play(const DuelSetup& setup, RandomSource& random);
@@ -63,17 +54,12 @@ public:
     DuelOutcome PlayLevel(const LevelManagerInterface& policy, DuelSetup setup, int tournamentStage,
                           RandomSource& random);
 
-    const Side& GetSide(int index) const { return sides_[static_cast<size_t>(index)]; }
-    const DealResult& LastDeal() const { return deal_; }
+    const Side& GetSide(int index) const { return duel_.Sides[static_cast<size_t>(index)]; }
+    const DealResult& LastDeal() const { return duel_.LastDeal(); }
+    const Duel& GetDuel() const { return duel_; }
 
 private:
-    int ChooseFor(int sideIndex, const DuelSetup& setup, RandomSource& random) const;
-
-    TileDealer dealer_;
-    DealResult deal_;
-    std::array<Side, 2> sides_;
-    PatternRecycler recycler_;
-    TileValue currentTile_;
+    Duel duel_;
 };
 
 }  // namespace rules

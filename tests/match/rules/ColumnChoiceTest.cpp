@@ -36,7 +36,7 @@ TEST(ColumnChoiceTest, ComputerChoiceTable) {
         {"forced beats level 1", {.LevelIndex = 1}, Up(Foe, 0), 1},
         {"level 1 takes the second", {.LevelIndex = 1, .OrderInsert = true}, Up(Foe, 1), 2},
         {"OrderInsert takes the first", {.LevelIndex = 5, .OrderInsert = true}, Up(Foe, 1), 0},
-        {"a forced finished column is still chosen", {.LevelIndex = 5}, Up(Foe, 2), 4},
+        {"a finished forced column is passed over", {.LevelIndex = 5, .OrderInsert = true}, Up(Foe, 2), 0},
     };
     for (const ChoiceCase& c : cases) {
         ScriptedRandom random;

@@ -1,0 +1,521 @@
+#include "match/rules/Duel.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "match/rules/ColumnRules.h"
+#include "match/rules/RandomList.h"
+
+namespace rules {
+
+namespace {
+
+void SwapValues(TileValue& a, TileValue& b) {
+    std::swap(a.FlagId, b.FlagId);
+    std::swap(a.TextureId, b.TextureId);
+}
+
+bool Is(const TileValue& tile, int flagId, int textureId) {
+    return tile.FlagId == flagId && tile.TextureId == textureId;
+}
+
+}  // namespace
+
+// --- the deal ---
+
+void Duel::ResetCounters() {
+    CurrentTile = TileValue{0, 0, true};
+    CurrentPlayer = -1;
+    Winner = -1;
+    Status = DuelStatus::Playing;
+    TotalPushCount = 0;
+    PlayerPushedTileCounter = 0;
+    RobotCounter = 0;
+    NeedReplaceCurrentTile = false;
+    CurrentMoveInSortColorsLevel = Config.LimitedMoves ? Config.Moves : -1;
+    HasFinishedColumnTile = false;
+    CurrentTileOfPlayerFinishedColumn = {};
+    startBlank_ = TilePlace::Current();
+    recycled_.clear();
+    openPatterns_.clear();
+}
+
+void Duel::Deal(const DuelConfig& config, const DealResult& deal) {
+    Config = config;
+    if (&deal != &deal_) deal_ = deal;
+    Sides[HumanSide].Init(deal.FlagIds[0], deal.Human, deal.TowardUp, config.Switches);
+    Sides[ComputerSide].Init(deal.FlagIds[1], deal.Computer, deal.TowardUp, config.Switches);
+    // The tutorial table replaces whatever size was asked for.
+    TileCountX = static_cast<int>(deal.Human.size());
+    ResetCounters();
+}
+
+void Duel::Deal(const DuelConfig& config, const DealSettings& settings, RandomSource& random) {
+    dealer_.InitTilesForRegularGameplay(settings, config.Switches, random, deal_);
+    Deal(config, deal_);
+}
+
+TurnDecision Duel::Start(RandomSource& random) {
+    return StartWith(TurnRules::FirstSide(Config.LevelIndex, random));
+}
+
+TurnDecision Duel::StartWith(int firstSide) {
+    CurrentPlayer = firstSide;
+    // The start hands the first current tile round as if it had been pushed out.
+    TotalPushCount = 1;
+    startBlank_ = TilePlace::Current();
+    if (Config.Switches.ShowTopTile) {
+        const int flagId = Sides[static_cast<size_t>(firstSide)].FlagId;
+        CurrentTile.FlagId = flagId;
+        CurrentTile.TextureId = 0;
+        for (int s = 0; s < 2 && startBlank_.IsCurrent(); ++s) {
+            const Side& side = Sides[static_cast<size_t>(s)];
+            for (int c = 0; c < side.ColumnCount() && startBlank_.IsCurrent(); ++c) {
+                const Column& column = side.CurrentTiles[static_cast<size_t>(c)];
+                for (int r = 0; r < static_cast<int>(column.size()); ++r) {
+                    if (Is(column[static_cast<size_t>(r)], flagId, 0)) {
+                        startBlank_ = {s, c, r};
+                        break;
+                    }
+                }
+            }
+        }
+        if (!startBlank_.IsCurrent()) At(startBlank_).FlagId = 0;
+    }
+    if (CanPushAnywhere(firstSide)) return {TurnKind::Turn, firstSide, false};
+    const int other = 1 - firstSide;
+    if (CanPushAnywhere(other)) {
+        CurrentPlayer = other;
+        return {TurnKind::Turn, other, true};
+    }
+    return {TurnKind::Deadlock, firstSide, false};
+}
+
+// --- columns ---
+
+bool Duel::CanPush(int side, int column) const {
+    if (side < 0 || side > 1) return false;
+    return Sides[static_cast<size_t>(side)].CanPush(column, CurrentTile, Config.Switches);
+}
+
+int Duel::CountAcceptingColumns(int side) const {
+    if (side < 0 || side > 1) return 0;
+    const Side& s = Sides[static_cast<size_t>(side)];
+    return rules::CountAcceptingColumns(s.CurrentTiles, CurrentTile, s.FlagId, s.AlwaysCanPush, Config.Switches);
+}
+
+bool Duel::CanPushAnywhere(int side) const {
+    if (side < 0 || side > 1) return false;
+    const Side& s = Sides[static_cast<size_t>(side)];
+    return AnyAcceptingColumn(s.CurrentTiles, CurrentTile, s.FlagId, s.AlwaysCanPush, Config.Switches);
+}
+
+int Duel::ChooseColumn(int side, RandomSource& random) const {
+    if (side < 0 || side > 1) return -1;
+    const ColumnChoice choice{Config.LevelIndex, side == ComputerSide && Config.OrderInsert};
+    return rules::ChooseColumn(Sides[static_cast<size_t>(side)], CurrentTile, choice, random, Config.Switches);
+}
+
+int Duel::TappedColumn(int side, int tapped) const {
+    if (side < 0 || side > 1) return -1;
+    const Side& s = Sides[static_cast<size_t>(side)];
+    if (!s.AlwaysCanPush && !Config.Switches.JustPush) {
+        if (tapped < 0) return -1;
+        const int forced = s.CalUniqueTilesListIndex(CurrentTile);
+        if (forced >= 0 && forced != tapped && s.CanPush(forced, CurrentTile, Config.Switches)) return -1;
+    }
+    return s.CanPush(tapped, CurrentTile, Config.Switches) ? tapped : -1;
+}
+
+// --- a turn ---
+
+const DuelPush& Duel::Push(int side, int column, RandomSource& random) {
+    push_ = DuelPush{};
+    push_.Side = side;
+    push_.Column = column;
+    push_.PushedIn = CurrentTile;
+    if (side < 0 || side > 1) return push_;
+    Side& s = Sides[static_cast<size_t>(side)];
+    const PushOutcome outcome = s.PushTile(column, CurrentTile, Config.Switches);
+    if (!outcome.Accepted) return push_;
+    push_.Accepted = true;
+    push_.PushedOut = outcome.PushedOut;
+    push_.FinishedColumn = outcome.FinishedColumn;
+    CurrentTile = outcome.PushedOut;
+    CurrentTile.TowardUp = true;  // it turns face up on its way to the centre
+    ++TotalPushCount;
+    if (side == HumanSide) {
+        ++PlayerPushedTileCounter;
+        if (RobotCounter > 0) --RobotCounter;
+    }
+    // Only the pushed column changed, so the side can only now be finished if that column is.
+    push_.SideFinished = outcome.FinishedColumn && s.CheckFinished(Config.Switches);
+    if (push_.SideFinished) Winner = side;
+    if (Config.LimitedMoves && CurrentMoveInSortColorsLevel > 0 && TotalPushCount > 1) --CurrentMoveInSortColorsLevel;
+    recycled_.clear();
+    if (outcome.FinishedColumn) {
+        HasFinishedColumnTile = true;
+        CurrentTileOfPlayerFinishedColumn = push_.PushedIn;
+        if (side == HumanSide || Config.IsCharacter) {
+            push_.Recycled = true;
+            RecycleFinished(push_.PushedIn, random);
+        }
+    }
+    return push_;
+}
+
+void Duel::RecycleFinished(const TileValue& finishedTile, RandomSource& random) {
+    recycled_.clear();
+    Side& human = Sides[HumanSide];
+    Side& computer = Sides[ComputerSide];
+    PatternRecycler::CollectOpenPatterns(TileCountX, human.FinishedTextureIds, openPatterns_);
+    const TileValue before{finishedTile.FlagId, finishedTile.TextureId, true};
+    for (int s = 0; s < 2; ++s) {
+        Side& side = Sides[static_cast<size_t>(s)];
+        const int otherFlag = s == HumanSide ? computer.FlagId : human.FlagId;
+        for (int c = 0; c < side.ColumnCount(); ++c) {
+            Column& column = side.CurrentTiles[static_cast<size_t>(c)];
+            // One column at a time draws in the same order as the whole side at once.
+            std::span<Column> one(&column, 1);
+            ChangeCheatTilesIn(one, side.FlagId, finishedTile.FlagId, finishedTile.TextureId,
+                               openPatterns_, otherFlag, random, Config.Switches, [&](TileValue& tile) {
+                                   TileValue was = before;
+                                   was.TowardUp = tile.TowardUp;
+                                   recycled_.push_back({{s, c, static_cast<int>(&tile - column.data())}, was});
+                               });
+        }
+    }
+    if (PatternRecycler::RepatternCurrentTile(CurrentTile, finishedTile.FlagId, finishedTile.TextureId, openPatterns_,
+                                              human.FlagId, computer.FlagId, random)) {
+        TileValue was = before;
+        was.TowardUp = CurrentTile.TowardUp;
+        recycled_.push_back({TilePlace::Current(), was});
+    }
+}
+
+bool Duel::ReplacementDue() const {
+    return NeedReplaceCurrentTile && CurrentTile.FlagId != HumanFlag() && CurrentTile.FlagId != 0;
+}
+
+TurnDecision Duel::DecideNextPlayer() {
+    if (Status != DuelStatus::Playing) return {TurnKind::Stop, -1, false};
+    if (Winner >= 0) {
+        Status = Winner == HumanSide ? DuelStatus::Win : DuelStatus::Fail;
+        return {TurnKind::GotWinner, Winner, false};
+    }
+    if (Config.LimitedMoves && TotalPushCount > 1 && CurrentMoveInSortColorsLevel == 0) {
+        Status = DuelStatus::Fail;
+        return {TurnKind::OutOfMoves, -1, false};
+    }
+    if (Config.LevelIndex == 1 || !HasFinishedColumnTile) return NextOne();
+    HasFinishedColumnTile = false;
+    return {TurnKind::CompletedColumn, CurrentPlayer, false};
+}
+
+TurnDecision Duel::NextOne() {
+    const int named = TurnRules::NextOne(CurrentTile.FlagId, CurrentPlayer, HumanFlag(), ComputerFlag());
+    if (named < 0) return {TurnKind::Deadlock, -1, false};
+    if (CanPushAnywhere(named)) {
+        CurrentPlayer = named;
+        return {TurnKind::Turn, named, false};
+    }
+    // The side the tile names has no column for it: rather than wait for ever, the other side moves.
+    const int other = 1 - named;
+    if (CanPushAnywhere(other)) {
+        CurrentPlayer = other;
+        return {TurnKind::Turn, other, true};
+    }
+    CurrentPlayer = named;
+    return {TurnKind::Deadlock, named, false};
+}
+
+bool Duel::BoostersEnabled() const {
+    return Status == DuelStatus::Playing && CurrentPlayer == HumanSide && RobotCounter <= 0;
+}
+
+void Duel::AddMoves(int n) {
+    Status = DuelStatus::Playing;
+    CurrentMoveInSortColorsLevel += n;
+}
+
+bool Duel::CanUse(Booster type) const {
+    switch (type) {
+        case Booster::Hint: return CanPushAnywhere(HumanSide);
+        case Booster::TurnOverColumn: return CanTurnOverColumn();
+        case Booster::Robot: return CanPushAnywhere(HumanSide);
+        case Booster::FlipTiles: return TowardUpCount(Sides[ComputerSide].CurrentTiles) > 0;
+        case Booster::ReplaceTheTile: return !NeedReplaceCurrentTile && CanReplaceCurrentTile();
+        case Booster::None: break;
+    }
+    return false;
+}
+
+// --- reading the table ---
+
+const TileValue& Duel::At(const TilePlace& place) const {
+    if (place.IsCurrent()) return CurrentTile;
+    return Sides[static_cast<size_t>(place.Side)]
+        .CurrentTiles[static_cast<size_t>(place.Column)][static_cast<size_t>(place.Row)];
+}
+
+TileValue& Duel::At(const TilePlace& place) {
+    return const_cast<TileValue&>(static_cast<const Duel&>(*this).At(place));
+}
+
+// --- replace the current tile ---
+
+TilePlace Duel::FindReplacementTarget() const {
+    const int flagId = HumanFlag();
+    for (int s = 0; s < 2; ++s) {
+        const Side& side = Sides[static_cast<size_t>(s)];
+        for (int c = 0; c < side.ColumnCount(); ++c) {
+            const Column& column = side.CurrentTiles[static_cast<size_t>(c)];
+            for (int r = 0; r < static_cast<int>(column.size()); ++r) {
+                const TileValue& tile = column[static_cast<size_t>(r)];
+                if (tile.FlagId == flagId && !tile.TowardUp) return {s, c, r};
+            }
+        }
+    }
+    return TilePlace::Current();
+}
+
+const ReplaceResult& Duel::ReplaceCurrentTile() {
+    replace_ = ReplaceResult{};
+    const TilePlace target = FindReplacementTarget();
+    // With no face-down human tile the replacement waits, armed, for the next computer tile.
+    if (target.IsCurrent()) return replace_;
+    NeedReplaceCurrentTile = false;
+    SwapValues(CurrentTile, At(target));
+    replace_.Applied = true;
+    replace_.Target = target;
+    return replace_;
+}
+
+// --- flip and scramble the computer's tiles ---
+
+const FlipResult& Duel::FlipTiles(RandomSource& random) {
+    flip_.Tiles.clear();
+    flip_.TurnedDown.clear();
+    flip_.BlankSwaps.clear();
+    Side& computer = Sides[ComputerSide];
+    for (int c = 0; c < computer.ColumnCount(); ++c) {
+        Column& column = computer.CurrentTiles[static_cast<size_t>(c)];
+        for (int r = 0; r < static_cast<int>(column.size()); ++r) {
+            TileValue& tile = column[static_cast<size_t>(r)];
+            const TilePlace place{ComputerSide, c, r};
+            if (tile.IsBlank()) {
+                SwapValues(tile, CurrentTile);
+                flip_.BlankSwaps.push_back(place);
+            }
+            flip_.Tiles.push_back(place);
+            if (tile.TowardUp) {
+                tile.TowardUp = false;
+                flip_.TurnedDown.push_back(place);
+            }
+        }
+    }
+    computer.FinishedTextureIds.clear();
+    const int n = static_cast<int>(flip_.Tiles.size());
+    for (int i = 0; i < n; ++i) {
+        const int j = random.Range(0, n);
+        SwapValues(At(flip_.Tiles[static_cast<size_t>(i)]), At(flip_.Tiles[static_cast<size_t>(j)]));
+    }
+    flip_.Pairs.assign(flip_.Tiles.begin(), flip_.Tiles.end());
+    RandomList::Shuffle(std::span<TilePlace>(flip_.Pairs), random);
+    return flip_;
+}
+
+// --- turn over a column ---
+
+int Duel::CollectDisplaced(int column, int pattern) {
+    const Side& human = Sides[HumanSide];
+    const Column& tiles = human.CurrentTiles[static_cast<size_t>(column)];
+    displaced_.clear();
+    bool blankSeen = false;
+    for (const TileValue& tile : tiles) {
+        TileValue value = tile;
+        // The first blank tile takes the current tile's value before anything moves.
+        if (!blankSeen && tile.IsBlank()) {
+            blankSeen = true;
+            value.FlagId = CurrentTile.FlagId;
+            value.TextureId = CurrentTile.TextureId;
+        }
+        if (!Is(value, human.FlagId, pattern)) displaced_.push_back(value);
+    }
+    return static_cast<int>(displaced_.size());
+}
+
+bool Duel::CollectSources(int column, int pattern, RandomSource* random) {
+    const int flagId = HumanFlag();
+    const int needed = CollectDisplaced(column, pattern);
+    sources_.clear();
+    // First the face-down tiles of the kind outside the column, shuffled.
+    for (int s = 0; s < 2; ++s) {
+        const Side& side = Sides[static_cast<size_t>(s)];
+        for (int c = 0; c < side.ColumnCount(); ++c) {
+            if (s == HumanSide && c == column) continue;
+            const Column& tiles = side.CurrentTiles[static_cast<size_t>(c)];
+            for (int r = 0; r < static_cast<int>(tiles.size()); ++r) {
+                const TileValue& tile = tiles[static_cast<size_t>(r)];
+                if (Is(tile, flagId, pattern) && !tile.TowardUp) sources_.push_back({s, c, r});
+            }
+        }
+    }
+    if (random) RandomList::Shuffle(std::span<TilePlace>(sources_), *random);
+    // The current tile of the kind goes first (after a blank exchange it is blank and no source).
+    bool blank = false;
+    for (const TileValue& tile : Sides[HumanSide].CurrentTiles[static_cast<size_t>(column)]) blank |= tile.IsBlank();
+    if (!blank && Is(CurrentTile, flagId, pattern)) sources_.insert(sources_.begin(), TilePlace::Current());
+    // Too few: face-up tiles of the kind in unfinished columns, one per column, where taking the
+    // displaced value would not finish that column behind the players' backs.
+    for (int s = 0; s < 2 && static_cast<int>(sources_.size()) < needed; ++s) {
+        const Side& side = Sides[static_cast<size_t>(s)];
+        for (int c = 0; c < side.ColumnCount() && static_cast<int>(sources_.size()) < needed; ++c) {
+            if (s == HumanSide && c == column) continue;
+            const Column& tiles = side.CurrentTiles[static_cast<size_t>(c)];
+            if (rules::IsFinishedTiles(tiles, side.FlagId, Config.Switches)) continue;
+            const TileValue& incoming = displaced_[sources_.size()];
+            for (int r = 0; r < static_cast<int>(tiles.size()); ++r) {
+                const TileValue& tile = tiles[static_cast<size_t>(r)];
+                if (!Is(tile, flagId, pattern) || !tile.TowardUp) continue;
+                // A tile a column shows at its front stays: the column waits for its pattern.
+                if (r == 0 || (r == 1 && tiles[0].IsBlank() && tiles[0].TowardUp)) continue;
+                bool finishes = incoming.FlagId == side.FlagId;
+                for (int k = 0; finishes && k < static_cast<int>(tiles.size()); ++k) {
+                    const TileValue& other = tiles[static_cast<size_t>(k)];
+                    finishes = k == r || (other.FlagId == side.FlagId && other.TowardUp &&
+                                          other.TextureId == incoming.TextureId);
+                }
+                if (finishes) continue;
+                sources_.push_back({s, c, r});
+                break;  // one per column keeps the checks independent of each other
+            }
+        }
+    }
+    return static_cast<int>(sources_.size()) >= needed;
+}
+
+bool Duel::PlanTurnOver(RandomSource* random, int& column, int& pattern) {
+    const Side& human = Sides[HumanSide];
+    const int x = TileCountX;
+    candidates_.clear();
+    for (int p = 0; p < x; ++p) candidates_.push_back(p);
+    column = -1;
+    int best = -1;
+    for (int c = 0; c < human.ColumnCount(); ++c) {
+        const Column& tiles = human.CurrentTiles[static_cast<size_t>(c)];
+        int count = 0;
+        for (int r = static_cast<int>(tiles.size()) - 1; r >= 0 && !tiles[static_cast<size_t>(r)].TowardUp; --r) ++count;
+        // A pattern a column shows at its front is spoken for, also when it shows behind a face-up
+        // blank front tile: finishing it elsewhere would re-pattern that tile and leave two columns
+        // waiting for one pattern and none for another, and a tile nobody can take.
+        for (int p = 0; p < x; ++p) {
+            if (!ShowsPattern(tiles, p)) continue;
+            candidates_.erase(std::remove(candidates_.begin(), candidates_.end(), p), candidates_.end());
+            break;
+        }
+        // A finished column is done already: turning it over again would count it twice.
+        if (rules::IsFinishedTiles(tiles, human.FlagId, Config.Switches)) continue;
+        if (count >= best) {
+            best = count;
+            column = c;
+        }
+    }
+    if (column < 0) return false;
+    const Column& target = human.CurrentTiles[static_cast<size_t>(column)];
+    const auto feasible = [&](int p) { return CollectSources(column, p, nullptr); };
+    // The pattern the column shows is the one it was collecting (behind a blank front tile too).
+    for (int p = 0; p < x; ++p) {
+        if (!ShowsPattern(target, p)) continue;
+        pattern = p;
+        if (feasible(pattern)) return true;
+        break;
+    }
+    if (random) RandomList::Shuffle(std::span<int>(candidates_), *random);
+    for (const int p : candidates_) {
+        if (feasible(p)) {
+            pattern = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Duel::CanTurnOverColumn() const {
+    if (Status != DuelStatus::Playing) return false;
+    // The plan reads the table only; its scratch lists are the model's own.
+    Duel& self = const_cast<Duel&>(*this);
+    int column = -1;
+    int pattern = -1;
+    return self.PlanTurnOver(nullptr, column, pattern);
+}
+
+const TurnOverResult& Duel::TurnOverColumn(RandomSource& random) {
+    turnOver_.Applied = false;
+    turnOver_.Column = -1;
+    turnOver_.Pattern = -1;
+    turnOver_.BlankRow = -1;
+    turnOver_.Exchanges.clear();
+    turnOver_.TurnedUpRows.clear();
+    turnOver_.HumanFinished = false;
+    recycled_.clear();
+    if (Status != DuelStatus::Playing) return turnOver_;
+    int column = -1;
+    int pattern = -1;
+    if (!PlanTurnOver(&random, column, pattern)) return turnOver_;
+    Side& human = Sides[HumanSide];
+    const int flagId = human.FlagId;
+    CollectSources(column, pattern, &random);
+    Column& tiles = human.CurrentTiles[static_cast<size_t>(column)];
+
+    turnOver_.Applied = true;
+    turnOver_.Column = column;
+    turnOver_.Pattern = pattern;
+    for (int r = 0; r < static_cast<int>(tiles.size()); ++r) {
+        if (!tiles[static_cast<size_t>(r)].IsBlank()) continue;
+        TileValue& blank = tiles[static_cast<size_t>(r)];
+        blank.FlagId = CurrentTile.FlagId;
+        blank.TextureId = CurrentTile.TextureId;
+        CurrentTile.FlagId = 0;
+        CurrentTile.TextureId = 0;
+        turnOver_.BlankRow = r;
+        break;
+    }
+    size_t next = 0;
+    for (int r = 0; r < static_cast<int>(tiles.size()); ++r) {
+        const TileValue displaced = tiles[static_cast<size_t>(r)];
+        if (Is(displaced, flagId, pattern)) continue;
+        if (next >= sources_.size()) break;  // the plan counted enough; kept as a guard
+        const TilePlace source = sources_[next++];
+        TileValue& taker = At(source);
+        taker.FlagId = displaced.FlagId;
+        taker.TextureId = displaced.TextureId;
+        TurnOverExchange exchange{r, source, false};
+        if (!source.IsCurrent() && taker.IsBlank() && !taker.TowardUp) {
+            taker.TowardUp = true;
+            exchange.SourceTurnedUp = true;
+        }
+        turnOver_.Exchanges.push_back(exchange);
+    }
+    for (int r = 0; r < static_cast<int>(tiles.size()); ++r) {
+        TileValue& tile = tiles[static_cast<size_t>(r)];
+        tile.FlagId = flagId;
+        tile.TextureId = pattern;
+        if (!tile.TowardUp) {
+            tile.TowardUp = true;
+            turnOver_.TurnedUpRows.push_back(r);
+        }
+    }
+    if (human.CheckFinished(Config.Switches)) {
+        Winner = HumanSide;
+        turnOver_.HumanFinished = true;
+    }
+    human.FinishedTextureIds.push_back(pattern);
+    const TileValue entry = tiles.front();
+    HasFinishedColumnTile = true;
+    CurrentTileOfPlayerFinishedColumn = entry;
+    RecycleFinished(entry, random);
+    return turnOver_;
+}
+
+}  // namespace rules

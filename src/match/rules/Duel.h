@@ -1,0 +1,265 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "match/rules/BoosterChoice.h"
+#include "match/rules/ColumnChoice.h"
+#include "match/rules/PatternRecycler.h"
+#include "match/rules/RandomSource.h"
+#include "match/rules/RuleSwitches.h"
+#include "match/rules/Side.h"
+#include "match/rules/TileDealer.h"
+#include "match/rules/TileValue.h"
+#include "match/rules/TurnRules.h"
+
+// The duel as one model on plain values: the deal, a push, who moves next, finished columns and
+// sides, re-patterning, the pass, and the five boosters. The table scene, the built-in player and
+// the balance simulator all run these functions; the scene animates what they decided.
+//
+// A duel is driven like this (DuelRunner.h has the whole loop):
+//   Duel duel; duel.Deal(config, settings, random);          // or Deal(config, dealResult)
+//   TurnDecision turn = duel.Start(random);                    // first side, a Turn decision
+//   while (turn.Kind == TurnKind::Turn) {
+//       int column = duel.ChooseColumn(turn.Side, random);   // or a bot's own choice
+//       duel.Push(turn.Side, column, random);
+//       if (duel.ReplacementDue()) duel.ReplaceCurrentTile();
+//       turn = duel.DecideNextPlayer();                        // CompletedColumn: the notice, then NextOne()
+//   }
+// Every result is a reference to a buffer of the model, valid until the next call that changes it:
+// after a warm-up the model allocates nothing.
+namespace rules {
+
+// Where a tile lies: a side's column and row, or (Side = -1) the current tile in the centre.
+struct TilePlace {
+    int Side = -1;
+    int Column = 0;
+    int Row = 0;
+
+    bool IsCurrent() const { return Side < 0; }
+    static TilePlace Current() { return {}; }
+    friend bool operator==(const TilePlace&, const TilePlace&) = default;
+};
+
+// How the duel stands: its values match GameStatus.
+enum class DuelStatus { Playing = 0, Fail = 1, Win = 2 };
+
+// The answer of the turn decision.
+enum class TurnKind {
+    Stop,             // the level has ended already: nothing follows
+    GotWinner,        // Side has finished all its columns: the end of the level
+    OutOfMoves,       // a limited-moves level spent its budget: the level is failed
+    CompletedColumn,  // a column was finished: show the notice, then ask NextOne()
+    Turn,             // Side moves
+    Deadlock,         // no column of either side takes the current tile; nobody can move
+};
+
+struct TurnDecision {
+    TurnKind Kind = TurnKind::Stop;
+    int Side = -1;
+    // The side the current tile named could not push anywhere, so the turn went to the other side.
+    bool Passed = false;
+    friend bool operator==(const TurnDecision&, const TurnDecision&) = default;
+};
+
+// What the scene sets up the duel with.
+struct DuelConfig {
+    int LevelIndex = 2;
+    RuleSwitches Switches;
+    // The computer side's finished columns are recycled too (the opponent as a character).
+    bool IsCharacter = true;
+    // The computer takes its lowest accepting column instead of a random one.
+    bool OrderInsert = false;
+    // A limited-moves level: CurrentMoveInSortColorsLevel counts down per push.
+    bool LimitedMoves = false;
+    int Moves = -1;
+};
+
+// One tile whose value a change wrote, and the value it had before.
+struct TileChange {
+    TilePlace Place;
+    TileValue Before;
+};
+
+// What a push did.
+struct DuelPush {
+    bool Accepted = false;
+    int Side = -1;
+    int Column = -1;
+    TileValue PushedIn;
+    // The tile that left the back end, as it lay there; it is now the current tile, face up.
+    TileValue PushedOut;
+    bool FinishedColumn = false;
+    bool SideFinished = false;
+    // The finished pattern was recycled (the human side, or the computer as a character).
+    bool Recycled = false;
+};
+
+// A displaced tile of the turned-over column and the source tile that took its value.
+struct TurnOverExchange {
+    int DisplacedRow = 0;
+    TilePlace Source;
+    // The source was a face-down tile that became blank and turned face up.
+    bool SourceTurnedUp = false;
+};
+
+struct TurnOverResult {
+    bool Applied = false;
+    int Column = -1;
+    int Pattern = -1;
+    // The first blank tile of the column and the current tile exchanged values; -1 when there was none.
+    int BlankRow = -1;
+    std::vector<TurnOverExchange> Exchanges;
+    // Rows of the column that lay face down and were turned face up.
+    std::vector<int> TurnedUpRows;
+    bool HumanFinished = false;
+};
+
+struct FlipResult {
+    // Every computer tile, columns and rows in order (the working list).
+    std::vector<TilePlace> Tiles;
+    // Tiles that lay face up and were turned face down.
+    std::vector<TilePlace> TurnedDown;
+    // Blank computer tiles that exchanged values with the current tile, in order.
+    std::vector<TilePlace> BlankSwaps;
+    // The working list shuffled for the animation: each pair (2k, 2k + 1) trades places on screen.
+    std::vector<TilePlace> Pairs;
+};
+
+struct ReplaceResult {
+    bool Applied = false;
+    // The face-down human tile that took the computer tile; the current tile took its value.
+    TilePlace Target;
+};
+
+class Duel {
+public:
+    std::array<Side, 2> Sides;
+    TileValue CurrentTile{0, 0, true};
+    // The side that has, or last had, the turn; -1 before the start.
+    int CurrentPlayer = -1;
+    int Winner = -1;
+    DuelStatus Status = DuelStatus::Playing;
+    // Pushed-out tiles handled, the start counted as one (as the table counts them).
+    int TotalPushCount = 0;
+    int PlayerPushedTileCounter = 0;
+    // Pushes the robot booster still plays for the human side.
+    int RobotCounter = 0;
+    bool NeedReplaceCurrentTile = false;
+    int CurrentMoveInSortColorsLevel = -1;
+    // The tile whose push (or turn-over) finished a column, until the notice has been asked for.
+    bool HasFinishedColumnTile = false;
+    TileValue CurrentTileOfPlayerFinishedColumn;
+    // Columns per side, which is also the number of patterns per side.
+    int TileCountX = 0;
+    DuelConfig Config;
+
+    // --- the deal ---
+    // Deals the table from a dealt result and resets every counter.
+    void Deal(const DuelConfig& config, const DealResult& deal);
+    // Deals a regular level with the model's own dealer.
+    void Deal(const DuelConfig& config, const DealSettings& settings, RandomSource& random);
+    const DealResult& LastDeal() const { return deal_; }
+
+    // Starts play: draws the first side and, with ShowTopTile, gives the current tile that side's
+    // flag and pattern 0 and blanks the first table tile of that kind (StartBlank, or a current place
+    // when there was none). A Turn decision for the first side.
+    TurnDecision Start(RandomSource& random);
+    // Starts play with a given first side (a table whose first side was drawn elsewhere).
+    TurnDecision StartWith(int firstSide);
+    TilePlace StartBlank() const { return startBlank_; }
+
+    // --- columns ---
+    bool CanPush(int side, int column) const;
+    int CountAcceptingColumns(int side) const;
+    bool CanPushAnywhere(int side) const;
+    // The column a side that plays by itself takes (the computer, the robot, the hint): the forced
+    // column; else of the accepting columns the second on level 1 when there are several, the first
+    // with OrderInsert (computer only), else a uniform draw. A finished forced column is passed over
+    // for the accepting ones. -1 when no column takes the tile.
+    int ChooseColumn(int side, RandomSource& random) const;
+    // The column a tap on column `tapped` pushes into: the tapped column unless a forced column exists
+    // elsewhere (a finished forced column refuses every tile, so then any accepting column may be
+    // tapped). -1 when the tap is refused.
+    int TappedColumn(int side, int tapped) const;
+
+    // --- a turn ---
+    // Pushes the current tile into the side's column; the tile that falls out becomes the current
+    // tile, face up. Then, in the table's order: the side's finish is recorded as the winner, the
+    // finished column noted and recycled, the robot and move counters counted down. A refused push
+    // changes nothing.
+    const DuelPush& Push(int side, int column, RandomSource& random);
+    // A computer tile reached the centre while a replacement is armed.
+    bool ReplacementDue() const;
+    // The decision after a pushed tile reached the centre: the level's end first, then the
+    // completed-column notice, else NextOne().
+    TurnDecision DecideNextPlayer();
+    // The current tile's flag names the side to move (a blank tile keeps the side that pushed); a side
+    // that cannot push it anywhere passes to the other side.
+    TurnDecision NextOne();
+    // The human side may press a booster now: its turn, no robot turns left, the level playing.
+    bool BoostersEnabled() const;
+
+    // --- boosters ---
+    // The column the hint pushes into (the human side's own automatic choice).
+    int Hint(RandomSource& random) const { return ChooseColumn(HumanSide, random); }
+    // Finishes one human column at once with tiles taken from elsewhere on the table. The table's
+    // tile counts per (flag, pattern) stay as they were. Afterwards ask DecideNextPlayer().
+    const TurnOverResult& TurnOverColumn(RandomSource& random);
+    // Whether a turn-over would find enough tiles to finish a column.
+    bool CanTurnOverColumn() const;
+    // Turns every computer tile face down and scrambles their values among themselves. Afterwards
+    // ask DecideNextPlayer().
+    const FlipResult& FlipTiles(RandomSource& random);
+    // Arms the replacement of the next computer tile that reaches the centre.
+    void ArmReplacement() { NeedReplaceCurrentTile = true; }
+    // Whether a replacement would find a face-down human tile now.
+    bool CanReplaceCurrentTile() const { return FindReplacementTarget().Side >= 0; }
+    // The current (computer) tile trades values with the first face-down human tile. With none on
+    // the table the replacement stays armed for the next computer tile.
+    const ReplaceResult& ReplaceCurrentTile();
+    void AddRobotCounter(int n) { RobotCounter += n; }
+    // Extra moves in a limited-moves level: the level plays on; ask NextOne() next.
+    void AddMoves(int n = 10);
+    // Whether the booster has anything to act on now (a button of one that has not is masked).
+    bool CanUse(Booster type) const;
+
+    // --- reading the table ---
+    const TileValue& At(const TilePlace& place) const;
+    TileValue& At(const TilePlace& place);
+    // The recycling of the last finished column: every tile whose value it changed.
+    const std::vector<TileChange>& LastRecycling() const { return recycled_; }
+    // The open patterns of the human side (0 to TileCountX - 1 not yet finished by it).
+    const std::vector<int>& OpenPatterns() const { return openPatterns_; }
+    int HumanFlag() const { return Sides[HumanSide].FlagId; }
+    int ComputerFlag() const { return Sides[ComputerSide].FlagId; }
+
+private:
+    void ResetCounters();
+    // Everything that follows a finished column (the recycling of both sides and the current tile).
+    void RecycleFinished(const TileValue& finishedTile, RandomSource& random);
+    TilePlace FindReplacementTarget() const;
+    // The turn-over's choice of column and pattern and its sources; false when too few sources exist.
+    bool PlanTurnOver(RandomSource* random, int& column, int& pattern);
+    // The values the column's tiles that are not (human flag, pattern) hand away, in row order, as
+    // they stand after the blank exchange; returns how many.
+    int CollectDisplaced(int column, int pattern);
+    // Collects the source tiles of pattern for the target column into sources_; true when they
+    // are as many as the displaced tiles.
+    bool CollectSources(int column, int pattern, RandomSource* random);
+
+    TileDealer dealer_;
+    DealResult deal_;
+    PatternRecycler recycler_;
+    TilePlace startBlank_;
+    DuelPush push_;
+    TurnOverResult turnOver_;
+    FlipResult flip_;
+    ReplaceResult replace_;
+    std::vector<TileChange> recycled_;
+    std::vector<int> openPatterns_;
+    std::vector<int> candidates_;
+    std::vector<TilePlace> sources_;
+    std::vector<TileValue> displaced_;
+};
+
+}  // namespace rules
