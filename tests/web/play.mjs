@@ -34,6 +34,11 @@ const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applica
                '.ttf': 'font/ttf'};
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+  if (name === '/__floor.html') {
+    res.writeHead(200, {'Content-Type': 'text/html'});
+    res.end('<!doctype html><meta name="viewport" content="width=device-width"><canvas></canvas>');
+    return;
+  }
   const file = path.join(webDir, name === '/' ? 'index.html' : name);
   if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404);
@@ -93,8 +98,15 @@ try {
     }
   };
 
+  // The floor: a page that only starts an animation frame, from the same server in the same browser.
+  const floorStarted = Date.now();
+  await page.goto(`${url}__floor.html`, {waitUntil: 'load'});
+  await page.evaluate(() => new Promise(resolve => requestAnimationFrame(resolve)));
+  const floorMs = Date.now() - floorStarted;
   const firstMs = await open(false);
-  console.log(`first frame ${firstMs} ms after opening the page`);
+  fs.writeFileSync(path.join(shotDir, 'console-first.txt'), lines.join('\n') + '\n');
+  console.log(`first frame ${firstMs} ms after opening the page (an empty page's first animation frame: ${floorMs} ms, ` +
+              `ratio ${(firstMs / Math.max(1, floorMs)).toFixed(1)})`);
   let state = await waitFor(s => s.scene === 'Game' && s.tap, 'the start screen');
   if (state.level !== 1) fail(`a fresh page starts on level ${state.level}, not 1`);
   await page.screenshot({path: path.join(shotDir, 'start.png')});
@@ -140,6 +152,21 @@ try {
     console.log('after the reload the game is on level 2: the progress survived');
   }
   await page.screenshot({path: path.join(shotDir, 'after-reload.png')});
+  fs.writeFileSync(path.join(shotDir, 'console-reload.txt'), lines.join('\n') + '\n');
+
+  // A second tab does not start on the same saves while the first is open.
+  const second = await browser.newPage();
+  await second.setViewport(phone);
+  await second.goto(url, {waitUntil: 'load'});
+  await sleep(2000);
+  const secondStatus = await second.$eval('#status', element => element.textContent);
+  const secondStarted = await second.evaluate(() => typeof Module !== 'undefined' && !!Module.calledRun);
+  if (secondStarted || !/another tab/.test(secondStatus)) {
+    fail(`a second tab started on the same saves (its page says "${secondStatus}")`);
+  } else {
+    console.log('a second tab waits for the first: "' + secondStatus + '"');
+  }
+  await second.close();
   const errors = lines.filter(l => /page error|Aborted|RuntimeError/.test(l));
   if (errors.length) fail(`the page reported errors:\n${errors.join('\n')}`);
 } catch (error) {

@@ -4,6 +4,23 @@
   var dataDir = '/tileduel';
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function() {
+    // One page at a time owns the saves: a second tab would load them and then overwrite the first's. A
+    // page that finds them taken waits (a reload's old page lets go a moment later; another tab when closed).
+    if (navigator.locks && navigator.locks.request) {
+      addRunDependency('tileduel-lock');
+      var status = document.getElementById('status');
+      var own = function() {
+        if (status) status.textContent = 'Loading Tile Duel\u2026';
+        removeRunDependency('tileduel-lock');
+        return new Promise(function() {});  // held while the page lives
+      };
+      navigator.locks.request('tileduel-data', {ifAvailable: true}, function(lock) {
+        if (lock) return own();
+        if (status) status.textContent = 'Tile Duel is open in another tab of this browser: close it to play here.';
+        console.warn('tileduel: another page holds the saved progress; waiting for it');
+        navigator.locks.request('tileduel-data', own);
+      });
+    }
     FS.mkdir(dataDir);
     FS.mount(IDBFS, {}, dataDir);
     addRunDependency('tileduel-saves');
