@@ -323,13 +323,13 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     tapLayer->AddComponent<engine::Button>()->AddListener([&game] { game.TapToStart(); });
     ui->TapToStartLayer = tapLayer;
     // The publisher's banner takes the bottom of the screen: the skins panel stands on it.
-    constexpr vec2 kSkinsSize{940.0f, 470.0f};
+    // The skins' row over the Play button; no taller than it must be, so the table keeps its back row.
+    constexpr vec2 kSkinsSize{940.0f, 330.0f};
     const vec2 skinsAt{0.0f, PublisherOverlays::BannerHeight + kSkinsSize.y * 0.5f};
     GameObject* skins = Rect(canvasObject, "SkinDialog", kBottom, skinsAt, kSkinsSize, false);
     AddImage(skins, kPanelColor, {}, true);
-    Label(skins, "Title", kTop, {0.0f, -50.0f}, {600.0f, 70.0f}, "Skins", 48.0f);
     SkinsDialog* skinsDialog = BuildSkinsDialog(skins);
-    MakeButton(skins, "PlayButton", kBottom, {0.0f, 95.0f}, {420.0f, 130.0f}, "Play")->AddListener([&game, skinsDialog] {
+    MakeButton(skins, "PlayButton", kBottom, {0.0f, 80.0f}, {420.0f, 120.0f}, "Play")->AddListener([&game, skinsDialog] {
         skinsDialog->OnTapPlay();
         game.TapToStart();
     });

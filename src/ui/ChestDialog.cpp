@@ -104,29 +104,29 @@ void ChestDialog::RunNextAction() {
 
 ChestDialog* BuildChestDialog(engine::GameObject* canvasParent) {
     using Colors = DialogStyle::Colors;
-    constexpr glm::vec2 kPanelSize{960.0f, 1500.0f};
-    constexpr float kCell = 250.0f;
-    constexpr float kStep = 280.0f;
+    constexpr glm::vec2 kPanelSize{960.0f, 1540.0f};
+    constexpr float kCell = 220.0f;
+    constexpr float kStep = 240.0f;
     constexpr int kChests = 9;
 
     engine::GameObject* panel = nullptr;
     engine::GameObject* root = DialogStyle::ModalFrame(canvasParent, "ChestDialog", "OPEN CHESTS", kPanelSize, &panel);
     auto* dialog = root->AddComponent<ChestDialog>();
     DialogStyle::Label(panel, "Message", "Each key opens one chest", DialogStyle::BodyTextSize * 0.8f,
-                       glm::vec2(800.0f, 70.0f), glm::vec2(0.0f, 530.0f));
+                       glm::vec2(800.0f, 70.0f), glm::vec2(0.0f, 560.0f));
     dialog->KeysLabelRef = BuildKeysLabel(panel, "KeysLabel", 90.0f);
-    dialog->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition = {0.0f, 420.0f};
+    dialog->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition = {0.0f, 440.0f};
 
     for (int i = 0; i < kChests; ++i) {
-        const glm::vec2 at{(static_cast<float>(i % 3) - 1.0f) * kStep, 150.0f - static_cast<float>(i / 3) * kStep};
+        const glm::vec2 at{(static_cast<float>(i % 3) - 1.0f) * kStep, 200.0f - static_cast<float>(i / 3) * kStep};
         engine::Image* face =
             DialogStyle::RoundedPanel(panel, "ChestItem", glm::vec2(kCell), at, {0.98f, 0.86f, 0.62f, 1.0f}, 40.0f);
         engine::GameObject* cell = face->gameObject();
         auto* item = cell->AddComponent<ChestItem>();
         item->ChestIcon = DialogStyle::Icon(cell, "ChestIcon", "chest", kCell * 0.8f, glm::vec2(0.0f))->gameObject();
         engine::GameObject* content = DialogStyle::Stretch(cell, "RewardContent")->gameObject();
-        item->RewardIcon = DialogStyle::Icon(content, "RewardIcon", "coin", kCell * 0.5f, {0.0f, 25.0f});
-        item->RewardText = DialogStyle::Label(content, "RewardText", "", 54.0f, {kCell, 70.0f}, {0.0f, -80.0f},
+        item->RewardIcon = DialogStyle::Icon(content, "RewardIcon", "coin", kCell * 0.5f, {0.0f, 20.0f});
+        item->RewardText = DialogStyle::Label(content, "RewardText", "", 54.0f, {kCell, 60.0f}, {0.0f, -72.0f},
                                               Colors::Ink, true);
         content->SetActive(false);
         item->RewardContent = content;
@@ -134,11 +134,11 @@ ChestDialog* BuildChestDialog(engine::GameObject* canvasParent) {
         dialog->Items.push_back(item);
     }
 
-    engine::Button* more = DialogStyle::BigButton(panel, "MoreKeysButton", "+3 KEYS", {0.0f, -530.0f},
+    engine::Button* more = DialogStyle::BigButton(panel, "MoreKeysButton", "+3 KEYS", {0.0f, -510.0f},
                                                   Colors::Purple, "advert");
     more->AddListener([dialog] { dialog->OnClickMoreKeys(); });
     more->gameObject()->SetActive(false);
-    engine::Button* thanks = DialogStyle::TextButton(panel, "ThanksButton", "No, thanks", {0.0f, -660.0f});
+    engine::Button* thanks = DialogStyle::TextButton(panel, "ThanksButton", "No, thanks", {0.0f, -675.0f});
     thanks->AddListener([dialog] { dialog->NextLevel(); });
     thanks->gameObject()->SetActive(false);
     dialog->MoreKeysButton = more->gameObject();

@@ -116,8 +116,8 @@ DailyRewards* BuildDailyRewards(engine::GameObject* canvasParent) {
         const bool last = day == DailyRewardsCalendar::Days;
         const glm::vec2 size = last ? glm::vec2(kStepX * 2.0f + kCell.x, kCell.y) : kCell;
         const glm::vec2 at =
-            last ? glm::vec2(0.0f, 370.0f - 2.0f * kStepY)
-                 : glm::vec2((static_cast<float>(i % 3) - 1.0f) * kStepX, 370.0f - static_cast<float>(i / 3) * kStepY);
+            last ? glm::vec2(0.0f, 350.0f - 2.0f * kStepY)
+                 : glm::vec2((static_cast<float>(i % 3) - 1.0f) * kStepX, 350.0f - static_cast<float>(i / 3) * kStepY);
         const glm::vec4 color = last ? glm::vec4(1.0f, 0.84f, 0.45f, 1.0f) : glm::vec4(0.98f, 0.90f, 0.74f, 1.0f);
         engine::GameObject* cell = DialogStyle::RoundedPanel(panel, Joined("Day", day), size, at, color, 40.0f)
                                        ->gameObject();

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr glm::vec2 kCellSize{120.0f, 150.0f};
+constexpr glm::vec2 kCellSize{120.0f, 140.0f};
 constexpr float kCellStep = 132.0f;
 
 }  // namespace
@@ -74,7 +74,7 @@ SkinsDialog* BuildSkinsDialog(engine::GameObject* panel) {
     using Colors = DialogStyle::Colors;
     auto* dialog = panel->AddComponent<SkinsDialog>();
     engine::GameObject* container =
-        DialogStyle::Element(panel, "SkinItemsContainer", glm::vec2(kCellStep * 6.0f, kCellSize.y), {0.0f, 40.0f})
+        DialogStyle::Element(panel, "SkinItemsContainer", glm::vec2(kCellStep * 6.0f, kCellSize.y), {0.0f, 70.0f})
             ->gameObject();
     dialog->SkinItemsContainer = container;
 
@@ -144,10 +144,10 @@ SkinsDialog* BuildSkinsDialog(engine::GameObject* panel) {
 
     constexpr glm::vec2 kArrowSize{64.0f, 110.0f};
     const float arrowX = kCellStep * 3.0f + 6.0f;
-    engine::Button* pre = DialogStyle::BigButton(panel, "PreButton", "<", {-arrowX, 40.0f}, Colors::Blue, {}, kArrowSize);
+    engine::Button* pre = DialogStyle::BigButton(panel, "PreButton", "<", {-arrowX, 70.0f}, Colors::Blue, {}, kArrowSize);
     pre->AddListener([dialog] { dialog->Page(-1); });
     engine::Button* next =
-        DialogStyle::BigButton(panel, "NextButton", ">", {arrowX, 40.0f}, Colors::Blue, {}, kArrowSize);
+        DialogStyle::BigButton(panel, "NextButton", ">", {arrowX, 70.0f}, Colors::Blue, {}, kArrowSize);
     next->AddListener([dialog] { dialog->Page(1); });
     dialog->PreButton = pre->gameObject();
     dialog->NextButton = next->gameObject();

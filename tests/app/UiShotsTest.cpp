@@ -19,6 +19,11 @@
 #include "foundation/GameSceneData.h"
 #include "foundation/MessageSystemEvents.h"
 #include "scenes/Autoplay.h"
+#include "foundation/GameSceneData.h"
+#include "foundation/TimeUtil.h"
+#include "ui/ChestDialog.h"
+#include "ui/ChestItem.h"
+#include "ui/DailyRewards.h"
 #include "ui/GameFailDialog.h"
 #include "ui/PublisherOverlays.h"
 
@@ -299,6 +304,62 @@ TEST_F(UiShotsTest, BoosterBarKeepsClearOfTheTableAndItsLabels) {
         ExpectUsable(Canvas());
         if (table.level == 10) Shot("booster-bar.png");
     }
+}
+
+TEST_F(UiShotsTest, SkinsPanel) {
+    ASSERT_NO_FATAL_FAILURE(Start(2));
+    ASSERT_TRUE(Shown("SkinDialog"));
+    // A fresh install's panel: skin 1 selected, skin 2 new, two skins for coins, one for an advert, one locked.
+    engine::GameObject* panel = Find("SkinDialog");
+    EXPECT_TRUE(Reachable("PlayButton"));
+    EXPECT_TRUE(Reachable("NextButton"));
+    EXPECT_FALSE(Shown("PreButton"));
+    // The new skin's confetti has settled.
+    Seconds(1.5);
+    ExpectUsable(panel);
+    Shot("skins-panel.png");
+}
+
+TEST_F(UiShotsTest, DailyCalendarOnANewDay) {
+    ASSERT_NO_FATAL_FAILURE(Start(3));
+    // Yesterday was day 3 of a cycle: today opens day 4 on the next level's set-up.
+    const int64_t day = 86'400'000;
+    const int64_t now = ZembrikGames::TimeUtil::GetTimestamp();
+    Data().SetStringValue(ZembrikGames::GameDataManager::DataKey::DailyRewardsDate,
+                          ZembrikGames::TimeUtil::FormatDate(now - 3 * day));
+    Data().SetStringValue(ZembrikGames::GameDataManager::DataKey::LastLoginDate,
+                          ZembrikGames::TimeUtil::FormatDate(now - day));
+    context_->scenes().LoadScene("Game");
+    ASSERT_TRUE(RunUntil([this] { return Shown("DailyRewards"); }, 5.0, 0.05));
+    Seconds(0.6);
+    auto* calendar = Find("DailyRewards")->GetComponent<DailyRewards>();
+    EXPECT_EQ(calendar->RewardDayIndex, 4);
+    EXPECT_FALSE(Shown("SkinDialog")) << "the start screen waits for the calendar";
+    EXPECT_TRUE(Reachable("CollectButton"));
+    ExpectUsable(calendar->gameObject());
+    Shot("daily-calendar.png");
+    const int coins = Data().GetIntValue(ZembrikGames::GameDataManager::DataKey::Currency);
+    ASSERT_TRUE(Click("CollectButton"));
+    EXPECT_EQ(Data().GetIntValue(ZembrikGames::GameDataManager::DataKey::Currency), coins + 600);
+    ASSERT_TRUE(RunUntil([this] { return Shown("SkinDialog"); }, 3.0, 0.05));
+}
+
+TEST_F(UiShotsTest, ChestScreenAfterThreeKeys) {
+    ASSERT_NO_FATAL_FAILURE(Start(3));
+    GameSceneData::Instance().KeyCount = 3;
+    engine::GameObject* screen = Find("ChestDialog");
+    ASSERT_NE(screen, nullptr);
+    screen->SetActive(true);
+    Frames(2);
+    auto* chest = screen->GetComponent<ChestDialog>();
+    for (size_t i : {0u, 4u, 8u}) ASSERT_TRUE(Click(chest->Items[i]->gameObject())) << i;
+    // The openings' springs have settled and the decline has come.
+    Seconds(2.2);
+    EXPECT_EQ(chest->OpenCount, 3);
+    EXPECT_TRUE(Reachable("MoreKeysButton"));
+    EXPECT_TRUE(Reachable("ThanksButton"));
+    ExpectUsable(screen);
+    Shot("chest-screen.png");
 }
 
 }  // namespace
