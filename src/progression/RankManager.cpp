@@ -203,18 +203,20 @@ RankManager* BuildRankManager(engine::GameObject* parent, glm::vec2 position, fl
 
     // The row template: a rounded background, the rank at the left, the name at the right.
     engine::RectTransform* templ =
-        DialogStyle::Element(panel->gameObject(), "RankItemTemplate", glm::vec2(width - 40.0f, RankManager::ItemHeight - 12.0f), {});
+        DialogStyle::Element(panel->gameObject(), "RankItemTemplate", glm::vec2(width - 40.0f, RankManager::ItemHeight), {});
     auto* item = templ->gameObject()->AddComponent<RankItem>();
     engine::RectTransform* content = DialogStyle::Stretch(templ->gameObject(), "Content");
     item->Content = content->gameObject();
     item->ItemBg = DialogStyle::RoundedPanel(item->Content, "ItemBg", glm::vec2(width - 40.0f, RankManager::ItemHeight - 12.0f),
                                              {}, kRowColor, 30.0f);
     item->ItemBg->raycastTarget = false;
-    item->TextInLeft = DialogStyle::Label(item->Content, "TextInLeft", "", 46.0f, glm::vec2(300.0f, 90.0f),
-                                          glm::vec2(-(width - 40.0f) * 0.5f + 190.0f, 0.0f), DialogStyle::Colors::Ink, true);
+    // The rank at the left third, the name at the right: their boxes never meet.
+    const float inner = width - 40.0f;
+    item->TextInLeft = DialogStyle::Label(item->Content, "TextInLeft", "", 46.0f, glm::vec2(inner * 0.36f, 90.0f),
+                                          glm::vec2(-inner * 0.5f + 30.0f + inner * 0.18f, 0.0f), DialogStyle::Colors::Ink, true);
     item->TextInLeft->alignment = engine::TextAlign::Left;
-    item->TextInRight = DialogStyle::Label(item->Content, "TextInRight", "", 44.0f, glm::vec2(420.0f, 90.0f),
-                                           glm::vec2((width - 40.0f) * 0.5f - 250.0f, 0.0f), DialogStyle::Colors::Ink);
+    item->TextInRight = DialogStyle::Label(item->Content, "TextInRight", "", 44.0f, glm::vec2(inner * 0.5f, 90.0f),
+                                           glm::vec2(inner * 0.5f - 30.0f - inner * 0.25f, 0.0f), DialogStyle::Colors::Ink);
     item->TextInRight->alignment = engine::TextAlign::Right;
     templ->gameObject()->SetActive(false);
     ladder->ItemTemplate = templ->gameObject();

@@ -468,10 +468,11 @@ namespace {
 using Colors = DialogStyle::Colors;
 using glm::vec2;
 
-constexpr vec2 kPanelSize{960.0f, 1560.0f};
-constexpr float kLadderY = 230.0f;
-constexpr float kRewardY = -290.0f;
-constexpr float kMultipleY = -480.0f;
+constexpr vec2 kPanelSize{960.0f, 1450.0f};
+// The ladder's window with its covered edges stays clear of the title ribbon.
+constexpr float kLadderY = 170.0f;
+constexpr float kRewardY = -345.0f;
+constexpr float kMultipleY = -510.0f;
 constexpr float kNoThanksY = -680.0f;
 constexpr glm::vec4 kScaleColors[] = {
     {0.55f, 0.75f, 0.98f, 1.0f}, {0.45f, 0.85f, 0.55f, 1.0f}, {1.0f, 0.78f, 0.25f, 1.0f},
@@ -489,13 +490,13 @@ engine::Image* Plain(engine::GameObject* parent, std::string name, vec2 size, ve
 
 // The coin row: the coin icon and the amount the level pays.
 void BuildRewardRow(engine::GameObject* panel, GameFinishDialog& dialog) {
-    engine::GameObject* row = DialogStyle::Element(panel, "RewardCoinsItem", vec2(600.0f, 130.0f), vec2(0.0f, kRewardY))
+    engine::GameObject* row = DialogStyle::Element(panel, "RewardCoinsItem", vec2(600.0f, 110.0f), vec2(0.0f, kRewardY))
                                   ->gameObject();
     dialog.RewardCoinsItem = row;
     dialog.CoinIconInRewardCoins =
-        DialogStyle::Icon(row, "CoinIcon", "coin", 110.0f, vec2(-110.0f, 0.0f))->gameObject()->GetComponent<engine::RectTransform>();
+        DialogStyle::Icon(row, "CoinIcon", "coin", 100.0f, vec2(-110.0f, 0.0f))->gameObject()->GetComponent<engine::RectTransform>();
     dialog.CoinTextInRewardCoins =
-        DialogStyle::Label(row, "CoinText", "0", 84.0f, vec2(320.0f, 120.0f), vec2(90.0f, 0.0f), Colors::Ink, true);
+        DialogStyle::Label(row, "CoinText", "0", 76.0f, vec2(320.0f, 100.0f), vec2(90.0f, 0.0f), Colors::Ink, true);
     dialog.CoinTextInRewardCoins->alignment = engine::TextAlign::Left;
 }
 
@@ -506,25 +507,25 @@ void BuildMultipleRow(engine::GameObject* panel, GameFinishDialog& dialog) {
                                   ->gameObject();
     dialog.MultipleCoinsItem = row;
     const float travel = GameFinishDialog::PointerHalfTravel * 2.0f;
-    engine::GameObject* scale = DialogStyle::Element(row, "Scale", vec2(travel, 70.0f), vec2(0.0f, 80.0f))->gameObject();
+    engine::GameObject* scale = DialogStyle::Element(row, "Scale", vec2(travel, 60.0f), vec2(0.0f, 70.0f))->gameObject();
     for (int i = 0; i < 5; ++i) {
         const float w = travel / 5.0f;
-        engine::Image* cell = Plain(scale, std::string("Cell") + std::to_string(i), vec2(w - 4.0f, 66.0f),
+        engine::Image* cell = Plain(scale, std::string("Cell") + std::to_string(i), vec2(w - 4.0f, 56.0f),
                                     vec2(-travel * 0.5f + w * (static_cast<float>(i) + 0.5f), 0.0f), kScaleColors[i],
                                     i == 0 || i == 4 ? 30.0f : 6.0f);
         DialogStyle::Label(cell->gameObject(), "Text", kScaleTexts[i], 40.0f, vec2(w, 60.0f), vec2(0.0f), Colors::White, true)
             ->outlineColor = {0.0f, 0.0f, 0.0f, 0.35f};
     }
-    engine::GameObject* pointer = DialogStyle::Element(scale, "Point", vec2(28.0f, 110.0f), vec2(0.0f))->gameObject();
-    Plain(pointer, "Needle", vec2(14.0f, 104.0f), vec2(0.0f), Colors::Ink, 7.0f);
+    engine::GameObject* pointer = DialogStyle::Element(scale, "Point", vec2(28.0f, 90.0f), vec2(0.0f))->gameObject();
+    Plain(pointer, "Needle", vec2(14.0f, 86.0f), vec2(0.0f), Colors::Ink, 7.0f);
     dialog.PointInMultipleCoinsButton = pointer->GetComponent<engine::RectTransform>();
 
     engine::Button* button =
-        DialogStyle::BigButton(row, "MultipleCoinsButton", "", vec2(0.0f, -60.0f), Colors::Green, {}, vec2(560.0f, 150.0f));
-    DialogStyle::Icon(button->gameObject(), "Advert", "advert", 90.0f, vec2(-200.0f, 0.0f));
-    DialogStyle::Icon(button->gameObject(), "Coin", "coin", 80.0f, vec2(-90.0f, 0.0f));
-    dialog.CoinTextInMultipleCoinsButton = DialogStyle::Label(button->gameObject(), "CoinText", "0", 68.0f,
-                                                              vec2(300.0f, 120.0f), vec2(90.0f, 0.0f), Colors::White, true);
+        DialogStyle::BigButton(row, "MultipleCoinsButton", "", vec2(0.0f, -35.0f), Colors::Green, {}, vec2(560.0f, 120.0f));
+    DialogStyle::Icon(button->gameObject(), "Advert", "advert", 80.0f, vec2(-200.0f, 0.0f));
+    DialogStyle::Icon(button->gameObject(), "Coin", "coin", 70.0f, vec2(-100.0f, 0.0f));
+    dialog.CoinTextInMultipleCoinsButton = DialogStyle::Label(button->gameObject(), "CoinText", "0", 64.0f,
+                                                              vec2(300.0f, 100.0f), vec2(90.0f, 0.0f), Colors::White, true);
     button->AddListener([d = &dialog] { d->OnClickMultipleRewardCoinsButton(); });
 
     engine::Button* noThanks =

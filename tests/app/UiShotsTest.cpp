@@ -18,6 +18,10 @@
 #include "foundation/EventManager.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/MessageSystemEvents.h"
+#include "progression/MatchBoard.h"
+#include "progression/MatchManager.h"
+#include "progression/RankItem.h"
+#include "progression/RankManager.h"
 #include "scenes/Autoplay.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/TimeUtil.h"
@@ -171,6 +175,23 @@ protected:
         loop_->beforeUpdate = nullptr;
         ASSERT_TRUE(reached) << "no turn of the human side after " << pushes << " pushes";
         Seconds(1.0);
+    }
+    // Starts the level and wins it through the developer menu; the level-complete panel is up.
+    void WinLevel(int level) {
+        ASSERT_NO_FATAL_FAILURE(Start(level));
+        if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) ClickAt(close->screenRect.center());
+        ASSERT_TRUE(Click("PlayButton"));
+        // The arrow picks the first side; long frames meanwhile.
+        (void)RunUntil([] { return false; }, 3.5, 0.05);
+        for (int i = 0; i < GameUIController::DebugMenuTaps; ++i) ASSERT_TRUE(Click("LevelTitle")) << "tap " << i;
+        ASSERT_TRUE(Click("DebugWin"));
+        // An interstitial may come first; a player closes it once it lets them.
+        ASSERT_TRUE(RunUntil(
+            [this] {
+                if (Reachable(Names::InterstitialClose)) Click(Names::InterstitialClose);
+                return Shown("GameFinishDialog");
+            },
+            20.0, 0.05));
     }
     // Starts level 2 and loses it; the level-failed panel is up and takes clicks.
     void FailLevelTwo() {
@@ -360,6 +381,73 @@ TEST_F(UiShotsTest, ChestScreenAfterThreeKeys) {
     EXPECT_TRUE(Reachable("ThanksButton"));
     ExpectUsable(screen);
     Shot("chest-screen.png");
+}
+
+// The quarter-final: level 10 of a fresh install is the tournament's first stage, against the bracket's
+// first opponent, under the stage's title.
+TEST_F(UiShotsTest, TournamentQuarterFinal) {
+    ASSERT_NO_FATAL_FAILURE(Start(10));
+    if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) ClickAt(close->screenRect.center());
+    EXPECT_EQ(Data().GetIntValue(ZembrikGames::GameDataManager::DataKey::PlayerMatchStatus), 0);
+    EXPECT_TRUE(GameSceneData::Instance().TournamentMode);
+    EXPECT_EQ(Find("TournamentLabel")->FindDeep("Title")->GetComponent<engine::Text>()->text, "Quarter");
+    EXPECT_EQ(Game()->Setup.WinControlFactor, 0.2f);
+    ASSERT_TRUE(Click("PlayButton"));
+    ASSERT_NO_FATAL_FAILURE(PlayUntilPushes(2));
+    EXPECT_EQ(Find("AIStatus")->FindDeep("Name")->GetComponent<engine::Text>()->text,
+              MatchManager::Instance().GetOpponentInfos()[0].Name);
+    ExpectUsable(Canvas());
+    Shot("tournament-table.png");
+}
+
+// The bracket from the tournament badge of the start screen, once the quarter-final is won.
+TEST_F(UiShotsTest, TournamentBracket) {
+    ASSERT_NO_FATAL_FAILURE(Start(11));
+    Data().SetIntValue(ZembrikGames::GameDataManager::DataKey::PlayerMatchStatus, MatchManager::StatusSemiFinal);
+    ASSERT_NO_FATAL_FAILURE(Start(12));
+    if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) ClickAt(close->screenRect.center());
+    ASSERT_TRUE(Click("TournamentButton"));
+    Seconds(0.3);
+    engine::GameObject* dialog = Find("MatchBoardDialog");
+    ASSERT_TRUE(dialog->activeInHierarchy());
+    auto* board = dialog->FindDeep("MatchBoard")->GetComponent<MatchBoard>();
+    const std::vector<MatchManager::OpponentInfo> opponents = MatchManager::Instance().GetOpponentInfos();
+    EXPECT_EQ(board->Texts8[0]->text, "YOU");
+    EXPECT_EQ(board->Texts8[7]->text, opponents[6].Name);
+    EXPECT_EQ(board->Texts4[1]->text, opponents[2].Name);
+    EXPECT_EQ(board->Texts2[0]->text, "?");
+    EXPECT_EQ(dialog->FindDeep("Stage")->GetComponent<engine::Text>()->text, "Semi-Final at LEVEL 20");
+    ExpectUsable(dialog);
+    Shot("tournament-bracket.png");
+    ASSERT_TRUE(Click(dialog->FindDeep("CloseButton")));
+    EXPECT_FALSE(dialog->activeInHierarchy());
+}
+
+TEST_F(UiShotsTest, TheRankRollsFromTheOldRankToTheNew) {
+    ASSERT_NO_FATAL_FAILURE(WinLevel(3));
+    const GameSceneData& run = GameSceneData::Instance();
+    EXPECT_EQ(run.OriginRank, 15000);
+    EXPECT_LT(run.NewRank, run.OriginRank);
+    auto* ladder = Find("RankRef")->GetComponent<RankManager>();
+    ASSERT_TRUE(RunUntil([ladder] { return ladder->Rolling(); }, 2.0, 0.05));
+    // Past the roll: the player's row reads the new rank, the no-thanks control has come.
+    ASSERT_TRUE(RunUntil([ladder] { return !ladder->Rolling(); }, 6.0, 0.05));
+    EXPECT_EQ(ladder->YourRankItem->TextInLeft->text, "# " + std::to_string(run.NewRank));
+    ASSERT_TRUE(RunUntil([this] { return Reachable("NoThanksForMultipleRewardCoins"); }, 3.0, 0.05));
+    EXPECT_TRUE(Reachable("MultipleCoinsButton"));
+    ExpectUsable(Find("GameFinishDialog"));
+    Shot("finish-dialog-rank.png");
+}
+
+TEST_F(UiShotsTest, ATournamentWinShowsTheStageReached) {
+    ASSERT_NO_FATAL_FAILURE(WinLevel(10));
+    EXPECT_EQ(Data().GetIntValue(ZembrikGames::GameDataManager::DataKey::PlayerMatchStatus), 1);
+    EXPECT_TRUE(Shown("Tournament"));
+    EXPECT_FALSE(Shown("RankRef"));
+    // The arrow has climbed from the quarter-final to the semi-final.
+    (void)RunUntil([] { return false; }, 1.0, 0.05);
+    ExpectUsable(Find("GameFinishDialog"));
+    Shot("finish-dialog-tournament.png");
 }
 
 }  // namespace

@@ -74,9 +74,17 @@ TEST_F(RankManagerTest, TheLadderRollsFromTheOldRankToTheNewBehindThePlayersRow)
     EXPECT_EQ(ladder_->YourRankItem->TextInRight->text, "YOU");
     // Only the window's rows show: the player's in the middle of ranks 28 to 32.
     EXPECT_EQ(SeenRows(), (std::vector<std::string>{"28", "29", "31", "32"}));
+    const auto centre = [this] {
+        return ladder_->YourRankItem->gameObject()->GetComponent<engine::RectTransform>()->CanvasRect().center();
+    };
+    const glm::vec2 before = centre();
+    const glm::vec2 window = ladder_->ItemContainer->gameObject()->parent()->GetComponent<engine::RectTransform>()->CanvasRect().center();
+    EXPECT_NEAR(before.y, window.y, 0.5f) << "the player's row starts in the middle of the window";
     RunSeconds(RankManager::RollDelay + 0.05);
     EXPECT_TRUE(ladder_->Rolling());
     EXPECT_NE(ladder_->YourRankItem->gameObject()->parent(), ladder_->ItemContainer->gameObject());
+    EXPECT_NEAR(centre().x, before.x, 0.5f);
+    EXPECT_NEAR(centre().y, before.y, 0.5f) << "the player's row stays where it was as the list rolls";
     RunSeconds(0.5 + 0.3 + 0.25 + 0.5 + 0.1);
     EXPECT_FALSE(ladder_->Rolling());
     EXPECT_EQ(ladder_->ItemContainer->anchoredPosition.y, -29.0f * RankManager::ItemHeight);
