@@ -8,6 +8,7 @@
 
 #include "../scenes/GameSceneFixture.h"
 #include "engine/SoundBank.h"
+#include "foundation/TimeUtil.h"
 #include "scenes/Autoplay.h"
 #include "ui/AudioManager.h"
 #include "ui/CompletedColumnDialog.h"
@@ -362,6 +363,59 @@ TEST_F(GameControllerTest, AnalyticsOfALostThenRetriedAndWonLevel) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0].mission, 2);
     EXPECT_EQ(Text(calls[0].params, "missionStartedType"), "new");
+}
+
+TEST_F(GameControllerTest, AFreshInstallDrawsTheTournamentAsItsFirstLevelWakesAndTheBadgeNamesItsLevel) {
+    Load(1);
+    EXPECT_EQ(Data().GetIntValue(DataKey::PlayerMatchStatus), 0);
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextMatchDay), 10);
+    Load(4);
+    engine::GameObject* badge = context_->scenes().activeScene()->root().FindDeep("TournamentButton");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->FindDeep("MatchDay")->GetComponent<engine::Text>()->text, "LEVEL 10");
+    EXPECT_EQ(badge->FindDeep("Title")->GetComponent<engine::Text>()->text, "Quarter");
+    // Level 10 is the quarter-final, at its stage's difficulty.
+    GameController& quarter = Load(10);
+    EXPECT_TRUE(GameSceneData::Instance().TournamentMode);
+    EXPECT_EQ(GameSceneData::Instance().TournamentModeStatus, 0);
+    EXPECT_EQ(quarter.Setup.WinControlFactor, 0.2f);
+    EXPECT_EQ(quarter.Setup.TileCount, glm::ivec2(7, 3));
+}
+
+TEST_F(GameControllerTest, AWinClimbsFromTheRankTheLevelStartedAtAfterTheDailyDrift) {
+    struct Row {
+        const char* what;
+        int level;
+        int storedRank;
+        int daysSinceRankDate;  // -1: never stored (a fresh install)
+        int originMin, originMax;  // inclusive
+    };
+    const Row rows[] = {
+        {"fresh install", 5, 15000, -1, 15000, 15000},
+        {"same day", 5, 3000, 0, 3000, 3000},
+        {"next day", 5, 3000, 1, 3500, 3999},
+        {"a tournament level neither drifts", 10, 3000, 1, 3000, 3000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Data().SetIntValue(DataKey::Rank, row.storedRank);
+        const int64_t day = 86'400'000;
+        Data().SetStringValue(DataKey::LastUpdateRankDate,
+                              row.daysSinceRankDate < 0
+                                  ? ""
+                                  : ZembrikGames::TimeUtil::FormatDate(ZembrikGames::TimeUtil::GetTimestamp() -
+                                                                       row.daysSinceRankDate * day));
+        StartScripted(row.level, [&] { HumanWinsWithTheNextPush(); });
+        TapColumn(1);
+        ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10.0));
+        const GameSceneData& run = GameSceneData::Instance();
+        EXPECT_GE(run.OriginRank, row.originMin);
+        EXPECT_LE(run.OriginRank, row.originMax);
+        // A 2 x 2 table climbs 8 to 16 times its four tiles.
+        EXPECT_GT(run.NewRank, run.OriginRank - 64);
+        EXPECT_LE(run.NewRank, run.OriginRank - 32);
+        EXPECT_EQ(Data().GetStringValue(DataKey::LastUpdateRankDate).empty(), false);
+    }
 }
 
 struct TournamentCase {
