@@ -450,5 +450,19 @@ TEST_F(UiShotsTest, ATournamentWinShowsTheStageReached) {
     Shot("finish-dialog-tournament.png");
 }
 
+TEST_F(UiShotsTest, TheNextSkinsProgressFollowsTheCoins) {
+    ASSERT_NO_FATAL_FAILURE(WinLevel(3));
+    ASSERT_TRUE(RunUntil([this] { return Reachable("NoThanksForMultipleRewardCoins"); }, 3.0, 0.05));
+    ASSERT_TRUE(Click("NoThanksForMultipleRewardCoins"));
+    ASSERT_TRUE(RunUntil([this] { return Shown("UnlockSkinLayer"); }, 3.0, 0.05));
+    EXPECT_FALSE(Shown("RankRef"));
+    // The bar has filled its quarter and the decline has come.
+    ASSERT_TRUE(RunUntil([this] { return Reachable("NoThanksForNewSkin"); }, 3.0, 0.05));
+    EXPECT_TRUE(Reachable("GetNowButton"));
+    EXPECT_EQ(Find("UnlockSkinLayer")->FindDeep("Percent")->GetComponent<engine::Text>()->text, "25%");
+    ExpectUsable(Find("GameFinishDialog"));
+    Shot("finish-dialog-skin.png");
+}
+
 }  // namespace
 }  // namespace apptest
