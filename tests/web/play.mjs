@@ -152,6 +152,15 @@ try {
     console.log('after the reload the game is on level 2: the progress survived');
   }
   await page.screenshot({path: path.join(shotDir, 'after-reload.png')});
+  // A mouse works as well as a finger: clicks answer what asks and start level 2.
+  for (;;) {
+    state = await waitFor(s => s.scene === 'Game' && (s.started || s.tap), 'something to click');
+    if (state.started) break;
+    const box = await canvasBox();
+    await page.mouse.click(box.x + state.tap.x, box.y + state.tap.y);
+    await sleep(400);
+  }
+  console.log('mouse clicks started level 2');
   fs.writeFileSync(path.join(shotDir, 'console-reload.txt'), lines.join('\n') + '\n');
 
   // A second tab does not start on the same saves while the first is open.
