@@ -25,6 +25,7 @@
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
+#include "progression/GameSkinManager.h"
 #include "match/rules/BoosterChoice.h"
 #include "progression/BufferButton.h"
 #include "services/GameAdsManager.h"
@@ -185,6 +186,8 @@ void Autoplay::EndLevel(const char* result) {
     line["pushes"] = game_->TotalPushCount() > 0 ? game_->TotalPushCount() - 1 : 0;
     line["game_seconds"] = Rounded(GameTime() - levelStart_, 10.0);
     if (settings_.boosters) line["boosters"] = boostersUsed_;
+    // On a level that laid a key: whether this attempt collected it.
+    if (game_->CurrentKey()) line["key"] = game_->CollectedTheKey();
     pendingLine_ = line.dump();
     pendingTournament_ = run.TournamentMode;
     ++endedLevels_;
@@ -196,6 +199,11 @@ void Autoplay::TakeStoredValues() {
     storedCoins_ = data.GetIntValue(DataKey::Currency);
     storedRank_ = data.GetIntValue(DataKey::Rank);
     storedStage_ = data.GetIntValue(DataKey::PlayerMatchStatus);
+    storedKeys_ = data.GetIntValue(DataKey::KeyCount);
+    const GameSkinManager& skins = GameSkinManager::Instance();
+    storedUnlockedSkins_ = static_cast<int>(skins.GetUnlockSkinIds().size());
+    storedValidSkins_ = 0;
+    for (const std::string& id : skins.SkinIds) storedValidSkins_ += skins.IsSkinValid(id) ? 1 : 0;
     storedTaken_ = true;
 }
 
@@ -209,6 +217,9 @@ void Autoplay::FlushLine() {
     line["coins"] = storedCoins_;
     line["rank"] = storedRank_;
     if (pendingTournament_) line["stage"] = storedStage_;
+    line["keys"] = storedKeys_;
+    line["skins_unlocked"] = storedUnlockedSkins_;
+    line["skins_owned"] = storedValidSkins_;
     lines_.push_back(line.dump());
     if (settings_.out) {
         std::fputs(lines_.back().c_str(), settings_.out);

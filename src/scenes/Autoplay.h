@@ -49,7 +49,9 @@ struct AutoplaySettings {
 // written when the next scene loads (the level's panels have paid by then), for example
 // {"level":3,"type":"Default","result":"Win","table":[4,4],"difficulty":0.4,"pushes":37,"game_seconds":61.2,
 //  "coins":410,"rank":14788}
-// with the stored coins and rank after the level, and on a tournament level "stage", the stored stage after it.
+// with the stored coins and rank after the level, and on a tournament level "stage", the stored stage after it;
+// "keys", "skins_unlocked" and "skins_owned" are the stored keys and skin counts after it, and "key" on a level
+// that laid a key says whether it was collected.
 // A level still running after stallPushes pushes is reported as "Stalled" and loaded again.
 class Autoplay {
 public:
@@ -117,6 +119,9 @@ private:
     int storedCoins_ = 0;
     int storedRank_ = 0;
     int storedStage_ = 0;
+    int storedKeys_ = 0;
+    int storedUnlockedSkins_ = 0;
+    int storedValidSkins_ = 0;
 };
 
 // Where a person taps to start the level (the tap-to-start layer, or the skins panel's Play button); nullopt

@@ -60,6 +60,7 @@ void DailyRewards::Show(int rewardDayIndex) {
         return;
     }
     gameObject()->SetActive(true);
+    ZembrikGames::Log::i(Joined("DailyRewards: day ", rewardDayIndex) + " of the calendar shown");
     RewardDayIndex = rewardDayIndex;
     GotReward = false;
     for (int day = 1; day <= static_cast<int>(Items.size()); ++day) {
@@ -79,6 +80,7 @@ void DailyRewards::OnClickCollect() {
     if (GotReward || RewardDayIndex < 1) return;
     GotReward = true;
     DailyRewardsCalendar::Grant(RewardDayIndex);
+    ZembrikGames::Log::i(Joined("DailyRewards: the gift of day ", RewardDayIndex) + " collected");
     AudioManager::Instance().OnGetCoins();
     SetAttention(RewardDayIndex, false);
     if (CollectButton) CollectButton->SetActive(false);

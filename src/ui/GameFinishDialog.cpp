@@ -408,10 +408,14 @@ void GameFinishDialog::NextLevel() {
     const int keys = run.KeyCount;
     switch (FirstRoute(run.CurrentLevelIndex, keys, data.GetIntValue(DataKey::NextVoxelArtIndex),
                        GameConfig::Instance())) {
+        // An introduction comes before a chest, but the keys won with this level are kept for the next one:
+        // the next table reads them back from the store, and a key left unstored would be lost.
         case Route::SortColorsIntro:
+            data.SetIntValue(DataKey::KeyCount, keys);
             ShowModeIntro(SortColorsChallengeDialog);
             return;
         case Route::CoinModeIntro:
+            data.SetIntValue(DataKey::KeyCount, keys);
             ShowModeIntro(CoinModeDialog);
             return;
         case Route::Chest:

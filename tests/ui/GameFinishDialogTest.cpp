@@ -275,6 +275,13 @@ TEST_F(GameFinishDialogTest, ThreeKeysOpenTheChestWithTheKeysStoredAsNoneAndTheC
     EXPECT_EQ(Data().GetIntValue(Key::KeyCount), 2);
     EXPECT_FALSE(chest_->gameObject()->activeSelf());
     EXPECT_EQ(published_, std::vector<std::string>{std::string(Events::ReloadGameScene)});
+
+    // Level 5 goes to the sort-colors introduction: its key is kept for the next level all the same.
+    Data().SetIntValue(Key::KeyCount, 1);
+    Open({.level = 5, .keys = 2});
+    Dialog().NextLevel();
+    EXPECT_EQ(Data().GetIntValue(Key::KeyCount), 2);
+    EXPECT_FALSE(chest_->gameObject()->activeSelf());
 }
 
 }  // namespace
