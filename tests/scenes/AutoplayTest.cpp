@@ -42,8 +42,11 @@ TEST_F(AutoplayTest, ThreeLevelsGiveThreeJsonLinesAndAdvanceTheNextLevel) {
         const nlohmann::ordered_json line = nlohmann::ordered_json::parse(text);
         std::vector<std::string> keys;
         for (const auto& item : line.items()) keys.push_back(item.key());
-        EXPECT_EQ(keys, (std::vector<std::string>{"level", "type", "result", "table", "difficulty", "pushes",
-                                                  "game_seconds", "coins", "rank"}));
+        // Level 3 lays a key: its line says whether the key was collected.
+        std::vector<std::string> expected{"level", "type", "result", "table", "difficulty", "pushes", "game_seconds"};
+        if (line["level"] == 3) expected.push_back("key");
+        for (const char* stored : {"coins", "rank", "keys", "skins_unlocked", "skins_owned"}) expected.push_back(stored);
+        EXPECT_EQ(keys, expected);
         EXPECT_EQ(line["level"], expectedLevel);
         EXPECT_EQ(line["type"], "Default");
         const std::string result = line["result"];
