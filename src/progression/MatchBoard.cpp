@@ -4,6 +4,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/Render.h"
 #include "foundation/GameDataManager.h"
 #include "progression/MatchManager.h"
 #include "ui/DialogStyle.h"
@@ -46,12 +47,20 @@ void MatchBoard::Refresh() {
     FillRound(Texts8, true, infos, {1, 2, 3, 4, 5, 6, 7});
     FillRound(Texts4, status > MatchManager::StatusQuarter, infos, {3, 5, 7});
     FillRound(Texts2, status >= MatchManager::StatusFinal, infos, {7});
+    for (size_t place = 0; place < Models8.size(); ++place) {
+        engine::Image* model = Models8[place];
+        if (!model) continue;
+        const bool opponent = place >= 1 && place <= infos.size();
+        model->gameObject()->SetActive(opponent);
+        if (opponent) model->sprite = engine::GetSprite("opponents/" + std::to_string(infos[place - 1].ModelIndex));
+    }
 }
 
 void MatchBoard::RemapReferences(const engine::CloneMap& map) {
     for (auto* list : {&Texts8, &Texts4, &Texts2}) {
         for (engine::Text*& text : *list) engine::RemapReference(text, map);
     }
+    for (engine::Image*& model : Models8) engine::RemapReference(model, map);
 }
 
 namespace {
@@ -76,14 +85,20 @@ engine::Image* Plain(engine::GameObject* parent, std::string name, vec2 size, ve
 
 // One round's column of places at x, and the lines that join each pair to the next round's place.
 std::vector<float> BuildRound(engine::GameObject* board, int round, const std::vector<float>& ys,
-                              std::vector<engine::Text*>& texts) {
+                              std::vector<engine::Text*>& texts, std::vector<engine::Image*>* models) {
     const float x = kColumnX[round];
     const float w = kBoxWidth[round];
     for (size_t i = 0; i < ys.size(); ++i) {
         engine::Image* box = Plain(board, "Place" + std::to_string(round) + "_" + std::to_string(i),
                                    vec2(w, kBoxHeight), vec2(x, ys[i]), kBoxColor, 30.0f);
-        texts.push_back(DialogStyle::Label(box->gameObject(), "Name", kUndecided, 36.0f, vec2(w - 20.0f, 80.0f), vec2(0.0f),
-                                           DialogStyle::Colors::Ink, true));
+        // With a model picture at its left, the name keeps to the rest of the box.
+        const float picture = models ? kBoxHeight - 24.0f : 0.0f;
+        texts.push_back(DialogStyle::Label(box->gameObject(), "Name", kUndecided, 36.0f, vec2(w - 20.0f - picture, 80.0f),
+                                           vec2(picture * 0.5f, 0.0f), DialogStyle::Colors::Ink, true));
+        if (models) {
+            models->push_back(DialogStyle::Icon(box->gameObject(), "Model", "star", picture,
+                                                vec2(-w * 0.5f + 10.0f + picture * 0.5f, 0.0f)));
+        }
     }
     std::vector<float> next;
     if (round == 2) return next;
@@ -129,9 +144,9 @@ engine::GameObject* BuildMatchBoardDialog(engine::GameObject* canvasParent) {
     auto* board = boardObject->AddComponent<MatchBoard>();
     std::vector<float> ys;
     for (int i = 0; i < 8; ++i) ys.push_back(kTopRow - kRowPitch * static_cast<float>(i) - 35.0f);
-    ys = BuildRound(boardObject, 0, ys, board->Texts8);
-    ys = BuildRound(boardObject, 1, ys, board->Texts4);
-    BuildRound(boardObject, 2, ys, board->Texts2);
+    ys = BuildRound(boardObject, 0, ys, board->Texts8, &board->Models8);
+    ys = BuildRound(boardObject, 1, ys, board->Texts4, nullptr);
+    BuildRound(boardObject, 2, ys, board->Texts2, nullptr);
     DialogStyle::Icon(boardObject, "Trophy", "trophy", 150.0f, vec2(kColumnX[2], -35.0f));
     auto* caption = root->AddComponent<MatchBoardCaption>();
     caption->Board = board;

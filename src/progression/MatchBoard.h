@@ -5,6 +5,7 @@
 
 namespace engine {
 class GameObject;
+class Image;
 class Text;
 }  // namespace engine
 
@@ -18,6 +19,8 @@ public:
     std::vector<engine::Text*> Texts4;
     // The player and the opponent of slot 7.
     std::vector<engine::Text*> Texts2;
+    // Beside each quarter-final place, the opponent's model picture; none beside the player's.
+    std::vector<engine::Image*> Models8;
 
     // Fills the places from the stored bracket.
     void Refresh();

@@ -60,6 +60,10 @@ TEST_F(MatchBoardTest, LaterRoundsShowQuestionMarksUntilThePlayerHasReachedThem)
         EXPECT_EQ(board->Texts8[0]->color, (glm::vec4{1.0f, 0.0f, 0.0f, 1.0f}));
         EXPECT_EQ(Texts(board->Texts4), row.four);
         EXPECT_EQ(Texts(board->Texts2), row.two);
+        // Each opponent of the quarter-finals shows its model; the player's place shows none.
+        ASSERT_EQ(board->Models8.size(), 8u);
+        EXPECT_FALSE(board->Models8[0]->gameObject()->activeSelf());
+        for (size_t place = 1; place < 8; ++place) EXPECT_TRUE(board->Models8[place]->gameObject()->activeSelf());
     }
     EXPECT_TRUE(Shown(dialog_, "CloseButton"));
     Control(dialog_, "CloseButton")->Click();
