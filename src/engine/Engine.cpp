@@ -13,10 +13,14 @@
 namespace engine {
 
 bool Engine::RunFrame() {
+    if (quitRequested_) return false;
     Context& ctx = context_;
     Input& input = ctx.input();
     input.BeginFrame();
-    if (!platform_.PollEvents(input)) return false;
+    if (!platform_.PollEvents(input)) {
+        quitRequested_ = true;
+        return false;
+    }
     if (beforeUpdate) beforeUpdate();
 
     Time& time = ctx.time();

@@ -18,12 +18,16 @@ public:
     // Runs frames until quit, until maxFrames (when > 0) or until stop() says so.
     void Run(int64_t maxFrames, const std::function<bool()>& stop = {});
 
+    // Whether the platform asked to quit (a close request); the loop runs no further frame after it.
+    bool quitRequested() const { return quitRequested_; }
+
     // Called after the platform's input, before the frame's updates (scripted players add touches here).
     std::function<void()> beforeUpdate;
 
 private:
     Context& context_;
     Platform& platform_;
+    bool quitRequested_ = false;
 };
 
 }  // namespace engine

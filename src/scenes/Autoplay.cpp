@@ -375,6 +375,10 @@ int RunAutoplay(engine::Engine& loop, const AutoplaySettings& settings) {
     player.Install(loop);
     loop.Run(settings.maxFrames, [&player] { return player.Done(); });
     loop.beforeUpdate = nullptr;
+    if (loop.quitRequested()) {
+        engine::Log::Info("Autoplay: the window was closed after " + std::to_string(player.EndedLevels()) + " levels");
+        return 0;
+    }
     if (settings.levels > 0 && !player.Done()) {
         engine::Log::Error("Autoplay: the frame limit came after " + std::to_string(player.EndedLevels()) + " of " +
                            std::to_string(settings.levels) + " levels");

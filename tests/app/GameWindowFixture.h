@@ -125,6 +125,7 @@ protected:
         loop_.reset();
         context_.reset();
         FlushSdlEvents();
+        window_->ClearQuitRequest();
         context_ = std::make_unique<engine::Context>();
         auto clock = std::make_unique<engine::VirtualClock>(kStartMs);
         clock_ = clock.get();
