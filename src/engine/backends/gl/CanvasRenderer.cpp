@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Context.h"
 #include "engine/GameObject.h"
@@ -75,7 +76,22 @@ void CanvasRenderer::Collect(GameObject& object) {
 
 int CanvasRenderer::Render(Context& context, int width, int height, const SpriteAtlas& sprites, TextTextureCache& texts,
                            GLuint whiteArray, GLuint whiteTexture, std::int64_t frame) {
-    drawCalls_ = 0;
+    Gather(context, sprites, texts, frame);
+    return Draw(width, height, whiteArray, whiteTexture);
+}
+
+bool CanvasRenderer::Changed() const {
+    if (instances_.size() != shownInstances_.size() || instanceTextures_ != shownTextures_) return true;
+    return !instances_.empty() &&
+           std::memcmp(instances_.data(), shownInstances_.data(), instances_.size() * sizeof(Instance)) != 0;
+}
+
+void CanvasRenderer::KeepFrame() {
+    shownInstances_.assign(instances_.begin(), instances_.end());
+    shownTextures_.assign(instanceTextures_.begin(), instanceTextures_.end());
+}
+
+void CanvasRenderer::Gather(Context& context, const SpriteAtlas& sprites, TextTextureCache& texts, std::int64_t frame) {
     sprites_ = &sprites;
     texts_ = &texts;
     frame_ = frame;
@@ -102,6 +118,10 @@ int CanvasRenderer::Render(Context& context, int width, int height, const Sprite
         canvasRect_ = Rect{glm::vec2(0.0f), entry.canvas->CanvasSize()};
         Walk(*entry.canvas->gameObject(), canvasRect_, Affine{}, 1.0f, true);
     }
+}
+
+int CanvasRenderer::Draw(int width, int height, GLuint whiteArray, GLuint whiteTexture) {
+    drawCalls_ = 0;
     if (instances_.empty()) return 0;
 
     glDisable(GL_DEPTH_TEST);
@@ -111,7 +131,7 @@ int CanvasRenderer::Render(Context& context, int width, int height, const Sprite
     program_.Use();
     glUniform2f(screenUniform_, static_cast<float>(width), static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, sprites.texture() != 0 ? sprites.texture() : whiteArray);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, sprites_->texture() != 0 ? sprites_->texture() : whiteArray);
     Flush(whiteTexture);
     return drawCalls_;
 }

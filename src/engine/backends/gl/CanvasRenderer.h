@@ -39,6 +39,14 @@ public:
     // Draws onto the bound framebuffer of the given pixel size; returns the number of draw calls.
     int Render(Context& context, int width, int height, const SpriteAtlas& sprites, TextTextureCache& texts,
                GLuint whiteArray, GLuint whiteTexture, std::int64_t frame);
+    // The CPU half of Render: walks the canvases into this frame's instances, touching no GL state.
+    void Gather(Context& context, const SpriteAtlas& sprites, TextTextureCache& texts, std::int64_t frame);
+    // The GL half of Render: draws what Gather collected; returns the number of draw calls.
+    int Draw(int width, int height, GLuint whiteArray, GLuint whiteTexture);
+    // Whether this frame's instances differ from those kept by the last KeepFrame.
+    bool Changed() const;
+    // Keeps a copy of this frame's instances: the picture now on screen, for Changed.
+    void KeepFrame();
 
     struct Instance {
         glm::vec4 originAxisX;
@@ -73,6 +81,8 @@ private:
     std::vector<Entry> canvases_;
     std::vector<Instance> instances_;
     std::vector<GLuint> instanceTextures_;  // the text texture of each instance, 0 when it needs none
+    std::vector<Instance> shownInstances_;  // what the picture on screen was drawn from
+    std::vector<GLuint> shownTextures_;
 
     // Per-frame drawing state.
     const SpriteAtlas* sprites_ = nullptr;

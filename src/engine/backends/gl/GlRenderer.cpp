@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -312,7 +313,7 @@ void GlRenderer::Gather(GameObject& object, const glm::mat4& parentWorld) {
     for (const auto& child : object.children()) Gather(*child, world);
 }
 
-void GlRenderer::Upload() {
+void GlRenderer::Stage() {
     staging_.clear();
     for (int k = 0; k < kKinds; ++k) {
         const auto& v = opaque_[static_cast<size_t>(k)];
@@ -327,11 +328,33 @@ void GlRenderer::Upload() {
     textFirst_ = static_cast<GLsizei>(staging_.size());
     staging_.insert(staging_.end(), textInstances_.begin(), textInstances_.end());
     instanceCount_ = static_cast<int>(staging_.size());
+    textTextures_.clear();
+    for (const TextDraw& draw : textDraws_) textTextures_.push_back(draw.texture);
+}
+
+void GlRenderer::Upload() {
     if (staging_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     if (staging_.size() > instanceCapacity_) instanceCapacity_ = std::max<size_t>(staging_.size() + staging_.size() / 2, 512);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)), staging_.data());
+}
+
+bool GlRenderer::FrameChanged(const FrameHeader& header) const {
+    if (!shownValid_ || !(header == shownHeader_) || staging_.size() != shownStaging_.size() ||
+        textTextures_ != shownTextTextures_ || canvas_.Changed()) {
+        return true;
+    }
+    // Whole instances compared bit for bit: every drawn value (matrix, colour, picture, rounding) is in them.
+    return !staging_.empty() && std::memcmp(staging_.data(), shownStaging_.data(), staging_.size() * sizeof(Instance)) != 0;
+}
+
+void GlRenderer::KeepFrame(const FrameHeader& header) {
+    shownValid_ = true;
+    shownHeader_ = header;
+    shownStaging_.assign(staging_.begin(), staging_.end());
+    shownTextTextures_.assign(textTextures_.begin(), textTextures_.end());
+    canvas_.KeepFrame();
 }
 
 void GlRenderer::SetInstancePointers(const MeshBuffers& mesh, GLsizei firstInstance) const {
@@ -479,46 +502,64 @@ void GlRenderer::Render3D(const Camera& camera, int width, int height) {
     glBindVertexArray(0);
 }
 
-void GlRenderer::Render(Context& context, int width, int height) {
+bool GlRenderer::Render(Context& context, int width, int height) {
     PrepareArt(context);
     SpriteRegistry& registry = context.Service<SpriteRegistry>();
     if (sprites_.registry() && sprites_.registry() != &registry) sprites_.Register(registry);
     ++frameIndex_;
     drawCalls_ = 0;
-    std::string error;
-    if (!frame_.Resize(width, height, settings_.samples, &error)) {
-        Log::Error("GlRenderer: " + error);
-        return;
-    }
     for (auto& v : opaque_) v.clear();
     for (auto& v : blended_) v.clear();
     textInstances_.clear();
     textDraws_.clear();
     light_ = nullptr;
 
+    // Gathered first, drawn after: a frame that would draw the same picture as the last is not drawn.
     Camera* camera = Camera::main();
-    frame_.BindForDrawing();
-    const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0.1f, 0.1f, 0.15f, 1.0f);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+    FrameHeader header;
+    header.width = width;
+    header.height = height;
+    header.background = camera ? camera->backgroundColor : glm::vec4(0.1f, 0.1f, 0.15f, 1.0f);
     if (camera) {
         viewRotation_ = glm::mat4_cast(camera->transform().rotation());
         SceneManager& scenes = context.scenes();
         if (Scene* active = scenes.activeScene()) Gather(active->root(), glm::mat4(1.0f));
         Gather(scenes.persistentScene().root(), glm::mat4(1.0f));
+        header.hasCamera = 1;
+        header.viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
+        header.pixelRect = camera->PixelRect();
+        if (light_) {
+            header.lightDir = glm::vec4(light_->direction, light_->ambient);
+            header.lightColor = glm::vec4(light_->color, 1.0f);
+        }
+    }
+    Stage();
+    header.textDraws = static_cast<int>(textDraws_.size());
+    if (texts_) canvas_.Gather(context, sprites_, *texts_, frameIndex_);
+    if (texts_) texts_->Evict(frameIndex_, kTextIdleFrames);
+    if (settings_.onlyChanges && !FrameChanged(header)) return false;
+
+    std::string error;
+    if (!frame_.Resize(width, height, settings_.samples, &error)) {
+        Log::Error("GlRenderer: " + error);
+        shownValid_ = false;
+        return false;
+    }
+    frame_.BindForDrawing();
+    const glm::vec4 bg = header.background;
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera) {
         Upload();
         Render3D(*camera, width, height);
     }
-
     frame_.BindForDrawing();
-    if (texts_) {
-        drawCalls_ += canvas_.Render(context, width, height, sprites_, *texts_, whiteArray_, whiteTexture_, frameIndex_);
-        texts_->Evict(frameIndex_, kTextIdleFrames);
-    }
+    if (texts_) drawCalls_ += canvas_.Draw(width, height, whiteArray_, whiteTexture_);
     frame_.Resolve();
+    if (settings_.onlyChanges) KeepFrame(header);
+    return true;
 }
 
 void GlRenderer::Present(int windowWidth, int windowHeight) { frame_.PresentToWindow(windowWidth, windowHeight); }

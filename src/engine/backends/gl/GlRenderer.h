@@ -39,6 +39,8 @@ public:
         int shadowMapSize = 1024;  // 0: no shadows
         std::string artTablePath;  // empty: the context's ArtCatalog if it has one, else assets' tile_art.json
         std::vector<std::string> fontDirs;
+        // Frames whose picture equals the last drawn one are not drawn again (Render returns false).
+        bool onlyChanges = false;
     };
 
     explicit GlRenderer(Settings settings);
@@ -50,8 +52,11 @@ public:
     bool Init(std::string* error);
     // Builds the sprite atlas from the art table and opens the fonts (once; later calls do nothing).
     void PrepareArt(Context& context);
-    // Draws one frame of the context's scenes into the off-screen frame of the given pixel size.
-    void Render(Context& context, int width, int height);
+    // Draws one frame of the context's scenes into the off-screen frame of the given pixel size; false when
+    // `onlyChanges` is set and the frame would look exactly like the one already drawn (the frame keeps it).
+    bool Render(Context& context, int width, int height);
+    // Makes the next Render draw even when nothing changed (after the picture on screen was lost).
+    void Invalidate() { shownValid_ = false; }
     // Copies the last frame to the window's framebuffer.
     void Present(int windowWidth, int windowHeight);
     // The last frame, rows top first.
@@ -97,7 +102,19 @@ private:
     void AddText(const TextMesh& text, const glm::mat4& world);
     void AddParticles(const ParticleSystem& particles);
     void FillRegion(Sprite sprite, Instance& instance) const;
+    // Orders this frame's 3D instances into the staging buffer (no GL calls).
+    void Stage();
     void Upload();
+    // What a frame is drawn from besides its instances: comparing it tells whether the picture changed.
+    struct FrameHeader {
+        glm::mat4 viewProj{1.0f};
+        glm::vec4 pixelRect{0.0f}, background{0.0f}, lightDir{0.0f}, lightColor{0.0f};
+        int width = 0, height = 0;
+        int hasCamera = 0, textDraws = 0;
+        bool operator==(const FrameHeader&) const = default;
+    };
+    bool FrameChanged(const FrameHeader& header) const;
+    void KeepFrame(const FrameHeader& header);
     void SetInstancePointers(const MeshBuffers& mesh, GLsizei firstInstance) const;
     void DrawRange(MeshKind kind, const Range& range);
     void DrawRange(const MeshBuffers& mesh, const Range& range);
@@ -137,6 +154,13 @@ private:
     glm::mat4 viewRotation_{1.0f};
     glm::mat4 lightViewProj_{1.0f};
     bool shadowsDrawn_ = false;
+
+    // The last drawn frame, for onlyChanges.
+    bool shownValid_ = false;
+    FrameHeader shownHeader_;
+    std::vector<Instance> shownStaging_;
+    std::vector<GLuint> shownTextTextures_;
+    std::vector<GLuint> textTextures_;
 
     std::int64_t frameIndex_ = 0;
     int drawCalls_ = 0;

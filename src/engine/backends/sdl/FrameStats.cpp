@@ -55,10 +55,16 @@ void FrameStats::BeginFrame() {
     inFrame_ = true;
 }
 
-void FrameStats::EndFrame(int drawCalls) {
+void FrameStats::EndFrame(int drawCalls, bool drawn) {
     if (!inFrame_) return;
     inFrame_ = false;
-    Record(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart_).count(), drawCalls);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart_).count();
+    if (drawn) {
+        Record(seconds, drawCalls);
+        return;
+    }
+    ++undrawnFrames_;
+    undrawnCpuMs_ += seconds * 1000.0;
 }
 
 void FrameStats::Record(double cpuSeconds, int drawCalls) {
@@ -78,17 +84,19 @@ FrameStats::Summary FrameStats::Summarize() const {
     s.drawCallsMax = drawCalls_.empty() ? 0 : *std::max_element(drawCalls_.begin(), drawCalls_.end());
     s.firstFrameSeconds = firstFrameSeconds_;
     s.peakRssKb = PeakRssKb();
+    s.undrawnFrames = undrawnFrames_;
+    s.undrawnCpuMeanMs = undrawnFrames_ > 0 ? undrawnCpuMs_ / static_cast<double>(undrawnFrames_) : 0.0;
     return s;
 }
 
 std::string FrameStats::Format() const {
     const Summary s = Summarize();
-    char line[320];
+    char line[400];
     std::snprintf(line, sizeof line,
                   "frames %zu | cpu ms median %.3f p99 %.3f max %.3f | draw calls median %d p99 %d max %d | "
-                  "first frame %.3f s | peak rss %.1f MB",
+                  "first frame %.3f s | peak rss %.1f MB | undrawn frames %zu, cpu ms mean %.3f",
                   s.frames, s.cpuMedianMs, s.cpuP99Ms, s.cpuMaxMs, s.drawCallsMedian, s.drawCallsP99, s.drawCallsMax,
-                  s.firstFrameSeconds, static_cast<double>(s.peakRssKb) / 1024.0);
+                  s.firstFrameSeconds, static_cast<double>(s.peakRssKb) / 1024.0, s.undrawnFrames, s.undrawnCpuMeanMs);
     return line;
 }
 

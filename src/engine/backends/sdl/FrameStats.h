@@ -17,14 +17,16 @@ public:
         int drawCallsMedian = 0, drawCallsP99 = 0, drawCallsMax = 0;
         double firstFrameSeconds = -1;  // -1 until a frame was recorded
         long peakRssKb = 0;
+        std::size_t undrawnFrames = 0;
+        double undrawnCpuMeanMs = 0;
     };
 
     explicit FrameStats(std::size_t expectedFrames = 1 << 15);
 
     // Marks the start of a frame's CPU work.
     void BeginFrame();
-    // Ends the frame begun by BeginFrame and records it.
-    void EndFrame(int drawCalls);
+    // Ends the frame begun by BeginFrame and records it; an undrawn frame (nothing changed) is only counted.
+    void EndFrame(int drawCalls, bool drawn = true);
     void Record(double cpuSeconds, int drawCalls);
 
     std::size_t frameCount() const { return cpuMs_.size(); }
@@ -41,6 +43,8 @@ private:
     std::vector<float> cpuMs_;
     std::vector<int> drawCalls_;
     double firstFrameSeconds_ = -1;
+    std::size_t undrawnFrames_ = 0;
+    double undrawnCpuMs_ = 0;
     std::chrono::steady_clock::time_point frameStart_{};
     bool inFrame_ = false;
 };

@@ -124,6 +124,7 @@ bool SdlPlatform::Open(std::string* error) {
     settings.shadowMapSize = options_.shadowMapSize;
     settings.artTablePath = options_.artTablePath;
     settings.fontDirs = options_.fontDirs;
+    settings.onlyChanges = options_.renderOnDemand;
     renderer_ = std::make_unique<GlRenderer>(settings);
     std::string rendererError;
     if (!renderer_->Init(&rendererError)) return fail("the renderer did not start: " + rendererError);
@@ -148,20 +149,28 @@ void SdlPlatform::WaitForFrameSlot() {
     Context* context = Context::TryCurrent();
     const int target = context ? context->time().targetFrameRate : 60;
     if (target <= 0) return;
-    // Vsync already paces a frame rate close to the display's; a limiter on top would halve it.
-    if (vsyncActive_ && target >= refreshRate_ * 9 / 10) return;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const std::uint64_t due = lastFrameCounter_ + static_cast<std::uint64_t>(frequency / target);
-    for (;;) {
-        const std::uint64_t now = SDL_GetPerformanceCounter();
-        if (now >= due) return;
-        const double remainingMs = static_cast<double>(due - now) * 1000.0 / frequency;
-        if (remainingMs > 2.0) {
-            SDL_Delay(static_cast<Uint32>(remainingMs - 1.0));
-        } else {
-            SDL_Delay(0);
-        }
+    // Vsync already paces a frame rate close to the display's (a limiter on top would halve it), but only
+    // frames that swap: an undrawn frame or a hidden window would spin without the limiter.
+    if (vsyncActive_ && swappedLast_ && !hidden_ && target >= refreshRate_ * 9 / 10) {
+        nextDue_ = 0;
+        return;
     }
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto period = static_cast<std::uint64_t>(frequency / target);
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    // Slots on a fixed timeline, so a sleep that overshoots by a fraction of a millisecond does not add up;
+    // a loop that fell a whole frame behind starts the timeline afresh.
+    if (nextDue_ == 0 || now >= nextDue_ + period) {
+        nextDue_ = now + period;
+        return;
+    }
+    while (now < nextDue_) {
+        // Rounded up: never a busy wait on the last fraction of a millisecond.
+        const double remainingMs = static_cast<double>(nextDue_ - now) * 1000.0 / frequency;
+        SDL_Delay(static_cast<Uint32>(std::ceil(remainingMs)));
+        now = SDL_GetPerformanceCounter();
+    }
+    nextDue_ += period;
 }
 
 void SdlPlatform::CheckVsyncPacing(std::uint64_t now) {
@@ -180,7 +189,37 @@ void SdlPlatform::CheckVsyncPacing(std::uint64_t now) {
     }
 }
 
+void SdlPlatform::RefreshHidden() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    const bool hidden = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    if (!hidden_) presentPending_ = true;
+    Log::Info(hidden_ ? "SdlPlatform: the window is hidden; nothing is drawn until it shows again"
+                      : "SdlPlatform: the window shows again");
+}
+
+void SdlPlatform::NoteWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            RefreshSizes();
+            presentPending_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            presentPending_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
 bool SdlPlatform::PollEvents(Input& input) {
+    // A close request ends the game at once, whatever was on screen; asked again, the answer stays.
+    if (quitRequested_) return false;
     WaitForFrameSlot();
     const std::uint64_t now = SDL_GetPerformanceCounter();
     CheckVsyncPacing(now);
@@ -192,29 +231,40 @@ bool SdlPlatform::PollEvents(Input& input) {
 
     RefreshSizes();
     input_->BeginFrame(input);
-    bool keepRunning = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                              event.window.event == SDL_WINDOWEVENT_RESIZED)) {
-            RefreshSizes();
+        if (event.type == SDL_WINDOWEVENT) NoteWindowEvent(event.window);
+        if (!input_->Handle(event, input) && !quitRequested_) {
+            quitRequested_ = true;
+            Log::Info("SdlPlatform: close requested; quitting");
         }
-        if (!input_->Handle(event, input)) keepRunning = false;
     }
+    RefreshHidden();
     const glm::vec2 size(static_cast<float>(drawableWidth_), static_cast<float>(drawableHeight_));
     input.screenSize = size;
     input.safeArea = glm::vec4(0.0f, 0.0f, size.x, size.y);
-    return keepRunning;
+    return !quitRequested_;
 }
 
 double SdlPlatform::FrameDelta() { return pendingDelta_; }
 
 void SdlPlatform::Render(Context& context) {
-    renderer_->Render(context, drawableWidth_, drawableHeight_);
-    renderer_->Present(drawableWidth_, drawableHeight_);
-    if (options_.bench) stats_.EndFrame(renderer_->drawCalls());
-    SDL_GL_SwapWindow(window_);
-    rendered_ = true;
+    swappedLast_ = false;
+    // A hidden or minimised window shows nothing, so nothing is drawn for it.
+    const bool drawn = !hidden_ && renderer_->Render(context, drawableWidth_, drawableHeight_);
+    if (drawn || (presentPending_ && rendered_ && !hidden_)) {
+        renderer_->Present(drawableWidth_, drawableHeight_);
+        SDL_GL_SwapWindow(window_);
+        swappedLast_ = true;
+        presentPending_ = false;
+    }
+    if (drawn) {
+        rendered_ = true;
+        ++drawnFrames_;
+    } else {
+        ++undrawnFrames_;
+    }
+    if (options_.bench) stats_.EndFrame(drawn ? renderer_->drawCalls() : 0, drawn);
 }
 
 int SdlPlatform::lastDrawCalls() const { return renderer_ ? renderer_->drawCalls() : 0; }

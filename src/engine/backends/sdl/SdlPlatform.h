@@ -10,6 +10,7 @@
 #include "engine/backends/sdl/FrameStats.h"
 
 struct SDL_Window;
+struct SDL_WindowEvent;
 
 namespace engine {
 
@@ -26,6 +27,8 @@ struct SdlPlatformOptions {
     int msaaSamples = 4;
     bool preferGles = false;   // ask for OpenGL ES 3.0 before OpenGL 3.3 core
     int shadowMapSize = 1024;  // 0: no shadows
+    // A frame that would look like the last drawn one is not drawn or swapped; the picture stays.
+    bool renderOnDemand = true;
     std::string artTablePath;  // empty: the context's ArtCatalog if it has one, else assets' tile_art.json
     std::vector<std::string> fontDirs;
 };
@@ -60,6 +63,17 @@ public:
     int lastDrawCalls() const;
     bool gles() const { return gles_; }
     bool vsyncActive() const { return vsyncActive_; }
+    // Whether a close request (window close, SDL_QUIT, SIGTERM) arrived; every later PollEvents says quit.
+    bool quitRequested() const { return quitRequested_; }
+    // Forgets a close request, for a window that serves another run in the same process (tests).
+    void ClearQuitRequest() { quitRequested_ = false; }
+    // Whether the last Render drew and swapped a new picture.
+    bool lastFrameDrawn() const { return swappedLast_; }
+    // Whether the window is hidden or minimised (nothing is drawn then).
+    bool windowHidden() const { return hidden_; }
+    // Frames drawn and frames left undrawn (nothing changed, or the window hidden) since the window opened.
+    std::int64_t drawnFrames() const { return drawnFrames_; }
+    std::int64_t undrawnFrames() const { return undrawnFrames_; }
     FrameStats& stats() { return stats_; }
     const GlRenderer& renderer() const { return *renderer_; }
     const SdlPlatformOptions& options() const { return options_; }
@@ -70,6 +84,9 @@ private:
     void RefreshSizes();
     void WaitForFrameSlot();
     void CheckVsyncPacing(std::uint64_t now);
+    // Notes window events that change what must be drawn (shown, hidden, uncovered, resized).
+    void NoteWindowEvent(const SDL_WindowEvent& event);
+    void RefreshHidden();
 
     SdlPlatformOptions options_;
     SDL_Window* window_ = nullptr;
@@ -86,6 +103,12 @@ private:
     int pacedFrames_ = 0;
     std::uint64_t firstFrameCounter_ = 0;
     double pendingDelta_ = 0.0;
+    std::uint64_t nextDue_ = 0;  // when the frame limiter lets the next frame start
+    bool quitRequested_ = false;
+    bool hidden_ = false;
+    bool swappedLast_ = false;
+    bool presentPending_ = true;  // the window lost its picture: show the kept frame again
+    std::int64_t drawnFrames_ = 0, undrawnFrames_ = 0;
     FrameStats stats_;
 };
 
