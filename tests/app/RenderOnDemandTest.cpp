@@ -20,9 +20,9 @@ protected:
 };
 
 TEST_F(RenderOnDemandTest, AStillScreenIsDrawnOnceAndAChangeDrawsAgain) {
-    for (int level : {1, 2}) {
-        SCOPED_TRACE(level);
-        ASSERT_NO_FATAL_FAILURE(Start(level));
+    // Level 1's start screen has nothing that moves (later ones may open a dialog with a bobbing cell).
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(1));
         Settle();
         engine::FrameImage before;
         ASSERT_TRUE(window_->ReadPixels(before));
