@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <unordered_set>
 
 #include "engine/Log.h"
 #include "engine/PreferencesStore.h"
@@ -48,6 +49,11 @@ bool CutToCharacters(std::string& text, std::size_t maxChars) {
     return false;
 }
 
+// The keys whose out-of-range stored value was logged: one line per key and process.
+struct ClampedKeys {
+    std::unordered_set<std::string, GameDataManager::KeyHash, std::equal_to<>> keys;
+};
+
 struct NameListState {
     bool loaded = false;
     bool hasName = false;
@@ -90,6 +96,47 @@ const GameDataManager::DefaultsTable& GameDataManager::DataKey::Defaults() {
     return table;
 }
 
+const GameDataManager::RangesTable& GameDataManager::DataKey::Ranges() {
+    static const RangesTable table = [] {
+        constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+        RangesTable t;
+        t.emplace(NextLevel, IntRange{1, MaxLevel});
+        t.emplace(NextSortColorsLevel, IntRange{1, MaxLevel});
+        t.emplace(ChallengeBeginLevel, IntRange{1, MaxLevel});
+        t.emplace(Currency, IntRange{0, kMax});
+        t.emplace(VoxelBlock, IntRange{0, kMax});
+        t.emplace(Rank, IntRange{1, kMax});
+        t.emplace(UnlockingSkinFinishLevels, IntRange{-1, kMax});
+        t.emplace(ChallengeTimer, IntRange{-1, kMax});
+        t.emplace(NextVoxelArtIndex, IntRange{0, 1000});
+        t.emplace(FinishedVoxelArtStep, IntRange{0, kMax});
+        t.emplace(PlayerMatchStatus, IntRange{-1, 3});
+        t.emplace(NextMatchDay, IntRange{-1, MaxLevel + 10});
+        t.emplace(ChampionCount, IntRange{0, kMax});
+        t.emplace(KeyCount, IntRange{0, 999});
+        t.emplace(ChallengeCompletedCount, IntRange{0, kMax});
+        t.emplace(RaceBeginTime, IntRange{-1, kMax});
+        t.emplace(RaceBeginLevel, IntRange{0, MaxLevel});
+        t.emplace(LastIAPPopupShowTime, IntRange{0, kMax});
+        t.emplace(LastIAPPopupShowLevel, IntRange{0, MaxLevel});
+        t.emplace(IAPPopupShowCount, IntRange{0, kMax});
+        t.emplace(SkinUnlockWayPre, IntRange{0, 2});
+        t.emplace(UsedBufferCountPre, IntRange{0, kMax});
+        t.emplace(BufferCountPre, IntRange{0, kMax});
+        return t;
+    }();
+    return table;
+}
+
+const GameDataManager::IntRange* GameDataManager::RangeOf(std::string_view key) {
+    const RangesTable& ranges = DataKey::Ranges();
+    if (const auto it = ranges.find(key); it != ranges.end()) return &it->second;
+    for (const std::string_view prefix : {DataKey::SkinUnlockWayPre, DataKey::UsedBufferCountPre, DataKey::BufferCountPre}) {
+        if (key.size() > prefix.size() && key.starts_with(prefix)) return &ranges.find(prefix)->second;
+    }
+    return nullptr;
+}
+
 std::string GameDataManager::ItemKey(std::string_view prefix, std::string_view itemId) {
     std::string key;
     key.reserve(prefix.size() + itemId.size());
@@ -119,7 +166,31 @@ void GameDataManager::SetIntValue(std::string_view key, int32_t value) { Store()
 
 int32_t GameDataManager::GetIntValue(std::string_view key, int32_t defaultValue) const {
     int32_t value = defaultValue;
-    return Store().GetInt(key, &value) ? value : defaultValue;
+    if (!Store().GetInt(key, &value)) return defaultValue;
+    const IntRange* range = RangeOf(key);
+    if (!range || (value >= range->min && value <= range->max)) return value;
+    const int32_t clamped = std::clamp(value, range->min, range->max);
+    auto& logged = engine::Context::Current().Service<ClampedKeys>().keys;
+    if (logged.find(key) == logged.end()) {
+        logged.emplace(key);
+        engine::Log::Error("GameDataManager: the stored \"" + std::string(key) + "\" is " + std::to_string(value) +
+                           ", outside " + std::to_string(range->min) + " to " + std::to_string(range->max) +
+                           "; read as " + std::to_string(clamped));
+    }
+    return clamped;
+}
+
+int32_t GameDataManager::AddIntSaturating(std::string_view key, int64_t delta) {
+    const int64_t sum = int64_t{GetIntValue(key)} + delta;
+    SetIntClamped(key, sum);
+    return GetIntValue(key);
+}
+
+void GameDataManager::SetIntClamped(std::string_view key, int64_t value) {
+    const IntRange* range = RangeOf(key);
+    const int64_t low = range ? range->min : std::numeric_limits<int32_t>::min();
+    const int64_t high = range ? range->max : std::numeric_limits<int32_t>::max();
+    SetIntValue(key, static_cast<int32_t>(std::clamp(value, low, high)));
 }
 
 int32_t GameDataManager::GetIntValue(std::string_view key) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,8 +25,22 @@ public:
     };
     using DefaultsTable = std::unordered_map<std::string, DefaultValue, KeyHash, std::equal_to<>>;
 
+    // The sound range of a stored integer: what a healthy game can have written there.
+    struct IntRange {
+        int32_t min = std::numeric_limits<int32_t>::min();
+        int32_t max = std::numeric_limits<int32_t>::max();
+    };
+    using RangesTable = std::unordered_map<std::string, IntRange, KeyHash, std::equal_to<>>;
+
     // The key catalog. A constant ending in "Pre-" (or "Pre") is a prefix: the full key is the prefix
     // followed directly by the item's id (ItemKey).
+    //
+    // Every stored integer counter, time and index has its sound range in Ranges() (a prefix's range
+    // holds for all its per-item keys). A stored value outside it (a damaged or hand-edited store) is
+    // read clamped into it, with one log line per key; the stored value itself is left alone until
+    // the game writes the key. Counters move only through AddIntSaturating, and values worked out
+    // from others (the next level, the next match day) are written through SetIntClamped, so no
+    // addition ever wraps. A new integer key gets its row in Ranges() and the same two helpers.
     struct DataKey {
         static constexpr std::string_view NextLevel = "GameDataManager.NextLevel";
         static constexpr std::string_view NextSortColorsLevel = "GameDataManager.NextSortColorsLevel";
@@ -67,6 +82,10 @@ public:
 
         // The defaults of the catalog, built once.
         static const DefaultsTable& Defaults();
+        // The sound range of each integer key or prefix, built once.
+        static const RangesTable& Ranges();
+        // The highest level index of any level type that the store keeps.
+        static constexpr int32_t MaxLevel = 1'000'000;
     };
 
     // The prefix followed directly by the item's id ("GameDataManager.SkinStatusPre-" + "7").
@@ -86,6 +105,14 @@ public:
     void Init(DefaultsTable defaults);
 
     void SetIntValue(std::string_view key, int32_t value);
+    // Adds delta to the stored integer (read within its range), saturating at the key's range (or at
+    // the 32-bit limits for a key without one); writes and returns the new value.
+    int32_t AddIntSaturating(std::string_view key, int64_t delta);
+    // Writes value clamped into the key's range (or the 32-bit limits): for values worked out from
+    // others, such as the current level + 1.
+    void SetIntClamped(std::string_view key, int64_t value);
+    // The range of the key (its own row, else its prefix's), or nullptr.
+    static const IntRange* RangeOf(std::string_view key);
     // The stored integer, or the default when the key was never written (or holds a text).
     int32_t GetIntValue(std::string_view key, int32_t defaultValue) const;
     int32_t GetIntValue(std::string_view key) const;

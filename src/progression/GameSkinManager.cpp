@@ -154,7 +154,7 @@ int GameSkinManager::GetUnlockingSkinFinishLevels() const {
 }
 
 void GameSkinManager::AddUnlockingSkinFinishLevels(int n) {
-    GameDataManager::Instance().SetIntValue(DataKey::UnlockingSkinFinishLevels, GetUnlockingSkinFinishLevels() + n);
+    GameDataManager::Instance().AddIntSaturating(DataKey::UnlockingSkinFinishLevels, n);
 }
 
 int GameSkinManager::GetSkinPrice(std::string_view id) const { return id == "3" ? 500 : 1000; }

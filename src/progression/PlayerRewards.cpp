@@ -8,14 +8,12 @@ using ZembrikGames::GameDataManager;
 using DataKey = ZembrikGames::GameDataManager::DataKey;
 
 void PlayerRewards::AddCoins(int coins) {
-    GameDataManager& data = GameDataManager::Instance();
-    data.SetIntValue(DataKey::Currency, data.GetIntValue(DataKey::Currency) + coins);
+    GameDataManager::Instance().AddIntSaturating(DataKey::Currency, coins);
     EasyMessageSystem::EventManager::Instance().Notify(EasyMessageSystem::MessageSystemEvents::Game::UpdateCurrencyCount);
 }
 
 void PlayerRewards::AddBuffers(BufferType type, int count) {
-    GameDataManager::Instance().SetIntValue(GameDataManager::ItemKey(DataKey::BufferCountPre, type),
-                                            GetBufferCount(type) + count);
+    GameDataManager::Instance().AddIntSaturating(GameDataManager::ItemKey(DataKey::BufferCountPre, type), count);
 }
 
 int PlayerRewards::GetBufferCount(BufferType type) {

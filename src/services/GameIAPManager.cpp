@@ -59,11 +59,9 @@ void GameIAPManager::PayOut(const IAPItems::Contents& contents) {
     GameDataManager& data = GameDataManager::Instance();
     if (contents.coins == 0 && contents.turnOverColumnBoosters == 0 && contents.flipTilesBoosters == 0) return;
     using Key = GameDataManager::DataKey;
-    if (contents.coins != 0) data.SetIntValue(Key::Currency, data.GetIntValue(Key::Currency) + contents.coins);
+    if (contents.coins != 0) data.AddIntSaturating(Key::Currency, contents.coins);
     const auto addStock = [&](BufferType type, int32_t count) {
-        if (count == 0) return;
-        const std::string key = GameDataManager::ItemKey(Key::BufferCountPre, type);
-        data.SetIntValue(key, data.GetIntValue(key) + count);
+        if (count != 0) data.AddIntSaturating(GameDataManager::ItemKey(Key::BufferCountPre, type), count);
     };
     addStock(BufferType::TurnOverColumn, contents.turnOverColumnBoosters);
     addStock(BufferType::FlipTiles, contents.flipTilesBoosters);

@@ -43,9 +43,7 @@ void CompletedColumnDialog::NextPlayer() {
         closing_ = false;
         gameObject()->SetActive(false);
         if (RewardItem && RewardItem->activeSelf()) {
-            GameDataManager& data = GameDataManager::Instance();
-            data.SetIntValue(GameDataManager::DataKey::Currency,
-                             data.GetIntValue(GameDataManager::DataKey::Currency) + RewardCoins);
+            GameDataManager::Instance().AddIntSaturating(GameDataManager::DataKey::Currency, RewardCoins);
             EventManager::Instance().Notify(Events::UpdateCurrencyCount);
         }
         EventManager::Instance().Notify(Events::NextPlayer);

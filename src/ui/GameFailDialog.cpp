@@ -67,7 +67,8 @@ void GameFailDialog::OnClickSkip() {
         if (*alive) waitingForAdvert_ = false;
         if (!success) return;
         GameSceneData& run = GameSceneData::Instance();
-        GameDataManager::Instance().SetIntValue(GameDataManager::DataKey::NextLevel, run.CurrentLevelIndex + 1);
+        GameDataManager::Instance().SetIntClamped(GameDataManager::DataKey::NextLevel,
+                                                  int64_t{run.CurrentLevelIndex} + 1);
         GameAnalysis::Instance().OnLevelFinish(run.CurrentLevelIndex, run.RetryLevel);
         run.RetryLevel = false;
         EventManager::Instance().Notify(MessageSystemEvents::Game::ReloadGameScene);

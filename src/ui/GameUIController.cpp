@@ -250,7 +250,7 @@ bool GameUIController::ProcessNoAdsPopup() {
     session.evaluated = true;
     session.ProcessNoAdsPopupSessionTime = now;
     if (!due) return false;
-    data.SetIntValue(Key::IAPPopupShowCount, data.GetIntValue(Key::IAPPopupShowCount) + 1);
+    data.AddIntSaturating(Key::IAPPopupShowCount, 1);
     data.SetTimeValue(Key::LastIAPPopupShowTime, now);
     data.SetIntValue(Key::LastIAPPopupShowLevel, nextLevel);
     SetShown(StorePopup, true);

@@ -130,10 +130,83 @@ TEST_F(GameDataManagerTest, TimesPastTheStoredRangeAreClampedNotWrapped) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.seconds);
         const int errors = Errors();
-        data.SetTimeValue(Key::LastIAPPopupShowTime, row.seconds);
-        EXPECT_EQ(data.GetIntValue(Key::LastIAPPopupShowTime), row.stored);
+        // A key without a range of its own, so only the stored format's limits apply.
+        data.SetTimeValue("GameDataManager.SomeTime", row.seconds);
+        EXPECT_EQ(data.GetIntValue("GameDataManager.SomeTime"), row.stored);
         EXPECT_EQ(Errors(), errors + (row.logged ? 1 : 0));
     }
+}
+
+// A stored counter outside its sound range (a damaged or hand-edited store) reads clamped into it,
+// with one log line per key however often it is read; the stored value is left alone.
+TEST_F(GameDataManagerTest, StoredIntegersReadWithinTheirRange) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    const std::string hint = GameDataManager::ItemKey(Key::BufferCountPre, BufferType::Hint);
+    const std::string way = GameDataManager::ItemKey(Key::SkinUnlockWayPre, "5");
+    struct Row {
+        std::string key;
+        int32_t stored, read;
+    };
+    const Row rows[] = {
+        {std::string(Key::NextLevel), 0, 1},
+        {std::string(Key::NextLevel), -7, 1},
+        {std::string(Key::NextLevel), kMax, Key::MaxLevel},
+        {std::string(Key::NextLevel), 57, 57},
+        {std::string(Key::Currency), -250, 0},
+        {std::string(Key::Currency), kMax, kMax},
+        {std::string(Key::VoxelBlock), kMin, 0},
+        {std::string(Key::Rank), 0, 1},
+        {std::string(Key::PlayerMatchStatus), 9, 3},
+        {std::string(Key::PlayerMatchStatus), -1, -1},
+        {std::string(Key::IAPPopupShowCount), -1, 0},
+        {std::string(Key::LastIAPPopupShowTime), -2'147'483'000, 0},
+        {hint, -3, 0},
+        {way, 9, 2},
+        {"GameDataManager.SomethingElse", kMin, kMin},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key + " = " + std::to_string(row.stored));
+        engine::Context fresh;
+        GameDataManager& d = GameDataManager::Instance();
+        d.SetIntValue(row.key, row.stored);
+        const int errors = Errors();
+        EXPECT_EQ(d.GetIntValue(row.key), row.read);
+        EXPECT_EQ(d.GetIntValue(row.key, 12), row.read);
+        EXPECT_EQ(Errors(), errors + (row.read != row.stored ? 1 : 0)) << "one line per key";
+        int32_t raw = 0;
+        ASSERT_TRUE(fresh.prefs().GetInt(row.key, &raw));
+        EXPECT_EQ(raw, row.stored) << "reading writes nothing";
+    }
+}
+
+// Additions saturate at the key's range instead of wrapping past the 32-bit limits.
+TEST_F(GameDataManagerTest, AdditionsSaturate) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    struct Row {
+        std::string_view key;
+        int32_t stored;
+        int64_t delta;
+        int32_t result;
+    };
+    const Row rows[] = {
+        {Key::Currency, kMax - 5, 2500, kMax},
+        {Key::Currency, 100, -400, 0},
+        {Key::Currency, 250, 2500, 2750},
+        {Key::ChampionCount, kMax, 1, kMax},
+        {Key::NextLevel, Key::MaxLevel, 1, Key::MaxLevel},
+        {"GameDataManager.NoRange", kMax, 1, kMax},
+        {"GameDataManager.NoRange", kMin, -1, kMin},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + " += " + std::to_string(row.delta));
+        data.SetIntValue(row.key, row.stored);
+        EXPECT_EQ(data.AddIntSaturating(row.key, row.delta), row.result);
+        EXPECT_EQ(data.GetIntValue(row.key), row.result);
+    }
+    data.SetIntClamped(Key::NextLevel, int64_t{kMax} + 1);
+    EXPECT_EQ(data.GetIntValue(Key::NextLevel), Key::MaxLevel);
+    data.SetIntClamped(Key::NextLevel, -3);
+    EXPECT_EQ(data.GetIntValue(Key::NextLevel), 1);
 }
 
 TEST_F(GameDataManagerTest, InitReplacesTheDefaultsOfTheOneArgumentGetters) {
