@@ -18,7 +18,11 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string UsageText() {
     return "usage: tileduel [--data-dir DIR] [--seed N] [--window WxH] [--headless] [--autoplay [--boosters]] [--levels N]\n"
            "                [--frames N] [--screenshot FILE.png] [--ads ready|never|slow] [--capture FILE.json]\n"
-           "                [--clock YYYY-MM-DDTHH:MM:SSZ] [--bench] [--help]\n";
+           "                [--clock YYYY-MM-DDTHH:MM:SSZ] [--bench] [--mode default|mixed] [--check-invariants]\n"
+           "                [--soak] [--help]\n"
+           "  --soak             headless autoplay that checks invariants after every push and fails on a break\n"
+           "                     or a stall (same as --headless --autoplay --check-invariants)\n"
+           "  --mode mixed       the built-in player plays every level type the game has, in turn\n";
 }
 
 std::string DefaultDataDir() {
@@ -74,6 +78,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.boosters = true;
         } else if (a == "--bench") {
             o.bench = true;
+        } else if (a == "--check-invariants") {
+            o.checkInvariants = true;
+        } else if (a == "--soak") {
+            o.headless = o.autoplay = o.checkInvariants = true;
+        } else if (a == "--mode") {
+            if (!value(v)) return fail(a, "expects default or mixed");
+            if (v == "default") {
+                o.mode = PlayMode::Default;
+            } else if (v == "mixed") {
+                o.mode = PlayMode::Mixed;
+            } else {
+                return fail(a, "expects default or mixed, got '" + v + "'");
+            }
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return fail(a, "expects a directory");
             o.dataDir = v;
@@ -127,6 +144,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     // Headless runs draw nothing: refusing now beats playing the whole run and failing at the end.
     if (o.headless && !o.screenshot.empty()) return fail("--screenshot", "needs a window; it cannot go with --headless");
     if (o.boosters && !o.autoplay) return fail("--boosters", "only the built-in player presses boosters: add --autoplay");
+    if (o.checkInvariants && !o.autoplay) return fail("--check-invariants", "needs --autoplay");
     return r;
 }
 

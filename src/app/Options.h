@@ -7,6 +7,8 @@
 namespace app {
 
 enum class AdsMode { Ready, Never, Slow };
+// Which levels the built-in player plays: regular levels, or every level type the game has in turn.
+enum class PlayMode { Default, Mixed };
 
 // The command line of tileduel.
 struct Options {
@@ -26,6 +28,9 @@ struct Options {
     std::string capture;
     std::optional<int64_t> clockMs;
     bool bench = false;
+    PlayMode mode = PlayMode::Default;
+    // The built-in player checks the table and the store as it plays (--check-invariants, --soak).
+    bool checkInvariants = false;
     bool help = false;
 };
 

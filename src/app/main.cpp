@@ -99,6 +99,8 @@ int RunGame(const app::Options& options) {
         autoplay.maxFrames = options.frames;
         autoplay.acceptRewardedOffers = options.adsGiven && options.ads == app::AdsMode::Ready;
         autoplay.boosters = options.boosters;
+        autoplay.checkInvariants = options.checkInvariants;
+        if (options.mode == app::PlayMode::Mixed) autoplay.levelTypes = scenes::PlayableLevelTypes();
         status = scenes::RunAutoplay(loop, autoplay);
     } else {
         loop.Run(options.frames);

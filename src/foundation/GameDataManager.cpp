@@ -180,6 +180,8 @@ int32_t GameDataManager::GetIntValue(std::string_view key, int32_t defaultValue)
     return clamped;
 }
 
+bool GameDataManager::GetStoredIntValue(std::string_view key, int32_t* out) const { return Store().GetInt(key, out); }
+
 int32_t GameDataManager::AddIntSaturating(std::string_view key, int64_t delta) {
     const int64_t sum = int64_t{GetIntValue(key)} + delta;
     SetIntClamped(key, sum);

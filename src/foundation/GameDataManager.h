@@ -116,6 +116,9 @@ public:
     // The stored integer, or the default when the key was never written (or holds a text).
     int32_t GetIntValue(std::string_view key, int32_t defaultValue) const;
     int32_t GetIntValue(std::string_view key) const;
+    // The integer exactly as stored, outside any range (for checks of the store itself); false when the
+    // key holds no integer.
+    bool GetStoredIntValue(std::string_view key, int32_t* out) const;
     // Stores a time in whole seconds in the 32-bit stored format: a time outside its range (past
     // 2038-01-19T03:14:07Z) is stored clamped, with a log line, never wrapped.
     void SetTimeValue(std::string_view key, int64_t seconds);

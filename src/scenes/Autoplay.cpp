@@ -1,6 +1,7 @@
 #include "scenes/Autoplay.h"
 
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -164,6 +165,8 @@ void Autoplay::OnSceneLoaded(engine::Scene& scene) {
     turnsSinceBooster_ = 0;
     boosterLookedAtPush_ = -1;
     boostersUsed_ = 0;
+    checkedPushes_ = -1;
+    if (settings_.checkInvariants && game_) checker_.OnSceneLoaded();
 }
 
 void Autoplay::OnChangeGameStatus(int status) {
@@ -190,6 +193,16 @@ void Autoplay::EndLevel(const char* result) {
     if (game_->CurrentKey()) line["key"] = game_->CollectedTheKey();
     pendingLine_ = line.dump();
     pendingTournament_ = run.TournamentMode;
+    const std::string_view ended = result;
+    wins_ += ended == "Win" ? 1 : 0;
+    fails_ += ended == "Fail" ? 1 : 0;
+    stalls_ += ended == "Stalled" ? 1 : 0;
+    if (settings_.checkInvariants) checker_.OnLevelEnd(result, settings_.acceptRewardedOffers);
+    // Mixed play: the next load sets up the next level type in turn.
+    if (!settings_.levelTypes.empty()) {
+        GameSceneData::Instance().CurrentLevelType =
+            settings_.levelTypes[static_cast<size_t>(endedLevels_ + 1) % settings_.levelTypes.size()];
+    }
     ++endedLevels_;
 }
 
@@ -250,6 +263,11 @@ bool Autoplay::AnswerDialogs() {
     }
     // An overlay still counting down covers the table: nothing under it can be tapped.
     return overlay;
+}
+
+bool Autoplay::HumanWaits() const {
+    const Me* me = game_->Scene.MeRef;
+    return me && me->AcceptInput && !me->FingerBusy() && me->PlayerRef && me->CurrentTile;
 }
 
 bool Autoplay::TapColumn() {
@@ -345,6 +363,10 @@ void Autoplay::Step() {
         if (const std::optional<glm::vec2> point = StartTapPoint(*game_)) Tap(*point);
         return;
     }
+    if (settings_.checkInvariants && pushes != checkedPushes_ && HumanWaits()) {
+        checkedPushes_ = pushes;
+        checker_.CheckTable(*game_);
+    }
     if (settings_.boosters && TapBooster()) return;
     TapColumn();
 }
@@ -369,6 +391,7 @@ std::optional<glm::vec2> ColumnTapPoint(const GameController& game) {
     if (tiles.empty() || !camera) return std::nullopt;
     return glm::vec2(camera->WorldToScreenPoint(tiles[0]->transform().position()));
 }
+std::vector<LevelType> PlayableLevelTypes() { return {LevelType::Default}; }
 
 int RunAutoplay(engine::Engine& loop, const AutoplaySettings& settings) {
     Autoplay player(settings);
@@ -378,6 +401,14 @@ int RunAutoplay(engine::Engine& loop, const AutoplaySettings& settings) {
     if (loop.quitRequested()) {
         engine::Log::Info("Autoplay: the window was closed after " + std::to_string(player.EndedLevels()) + " levels");
         return 0;
+    }
+    if (settings.checkInvariants) {
+        const InvariantChecker& checker = player.Checker();
+        std::fprintf(stderr, "soak: %d levels: %d won, %d lost, %d stalled; %d checks, %d invariant breaks\n",
+                     player.EndedLevels(), player.Wins(), player.Fails(), player.Stalls(), checker.Checks(),
+                     checker.Breaks());
+        for (const std::string& report : checker.Reports()) std::fprintf(stderr, "soak: broken: %s\n", report.c_str());
+        if (checker.Breaks() > 0 || player.Stalls() > 0) return 1;
     }
     if (settings.levels > 0 && !player.Done()) {
         engine::Log::Error("Autoplay: the frame limit came after " + std::to_string(player.EndedLevels()) + " of " +

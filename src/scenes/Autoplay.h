@@ -8,6 +8,8 @@
 #include <glm/vec2.hpp>
 
 #include "match/rules/Side.h"
+#include "foundation/LevelType.h"
+#include "scenes/InvariantChecker.h"
 
 namespace engine {
 class Engine;
@@ -39,6 +41,11 @@ struct AutoplaySettings {
     bool boosters = false;
     // Where the JSON lines go; nullptr keeps them in Lines() only.
     std::FILE* out = stdout;
+    // Check the table and the store at every quiet moment after a push and at every level end
+    // (InvariantChecker); a soak run then ends with a summary and fails on a break or a stall.
+    bool checkInvariants = false;
+    // The level types to play in turn (mixed mode); empty plays whatever the scene sets up.
+    std::vector<LevelType> levelTypes;
 };
 
 // A built-in player that plays the "Game" scene through the real input path: it injects a touch (began
@@ -68,6 +75,10 @@ public:
     bool Done() const { return done_; }
     int EndedLevels() const { return endedLevels_; }
     const std::vector<std::string>& Lines() const { return lines_; }
+    const InvariantChecker& Checker() const { return checker_; }
+    int Wins() const { return wins_; }
+    int Fails() const { return fails_; }
+    int Stalls() const { return stalls_; }
 
 private:
     void OnSceneLoaded(engine::Scene& scene);
@@ -83,6 +94,8 @@ private:
     bool TapObject(const engine::GameObject* object);
     // Taps the answer of a waiting dialog or overlay; true while one covers the table.
     bool AnswerDialogs();
+    // Whether the human side waits for a tap on one of its columns (the table is quiet).
+    bool HumanWaits() const;
     bool TapColumn();
     // Once a turn, before the push: taps the booster a player would press now; false when none.
     bool TapBooster();
@@ -91,6 +104,10 @@ private:
     double GameTime() const;
 
     AutoplaySettings settings_;
+    // Soak bookkeeping: the checker, the push count it last looked at, and the results so far.
+    InvariantChecker checker_;
+    int checkedPushes_ = -1;
+    int wins_ = 0, fails_ = 0, stalls_ = 0;
     int lastLoadCount_ = -1;
     GameController* game_ = nullptr;
     TableInterface* ui_ = nullptr;
@@ -130,6 +147,9 @@ std::optional<glm::vec2> StartTapPoint(const GameController& game);
 // Where a person taps to push the human side's current tile: the front tile of the forced column when there
 // is one, else of a column that takes the tile; nullopt while the human side takes no input.
 std::optional<glm::vec2> ColumnTapPoint(const GameController& game);
+// The level types this build can play from start to end, for mixed play. Sort-colors and coin levels
+// join the list when their set-up and rules are in the game; until then mixed play is regular play.
+std::vector<LevelType> PlayableLevelTypes();
 
 // Plays until the given number of levels has ended (or the frame limit); 0 when the levels were played,
 // 1 when the frame limit came first.
