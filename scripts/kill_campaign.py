@@ -25,6 +25,9 @@ import time
 def stored_int(db_path, key):
     con = sqlite3.connect(db_path)
     try:
+        # Killed while the very first store was being made: the file exists, its table not yet.
+        if not con.execute("SELECT 1 FROM sqlite_master WHERE name = 'prefs'").fetchone():
+            return None
         row = con.execute("SELECT value FROM prefs WHERE key = ?", (key,)).fetchone()
         return row[0] if row else None
     finally:

@@ -713,18 +713,18 @@ void GameController::Debug(std::string_view order) {
     if (order == "PreviousLevel" || order == "NextLevel") {
         // Level indexes start at 1: stepping back from level 1 stays there.
         const int step = order == "NextLevel" ? 1 : -1;
-        const int level = std::max(1, run.CurrentLevelIndex + step);
-        if (run.CurrentLevelType == LevelType::Default) data.SetIntValue(DataKey::NextLevel, level);
-        if (run.CurrentLevelType == LevelType::SortColors) data.SetIntValue(DataKey::NextSortColorsLevel, level);
+        const int64_t level = int64_t{run.CurrentLevelIndex} + step;
+        if (run.CurrentLevelType == LevelType::Default) data.SetIntClamped(DataKey::NextLevel, level);
+        if (run.CurrentLevelType == LevelType::SortColors) data.SetIntClamped(DataKey::NextSortColorsLevel, level);
         LoadGameScene();
     } else if (order == "AddCoins") {
-        data.SetIntValue(DataKey::Currency, data.GetIntValue(DataKey::Currency) + 1000);
+        data.AddIntSaturating(DataKey::Currency, 1000);
         Publish(Events::UpdateCurrencyCount);
     } else if (order == "ClearCoins") {
         data.SetIntValue(DataKey::Currency, 0);
         Publish(Events::UpdateCurrencyCount);
     } else if (order == "AddBlocks") {
-        data.SetIntValue(DataKey::VoxelBlock, data.GetIntValue(DataKey::VoxelBlock) + 50);
+        data.AddIntSaturating(DataKey::VoxelBlock, 50);
         Publish(Events::UpdateVoxelBlockCount);
     } else if (order == "Win") {
         // Once the level has ended, a second win would book the level twice.

@@ -61,7 +61,7 @@ void LevelOutcome::OnDefaultLevelWin() {
     if (run.NewRank <= 0) run.NewRank = 1;
     // Before the next level moves past the won one: the next stage's level is counted from it.
     if (run.TournamentMode) owner_.Progress().OnTournamentLevelWin();
-    data.SetIntValue(DataKey::NextLevel, run.CurrentLevelIndex + 1);
+    data.SetIntClamped(DataKey::NextLevel, int64_t{run.CurrentLevelIndex} + 1);
     MatchServices& services = owner_.Services();
     services.OnLevelFinish(run.CurrentLevelIndex, run.RetryLevel);
     if (run.TournamentMode) {
@@ -116,7 +116,6 @@ void LevelOutcome::FlyTilesToVoxelBlockLabel() {
 }
 
 void LevelOutcome::AddVoxelBlock() {
-    GameDataManager& data = GameDataManager::Instance();
-    data.SetIntValue(DataKey::VoxelBlock, data.GetIntValue(DataKey::VoxelBlock) + 1);
+    GameDataManager::Instance().AddIntSaturating(DataKey::VoxelBlock, 1);
     EasyMessageSystem::EventManager::Instance().Notify(Events::UpdateVoxelBlockCount);
 }

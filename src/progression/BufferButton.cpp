@@ -116,15 +116,14 @@ void BufferButton::ShowAdvert() {
         // The reward is the player's even when the scene changed meanwhile. It adds to what is stored now,
         // so stock granted while the advert played is kept.
         const std::string key = GameDataManager::ItemKey(Key::BufferCountPre, type);
-        GameDataManager& data = GameDataManager::Instance();
-        data.SetIntValue(key, data.GetIntValue(key) + GetBufferCountForRV(type));
+        GameDataManager::Instance().AddIntSaturating(key, GetBufferCountForRV(type));
         if (*alive) RefreshStatus();
     });
 }
 
 void BufferButton::UseBuffer() {
     EventManager::Instance().Notify(Events::TriggerBuffer, EventMessage(Type));
-    GameDataManager::Instance().SetIntValue(GameDataManager::ItemKey(Key::UsedBufferCountPre, Type), UsedCount() + 1);
+    GameDataManager::Instance().AddIntSaturating(GameDataManager::ItemKey(Key::UsedBufferCountPre, Type), 1);
     RefreshStatus();
 }
 

@@ -62,10 +62,9 @@ std::optional<MatchManager::OpponentInfo> MatchManager::GetOpponentInfo() const 
 
 void MatchManager::OnStageWon() {
     GameDataManager& data = GameDataManager::Instance();
-    const int status = data.GetIntValue(DataKey::PlayerMatchStatus) + 1;
-    data.SetIntValue(DataKey::PlayerMatchStatus, status);
-    if (status > StatusFinal) data.SetIntValue(DataKey::ChampionCount, data.GetIntValue(DataKey::ChampionCount) + 1);
-    data.SetIntValue(DataKey::NextMatchDay, NextMatchDayAfter(data.GetIntValue(DataKey::NextLevel)));
+    const int status = data.AddIntSaturating(DataKey::PlayerMatchStatus, 1);
+    if (status > StatusFinal) data.AddIntSaturating(DataKey::ChampionCount, 1);
+    data.SetIntClamped(DataKey::NextMatchDay, NextMatchDayAfter(data.GetIntValue(DataKey::NextLevel)));
 }
 
 int MatchManager::OpponentSlot(int status) {

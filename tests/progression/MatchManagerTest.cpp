@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -121,10 +122,13 @@ TEST_F(MatchManagerTest, EachStageMeetsItsSlotUnderItsTitle) {
         data.SetIntValue(Key::PlayerMatchStatus, row.status);
         EXPECT_EQ(MatchManager::OpponentSlot(row.status), row.slot);
         EXPECT_STREQ(MatchManager::StageTitle(row.status), row.title);
+        // A stored status past the champion's is read as the champion's (the key's range), whose next
+        // stage is a new quarter-final.
+        const int readSlot = MatchManager::OpponentSlot(std::clamp(row.status, -1, 3));
         const auto opponent = MatchManager::Instance().GetOpponentInfo();
-        ASSERT_EQ(opponent.has_value(), row.slot != 0);
+        ASSERT_EQ(opponent.has_value(), readSlot != 0);
         if (opponent) {
-            EXPECT_EQ(opponent->Name, "Slot" + std::to_string(row.slot));
+            EXPECT_EQ(opponent->Name, "Slot" + std::to_string(readSlot));
         }
     }
 }
