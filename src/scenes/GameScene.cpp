@@ -334,10 +334,11 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
         game.TapToStart();
     });
     ui->SkinDialog = skins;
-    // The key counter over the table, shown while a collected key flies in.
+    // The key counter under the coin label, clear of the opponent's tiles, shown while a collected key
+    // flies in.
     ui->KeysLabelRef = BuildKeysLabel(canvasObject, "KeysLabel", 80.0f);
-    ui->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->SetAnchor(kTop);
-    ui->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition = {0.0f, -330.0f};
+    ui->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->SetAnchor(kTopLeft);
+    ui->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition = {190.0f, -215.0f};
     ui->KeysLabelRef->gameObject()->SetActive(false);
     ui->DailyRewardsRef = BuildDailyRewards(canvasObject);
     ChestDialog* chestDialog = BuildChestDialog(canvasObject);
