@@ -161,6 +161,27 @@ try {
     await sleep(400);
   }
   console.log('mouse clicks started level 2');
+
+  // The sound started with the first touch (browsers hold an audio context until a gesture).
+  const audio = await page.evaluate(() => Module.tileduelAudio ? Module.tileduelAudio.ctx.state : 'none');
+  if (audio !== 'running') fail(`the Web Audio context is ${audio} after the player's taps`);
+
+  // A phone may take the WebGL context away; when it comes back the game draws again.
+  await page.evaluate(() => {
+    window.tileduelLoseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    window.tileduelLoseContext.loseContext();
+  });
+  await sleep(500);
+  await page.evaluate(() => window.tileduelLoseContext.restoreContext());
+  await waitFor(() => lines.some(l => l.includes('the WebGL context came back')), 'the WebGL context to come back');
+  await sleep(1000);
+  const restored = await page.screenshot({path: path.join(shotDir, 'context-restored.png')});
+  // A blank canvas compresses to a few kilobytes; the table with its pictures to far more.
+  if (!lines.some(l => l.includes('the art is drawn again')) || restored.length < 30000) {
+    fail(`after a lost WebGL context the game did not draw again (${restored.length} bytes of picture)`);
+  } else {
+    console.log('the game draws again after a lost WebGL context');
+  }
   fs.writeFileSync(path.join(shotDir, 'console-reload.txt'), lines.join('\n') + '\n');
 
   // A second tab does not start on the same saves while the first is open.

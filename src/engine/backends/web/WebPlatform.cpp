@@ -76,6 +76,16 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
     return EM_FALSE;
 }
 
+EM_BOOL OnContextLost(int, const void*, void* user) {
+    Self(user)->Queue({WebPlatform::EventKind::ContextLost});
+    return EM_TRUE;  // handled: the browser may then restore the context
+}
+
+EM_BOOL OnContextRestored(int, const void*, void* user) {
+    Self(user)->Queue({WebPlatform::EventKind::ContextRestored});
+    return EM_TRUE;
+}
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
     if (event->hidden) Self(user)->Queue({WebPlatform::EventKind::FocusLost});
     return EM_FALSE;
@@ -121,6 +131,14 @@ bool WebPlatform::Open(std::string* error) {
     Log::Info(std::string("WebPlatform: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
+    if (!StartRenderer(error)) return false;
+    RefreshSizes();
+
+    SetCallbacks(true);
+    return true;
+}
+
+bool WebPlatform::StartRenderer(std::string* error) {
     GlRenderer::Settings settings;
     settings.gles = true;
     settings.samples = options_.msaaSamples;
@@ -129,11 +147,10 @@ bool WebPlatform::Open(std::string* error) {
     std::string rendererError;
     if (!renderer_->Init(&rendererError)) {
         if (error) *error = "the renderer did not start: " + rendererError;
+        renderer_.reset();
         return false;
     }
-    RefreshSizes();
-
-    SetCallbacks(true);
+    // The sprite atlas is drawn now when the process context exists, else on the first frame.
     if (Context* context = Context::TryCurrent()) renderer_->PrepareArt(*context);
     return true;
 }
@@ -155,6 +172,8 @@ void WebPlatform::SetCallbacks(bool on) {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE, on ? OnBlur : nullptr);
     emscripten_set_visibilitychange_callback(user, EM_TRUE, on ? OnVisibility : nullptr);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE, on ? OnResize : nullptr);
+    emscripten_set_webglcontextlost_callback(canvas, user, EM_TRUE, on ? OnContextLost : nullptr);
+    emscripten_set_webglcontextrestored_callback(canvas, user, EM_TRUE, on ? OnContextRestored : nullptr);
 }
 
 void WebPlatform::RefreshSizes() {
@@ -216,6 +235,20 @@ void WebPlatform::Apply(const Event& event, Input& input) {
         case EventKind::KeyUp: input.ReleaseKey(static_cast<Key>(event.id)); break;
         case EventKind::FocusLost: pointers_.CancelAll(input); break;
         case EventKind::Resize: break;
+        case EventKind::ContextLost:
+            Log::Error("WebPlatform: the browser took the WebGL context away; drawing waits for it to come back");
+            contextLost_ = true;
+            break;
+        case EventKind::ContextRestored: {
+            // The old renderer's objects died with the old context; deleting them only draws a GL warning.
+            std::string error;
+            emscripten_webgl_make_context_current(context_);
+            renderer_.reset();
+            contextLost_ = !StartRenderer(&error);
+            Log::Info(contextLost_ ? "WebPlatform: the WebGL context came back, but " + error
+                                   : std::string("WebPlatform: the WebGL context came back; the art is drawn again"));
+            break;
+        }
     }
 }
 
@@ -237,6 +270,7 @@ bool WebPlatform::PollEvents(Input& input) {
 }
 
 void WebPlatform::Render(Context& context) {
+    if (contextLost_ || !renderer_) return;
     emscripten_webgl_make_context_current(context_);
     renderer_->Render(context, drawableWidth_, drawableHeight_);
     renderer_->Present(drawableWidth_, drawableHeight_);

@@ -49,7 +49,7 @@ public:
 
     // What the html5.h callbacks queue for the next frame: positions in CSS pixels from the canvas's top left.
     enum class EventKind : unsigned char { FingerDown, FingerMove, FingerUp, FingerCancel, MouseDown, MouseUp, MouseMove,
-                                           KeyDown, KeyUp, FocusLost, Resize };
+                                           KeyDown, KeyUp, FocusLost, Resize, ContextLost, ContextRestored };
     struct Event {
         EventKind kind;
         long id = 0;  // finger id, or the engine key for a key event
@@ -71,6 +71,9 @@ private:
     int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
     std::unique_ptr<GlRenderer> renderer_;
     void Apply(const Event& event, Input& input);
+    // A renderer on the current WebGL context, with the sprite atlas when the process context exists; also
+    // after the browser restores a lost context (memory pressure, a phone's GPU reset).
+    bool StartRenderer(std::string* error);
 
     PointerTranslator pointers_;
     // Browser events arrive between frames; PollEvents hands them to the frame's input in order.
@@ -80,6 +83,7 @@ private:
     glm::vec4 safeArea_{0.0f};
     double lastFrameMs_ = 0;
     double pendingDelta_ = 1.0 / 60.0;
+    bool contextLost_ = false;
 };
 
 }  // namespace engine
