@@ -1,8 +1,8 @@
 #include "sim/SimBots.h"
 
-#include <array>
+#include <algorithm>
 
-#include "match/rules/ColumnChoice.h"
+#include "match/rules/BufferRules.h"
 #include "match/rules/ColumnRules.h"
 
 namespace sim {
@@ -64,12 +64,15 @@ int ScorePush(const TableView& view, const rules::Column& column) {
     return score;
 }
 
-}  // namespace
+constexpr rules::Booster AllBoosters[] = {rules::Booster::Hint, rules::Booster::TurnOverColumn, rules::Booster::Robot,
+                                         rules::Booster::FlipTiles, rules::Booster::ReplaceTheTile};
+// The boosters other than the hint, in the order of their levels.
+constexpr rules::Booster BigBoosters[] = {rules::Booster::TurnOverColumn, rules::Booster::FlipTiles,
+                                          rules::Booster::ReplaceTheTile, rules::Booster::Robot};
 
-int CarelessColumn(const TableView& view, rules::RandomSource& random) {
-    return rules::ChooseColumn(view.Me, view.Current, rules::ColumnChoice{view.LevelIndex, false}, random,
-                               view.Switches);
-}
+size_t Index(rules::Booster type) { return static_cast<size_t>(type); }
+
+}  // namespace
 
 int CarefulColumn(const TableView& view, rules::RandomSource& random) {
     const int forced = view.Me.CalUniqueTilesListIndex(view.Current);
@@ -88,6 +91,79 @@ int CarefulColumn(const TableView& view, rules::RandomSource& random) {
     }
     if (bestCount == 0) return -1;
     return best[static_cast<size_t>(random.Range(0, bestCount))];
+}
+
+std::array<int, 5> NormalBoosterStock(int level, rules::RandomSource& random) {
+    std::array<int, 5> stock{};
+    for (const rules::Booster type : AllBoosters) {
+        if (level == rules::BufferRules::GuideLevel(type)) stock[Index(type)] = 1;
+    }
+    if (level > rules::BufferRules::GuideLevel(rules::Booster::Hint)) stock[Index(rules::Booster::Hint)] = 1;
+    const float u = random.Value01();
+    int unlocked = 0;
+    for (const rules::Booster type : BigBoosters) unlocked += level > rules::BufferRules::GuideLevel(type) ? 1 : 0;
+    if (unlocked > 0 && u < BigBoosterChance) {
+        const int pick = static_cast<int>(u / BigBoosterChance * static_cast<float>(unlocked));
+        int seen = 0;
+        for (const rules::Booster type : BigBoosters) {
+            if (level <= rules::BufferRules::GuideLevel(type)) continue;
+            if (seen++ == std::min(pick, unlocked - 1)) stock[Index(type)] += 1;
+        }
+    }
+    return stock;
+}
+
+void SimPlayer::Begin(Bot bot, int level, const std::array<int, 5>& stock) {
+    bot_ = bot;
+    level_ = level;
+    stock_ = stock;
+    held_ = 0;
+    for (const int n : stock) held_ += n;
+    used_ = 0;
+    turnsSinceLastBooster_ = 0;
+}
+
+int SimPlayer::ChooseColumn(const rules::Duel& duel, int side, rules::RandomSource& random) {
+    if (bot_ == Bot::Careless) return duel.ChooseColumn(side, random);
+    const TableView view{duel.Sides[static_cast<size_t>(side)], duel.Sides[static_cast<size_t>(1 - side)],
+                         duel.CurrentTile, duel.Config.Switches};
+    return CarefulColumn(view, random);
+}
+
+// Asked at the start of each of the human side's turns while the buttons are enabled. A button is
+// there to press when it is shown at this level, the player holds the booster and it has something
+// to act on.
+std::optional<rules::Booster> SimPlayer::ChooseBooster(const rules::Duel& duel, rules::RandomSource&) {
+    ++turnsSinceLastBooster_;
+    if (held_ == 0) return std::nullopt;  // most turns of most plays: nothing to look at
+    rules::BoosterView view;
+    view.Me = &duel.Sides[rules::HumanSide];
+    view.Opponent = &duel.Sides[rules::ComputerSide];
+    view.Current = duel.CurrentTile;
+    view.TurnsSinceLastBooster = turnsSinceLastBooster_;
+    const int computerPushes = duel.Sides[rules::ComputerSide].PushCount;
+    for (const rules::Booster type : AllBoosters) {
+        view.Available[Index(type)] =
+            Holds(type) && !rules::BufferRules::Hidden(type, level_, computerPushes, duel.NeedReplaceCurrentTile) &&
+            duel.CanUse(type);
+    }
+    // The guide points at a booster that was never used: a player takes the free use at once.
+    for (const rules::Booster type : AllBoosters) {
+        if (level_ == rules::BufferRules::GuideLevel(type) && view.Available[Index(type)]) return type;
+    }
+    const rules::Booster choice = rules::ChooseBooster(view, duel.Config.Switches);
+    if (choice == rules::Booster::None) return std::nullopt;
+    return choice;
+}
+
+void SimPlayer::OnBoosterUsed(rules::Booster type) {
+    int& held = stock_[Index(type)];
+    if (held > 0) {
+        --held;
+        --held_;
+    }
+    ++used_;
+    turnsSinceLastBooster_ = 0;
 }
 
 }  // namespace sim

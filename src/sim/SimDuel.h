@@ -1,13 +1,10 @@
 #pragma once
-#include <array>
 #include <cstdint>
 
+#include "match/rules/Duel.h"
+#include "match/rules/DuelRunner.h"
 #include "match/rules/LevelManager.h"
-#include "match/rules/PatternRecycler.h"
-#include "match/rules/RandomSource.h"
-#include "match/rules/RuleSwitches.h"
-#include "match/rules/Side.h"
-#include "match/rules/TileDealer.h"
+#include "sim/SimBots.h"
 #include "sim/SimOptions.h"
 #include "sim/SimRandom.h"
 #include "sim/SimStats.h"
@@ -18,25 +15,24 @@ namespace sim {
 // well under a tenth of it.
 inline constexpr int PushLimit = 5000;
 
-// Plays one regular level at a time on the table rules alone, as the game sets it up: the policy
-// in force draws difficulty and table size, tournament levels at the stage a player who won every
-// earlier one meets. Buffers are kept between plays, so a warmed-up duel allocates nothing.
+// Plays one regular level at a time on the duel model, as the game sets it up: the policy in force
+// draws difficulty and table size, tournament levels at the stage a player who won every earlier
+// one meets; the computer side plays the computer's own choice. Buffers are kept between plays, so
+// a warmed-up duel allocates nothing.
 class SimDuel {
 public:
-    // One play from its own seed: the deal and the duel follow from it.
+    // One play from its own seed: the deal, the duel and (with boosters) the stock all follow from it.
     PlayRecord Play(int level, Bot bot, bool boosters, uint64_t playSeed);
 
 private:
-    int ChooseFor(int sideIndex, Bot bot, int level, rules::RandomSource& random) const;
-
     rules::LevelManager levels_;
-    rules::RuleSwitches switches_;
-    rules::TileDealer dealer_;
-    rules::DealResult deal_;
-    std::array<rules::Side, 2> sides_;
-    rules::PatternRecycler recycler_;
-    rules::TileValue current_;
+    rules::Duel duel_;
+    SimPlayer human_;
+    rules::DuelPolicy computer_;
     SimRandom random_;
+    // The stock is drawn from a stream of its own, so that a play with boosters deals the same table
+    // as the same play without.
+    SimRandom stockRandom_;
 };
 
 }  // namespace sim

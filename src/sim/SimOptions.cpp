@@ -54,13 +54,14 @@ bool ParseBots(const std::string& text, std::vector<Bot>& bots) {
 const char* BotName(Bot bot) { return bot == Bot::Careful ? "careful" : "careless"; }
 
 std::string SimUsageText() {
-    return "usage: tileduel-sim --levels A-B --plays N [--seed N] [--bot careless|careful]\n"
+    return "usage: tileduel-sim --levels A-B --plays N [--seed N] [--bot careless|careful] [--boosters]\n"
            "                    [--threads N] [--csv FILE] [--plot FILE.png] [--help]\n"
            "  --levels A-B   regular level indexes to play (or one level N)\n"
            "  --plays N      duels per level\n"
            "  --seed N       seed of every deal and draw (default 1); the same seed gives the same figures\n"
            "  --bot NAME     the human side's player: careless (the automatic push) or careful (looks one\n"
            "                 push ahead); give it twice or as careless,careful to run both\n"
+           "  --boosters     the human side uses boosters as a player with a normal stock would\n"
            "  --threads N    worker threads (default: one per core)\n"
            "  --csv FILE     one row per level and bot, with a header\n"
            "  --plot FILE    the win-rate curve with its 95 % band, as a PNG\n";
@@ -86,8 +87,7 @@ SimParseResult ParseSimOptions(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") {
             o.Help = true;
         } else if (a == "--boosters") {
-            // The boosters' table effects are not in the table rules yet; until they are, say so.
-            return fail(a, "not built yet: the boosters' effects are not in the table rules yet");
+            o.Boosters = true;
         } else if (a == "--levels") {
             if (!value() || !ParseLevels(v, o.LevelFrom, o.LevelTo)) {
                 return fail(a, "expects A-B with 1 <= A <= B <= " + std::to_string(MaxLevel) + ", got '" + v + "'");
