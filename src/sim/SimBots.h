@@ -32,7 +32,7 @@ int CarefulColumn(const TableView& view, rules::RandomSource& random);
 // - from the level after the hint's guide on, one hint (a won level pays 10 coins per tile of the
 //   table, about 160 a level with the daily coins, and a hint costs 100);
 // - with chance BigBoosterChance, one of the other unlocked boosters, drawn uniformly: the daily gifts
-//   bring 9 a week (0.13 a level at ten levels a day), the chests about 0.08 a level, and the coins
+//   bring 9 a week (0.13 a level at ten levels a day), the chests about 0.07 a level, and the coins
 //   left after the hint about 0.1 a level at their prices of 400 to 800.
 inline constexpr float BigBoosterChance = 0.3f;
 std::array<int, 5> NormalBoosterStock(int level, rules::RandomSource& random);
