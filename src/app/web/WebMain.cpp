@@ -36,6 +36,7 @@ namespace {
 
 constexpr const char* kDataDir = "/tileduel";
 constexpr const char* kAssetsDir = "/assets";
+constexpr const char* kLogFile = "/tmp/tileduel.log";
 
 // Everything lives on the heap: main returns to the browser once the main loop is set up.
 struct WebGame {
@@ -91,9 +92,9 @@ int Run() {
         std::fprintf(stderr, "tileduel: %s\n", error.c_str());
         return 1;
     }
-    if (!engine::Log::OpenFile(std::string(kDataDir) + "/tileduel.log")) {
-        engine::Log::Error(std::string("cannot open the log file in ") + kDataDir);
-    }
+    // The log's lines go to the browser's console; its file stays in memory, out of the saved folder, where
+    // it would grow with every session and be written back whole after each write batch.
+    if (!engine::Log::OpenFile(kLogFile)) engine::Log::Error(std::string("cannot open the log file ") + kLogFile);
     context.SetPrefs(std::move(prefs));
     PublisherServices::Instance().Init(kDataDir, ServicesSettings::ForAds(ServicesSettings::AdsPreset::Ready));
 
