@@ -142,12 +142,14 @@ SkinsDialog* BuildSkinsDialog(engine::GameObject* panel) {
     cell->AddComponent<engine::Button>();
     dialog->SkinItemTemplate = cell;
 
+    // The page buttons' object names differ from the dialogs' "NextButton", which a built-in player
+    // presses to go on.
     constexpr glm::vec2 kArrowSize{64.0f, 110.0f};
     const float arrowX = kCellStep * 3.0f + 6.0f;
-    engine::Button* pre = DialogStyle::BigButton(panel, "PreButton", "<", {-arrowX, 70.0f}, Colors::Blue, {}, kArrowSize);
+    engine::Button* pre = DialogStyle::BigButton(panel, "PrePageButton", "<", {-arrowX, 70.0f}, Colors::Blue, {}, kArrowSize);
     pre->AddListener([dialog] { dialog->Page(-1); });
     engine::Button* next =
-        DialogStyle::BigButton(panel, "NextButton", ">", {arrowX, 70.0f}, Colors::Blue, {}, kArrowSize);
+        DialogStyle::BigButton(panel, "NextPageButton", ">", {arrowX, 70.0f}, Colors::Blue, {}, kArrowSize);
     next->AddListener([dialog] { dialog->Page(1); });
     dialog->PreButton = pre->gameObject();
     dialog->NextButton = next->gameObject();

@@ -333,8 +333,8 @@ TEST_F(UiShotsTest, SkinsPanel) {
     // A fresh install's panel: skin 1 selected, skin 2 new, two skins for coins, one for an advert, one locked.
     engine::GameObject* panel = Find("SkinDialog");
     EXPECT_TRUE(Reachable("PlayButton"));
-    EXPECT_TRUE(Reachable("NextButton"));
-    EXPECT_FALSE(Shown("PreButton"));
+    EXPECT_TRUE(Reachable("NextPageButton"));
+    EXPECT_FALSE(Shown("PrePageButton"));
     // The new skin's confetti has settled.
     Seconds(1.5);
     ExpectUsable(panel);

@@ -11,6 +11,7 @@
 #include "foundation/TimeUtil.h"
 #include "progression/GameSkinManager.h"
 #include "ui/DailyRewards.h"
+#include "ui/DialogButtons.h"
 #include "ui/KeysLabel.h"
 #include "ui/TableInterface.h"
 
@@ -132,6 +133,15 @@ TEST_F(ProgressionOnTableTest, ADueGiftHoldsTheStartScreenUntilTheCalendarCloses
     EXPECT_TRUE(Interface().SkinDialog->activeSelf());
 
     EXPECT_EQ(Data().GetStringValue(DataKey::LastLoginDate), ZembrikGames::TimeUtil::GetDate());
+}
+
+TEST_F(ProgressionOnTableTest, TheSkinsPanelAsksNothingOfABuiltInPlayer) {
+    Load(2);
+    Frames(2);
+    ASSERT_TRUE(Interface().SkinDialog->activeInHierarchy());
+    // Its page buttons and cells are the player's choice, never the answer to a dialog.
+    EXPECT_FALSE(ui::ChooseDialogAnswer({false}));
+    EXPECT_FALSE(ui::ChooseDialogAnswer({true}));
 }
 
 }  // namespace
