@@ -184,6 +184,11 @@ try {
   }
   fs.writeFileSync(path.join(shotDir, 'console-reload.txt'), lines.join('\n') + '\n');
 
+  // Keys reach the game too: the developer key N moves on to the next level.
+  await page.keyboard.press('n');
+  state = await waitFor(s => s.scene === 'Game' && s.level === 3, 'the developer key N to open level 3');
+  console.log('the developer key N opened level 3');
+
   // A second tab does not start on the same saves while the first is open.
   const second = await browser.newPage();
   await second.setViewport(phone);
