@@ -8,7 +8,8 @@ the forced column, else a random accepting one), and prints, level by level and 
 levels, both win rates with their 95 % Wilson intervals, the z score of their difference and the
 mean pushes of each.
 
-usage: scripts/sim-vs-autoplay.py [--build build] [--seeds 300] [--first-seed 1] [--levels 30] [--plays 20000] [--jobs N]
+usage: scripts/sim-vs-autoplay.py [--build build] [--seeds 300] [--first-seed 1] [--levels 30] [--plays 20000]
+                                   [--jobs N] [--boosters]
 """
 import argparse
 import concurrent.futures
@@ -39,10 +40,10 @@ def z_score(k1, n1, k2, n2):
     return (k1 / n1 - k2 / n2) / se
 
 
-def autoplay(build, levels, seed):
+def autoplay(build, levels, seed, boosters):
     with tempfile.TemporaryDirectory() as data:
         out = subprocess.run([os.path.join(build, "tileduel"), "--headless", "--autoplay", "--levels", str(levels),
-                              "--seed", str(seed), "--data-dir", data],
+                              "--seed", str(seed), "--data-dir", data] + (["--boosters"] if boosters else []),
                              capture_output=True, text=True, timeout=600)
     return [json.loads(line) for line in out.stdout.splitlines() if line.startswith("{")]
 
@@ -55,15 +56,19 @@ def main():
     ap.add_argument("--levels", type=int, default=30)
     ap.add_argument("--plays", type=int, default=20000)
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    ap.add_argument("--boosters", action="store_true",
+                    help="both press boosters: the game's built-in player from its real stock and coins, the "
+                         "simulator from its normal stock")
     args = ap.parse_args()
 
-    game = {}  # level -> [wins, attempts, pushes of ended duels, other results]
+    game = {}  # level -> [wins, attempts, pushes of ended duels, other results, boosters pressed]
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        for lines in pool.map(lambda s: autoplay(args.build, args.levels, s), range(args.first_seed, args.first_seed + args.seeds)):
+        for lines in pool.map(lambda s: autoplay(args.build, args.levels, s, args.boosters), range(args.first_seed, args.first_seed + args.seeds)):
             for line in lines:
                 if line.get("type") != "Default":
                     continue
-                g = game.setdefault(line["level"], [0, 0, 0, 0])
+                g = game.setdefault(line["level"], [0, 0, 0, 0, 0])
+                g[4] += line.get("boosters", 0)
                 g[1] += 1
                 if line["result"] == "Win":
                     g[0] += 1
@@ -73,7 +78,8 @@ def main():
 
     with tempfile.NamedTemporaryFile(suffix=".csv") as table:
         subprocess.run([os.path.join(args.build, "tileduel-sim"), "--levels", "1-%d" % args.levels, "--plays",
-                        str(args.plays), "--bot", "careless", "--csv", table.name], check=True,
+                        str(args.plays), "--bot", "careless", "--csv", table.name] + (["--boosters"] if args.boosters else []),
+                       check=True,
                        capture_output=True)
         with open(table.name) as f:
             sim = {int(r["level"]): r for r in csv.DictReader(f)}
@@ -83,7 +89,7 @@ def main():
     for level in sorted(game):
         if level not in sim:
             continue
-        wins, tries, pushes, other = game[level]
+        wins, tries, pushes, other, pressed = game[level]
         s = sim[level]
         sp, sw = int(s["plays"]), int(s["wins"])
         lo, hi = wilson(wins, tries)
@@ -96,7 +102,7 @@ def main():
                                                      else "converting")
         # The simulator's figures of a group are weighted by the game's attempts at each level, since
         # the game reaches early levels more often and retries the hard ones.
-        grp = groups.setdefault(kind, [0, 0, 0, 0.0, 0.0, 0.0, 0])
+        grp = groups.setdefault(kind, [0, 0, 0, 0.0, 0.0, 0.0, 0, 0, 0.0])
         grp[0] += wins
         grp[1] += tries
         grp[2] += pushes
@@ -104,15 +110,18 @@ def main():
         grp[4] += tries * float(s["mean_pushes"])
         grp[5] += tries * tries / sp
         grp[6] += sp
+        grp[7] += pressed
+        grp[8] += tries * float(s["boosters_per_play"])
     print()
     print("group (simulator weighted by the game's attempts per level)")
-    print("group                 game: tries  win%   pushes | sim: plays  win%   pushes |     z")
-    for kind, (w, t, p, swr, spu, var, sp) in sorted(groups.items()):
+    print("group                 game: tries  win%   pushes | sim: plays  win%   pushes |     z | boosters a duel: "
+          "game  sim")
+    for kind, (w, t, p, swr, spu, var, sp, pressed, spressed) in sorted(groups.items()):
         gw, sw = w / t, swr / t
         # The game's share against the weighted simulator share, each with its own variance.
         se = math.sqrt(max(gw * (1 - gw) / t + sw * (1 - sw) * var / (t * t), 1e-12))
-        print("%-20s %12d %5.1f %8.1f | %10d %5.1f %8.1f | %5.2f" % (
-            kind, t, 100 * gw, p / t, sp, 100 * sw, spu / t, (gw - sw) / se))
+        print("%-20s %12d %5.1f %8.1f | %10d %5.1f %8.1f | %5.2f | %21.2f %4.2f" % (
+            kind, t, 100 * gw, p / t, sp, 100 * sw, spu / t, (gw - sw) / se, pressed / t, spressed / t))
     return 0
 
 
