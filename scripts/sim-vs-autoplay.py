@@ -63,7 +63,8 @@ def main():
 
     game = {}  # level -> [wins, attempts, pushes of ended duels, other results, boosters pressed]
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        for lines in pool.map(lambda s: autoplay(args.build, args.levels, s, args.boosters), range(args.first_seed, args.first_seed + args.seeds)):
+        seeds = range(args.first_seed, args.first_seed + args.seeds)
+        for lines in pool.map(lambda s: autoplay(args.build, args.levels, s, args.boosters), seeds):
             for line in lines:
                 if line.get("type") != "Default":
                     continue
@@ -78,7 +79,8 @@ def main():
 
     with tempfile.NamedTemporaryFile(suffix=".csv") as table:
         subprocess.run([os.path.join(args.build, "tileduel-sim"), "--levels", "1-%d" % args.levels, "--plays",
-                        str(args.plays), "--bot", "careless", "--csv", table.name] + (["--boosters"] if args.boosters else []),
+                        str(args.plays), "--bot", "careless", "--csv", table.name]
+                       + (["--boosters"] if args.boosters else []),
                        check=True,
                        capture_output=True)
         with open(table.name) as f:

@@ -50,7 +50,8 @@ bool WriteWinRatePlot(const std::string& path, const std::vector<LevelStats>& le
     const double xMin = firstLevel - 0.5, xMax = lastLevel + 0.5;
     pls.env(xMin, xMax, 0.0, 1.02, 0, 0);
     char title[160];
-    std::snprintf(title, sizeof title, "Win rate by level (%d duels each, boosters %s)", plays, boosters ? "on" : "off");
+    std::snprintf(title, sizeof title, "Win rate by level (%d duels each, boosters %s)", plays,
+                  boosters ? "on" : "off");
     pls.lab("level", "win rate of the human side", title);
 
     // Tournament levels: a thin dashed line each, so the stage dips are easy to find.

@@ -30,11 +30,14 @@ Interval WilsonInterval(int64_t successes, int64_t trials) {
     const double centre = (p + z2 / (2.0 * n)) / denominator;
     const double half = z * std::sqrt(p * (1.0 - p) / n + z2 / (4.0 * n * n)) / denominator;
     // At a share of exactly 0 or 1 the bound is exactly 0 or 1; rounding would leave it a hair inside.
-    return {successes <= 0 ? 0.0 : std::max(0.0, centre - half), successes >= trials ? 1.0 : std::min(1.0, centre + half)};
+    return {successes <= 0 ? 0.0 : std::max(0.0, centre - half),
+            successes >= trials ? 1.0 : std::min(1.0, centre + half)};
 }
 
 std::string LevelStats::TableText() const {
-    auto range = [](int lo, int hi) { return lo == hi ? std::to_string(lo) : std::to_string(lo) + "-" + std::to_string(hi); };
+    auto range = [](int lo, int hi) {
+        return lo == hi ? std::to_string(lo) : std::to_string(lo) + "-" + std::to_string(hi);
+    };
     return range(TableXMin, TableXMax) + "x" + range(TableYMin, TableYMax);
 }
 
@@ -96,13 +99,15 @@ void WriteCsvRow(std::ostream& out, const LevelStats& s) {
 }
 
 void WriteTableHeader(std::ostream& out) {
-    out << "level stage  table    diff  bot      boost  plays  win%   95% interval  conv%  pushes mean  p95   max  stalls\n";
+    out << "level stage  table    diff  bot      boost  plays  win%   95% interval  conv%  pushes mean  p95   max"
+           "  stalls\n";
 }
 
 void WriteTableRow(std::ostream& out, const LevelStats& s) {
     const char* stage = s.Stage == 0 ? "QF" : s.Stage == 1 ? "SF" : s.Stage == 2 ? "F" : "";
     char line[256];
-    std::snprintf(line, sizeof line, "%5d %-5s  %-7s  %.2f  %-8s %-5s %6d  %5.1f  %5.1f-%5.1f   %5.1f  %11.1f %5d %5d  %6d\n",
+    std::snprintf(line, sizeof line,
+                  "%5d %-5s  %-7s  %.2f  %-8s %-5s %6d  %5.1f  %5.1f-%5.1f   %5.1f  %11.1f %5d %5d  %6d\n",
                   s.Level, stage, s.TableText().c_str(), s.MeanDifficulty, BotName(s.BotKind),
                   s.Boosters ? "yes" : "no", s.Plays, 100.0 * s.WinRate, 100.0 * s.WinInterval.Lo,
                   100.0 * s.WinInterval.Hi, 100.0 * s.ConversionShare, s.MeanPushes, s.P95Pushes, s.MaxPushes,

@@ -77,7 +77,8 @@ TEST(SimOptionsTest, BadCommandLinesNameTheOption) {
     };
     for (const Row& row : rows) {
         const SimParseResult r = ParseSimOptions(Split(row.line));
-        EXPECT_EQ(r.Error.rfind(std::string("tileduel-sim: ") + row.option + ":", 0), 0u) << row.line << " -> " << r.Error;
+        EXPECT_EQ(r.Error.rfind(std::string("tileduel-sim: ") + row.option + ":", 0), 0u)
+            << row.line << " -> " << r.Error;
         EXPECT_EQ(r.Error.find('\n'), std::string::npos) << row.line;
     }
 }
