@@ -6,6 +6,7 @@
 #include "foundation/GameStatus.h"
 #include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
+#include "match/GameController.h"
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
@@ -64,13 +65,14 @@ void AI::ChangeGameStatus(const EventMessage& msg) {
 }
 
 void AI::ChooseAndPush() {
-    // A forced column that is finished refuses the tile; the choice then falls back to an accepting
-    // column, and with none the turn passes instead of leaving the match waiting.
-    const int column =
-        Me::ChooseColumn(*PlayerRef, CurrentTile, GameSceneData::Instance().CurrentLevelIndex, OrderInsert);
+    if (!Controller) {
+        ZembrikGames::Log::e("AI: no match controller to choose a column; the computer side cannot play");
+        return;
+    }
+    // The match controller hands the side a turn only when a column takes the tile.
+    const int column = Controller->Model().ChooseColumn(rules::ComputerSide, Controller->RulesRandom());
     if (column < 0) {
-        ZembrikGames::Log::i("AI: no column takes the current tile; the turn passes");
-        if (OnNoPushPossible) OnNoPushPossible(PlayerRef);
+        ZembrikGames::Log::e("AI: no column takes the current tile");
         return;
     }
     if (!UseFinger) {
@@ -84,8 +86,7 @@ void AI::ChooseAndPush() {
 
 void AI::Push(int column) {
     if (!PlayerRef->PushTile(column, CurrentTile, [this](Tile* tile) { OnPushFinish(tile); })) {
-        ZembrikGames::Log::e("AI: the chosen column refused the current tile; the turn passes");
-        if (OnNoPushPossible) OnNoPushPossible(PlayerRef);
+        ZembrikGames::Log::e("AI: the chosen column refused the current tile");
         return;
     }
     EventManager::Instance().Notify(MessageSystemEvents::Game::OnPushTile, EventMessage(PlayerRef));

@@ -8,6 +8,7 @@
 namespace engine {
 class GameObject;
 }
+class GameController;
 class Player;
 class Tile;
 
@@ -29,9 +30,8 @@ public:
     Player* PlayerRef = nullptr;
     glm::vec3 OriginFingerPosition{0.0f};
     Tile* CurrentTile = nullptr;
-    // Called when the side has a turn but no column can take the current tile, so the match goes on
-    // with the other side instead of waiting for ever. Set by the match controller.
-    std::function<void(Player*)> OnNoPushPossible;
+    // The match controller, whose duel model chooses the column (set by it as it starts).
+    GameController* Controller = nullptr;
 
 protected:
     void Awake() override;

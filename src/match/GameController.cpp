@@ -25,6 +25,7 @@
 #include "foundation/RandomList.h"
 #include "foundation/TimeUtil.h"
 #include "match/AI.h"
+#include "match/AIEmojiController.h"
 #include "match/EngineRandomSource.h"
 #include "match/MatchScreen.h"
 #include "match/MatchProgress.h"
@@ -33,8 +34,8 @@
 #include "match/Player.h"
 #include "match/Presentation.h"
 #include "match/Tile.h"
-#include "match/rules/PatternRecycler.h"
-#include "match/rules/TurnRules.h"
+#include "match/rules/BufferRules.h"
+#include "match/rules/ColumnRules.h"
 
 using EasyMessageSystem::EventManager;
 using EasyMessageSystem::EventMessage;
@@ -57,6 +58,22 @@ constexpr float kDropSoundDelay = 0.1f;
 constexpr float kToCentreSeconds = 0.5f;
 constexpr float kConfettiDelay = 0.5f;
 constexpr float kTapToStartAutoDelay = 0.1f;
+// Boosters on the table.
+constexpr int kRobotTurns = 5;
+constexpr float kTurnOverDecideDelay = 1.0f;
+constexpr float kTurnOverCrushDelay = 0.5f;
+constexpr float kCrushDelay = 0.5f;
+constexpr float kCrushSeconds = 0.5f;
+constexpr float kFlipScrambleDelay = 0.5f;
+constexpr float kFlipPairsDelay = 1.0f;
+constexpr float kFlipPairSeconds = 0.5f;
+constexpr float kFlipDecideDelay = 1.5f;
+constexpr float kBadgeShrinkSeconds = 0.5f;
+constexpr float kBadgeGoneDelay = 0.6f;
+constexpr float kReplaceSwapDelay = 0.25f;
+constexpr float kReplaceDoneDelay = 0.5f;
+// The level that explains the armed replacement in words.
+constexpr int kReplaceTextLevel = 8;
 constexpr const char* kVoxelArtScene = "VoxelArtScene";
 
 const glm::vec3 kWorldUp(0.0f, 1.0f, 0.0f);
@@ -214,9 +231,8 @@ void GameController::Start() {
     if (!Scene.Services) {
         ZembrikGames::Log::e("GameController: the scene wired no publisher services; the level goes unreported");
     }
-    const auto pass = [this](Player* side) { PassTurn(side); };
-    if (Scene.MeRef) Scene.MeRef->OnNoPushPossible = pass;
-    if (Scene.AIRef) Scene.AIRef->OnNoPushPossible = pass;
+    if (Scene.MeRef) Scene.MeRef->Controller = this;
+    if (Scene.AIRef) Scene.AIRef->Controller = this;
 
     if (Setup.AutoInitCamera) Setup.InitCamera();
     const GameSceneData& run = GameSceneData::Instance();
@@ -281,6 +297,7 @@ void GameController::TapToStart() {
     started_ = true;
     currentGameStatus_ = GameStatus::Playing;
     Screen().HideStartScreen();
+    AdoptTable();
     Publish(Events::OnPushedTile, currentTile_);
     switch (GameSceneData::Instance().CurrentLevelType) {
         case LevelType::Default:
@@ -294,11 +311,11 @@ void GameController::TapToStart() {
 }
 
 void GameController::TapToStartInDefaultLevel() {
-    const GameSceneData& run = GameSceneData::Instance();
-    EngineRandomSource random;
-    const int first = rules::TurnRules::FirstSide(run.CurrentLevelIndex, random);
-    Player* firstSide = Scene.Players[static_cast<size_t>(first)];
-    currentPlayer_ = firstSide;
+    // The model draws the first side and, on a face-up-entry table, makes the opening tile; the turn goes to
+    // the side it names, the other one when the first has no column for that tile.
+    const rules::TurnDecision decision = duel_.Start(RulesRandom());
+    const int first = decision.Passed ? 1 - decision.Side : decision.Side;
+    currentPlayer_ = Scene.Players[static_cast<size_t>(first)];
 
     preMakeSoundArrowAngle_ = 0;
     const float endAngle = first == rules::HumanSide ? kArrowHumanFirstAngle : kArrowComputerFirstAngle;
@@ -319,42 +336,77 @@ void GameController::TapToStartInDefaultLevel() {
         tile->transform().SetPosition(place + kWorldUp * kDropHeight);
         engine::tween::Move(tile, place, kDropSeconds).SetEase(engine::Ease::OutBounce);
         if (GameConfig::Instance().ShowTopTile) {
-            const int flag = Setup.FlagIds[static_cast<size_t>(first)];
-            currentTile_->FlagId = flag;
-            currentTile_->TextureId = 0;
-            currentTile_->Refresh();
-            bool replaced = false;
-            for (Player* side : Scene.Players) {
-                for (auto& column : side->CurrentTiles) {
-                    for (Tile* t : column) {
-                        if (replaced || t->FlagId != flag || t->TextureId != 0) continue;
-                        t->FlagId = 0;
-                        t->TextureId = 0;
-                        t->Refresh();
-                        if (t->TileModelBottomRenderer) {
-                            t->TileModelBottomRenderer->material =
-                                Scene.Players[static_cast<size_t>(first)]->TileColorMaterial;
-                        }
-                        replaced = true;
-                    }
+            SyncTile(rules::TilePlace::Current());
+            const rules::TilePlace blank = duel_.StartBlank();
+            if (Tile* t = TileAt(blank); t && !blank.IsCurrent()) {
+                SyncTile(blank);
+                if (t->TileModelBottomRenderer) {
+                    t->TileModelBottomRenderer->material = Scene.Players[static_cast<size_t>(first)]->TileColorMaterial;
                 }
             }
         }
         StartCoroutine(DelayUtil::Delay(kDropSoundDelay, [this] { Screen().PlayTileDrop(); }));
     }));
 
-    StartCoroutine(DelayUtil::Delay(kTurnDelay, [this, firstSide] {
+    StartCoroutine(DelayUtil::Delay(kTurnDelay, [this, decision] {
         SetShown(Scene.Arrow, false);
-        Publish(Events::TurnPlayer, firstSide);
-        ShowHighlight();
-        const bool human = firstSide == Human();
         SetBufferButtonsVisiable(true);
-        SetBufferButtonsStatus(human);
-        ProcessGuide();
+        ApplyDecision(decision);
     }));
 
     Screen().ShowStatusLabels();
     Outcome.ReportLevelStart();
+}
+
+void GameController::AdoptTable() {
+    const GameSceneData& run = GameSceneData::Instance();
+    const GameConfig& config = GameConfig::Instance();
+    for (size_t s = 0; s < 2; ++s) {
+        const Player& side = *Scene.Players[s];
+        rules::Side& model = duel_.Sides[s];
+        model.FlagId = side.FlagId;
+        model.AlwaysCanPush = side.AlwaysCanPush;
+        model.PushCount = side.PushCount;
+        model.FinishedTextureIds = side.FinishedTextureIds;
+        model.CurrentTiles.resize(side.CurrentTiles.size());
+        for (size_t c = 0; c < side.CurrentTiles.size(); ++c) {
+            rules::Column& column = model.CurrentTiles[c];
+            column.clear();
+            for (const Tile* tile : side.CurrentTiles[c]) column.push_back({tile->FlagId, tile->TextureId, tile->TowardUp});
+        }
+    }
+    if (currentTile_) duel_.CurrentTile = {currentTile_->FlagId, currentTile_->TextureId, currentTile_->TowardUp};
+    rules::DuelConfig duelConfig;
+    duelConfig.LevelIndex = run.CurrentLevelIndex;
+    duelConfig.Switches.JustPush = config.JustPush;
+    duelConfig.Switches.ShowTopTile = config.ShowTopTile;
+    duelConfig.Switches.CrushAfterFinishAColumn = config.CrushAfterFinishAColumn;
+    duelConfig.IsCharacter = !Scene.AIRef || Scene.AIRef->IsCharacter;
+    duelConfig.OrderInsert = Scene.AIRef && Scene.AIRef->OrderInsert;
+    duelConfig.LimitedMoves = run.CurrentLevelType == LevelType::SortColors && config.EnableLimitedMoves;
+    duelConfig.Moves = duel_.CurrentMoveInSortColorsLevel;
+    duel_.Begin(duelConfig);
+    // The patterns are counted by the level's table size (the tutorial deals its own).
+    if (Setup.TileCount.x > 0 && run.CurrentLevelIndex != 1) duel_.TileCountX = Setup.TileCount.x;
+}
+
+Tile* GameController::TileAt(const rules::TilePlace& place) const {
+    if (place.IsCurrent()) return currentTile_;
+    if (place.Side < 0 || place.Side >= static_cast<int>(Scene.Players.size())) return nullptr;
+    const auto& columns = Scene.Players[static_cast<size_t>(place.Side)]->CurrentTiles;
+    if (place.Column < 0 || place.Column >= static_cast<int>(columns.size())) return nullptr;
+    const auto& column = columns[static_cast<size_t>(place.Column)];
+    if (place.Row < 0 || place.Row >= static_cast<int>(column.size())) return nullptr;
+    return column[static_cast<size_t>(place.Row)];
+}
+
+void GameController::SyncTile(const rules::TilePlace& place) const {
+    Tile* tile = TileAt(place);
+    if (!tile) return;
+    const rules::TileValue& value = duel_.At(place);
+    tile->FlagId = value.FlagId;
+    tile->TextureId = value.TextureId;
+    tile->Refresh();
 }
 
 void GameController::RotateArrow(float angle) {
@@ -368,7 +420,16 @@ void GameController::RotateArrow(float angle) {
 // --- The turn loop ---
 
 void GameController::OnPushTile(const EventMessage& msg) {
-    if (msg.GetParam<Player*>() == Human()) SetBufferButtonsStatus(false);
+    Player* side = msg.GetParam<Player*>();
+    // A booster ends the human side's input the same way without a push; only a push under way moves the model.
+    if (side && side->IsPushing()) {
+        const int index = side == Human() ? rules::HumanSide : rules::ComputerSide;
+        if (!duel_.Push(index, side->BePushedTilesIndex, RulesRandom()).Accepted) {
+            ZembrikGames::Log::e("GameController: the duel refused a push the table accepted, into column " +
+                                 std::to_string(side->BePushedTilesIndex));
+        }
+    }
+    if (side == Human()) SetBufferButtonsStatus(false);
 }
 
 void GameController::OnPushedTile(const EventMessage& msg) {
@@ -383,81 +444,65 @@ void GameController::OnPushedTile(const EventMessage& msg) {
     }
     Screen().HideGuideText();
     const GameSceneData& run = GameSceneData::Instance();
-    if (run.CurrentLevelType == LevelType::SortColors && GameConfig::Instance().EnableLimitedMoves &&
-        currentMoveInSortColorsLevel_ > 0 && totalPushCount_ > 1) {
-        currentMoveInSortColorsLevel_ -= 1;
-    }
     // The pot's payout to the side that pushed belongs to the coin mode's stacks.
     if (run.CurrentLevelType == LevelType::DoubleMoney) Later(Hook::CoinStacks);
 }
 
 void GameController::OnMoveThePushedTileToCenterFinish() {
-    if (!currentTile_ || currentTile_->FlagId == Human()->FlagId || currentTile_->FlagId == 0 ||
-        !needReplaceCurrentTile_) {
+    if (!duel_.ReplacementDue()) {
         DecideNextPlayer();
         return;
     }
-    Later(Hook::ReplaceTile);
-    needReplaceCurrentTile_ = false;
-    DecideNextPlayer();
+    ReplaceCurrentTile([this] { DecideNextPlayer(); });
 }
 
 void GameController::DecideNextPlayer() {
     Screen().ShowRobotCounter(RobotCounter());
+    // A level ended by a developer order has ended for the model too.
     if (currentGameStatus_ != GameStatus::Playing) return;
-    if (winner_) {
-        GotWinner();
-        return;
-    }
-    const GameSceneData& run = GameSceneData::Instance();
-    if (run.CurrentLevelType == LevelType::SortColors && GameConfig::Instance().EnableLimitedMoves &&
-        totalPushCount_ > 1 && currentMoveInSortColorsLevel_ == 0) {
-        currentGameStatus_ = GameStatus::Fail;
-        Publish(Events::ChangeGameStatus, GameStatus::Fail);
-        return;
-    }
-    if (run.CurrentLevelIndex == 1 || !currentTileOfPlayerFinishedColumn_) {
-        NextOne();
-        return;
-    }
-    ShowCompletedColumnDialog();
-    currentTileOfPlayerFinishedColumn_ = nullptr;
+    ApplyDecision(duel_.DecideNextPlayer());
 }
 
-void GameController::NextOne() {
-    if (!currentTile_) return;
-    if (currentTile_->FlagId != 0) {
-        bool found = false;
-        for (Player* side : Scene.Players) {
-            if (side->FlagId != currentTile_->FlagId) continue;
-            Publish(Events::TurnPlayer, side);
-            currentPlayer_ = side;
-            found = true;
-        }
-        if (!found) {
-            ZembrikGames::Log::e("GameController: the current tile carries flag " +
-                                 std::to_string(currentTile_->FlagId) + ", which no side plays");
-        }
-    } else {
-        Publish(Events::TurnPlayer, currentPlayer_);
+void GameController::NextOne() { ApplyDecision(duel_.NextOne()); }
+
+void GameController::ApplyDecision(const rules::TurnDecision& decision) {
+    using rules::TurnKind;
+    switch (decision.Kind) {
+        case TurnKind::Stop:
+            return;
+        case TurnKind::GotWinner:
+            winner_ = Scene.Players[static_cast<size_t>(decision.Side)];
+            GotWinner();
+            return;
+        case TurnKind::OutOfMoves:
+            currentGameStatus_ = GameStatus::Fail;
+            Publish(Events::ChangeGameStatus, GameStatus::Fail);
+            return;
+        case TurnKind::CompletedColumn:
+            ShowCompletedColumnDialog();
+            currentTileOfPlayerFinishedColumn_ = nullptr;
+            return;
+        case TurnKind::Deadlock:
+            ZembrikGames::Log::e("GameController: no column of either side takes the current tile");
+            if (decision.Side < 0) return;
+            break;
+        case TurnKind::Turn:
+            if (decision.Passed) {
+                ZembrikGames::Log::i(std::string("GameController: no column takes the current tile; the turn passes to the ") +
+                                     (decision.Side == rules::HumanSide ? "human" : "computer") + " side");
+            }
+            break;
     }
+    currentPlayer_ = Scene.Players[static_cast<size_t>(decision.Side)];
+    Publish(Events::TurnPlayer, currentPlayer_);
     ShowHighlight();
-    SetBufferButtonsStatus(currentPlayer_ == Human() && RobotCounter() <= 0);
+    SetBufferButtonsStatus(duel_.BoostersEnabled());
     ProcessGuide();
-}
-
-void GameController::PassTurn(Player* side) {
-    if (currentGameStatus_ != GameStatus::Playing) return;
-    Player* other = side == Human() ? Computer() : Human();
-    currentPlayer_ = other;
-    Publish(Events::TurnPlayer, other);
-    ShowHighlight();
-    SetBufferButtonsStatus(other == Human() && RobotCounter() <= 0);
 }
 
 void GameController::ShowHighlight() { Screen().ShowHighlight(currentPlayer_ == Human(), currentPlayer_ == Computer()); }
 
-int GameController::RobotCounter() const { return Scene.MeRef ? Scene.MeRef->RobotCounter : 0; }
+int GameController::RobotCounter() const { return duel_.RobotCounter; }
 
 void GameController::ProcessGuide() {
     if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) {
@@ -495,20 +540,9 @@ void GameController::ShowCompletedColumnDialog() {
 // --- A finished column ---
 
 void GameController::OnCharacterFinishedAColumn(const EventMessage& msg) {
-    const Tile* finished = msg.GetParam<Tile*>();
-    if (!finished) return;
-    Player* human = Human();
-    Player* computer = Computer();
-    rules::PatternRecycler::CollectOpenPatterns(Setup.TileCount.x, human->FinishedTextureIds, openPatterns_);
-    human->ChangeCheatTiles(finished, openPatterns_, computer->FlagId);
-    computer->ChangeCheatTiles(finished, openPatterns_, human->FlagId);
-    if (currentTile_) {
-        EngineRandomSource random;
-        if (rules::PatternRecycler::RepatternCurrentTile(*currentTile_, finished->FlagId, finished->TextureId,
-                                                         openPatterns_, human->FlagId, computer->FlagId, random)) {
-            currentTile_->Refresh();
-        }
-    }
+    if (!msg.GetParam<Tile*>()) return;
+    // The model recycled the finished pattern when it finished the column; the table shows it now.
+    for (const rules::TileChange& change : duel_.LastRecycling()) SyncTile(change.Place);
     if (GameSceneData::Instance().CurrentLevelType != LevelType::Default) return;
     Outcome.ReportFinishedPattern();
 }
@@ -520,6 +554,8 @@ void GameController::GotWinner() {
     endSequenceRun_ = true;
     const float t = winner_->RotateForWin();
     Screen().PlayPrepareWin();
+    duel_.Winner = winner_ == Human() ? rules::HumanSide : rules::ComputerSide;
+    duel_.Status = winner_ == Human() ? rules::DuelStatus::Win : rules::DuelStatus::Fail;
     if (winner_ == Human()) {
         currentGameStatus_ = GameStatus::Win;
         StartCoroutine(DelayUtil::Delay(t + kConfettiDelay, [this] {
@@ -615,7 +651,148 @@ void GameController::OnSelectSkin() {
     reflag(currentTile_);
 }
 
-void GameController::TriggerBuffer(const EventMessage& /*msg*/) { Later(Hook::Boosters); }
+void GameController::TriggerBuffer(const EventMessage& msg) {
+    const BufferType type = msg.GetParam<BufferType>();
+    Me* me = Scene.MeRef;
+    // The buttons are covered outside the human side's turn; a press that slips through changes nothing.
+    if (!me || !duel_.BoostersEnabled() || !me->AcceptInput || Human()->IsPushing() ||
+        !duel_.CanUse(static_cast<rules::Booster>(type))) {
+        ZembrikGames::Log::e("GameController: booster " + std::string(BufferTypeName(type)) +
+                             " pressed while it cannot act; nothing happens");
+        return;
+    }
+    AIEmojiController* emoji = Scene.AIEmojiControllerRef;
+    switch (type) {
+        case BufferType::Hint:
+            me->AutoProcess(false);
+            break;
+        case BufferType::TurnOverColumn:
+            if (emoji) emoji->ShowEmoji(emoji->AngryEmoji);
+            TurnOverColumn();
+            break;
+        case BufferType::Robot:
+            duel_.AddRobotCounter(kRobotTurns);
+            Screen().ShowRobotFace(duel_.RobotCounter);
+            me->AddRobotCounter(kRobotTurns);
+            break;
+        case BufferType::FlipTiles:
+            if (emoji) emoji->ShowEmoji(emoji->AngryEmoji);
+            FlipTiles();
+            break;
+        case BufferType::ReplaceTheTile:
+            duel_.ArmReplacement();
+            Screen().ShowReplaceTheTileBadge(GameSceneData::Instance().CurrentLevelIndex == kReplaceTextLevel);
+            Screen().ShowBufferButton(BufferType::ReplaceTheTile, false);
+            break;
+    }
+}
+
+void GameController::TurnOverColumn() {
+    const rules::TurnOverResult& result = duel_.TurnOverColumn(RulesRandom());
+    if (!result.Applied) {
+        ZembrikGames::Log::e("GameController: no column can be turned over now");
+        return;
+    }
+    Player* human = Human();
+    auto& column = human->CurrentTiles[static_cast<size_t>(result.Column)];
+    if (result.BlankRow >= 0) {
+        for (const rules::TilePlace place :
+             {rules::TilePlace{rules::HumanSide, result.Column, result.BlankRow}, rules::TilePlace::Current()}) {
+            SyncTile(place);
+            if (Tile* tile = TileAt(place)) tile->TurnAround();
+        }
+    }
+    for (const rules::TurnOverExchange& exchange : result.Exchanges) {
+        SyncTile(exchange.Source);
+        Tile* source = TileAt(exchange.Source);
+        if (!source) continue;
+        if (exchange.SourceTurnedUp) source->Rotate(true);
+        if (exchange.Source.IsCurrent()) source->TurnAround();
+    }
+    for (int row = 0; row < static_cast<int>(column.size()); ++row) SyncTile({rules::HumanSide, result.Column, row});
+    for (const int row : result.TurnedUpRows) column[static_cast<size_t>(row)]->Rotate(true);
+    if (result.HumanFinished) winner_ = human;
+    human->FinishedTextureIds.push_back(result.Pattern);
+    Tile* entry = column.front();
+    Publish(Events::OnCharacterFinishedAColumn, entry);
+    Publish(Events::OnPlayerFinishColumn, entry);
+    if (Scene.MeRef) Scene.MeRef->OnPushTile();
+    if (GameConfig::Instance().CrushAfterFinishAColumn) {
+        StartCoroutine(DelayUtil::Delay(kTurnOverCrushDelay, [tiles = column] {
+            for (Tile* tile : tiles) {
+                engine::tween::Scale(tile->gameObject(), glm::vec3(0.0f), kCrushSeconds)
+                    .SetDelay(kCrushDelay)
+                    .SetEase(engine::Ease::OutCubic);
+            }
+        }));
+    } else {
+        human->WaveTiles(column);
+    }
+    StartCoroutine(DelayUtil::Delay(kTurnOverDecideDelay, [this] { DecideNextPlayer(); }));
+}
+
+void GameController::FlipTiles() {
+    Player* computer = Computer();
+    const rules::FlipResult& flip = duel_.FlipTiles(RulesRandom());
+    // The table shows the flip first: the side colour put right, blanks traded with the centre, faces down.
+    for (const rules::TilePlace& place : flip.Tiles) {
+        Tile* tile = TileAt(place);
+        if (!tile) continue;
+        if (tile->TileColorMaterial != computer->TileColorMaterial) {
+            tile->TileColorMaterial = computer->TileColorMaterial;
+            tile->Refresh();
+        }
+    }
+    for (const rules::TilePlace& place : flip.BlankSwaps) SyncTile(place);
+    if (!flip.BlankSwaps.empty()) SyncTile(rules::TilePlace::Current());
+    for (const rules::TilePlace& place : flip.TurnedDown) {
+        if (Tile* tile = TileAt(place)) tile->Rotate(true);
+    }
+    computer->FinishedTextureIds.clear();
+    if (Scene.MeRef) Scene.MeRef->OnPushTile();
+    // Then the scramble under the turned faces, and the tiles trading places in pairs for the eye.
+    StartCoroutine(DelayUtil::Delay(kFlipScrambleDelay, [this] {
+        for (const rules::TilePlace& place : duel_.LastFlip().Tiles) SyncTile(place);
+    }));
+    StartCoroutine(DelayUtil::Delay(kFlipPairsDelay, [this] {
+        const std::vector<rules::TilePlace>& pairs = duel_.LastFlip().Pairs;
+        for (size_t k = 0; k + 1 < pairs.size(); k += 2) {
+            Tile* a = TileAt(pairs[k]);
+            Tile* b = TileAt(pairs[k + 1]);
+            if (!a || !b) continue;
+            const glm::vec3 placeA = a->transform().position();
+            const glm::vec3 placeB = b->transform().position();
+            a->transform().SetPosition(placeB);
+            b->transform().SetPosition(placeA);
+            engine::tween::Move(a->gameObject(), placeA, kFlipPairSeconds).SetEase(engine::Ease::OutCubic);
+            engine::tween::Move(b->gameObject(), placeB, kFlipPairSeconds).SetEase(engine::Ease::OutCubic);
+        }
+    }));
+    StartCoroutine(DelayUtil::Delay(kFlipDecideDelay, [this] { DecideNextPlayer(); }));
+}
+
+void GameController::ReplaceCurrentTile(std::function<void()> afterReplace) {
+    const rules::ReplaceResult& result = duel_.ReplaceCurrentTile();
+    if (!result.Applied) {
+        // No face-down human tile to trade with: the replacement stays armed for the next computer tile.
+        ZembrikGames::Log::i("GameController: no face-down tile of the player to replace the current tile with");
+        if (afterReplace) afterReplace();
+        return;
+    }
+    const rules::TilePlace target = result.Target;
+    Screen().ShrinkReplaceTheTileBadge(kBadgeShrinkSeconds);
+    StartCoroutine(DelayUtil::Delay(kBadgeGoneDelay, [this, target, afterReplace = std::move(afterReplace)] {
+        Screen().HideReplaceTheTileBadge();
+        if (currentTile_) currentTile_->TurnAround();
+        StartCoroutine(DelayUtil::Delay(kReplaceSwapDelay, [this, target, afterReplace] {
+            SyncTile(rules::TilePlace::Current());
+            SyncTile(target);
+            StartCoroutine(DelayUtil::Delay(kReplaceDoneDelay, [afterReplace] {
+                if (afterReplace) afterReplace();
+            }));
+        }));
+    }));
+}
 
 void GameController::PlaySortColorsMode(const EventMessage& /*msg*/) {
     // Switching the level type before its set-up exists would leave the player in a mode that never deals.
@@ -683,7 +860,7 @@ void GameController::KeyFlyAnimation() {
 
 void GameController::AddMoves() {
     currentGameStatus_ = GameStatus::Playing;
-    currentMoveInSortColorsLevel_ += 10;
+    duel_.AddMoves(10);
     NextOne();
 }
 
@@ -693,9 +870,31 @@ void GameController::TurnPlayer(const EventMessage& /*msg*/) {
 
 void GameController::UpdatePurchaseStatus() { Later(Hook::StoreOffers); }
 
-void GameController::SetBufferButtonsVisiable(bool /*visiable*/) { Later(Hook::BoosterButtons); }
+void GameController::SetBufferButtonsVisiable(bool visiable) {
+    if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) return;
+    const int n = GameDataManager::Instance().GetIntValue(DataKey::NextLevel);
+    const int computerPushes = Computer() ? Computer()->PushCount : 0;
+    for (const BufferType type : kBufferTypes) {
+        const bool hidden =
+            rules::BufferRules::Hidden(static_cast<rules::Booster>(type), n, computerPushes, duel_.NeedReplaceCurrentTile);
+        Screen().ShowBufferButton(type, visiable && !hidden);
+    }
+}
 
-void GameController::SetBufferButtonsStatus(bool /*enable*/) { Later(Hook::BoosterButtons); }
+void GameController::SetBufferButtonsStatus(bool enable) {
+    if (enable) SetBufferButtonsVisiable(true);
+    const int level = GameSceneData::Instance().CurrentLevelIndex;
+    GameDataManager& data = GameDataManager::Instance();
+    for (const BufferType type : kBufferTypes) {
+        // A booster with nothing to act on is covered too (flip: every opponent tile already face down).
+        Screen().MaskBufferButton(type, !enable || !duel_.CanUse(static_cast<rules::Booster>(type)));
+        if (type != BufferType::ReplaceTheTile) Screen().ShowBufferButtonGuide(type, false);
+        if (enable && level == rules::BufferRules::GuideLevel(static_cast<rules::Booster>(type)) &&
+            data.GetIntValue(GameDataManager::ItemKey(DataKey::UsedBufferCountPre, type), 0) == 0) {
+            Screen().ShowBufferButtonGuide(type, true);
+        }
+    }
+}
 
 void GameController::SwapTiles(Tile* a, Tile* b) {
     if (!a || !b) return;
@@ -736,6 +935,7 @@ void GameController::Debug(std::string_view order) {
         if (endSequenceRun_ || currentGameStatus_ != GameStatus::Playing) return;
         // The status stops the turn loop too, so the level cannot go on to a win after its failure.
         currentGameStatus_ = GameStatus::Fail;
+        duel_.Status = rules::DuelStatus::Fail;
         endSequenceRun_ = true;
         OnFail();
         Publish(Events::ChangeGameStatus, GameStatus::Fail);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -11,12 +12,15 @@
 #include "match/LaterHooks.h"
 #include "match/LevelOutcome.h"
 #include "match/LevelSetup.h"
+#include "match/EngineRandomSource.h"
+#include "match/rules/Duel.h"
 
 namespace engine {
 class GameObject;
 class ParticleSystem;
 }  // namespace engine
 class AI;
+class AIEmojiController;
 class MatchScreen;
 class MatchServices;
 class MatchProgress;
@@ -47,6 +51,8 @@ public:
         engine::GameObject* KeyTemplate = nullptr;
         // The tournament and the rank ladder; without them no tournament is drawn and the rank stays.
         MatchProgress* Progress = nullptr;
+        // The opponent's emoji reaction, angry when a booster is used against it.
+        AIEmojiController* AIEmojiControllerRef = nullptr;
     };
 
     GameController() = default;
@@ -90,6 +96,16 @@ public:
     bool CollectedTheKey() const { return collectedTheKey_; }
     void SetBufferButtonsVisiable(bool visiable);
     void SetBufferButtonsStatus(bool enable);
+    // Finishes one human column at once with tiles from elsewhere on the table (the turn-over booster).
+    void TurnOverColumn();
+
+    // --- the duel model: every rule of the table is decided there, the scene animates it ---
+    const rules::Duel& Model() const { return duel_; }
+    // Takes the table as laid out on the scene into the model (play starting does it).
+    void AdoptTable();
+    // The random draws of the table's rules (the engine generator unless a test records them).
+    rules::RandomSource& RulesRandom() { return *rulesRandom_; }
+    void SetRulesRandom(rules::RandomSource* random) { rulesRandom_ = random ? random : &engineRandom_; }
 
     // --- turn-loop state, read by the interface, the autoplay and tests ---
     GameStatus CurrentGameStatus() const { return currentGameStatus_; }
@@ -101,7 +117,7 @@ public:
     Tile* CurrentTileOfPlayerFinishedColumn() const { return currentTileOfPlayerFinishedColumn_; }
     int PlayerPushedTileCounter() const { return playerPushedTileCounter_; }
     bool Started() const { return started_; }
-    int CurrentMoveInSortColorsLevel() const { return currentMoveInSortColorsLevel_; }
+    int CurrentMoveInSortColorsLevel() const { return duel_.CurrentMoveInSortColorsLevel; }
 
     Player* Human() const { return Scene.Players.empty() ? nullptr : Scene.Players[0]; }
     Player* Computer() const { return Scene.Players.size() < 2 ? nullptr : Scene.Players[1]; }
@@ -155,14 +171,21 @@ private:
     void NextOne();
     void GotWinner();
     void ShowCompletedColumnDialog();
+    // Carries out what the model decided after a push, a booster or a notice.
+    void ApplyDecision(const rules::TurnDecision& decision);
+    // The scene tile at a place of the model's table.
+    Tile* TileAt(const rules::TilePlace& place) const;
+    // Redraws a scene tile with the model's value of its place (its face is the caller's to turn).
+    void SyncTile(const rules::TilePlace& place) const;
+    void FlipTiles();
+    // The replacement routine of an armed replacement booster; afterReplace continues the turn.
+    void ReplaceCurrentTile(std::function<void()> afterReplace);
     // The guide step of the level type, after the turn has been handed on.
     void ProcessGuide();
     void ProcessGuideForDefaultLevel();
     void ProcessGuideForSortColorsLevel();
     // The tutorial text of the level type for the pushes so far, on level 1 only.
     void ShowGuideText(LevelType type);
-    // A side that cannot take the current tile anywhere gives the turn to the other side.
-    void PassTurn(Player* side);
     void ShowHighlight();
     void ReadDeveloperKeys();
     // The collected key's flight to the key counter, which then counts it and goes away.
@@ -179,8 +202,6 @@ private:
     int playerPushedTileCounter_ = 0;
     int preMakeSoundArrowAngle_ = 0;
     ZembrikGames::InputHelper playerInput_;
-    bool needReplaceCurrentTile_ = false;
-    int currentMoveInSortColorsLevel_ = -1;
     engine::GameObject* currentKey_ = nullptr;
     bool collectedTheKey_ = false;
     int keyColumnIndex_ = -1;
@@ -188,6 +209,8 @@ private:
     bool started_ = false;
     // The winner's end sequence has run (a developer "Win" after the end does not book a second win).
     bool endSequenceRun_ = false;
-    std::vector<int> openPatterns_;
     LaterHooks later_;
+    rules::Duel duel_;
+    EngineRandomSource engineRandom_;
+    rules::RandomSource* rulesRandom_ = &engineRandom_;
 };

@@ -10,9 +10,6 @@ void LaterHooks::Later(Hook hook) {
     static constexpr const char* kNames[] = {
         "sort-colors set-up (the sort-colors mode)",
         "coin-level set-up (the coin mode)",
-        "booster buttons (the booster stock and buttons)",
-        "booster effects (boosters in play)",
-        "tile replacement (boosters in play); the turn goes on unchanged",
         "skin selection (the tile skins)",
         "daily rewards check (the daily rewards)",
         "key placement and flight (keys and chests)",

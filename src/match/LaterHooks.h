@@ -9,9 +9,6 @@ public:
     enum class Hook {
         SortColorsLevel,
         CoinLevel,
-        BoosterButtons,
-        Boosters,
-        ReplaceTile,
         Skins,
         DailyRewards,
         Key,

@@ -4,6 +4,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "foundation/BufferType.h"
+
 class Player;
 class Tile;
 
@@ -56,6 +58,21 @@ public:
     virtual glm::vec2 KeysLabelOnScreen() const { return glm::vec2(0.0f); }
     // The side labels' tile-set pictures and titles after the flags changed.
     virtual void ShowSideFlags(int /*humanFlag*/, int /*computerFlag*/) {}
+
+    // --- boosters ---
+    // Shows or hides the booster's button.
+    virtual void ShowBufferButton(BufferType /*type*/, bool /*shown*/) {}
+    // Covers a button that cannot be pressed now, or uncovers it.
+    virtual void MaskBufferButton(BufferType /*type*/, bool /*masked*/) {}
+    // The teaching pointer over the button.
+    virtual void ShowBufferButtonGuide(BufferType /*type*/, bool /*shown*/) {}
+    // The human label shows the robot with the turns it still plays instead of "YOU".
+    virtual void ShowRobotFace(int /*robotCounter*/) {}
+    // The armed replacement's badge bobs on screen, with its explanation when withText.
+    virtual void ShowReplaceTheTileBadge(bool /*withText*/) {}
+    // The explanation goes; the badge stops bobbing and shrinks to nothing over `seconds` (ease-in-back).
+    virtual void ShrinkReplaceTheTileBadge(float /*seconds*/) {}
+    virtual void HideReplaceTheTileBadge() {}
 
     // --- sounds ---
     // Reads the stored sound and vibration switches.

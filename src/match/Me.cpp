@@ -14,6 +14,7 @@
 #include "foundation/GameSceneData.h"
 #include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
+#include "match/GameController.h"
 #include "match/Player.h"
 #include "match/Tile.h"
 
@@ -93,16 +94,10 @@ void Me::RefreshPushTipPolicy() {
 void Me::TurnPlayer(const EventMessage& msg) {
     Player* side = msg.GetParam<Player*>();
     if (side && side == PlayerRef) {
+        // The match controller hands the side a turn only when a column takes the tile.
         if (RobotCounter <= 0) {
-            if (!CanPushAnywhere()) {
-                // No column takes the tile (or only a finished forced column would): waiting for a tap
-                // would stall the match, so the turn goes on.
-                ZembrikGames::Log::i("Me: no column takes the current tile; the turn passes");
-                if (OnNoPushPossible) OnNoPushPossible(PlayerRef);
-            } else {
-                AcceptInput = true;
-                if (NeedShowPushTips && AlwaysShowPushTips) PlayerRef->ShowPushTips(CurrentTile);
-            }
+            AcceptInput = true;
+            if (NeedShowPushTips && AlwaysShowPushTips) PlayerRef->ShowPushTips(CurrentTile);
         } else {
             AutoProcess(true);
         }
@@ -144,20 +139,10 @@ void Me::OnTouchUp(glm::vec3 position) {
 }
 
 void Me::TryTappedPush(Tile* touched) {
-    const auto onFinish = [this](Tile* tile) { OnPushFinish(tile); };
-    if (PlayerRef->TryPushTile(touched, CurrentTile, onFinish)) {
-        OnPushTile();
-        return;
-    }
-    // A forced column that is finished refuses every tile; then any accepting column may be tapped,
-    // as the computer side also falls back to one, instead of refusing the turn for ever.
-    const int forced = PlayerRef->CalUniqueTilesListIndex(CurrentTile);
+    // The duel decides which column the tap pushes into (the forced column rule); the side animates it.
     const int tapped = PlayerRef->GetTouchTilesIndex(touched);
-    if (forced >= 0 && tapped >= 0 && !PlayerRef->CanPush(forced, CurrentTile) &&
-        PlayerRef->PushTile(tapped, CurrentTile, onFinish)) {
-        OnPushTile();
-        return;
-    }
+    const int column = Controller ? Controller->Model().TappedColumn(rules::HumanSide, tapped) : -1;
+    if (column >= 0 && PushInto(column)) return;
     if (CurrentTile) CurrentTile->Shake();
 }
 
@@ -171,17 +156,16 @@ void Me::HidePushTipsIfShown() {
     if (PlayerRef && PlayerRef->ShowedPushTips) PlayerRef->HidePushTips();
 }
 
-bool Me::CanPushAnywhere() const {
-    return CurrentTile && CountAcceptingColumns(*PlayerRef, CurrentTile) > 0;
-}
-
 void Me::AutoProcess(bool withHand) {
     // The push is the side's move of this turn: no tap may start a second one while the finger travels.
     AcceptInput = false;
-    const int column = ChooseColumn(*PlayerRef, CurrentTile, GameSceneData::Instance().CurrentLevelIndex, false);
+    if (!Controller) {
+        ZembrikGames::Log::e("Me: no match controller to choose a column; the human side cannot play by itself");
+        return;
+    }
+    const int column = Controller->Model().ChooseColumn(rules::HumanSide, Controller->RulesRandom());
     if (column < 0) {
-        ZembrikGames::Log::i("Me: no column takes the current tile; the turn passes");
-        if (OnNoPushPossible) OnNoPushPossible(PlayerRef);
+        ZembrikGames::Log::e("Me: no column takes the current tile");
         return;
     }
     if (!withHand) {
@@ -218,34 +202,6 @@ void Me::OnPushFinish(Tile* tile) {
     bus.Notify(MessageSystemEvents::Game::OnPushedTile, EventMessage(tile));
     bus.Notify(MessageSystemEvents::Game::OnPlayerPushedTile);
     if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) RefreshPushTipPolicy();
-}
-
-int Me::CountAcceptingColumns(const Player& side, const Tile* tile) {
-    int count = 0;
-    const int columns = static_cast<int>(side.CurrentTiles.size());
-    for (int i = 0; i < columns; ++i) count += side.CanPush(i, tile) ? 1 : 0;
-    return count;
-}
-
-int Me::ChooseColumn(const Player& side, const Tile* tile, int levelIndex, bool orderInsert) {
-    if (!tile) return -1;
-    const int forced = side.CalUniqueTilesListIndex(tile);
-    if (forced >= 0 && side.CanPush(forced, tile)) return forced;
-    const int count = CountAcceptingColumns(side, tile);
-    if (count == 0) return -1;
-    int pick = 0;
-    if (levelIndex == 1 && count > 1) {
-        pick = 1;
-    } else if (!orderInsert) {
-        pick = engine::Context::Current().random().Range(0, count);
-    }
-    const int columns = static_cast<int>(side.CurrentTiles.size());
-    for (int i = 0; i < columns; ++i) {
-        if (!side.CanPush(i, tile)) continue;
-        if (pick == 0) return i;
-        --pick;
-    }
-    return -1;
 }
 
 void Me::RunFingerAnimation(engine::Component& owner, engine::GameObject* finger, glm::vec3 rest, glm::vec3 target,

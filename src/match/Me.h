@@ -10,6 +10,7 @@ namespace engine {
 class Component;
 class GameObject;
 }  // namespace engine
+class GameController;
 class Player;
 class Tile;
 
@@ -38,9 +39,8 @@ public:
     bool AcceptInput = false;
     // Pushes the robot booster still has to play.
     int RobotCounter = 0;
-    // Called when the side has a turn but no column can take the current tile, so the match goes on
-    // with the other side instead of waiting for ever. Set by the match controller.
-    std::function<void(Player*)> OnNoPushPossible;
+    // The match controller, whose duel model chooses the columns (set by it as it starts).
+    GameController* Controller = nullptr;
 
     // Plays one push by itself; withHand acts it out with the finger.
     void AutoProcess(bool withHand);
@@ -57,13 +57,6 @@ public:
                                    glm::vec3 target, std::function<void()> action);
     // Shrinks a visible finger to nothing in 0.2 s and hides it then.
     static void HideFinger(engine::Component& owner, engine::GameObject* finger);
-    // The column a side that plays by itself takes for tile: the forced column; otherwise, of the
-    // accepting columns in index order, the second on level 1 when there are several, the first with
-    // orderInsert, else a uniform draw. A forced column that refuses the tile (a finished column) is
-    // passed over for the accepting ones. -1 when no column takes the tile.
-    static int ChooseColumn(const Player& side, const Tile* tile, int levelIndex, bool orderInsert);
-    // Number of the side's columns that accept tile.
-    static int CountAcceptingColumns(const Player& side, const Tile* tile);
 
 protected:
     void Awake() override;
@@ -80,7 +73,6 @@ private:
     void RefreshPushTipPolicy();
     // Starts the push into column; false when the side refused it.
     bool PushInto(int column);
-    bool CanPushAnywhere() const;
     void HidePushTipsIfShown();
 
     bool fingerBusy_ = false;

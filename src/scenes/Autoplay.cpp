@@ -26,6 +26,7 @@
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
+#include "match/EngineRandomSource.h"
 #include "progression/GameSkinManager.h"
 #include "match/rules/BoosterChoice.h"
 #include "progression/BufferButton.h"
@@ -80,21 +81,6 @@ EventHandler BoosterHandler(Autoplay* owner, std::function<void(const EventMessa
     return EventHandler::FromFunction(std::move(fn), owner, kBoosterHandlerKey);
 }
 
-// The side as the table rules see it, in buffers kept from turn to turn.
-void CopySide(const Player& side, rules::Side& out) {
-    out.FlagId = side.FlagId;
-    out.AlwaysCanPush = side.AlwaysCanPush;
-    out.CurrentTiles.resize(side.CurrentTiles.size());
-    for (size_t c = 0; c < side.CurrentTiles.size(); ++c) {
-        rules::Column& column = out.CurrentTiles[c];
-        column.clear();
-        for (const Tile* tile : side.CurrentTiles[c]) {
-            if (tile) column.push_back({tile->FlagId, tile->TextureId, tile->TowardUp});
-        }
-    }
-    out.FinishedTextureIds = side.FinishedTextureIds;
-    out.PushCount = side.PushCount;
-}
 std::optional<glm::vec2> ObjectCentre(const engine::GameObject* object) {
     if (!object || !object->activeInHierarchy()) return std::nullopt;
     const auto* rect = object->GetComponent<engine::RectTransform>();
@@ -303,10 +289,9 @@ bool Autoplay::TapBooster() {
     const Player* opponent = game_->Scene.Players.size() >= 2 ? game_->Scene.Players[1] : nullptr;
     if (!opponent) return false;
     rules::BoosterView view;
-    CopySide(*me->PlayerRef, meView_);
-    CopySide(*opponent, opponentView_);
-    view.Me = &meView_;
-    view.Opponent = &opponentView_;
+    // The duel model holds the table as the rules see it.
+    view.Me = &game_->Model().Sides[rules::HumanSide];
+    view.Opponent = &game_->Model().Sides[rules::ComputerSide];
     view.Current = {me->CurrentTile->FlagId, me->CurrentTile->TextureId, me->CurrentTile->TowardUp};
     view.TurnsSinceLastBooster = turnsSinceBooster_;
     for (size_t i = 0; i < view.Available.size(); ++i) view.Available[i] = CanPress(boosterButtons_[i]);
@@ -384,7 +369,8 @@ std::optional<glm::vec2> ColumnTapPoint(const GameController& game) {
     if (!me || !me->AcceptInput || me->FingerBusy() || !me->PlayerRef || !me->CurrentTile) return std::nullopt;
     const Player& side = *me->PlayerRef;
     // A person taps the forced column when there is one, otherwise any column that takes the tile.
-    const int column = Me::ChooseColumn(side, me->CurrentTile, 0, false);
+    EngineRandomSource random;
+    const int column = game.Model().ChooseColumn(rules::HumanSide, rules::ColumnChoice{}, random);
     if (column < 0) return std::nullopt;
     const auto& tiles = side.CurrentTiles[static_cast<size_t>(column)];
     const engine::Camera* camera = engine::Camera::main();

@@ -126,7 +126,6 @@ private:
     // The push count at which the booster choice was last made (once a turn).
     int boosterLookedAtPush_ = -1;
     int boostersUsed_ = 0;
-    rules::Side meView_, opponentView_;
     bool done_ = false;
     std::vector<std::string> lines_;
     // The ended level's line, waiting for the level's panels to store what it paid.

@@ -268,6 +268,7 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     emoji->EmojiImage =
         AddImage(Rect(canvasObject, "Emoji", kCentre, {330.0f, 860.0f}, {150.0f, 150.0f}, false), kWhite);
     emoji->AngryEmoji = AngrySprite(art);
+    game.Scene.AIEmojiControllerRef = emoji;
 
     // Labels of the other level types. The moves labels and the tile replacement's notice stand ready for
     // the sort-colors mode and the boosters, which find them by name.
@@ -276,8 +277,12 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
             ->gameObject();
     Label(canvasObject, "MovesLabel", kTop, {0.0f, -215.0f}, {400.0f, 84.0f}, "", 48.0f, false);
     Label(canvasObject, "HintForLimitedMoves", kTop, {0.0f, -300.0f}, {900.0f, 70.0f}, "", 36.0f, false);
-    IconAt(canvasObject, "ReplaceTheTileIcon", "booster_replace_tile", kCentre, {330.0f, 560.0f}, 90.0f, false);
-    Label(canvasObject, "ReplaceTheTileText", kCentre, {0.0f, 420.0f}, {900.0f, 80.0f}, "", 36.0f, false);
+    ui->ReplaceTheTileIcon =
+        IconAt(canvasObject, "ReplaceTheTileIcon", "booster_replace_tile", kCentre, {330.0f, 560.0f}, 90.0f, false);
+    ui->ReplaceTheTileIcon->AddComponent<GuideBob>();
+    ui->ReplaceTheTileText = Label(canvasObject, "ReplaceTheTileText", kCentre, {0.0f, 420.0f}, {900.0f, 80.0f},
+                                   "The next opponent tile to reach the centre becomes yours", 36.0f, false)
+                                 ->gameObject();
     ui->RaceEventProgressRef =
         Rect(canvasObject, "RaceEventProgress", kTopLeft, {180.0f, -380.0f}, {280.0f, 80.0f}, false);
     AddImage(ui->RaceEventProgressRef, kPanelColor);

@@ -23,6 +23,7 @@
 #include "match/Tile.h"
 #include "match/TileResourceManager.h"
 #include "match/TileTemplates.h"
+#include "progression/BufferButton.h"
 #include "progression/DailyRewardsCalendar.h"
 #include "progression/MatchManager.h"
 #include "ui/AudioManager.h"
@@ -155,6 +156,44 @@ void TableInterface::ShowRobotCounter(int robotCounter) {
     SetShown(RobotInMeStatus, false);
     SetShown(RobotCounterInMeStatus, false);
 }
+
+// --- Boosters ---
+
+void TableInterface::ShowBufferButton(BufferType type, bool shown) { SetShown(BoosterButtons.Button(type), shown); }
+
+void TableInterface::MaskBufferButton(BufferType type, bool masked) {
+    if (const BufferButton* button = BoosterButtons.components[static_cast<size_t>(type)]) SetShown(button->Mask, masked);
+}
+
+void TableInterface::ShowBufferButtonGuide(BufferType type, bool shown) {
+    if (const BufferButton* button = BoosterButtons.components[static_cast<size_t>(type)]) SetShown(button->Guide, shown);
+}
+
+void TableInterface::ShowRobotFace(int robotCounter) {
+    SetShown(YouInMeStatus, false);
+    SetShown(RobotInMeStatus, true);
+    SetShown(RobotCounterInMeStatus, true);
+    if (RobotCounterInMeStatus) RobotCounterInMeStatus->text = std::to_string(robotCounter);
+}
+
+void TableInterface::ShowReplaceTheTileBadge(bool withText) {
+    if (ReplaceTheTileIcon) {
+        if (auto* tweens = engine::Context::TryCurrent()) tweens->tweens().KillTarget(ReplaceTheTileIcon);
+        ReplaceTheTileIcon->transform().localScale = glm::vec3(1.0f);
+        SetShown(ReplaceTheTileIcon, true);
+        if (auto* bob = ReplaceTheTileIcon->GetComponent<GuideBob>()) bob->SetEnabled(true);
+    }
+    SetShown(ReplaceTheTileText, withText);
+}
+
+void TableInterface::ShrinkReplaceTheTileBadge(float seconds) {
+    SetShown(ReplaceTheTileText, false);
+    if (!ReplaceTheTileIcon) return;
+    if (auto* bob = ReplaceTheTileIcon->GetComponent<GuideBob>()) bob->SetEnabled(false);
+    engine::tween::Scale(ReplaceTheTileIcon, glm::vec3(0.0f), seconds).SetEase(engine::Ease::InBack);
+}
+
+void TableInterface::HideReplaceTheTileBadge() { SetShown(ReplaceTheTileIcon, false); }
 
 void TableInterface::ShowGuideText(std::string_view text) {
     if (!GuideText) return;

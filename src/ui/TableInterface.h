@@ -76,6 +76,9 @@ public:
     KeysLabel* KeysLabelRef = nullptr;
     // The booster bar; the booster buttons are shown and enabled through it.
     BoosterButtonsView BoosterButtons;
+    // The armed replacement's badge (it bobs while armed) and its explanation.
+    engine::GameObject* ReplaceTheTileIcon = nullptr;
+    engine::GameObject* ReplaceTheTileText = nullptr;
 
     // A position relative to the canvas centre, in canvas units, of a world point seen by the main camera.
     static glm::vec2 WorldToCanvas(const engine::Canvas* canvas, const glm::vec3& worldPosition);
@@ -101,6 +104,13 @@ public:
     void HideKeysLabel() override;
     glm::vec2 KeysLabelOnScreen() const override;
     void ShowSideFlags(int humanFlag, int computerFlag) override;
+    void ShowBufferButton(BufferType type, bool shown) override;
+    void MaskBufferButton(BufferType type, bool masked) override;
+    void ShowBufferButtonGuide(BufferType type, bool shown) override;
+    void ShowRobotFace(int robotCounter) override;
+    void ShowReplaceTheTileBadge(bool withText) override;
+    void ShrinkReplaceTheTileBadge(float seconds) override;
+    void HideReplaceTheTileBadge() override;
     void RefreshSoundSwitches() override;
     void PlaySpin() override;
     void PlayTileDrop() override;

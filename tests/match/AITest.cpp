@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../scenes/GameSceneFixture.h"
+#include "match/rules/MtRandomSource.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ TEST_P(AIChoiceTest, TheComputerTakesTheForcedColumnElseTheRuleOfTheLevel) {
     Script(Computer(), row.columns);
     Tile* tile = game_->CurrentTile();
     SetTile(tile, {C, 2, true});
-    EXPECT_EQ(Me::ChooseColumn(*Computer(), tile, row.level, row.orderInsert), row.column);
+    game_->AdoptTable();
+    rules::MtRandomSource random(1);
+    EXPECT_EQ(game_->Model().ChooseColumn(rules::ComputerSide, {row.level, row.orderInsert}, random), row.column);
 }
 
 constexpr int H = gametest::kHumanFlag;

@@ -63,10 +63,11 @@ TEST_F(MeTest, ATurnWithNoColumnForTheTilePassesToTheComputer) {
         Script(Human(), {{{H, 0, true}, {C, 0, false}}, {{H, 1, true}, {C, 1, false}}});
         SetTile(game_->CurrentTile(), {H, 2, true});
     });
+    // The pass is the turn decision's: the computer side alone is named, and it is the side that moved.
     const auto turns = EventsNamed(Events::TurnPlayer);
-    ASSERT_EQ(turns.size(), 2u);
-    EXPECT_EQ(turns[0].object, Human());
-    EXPECT_EQ(turns[1].object, Computer());
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].object, Computer());
+    EXPECT_EQ(game_->CurrentPlayer(), Computer());
     EXPECT_FALSE(TheMe().AcceptInput);
     EXPECT_TRUE(RunUntil([&] { return Computer()->PushCount == 1; }, 2.0));
 }

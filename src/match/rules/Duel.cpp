@@ -50,6 +50,14 @@ void Duel::Deal(const DuelConfig& config, const DealResult& deal) {
     ResetCounters();
 }
 
+void Duel::Begin(const DuelConfig& config) {
+    const TileValue current = CurrentTile;
+    Config = config;
+    TileCountX = Sides[HumanSide].ColumnCount();
+    ResetCounters();
+    CurrentTile = current;
+}
+
 void Duel::Deal(const DuelConfig& config, const DealSettings& settings, RandomSource& random) {
     dealer_.InitTilesForRegularGameplay(settings, config.Switches, random, deal_);
     Deal(config, deal_);
@@ -112,7 +120,11 @@ bool Duel::CanPushAnywhere(int side) const {
 
 int Duel::ChooseColumn(int side, RandomSource& random) const {
     if (side < 0 || side > 1) return -1;
-    const ColumnChoice choice{Config.LevelIndex, side == ComputerSide && Config.OrderInsert};
+    return ChooseColumn(side, {Config.LevelIndex, side == ComputerSide && Config.OrderInsert}, random);
+}
+
+int Duel::ChooseColumn(int side, const ColumnChoice& choice, RandomSource& random) const {
+    if (side < 0 || side > 1) return -1;
     return rules::ChooseColumn(Sides[static_cast<size_t>(side)], CurrentTile, choice, random, Config.Switches);
 }
 

@@ -156,6 +156,8 @@ public:
     // --- the deal ---
     // Deals the table from a dealt result and resets every counter.
     void Deal(const DuelConfig& config, const DealResult& deal);
+    // Takes the table as the caller laid it into Sides (and CurrentTile) and resets every counter.
+    void Begin(const DuelConfig& config);
     // Deals a regular level with the model's own dealer.
     void Deal(const DuelConfig& config, const DealSettings& settings, RandomSource& random);
     const DealResult& LastDeal() const { return deal_; }
@@ -177,6 +179,8 @@ public:
     // with OrderInsert (computer only), else a uniform draw. A finished forced column is passed over
     // for the accepting ones. -1 when no column takes the tile.
     int ChooseColumn(int side, RandomSource& random) const;
+    // The same with a choice of the caller's (a bot's own level and order rules).
+    int ChooseColumn(int side, const ColumnChoice& choice, RandomSource& random) const;
     // The column a tap on column `tapped` pushes into: the tapped column unless a forced column exists
     // elsewhere (a finished forced column refuses every tile, so then any accepting column may be
     // tapped). -1 when the tap is refused.
@@ -210,6 +214,7 @@ public:
     // Turns every computer tile face down and scrambles their values among themselves. Afterwards
     // ask DecideNextPlayer().
     const FlipResult& FlipTiles(RandomSource& random);
+    const FlipResult& LastFlip() const { return flip_; }
     // Arms the replacement of the next computer tile that reaches the centre.
     void ArmReplacement() { NeedReplaceCurrentTile = true; }
     // Whether a replacement would find a face-down human tile now.
