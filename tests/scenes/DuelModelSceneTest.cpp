@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GameSceneFixture.h"
+#include "TableInterfaceOf.h"
+#include "match/EngineRandomSource.h"
+#include "match/Me.h"
+#include "match/Player.h"
+#include "match/Tile.h"
+#include "match/rules/DuelRunner.h"
+#include "match/rules/MtRandomSource.h"
+#include "services/GameAdsManager.h"
+#include "ui/CompletedColumnDialog.h"
+
+// The same seeded duels played through the table scene and through the duel model alone: every turn, every
+// push and the outcome agree, and so does the table at the end.
+namespace {
+
+using Events = EasyMessageSystem::MessageSystemEvents::Game;
+using EasyMessageSystem::EventHandler;
+using EasyMessageSystem::EventManager;
+using EasyMessageSystem::EventMessage;
+
+// One draw of the table's rules: what was asked and what came out.
+struct Draw {
+    bool isInt = true;
+    int min = 0;
+    int max = 0;
+    int intValue = 0;
+    float floatValue = 0.0f;
+};
+
+// Passes the scene's rule draws through to the engine generator and writes them down.
+class RecordingRandom final : public rules::RandomSource {
+public:
+    using rules::RandomSource::Range;
+    std::vector<Draw> draws;
+    int Range(int minInclusive, int maxExclusive) override {
+        const int value = engine_.Range(minInclusive, maxExclusive);
+        draws.push_back({true, minInclusive, maxExclusive, value, 0.0f});
+        return value;
+    }
+    float Value01() override {
+        const float value = engine_.Value01();
+        draws.push_back({false, 0, 0, 0, value});
+        return value;
+    }
+
+private:
+    EngineRandomSource engine_;
+};
+
+// Plays the written-down draws back; a draw asked differently from the scene's is a failure.
+class ReplayRandom final : public rules::RandomSource {
+public:
+    using rules::RandomSource::Range;
+    explicit ReplayRandom(const std::vector<Draw>& draws) : draws_(draws) {}
+    int Range(int minInclusive, int maxExclusive) override {
+        const Draw* draw = Next(true);
+        if (!draw) return minInclusive;
+        EXPECT_EQ(draw->min, minInclusive) << "draw " << next_;
+        EXPECT_EQ(draw->max, maxExclusive) << "draw " << next_;
+        return draw->intValue;
+    }
+    float Value01() override {
+        const Draw* draw = Next(false);
+        return draw ? draw->floatValue : 0.0f;
+    }
+    size_t Used() const { return next_; }
+
+private:
+    const Draw* Next(bool isInt) {
+        if (next_ >= draws_.size()) {
+            ADD_FAILURE() << "the model drew more than the scene did";
+            return nullptr;
+        }
+        const Draw& draw = draws_[next_++];
+        EXPECT_EQ(draw.isInt, isInt) << "draw " << next_;
+        return &draw;
+    }
+    const std::vector<Draw>& draws_;
+    size_t next_ = 0;
+};
+
+// A push as either side saw it: who, where, and the tile that went in.
+struct PushRecord {
+    int side = -1;
+    int column = -1;
+    rules::TileValue tile;
+    friend bool operator==(const PushRecord&, const PushRecord&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const PushRecord& p) {
+    return out << "side " << p.side << " column " << p.column << " tile " << p.tile.FlagId << ":" << p.tile.TextureId;
+}
+
+// The model-alone players: the human side taps the columns the scene's player tapped, the computer side
+// chooses as the game does; both write their pushes down.
+struct ReplayHuman final : rules::DuelPolicy {
+    std::vector<int> columns;
+    size_t next = 0;
+    // The booster pressed at the start of each human turn, -1 for none.
+    std::vector<int> boosters;
+    size_t turn = 0;
+    std::vector<PushRecord>* log = nullptr;
+    std::optional<rules::Booster> ChooseBooster(const rules::Duel&, rules::RandomSource&) override {
+        const int pressed = turn < boosters.size() ? boosters[turn] : -1;
+        ++turn;
+        if (pressed < 0) return std::nullopt;
+        return static_cast<rules::Booster>(pressed);
+    }
+    int ChooseColumn(const rules::Duel& duel, int side, rules::RandomSource&) override {
+        const int column = next < columns.size() ? columns[next++] : -1;
+        log->push_back({side, column, duel.CurrentTile});
+        return column;
+    }
+};
+struct LoggingComputer final : rules::DuelPolicy {
+    std::vector<PushRecord>* log = nullptr;
+    int ChooseColumn(const rules::Duel& duel, int side, rules::RandomSource& random) override {
+        const int column = duel.ChooseColumn(side, random);
+        log->push_back({side, column, duel.CurrentTile});
+        return column;
+    }
+};
+
+class DuelModelSceneTest : public gametest::GameSceneTest {
+protected:
+    int SideOf(const Player* side) const { return side == Human() ? rules::HumanSide : rules::ComputerSide; }
+    // Plays the level through the scene (pressing a booster at about one human turn in four when boosters
+    // is set) and then through the model alone, and compares them.
+    void PlayBoth(int level, uint64_t seed, bool boosters);
+};
+
+void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
+    {
+        const struct {
+            int level;
+            uint64_t seed;
+        } c{level, seed};
+        context_->random().Seed(c.seed);
+        Load(c.level);
+        RecordingRandom recorder;
+        game_->SetRulesRandom(&recorder);
+        game_->AdoptTable();
+        const rules::Duel start = game_->Model();
+
+        // The scene's side of it, as the bus tells it.
+        std::vector<PushRecord> scenePushes;
+        std::vector<int> sceneTurns;
+        std::vector<int> humanColumns;
+        std::vector<int> boostersPressed;
+        int humanTurns = 0;
+        bool inBooster = false;
+        int outcome = -1;
+        EventManager& bus = EventManager::Instance();
+        const auto key = reinterpret_cast<uintptr_t>(this);
+        bus.Register(Events::OnPushTile, EventHandler::FromFunction(
+                                             [&](const EventMessage& msg) {
+                                                 Player* side = msg.GetParam<Player*>();
+                                                 if (!side->IsPushing()) return;
+                                                 // The hint's and the robot's pushes are the boosters' own.
+                                                 if (side == Human() && (inBooster || game_->Scene.MeRef->RobotCounter > 0)) {
+                                                     return;
+                                                 }
+                                                 const Tile* tile = side->TheTileBePushed;
+                                                 scenePushes.push_back({SideOf(side), side->BePushedTilesIndex,
+                                                                        {tile->FlagId, tile->TextureId, true}});
+                                                 if (side == Human()) humanColumns.push_back(side->BePushedTilesIndex);
+                                             },
+                                             this, key));
+        bus.Register(Events::TurnPlayer, EventHandler::FromFunction(
+                                             [&](const EventMessage& msg) {
+                                                 sceneTurns.push_back(SideOf(msg.GetParam<Player*>()));
+                                                 if (msg.GetParam<Player*>() == Human() &&
+                                                     game_->Scene.MeRef->RobotCounter <= 0) {
+                                                     ++humanTurns;
+                                                 }
+                                             },
+                                             this, key + 1));
+        bus.Register(Events::ChangeGameStatus, EventHandler::FromFunction(
+                                                   [&](const EventMessage& msg) {
+                                                       outcome = static_cast<int>(msg.GetParam<GameStatus>());
+                                                   },
+                                                   this, key + 2));
+
+        // A player who taps any column the model says the current tile may go into.
+        rules::MtRandomSource taps(c.seed);
+        game_->TapToStart();
+        CompletedColumnDialog* notice = Ui(*game_).CompletedColumnDialogRef;
+        const bool ended = RunUntil(
+            [&] {
+                if (outcome >= 0) return true;
+                // The notice is closed at once, within the advert's quiet period.
+                GameAdsManager::Instance().LastShowAdTime = ZembrikGames::TimeUtil::GetTimestampSeconds();
+                if (notice && notice->gameObject()->activeSelf()) notice->NextPlayer();
+                Me& me = *game_->Scene.MeRef;
+                if (me.AcceptInput && !me.FingerBusy() && !Human()->IsPushing()) {
+                    // One look at the boosters per turn, as the model's player has.
+                    if (boosters && static_cast<int>(boostersPressed.size()) < humanTurns) {
+                        int pressed = -1;
+                        if (taps.Range(0, 4) == 0) {
+                            const int type = taps.Range(0, 5);
+                            if (game_->Model().CanUse(static_cast<rules::Booster>(type))) pressed = type;
+                        }
+                        boostersPressed.push_back(pressed);
+                        if (pressed >= 0) {
+                            inBooster = true;
+                            bus.Notify(Events::TriggerBuffer, EventMessage(static_cast<BufferType>(pressed)));
+                            inBooster = false;
+                            return false;
+                        }
+                    }
+                    const int column = game_->Model().ChooseColumn(rules::HumanSide, rules::ColumnChoice{}, taps);
+                    if (column >= 0) TapColumn(column);
+                }
+                return false;
+            },
+            600.0);
+        bus.Unregister(Events::OnPushTile, EventHandler::FromFunction({}, this, key));
+        bus.Unregister(Events::TurnPlayer, EventHandler::FromFunction({}, this, key + 1));
+        bus.Unregister(Events::ChangeGameStatus, EventHandler::FromFunction({}, this, key + 2));
+        ASSERT_TRUE(ended) << "the scene's duel did not end: " << scenePushes.size() << " pushes, " << sceneTurns.size()
+                           << " turns, status " << static_cast<int>(game_->CurrentGameStatus()) << " at " << Now();
+        ASSERT_GT(scenePushes.size(), 4u);
+
+        // The model alone, from the same table with the same draws and the same taps.
+        rules::Duel alone = start;
+        std::vector<PushRecord> modelPushes;
+        ReplayHuman human;
+        human.columns = humanColumns;
+        human.boosters = boostersPressed;
+        human.log = &modelPushes;
+        LoggingComputer computer;
+        computer.log = &modelPushes;
+        ReplayRandom replay(recorder.draws);
+        const rules::DuelRun run = rules::PlayDuel(alone, human, computer, replay);
+
+        EXPECT_EQ(modelPushes, scenePushes);
+        if (!boosters) {
+            std::vector<int> modelTurns;
+            for (const PushRecord& push : modelPushes) modelTurns.push_back(push.side);
+            EXPECT_EQ(modelTurns, sceneTurns);
+        }
+        EXPECT_EQ(replay.Used(), recorder.draws.size());
+        const int expected = run.Result == rules::DuelResult::Win ? static_cast<int>(GameStatus::Win)
+                                                                   : static_cast<int>(GameStatus::Fail);
+        EXPECT_EQ(outcome, expected);
+        // The table the scene shows is the table the model alone arrived at.
+        for (int s = 0; s < 2; ++s) {
+            const Player& side = *game_->Scene.Players[static_cast<size_t>(s)];
+            for (size_t col = 0; col < side.CurrentTiles.size(); ++col) {
+                for (size_t row = 0; row < side.CurrentTiles[col].size(); ++row) {
+                    const Tile& tile = *side.CurrentTiles[col][row];
+                    const rules::TileValue& value = alone.Sides[static_cast<size_t>(s)].CurrentTiles[col][row];
+                    EXPECT_EQ((rules::TileValue{tile.FlagId, tile.TextureId, tile.TowardUp}), value)
+                        << "side " << s << " column " << col << " row " << row;
+                }
+            }
+        }
+        game_->SetRulesRandom(nullptr);
+    }
+}
+
+TEST_F(DuelModelSceneTest, SeededDuelsPlayTheSameInTheSceneAndInTheModel) {
+    for (const auto& [level, seed] : {std::pair{2, 11u}, {3, 12u}, {5, 13u}, {6, 14u}, {8, 15u}}) {
+        SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+        PlayBoth(level, seed, false);
+    }
+}
+
+// The five boosters pressed now and then: the table the scene shows after each duel, its pushes and its
+// outcome are still the model's.
+TEST_F(DuelModelSceneTest, DuelsWithBoostersPlayTheSameInTheSceneAndInTheModel) {
+    for (const auto& [level, seed] : {std::pair{12, 21u}, {15, 22u}, {23, 23u}, {26, 24u}, {31, 25u}, {44, 26u}}) {
+        SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+        PlayBoth(level, seed, true);
+    }
+}
+
+}  // namespace
