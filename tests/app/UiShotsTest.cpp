@@ -314,13 +314,11 @@ TEST_F(UiShotsTest, BoosterBarKeepsClearOfTheTableAndItsLabels) {
         if (table.forced.x > 0) {
             ASSERT_EQ(Game()->Setup.TileCount, table.forced);
         }
-        // The table shows all five from level 10; where it does not drive them yet, they are shown here,
-        // so their places are checked all the same.
-        for (engine::GameObject* button : Ui(*Game()).BoosterButtons.buttons) {
+        // From level 10 the table shows all five.
+        for (const engine::GameObject* button : Ui(*Game()).BoosterButtons.buttons) {
             ASSERT_NE(button, nullptr);
-            if (!button->activeSelf()) button->SetActive(true);
+            EXPECT_TRUE(button->activeInHierarchy()) << button->name;
         }
-        Frames(2);
         ExpectBoostersClearOfTheTable();
         ExpectUsable(Canvas());
         if (table.level == 10) Shot("booster-bar.png");

@@ -15,7 +15,7 @@ using DataKey = ZembrikGames::GameDataManager::DataKey;
 class AutoplayTest : public gametest::GameSceneTest {
 protected:
     // Plays `levels` levels from a fresh store on the seed; returns the player's lines.
-    std::vector<std::string> Play(uint64_t seed, int levels) {
+    std::vector<std::string> Play(uint64_t seed, int levels, bool boosters = false) {
         // The local provider: its interstitials are on screen until the player closes them.
         PublisherServices::Install(nullptr);
         context_->Service<LocalPublisherServices>().Init("", ServicesSettings{});
@@ -23,6 +23,7 @@ protected:
         scenes::AutoplaySettings settings;
         settings.levels = levels;
         settings.out = nullptr;
+        settings.boosters = boosters;
         scenes::Autoplay player(settings);
         beforeUpdate = [&player] { player.Step(); };
         context_->scenes().LoadNow("Game");
@@ -71,6 +72,26 @@ TEST_F(AutoplayTest, TheStoreOfferOverTheStartScreenIsClosedAndPlayGoesOn) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(nlohmann::json::parse(lines[0])["level"], 4);
     EXPECT_GE(Data().GetIntValue(DataKey::IAPPopupShowCount), 1);
+}
+
+TEST_F(AutoplayTest, WithBoostersThePlayerPressesThemThroughTheButtonsAndNoLevelStalls) {
+    // From level 10 every booster is on the table; the player starts with the store's coins only.
+    Data().SetIntValue(DataKey::NextLevel, 10);
+    const std::vector<std::string> lines = Play(3, 4, true);
+    ASSERT_EQ(lines.size(), 4u);
+    int pressed = 0;
+    for (const std::string& text : lines) {
+        SCOPED_TRACE(text);
+        const nlohmann::json line = nlohmann::json::parse(text);
+        EXPECT_NE(line["result"], "Stalled");
+        pressed += line["boosters"].get<int>();
+    }
+    int used = 0;
+    for (BufferType type : kBufferTypes) {
+        used += Data().GetIntValue(ZembrikGames::GameDataManager::ItemKey(DataKey::UsedBufferCountPre, type));
+    }
+    EXPECT_GT(pressed, 0);
+    EXPECT_EQ(used, pressed) << "every booster the table used went through a button press";
 }
 
 TEST_F(AutoplayTest, TheSameSeedPlaysTheSameLevels) {
