@@ -18,11 +18,12 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string UsageText() {
     return "usage: tileduel [--data-dir DIR] [--seed N] [--window WxH] [--headless] [--autoplay [--boosters]] [--levels N]\n"
            "                [--frames N] [--screenshot FILE.png] [--ads ready|never|slow] [--capture FILE.json]\n"
-           "                [--clock YYYY-MM-DDTHH:MM:SSZ] [--bench] [--mode default|mixed] [--check-invariants]\n"
+           "                [--clock YYYY-MM-DDTHH:MM:SSZ] [--bench] [--mode default|mixed|sortcolors|coins] [--check-invariants]\n"
            "                [--soak] [--help]\n"
            "  --soak             headless autoplay that checks invariants after every push and fails on a break\n"
            "                     or a stall (same as --headless --autoplay --check-invariants)\n"
-           "  --mode mixed       the built-in player plays every level type the game has, in turn\n";
+           "  --mode mixed       the built-in player plays every level type the game has, in turn\n"
+           "  --mode sortcolors  the built-in player plays sort-colors levels (coins: coin levels)\n";
 }
 
 std::string DefaultDataDir() {
@@ -83,13 +84,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--soak") {
             o.headless = o.autoplay = o.checkInvariants = true;
         } else if (a == "--mode") {
-            if (!value(v)) return fail(a, "expects default or mixed");
+            if (!value(v)) return fail(a, "expects default, mixed, sortcolors or coins");
             if (v == "default") {
                 o.mode = PlayMode::Default;
             } else if (v == "mixed") {
                 o.mode = PlayMode::Mixed;
+            } else if (v == "sortcolors") {
+                o.mode = PlayMode::SortColors;
+            } else if (v == "coins") {
+                o.mode = PlayMode::Coins;
             } else {
-                return fail(a, "expects default or mixed, got '" + v + "'");
+                return fail(a, "expects default, mixed, sortcolors or coins, got '" + v + "'");
             }
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return fail(a, "expects a directory");

@@ -8,7 +8,7 @@ namespace app {
 
 enum class AdsMode { Ready, Never, Slow };
 // Which levels the built-in player plays: regular levels, or every level type the game has in turn.
-enum class PlayMode { Default, Mixed };
+enum class PlayMode { Default, Mixed, SortColors, Coins };
 
 // The command line of tileduel.
 struct Options {

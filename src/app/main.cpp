@@ -101,6 +101,8 @@ int RunGame(const app::Options& options) {
         autoplay.boosters = options.boosters;
         autoplay.checkInvariants = options.checkInvariants;
         if (options.mode == app::PlayMode::Mixed) autoplay.levelTypes = scenes::PlayableLevelTypes();
+        if (options.mode == app::PlayMode::SortColors) autoplay.levelTypes = {LevelType::SortColors};
+        if (options.mode == app::PlayMode::Coins) autoplay.levelTypes = {LevelType::DoubleMoney};
         status = scenes::RunAutoplay(loop, autoplay);
     } else {
         loop.Run(options.frames);

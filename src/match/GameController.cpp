@@ -238,10 +238,10 @@ void GameController::Start() {
     const GameSceneData& run = GameSceneData::Instance();
     switch (run.CurrentLevelType) {
         case LevelType::DoubleMoney:
-            Later(Hook::CoinLevel);
+            Modes.InitDoubleMoneyLevel();
             break;
         case LevelType::SortColors:
-            Later(Hook::SortColorsLevel);
+            Modes.InitSortColorsLevel();
             break;
         case LevelType::Default:
             if (ShowShuffleAnimation) {
@@ -305,7 +305,7 @@ void GameController::TapToStart() {
             TapToStartInDefaultLevel();
             break;
         case LevelType::SortColors:
-            Later(Hook::SortColorsLevel);
+            Modes.TapToStartInSortColorsLevel();
             break;
     }
 }
@@ -444,8 +444,9 @@ void GameController::OnPushedTile(const EventMessage& msg) {
     }
     Screen().HideGuideText();
     const GameSceneData& run = GameSceneData::Instance();
-    // The pot's payout to the side that pushed belongs to the coin mode's stacks.
-    if (run.CurrentLevelType == LevelType::DoubleMoney) Later(Hook::CoinStacks);
+    if (run.CurrentLevelType == LevelType::SortColors) Modes.RefreshMoves();
+    // The pot goes to the side that pushed (a pot only ever holds coins on a coin level).
+    Modes.PayCoinStack();
 }
 
 void GameController::OnMoveThePushedTileToCenterFinish() {
@@ -580,10 +581,10 @@ void GameController::OnWin() {
             Outcome.OnDefaultLevelWin();
             break;
         case LevelType::SortColors:
-            Later(Hook::SortColorsLevel);
+            Modes.OnSortColorsLevelWin();
             break;
         case LevelType::DoubleMoney:
-            Later(Hook::CoinLevel);
+            Modes.OnDoubleMoneyLevelWin();
             break;
     }
 }
@@ -794,12 +795,11 @@ void GameController::ReplaceCurrentTile(std::function<void()> afterReplace) {
     }));
 }
 
-void GameController::PlaySortColorsMode(const EventMessage& /*msg*/) {
-    // Switching the level type before its set-up exists would leave the player in a mode that never deals.
-    Later(Hook::SortColorsLevel);
+void GameController::PlaySortColorsMode(const EventMessage& msg) {
+    LevelModes::PlaySortColorsMode(msg.GetParam<std::string>());
 }
 
-void GameController::PlayCoinMode() { Later(Hook::CoinLevel); }
+void GameController::PlayCoinMode() { LevelModes::PlayCoinMode(); }
 
 void GameController::BackToDefaultMode() {
     GameSceneData::Instance().CurrentLevelType = LevelType::Default;
@@ -861,11 +861,12 @@ void GameController::KeyFlyAnimation() {
 void GameController::AddMoves() {
     currentGameStatus_ = GameStatus::Playing;
     duel_.AddMoves(10);
+    Modes.RefreshMoves();
     NextOne();
 }
 
 void GameController::TurnPlayer(const EventMessage& /*msg*/) {
-    if (GameSceneData::Instance().CurrentLevelType == LevelType::DoubleMoney) Later(Hook::CoinStacks);
+    if (GameSceneData::Instance().CurrentLevelType == LevelType::DoubleMoney) Modes.RefillCoinStack();
 }
 
 void GameController::UpdatePurchaseStatus() { Later(Hook::StoreOffers); }

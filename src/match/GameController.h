@@ -10,6 +10,7 @@
 #include "foundation/LevelType.h"
 #include "foundation/MessageSystemBehaviour.h"
 #include "match/LaterHooks.h"
+#include "match/LevelModes.h"
 #include "match/LevelOutcome.h"
 #include "match/LevelSetup.h"
 #include "match/EngineRandomSource.h"
@@ -64,6 +65,8 @@ public:
     // Difficulty, table size, deal, camera, desk and the shuffle intro.
     LevelSetup Setup{*this};
     LevelOutcome Outcome{*this};
+    // The sort-colors and coin level types.
+    LevelModes Modes{*this};
     bool TapToStartAuto = false;
     bool ShowShuffleAnimation = false;
     bool ForceLevelMode = false;
@@ -134,6 +137,7 @@ protected:
 private:
     friend class LevelSetup;
     friend class LevelOutcome;
+    friend class LevelModes;
     using Hook = LaterHooks::Hook;
     void Later(Hook hook) { later_.Later(hook); }
     // TapToStart() a moment later, when the start needs no tap.

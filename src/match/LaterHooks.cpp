@@ -8,12 +8,9 @@
 void LaterHooks::Later(Hook hook) {
     // In the order of Hook.
     static constexpr const char* kNames[] = {
-        "sort-colors set-up (the sort-colors mode)",
-        "coin-level set-up (the coin mode)",
         "skin selection (the tile skins)",
         "daily rewards check (the daily rewards)",
         "key placement and flight (keys and chests)",
-        "coin stacks (the coin mode)",
         "store offers (purchases)",
     };
     static_assert(std::size(kNames) == static_cast<size_t>(Hook::Count));

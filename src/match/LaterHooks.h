@@ -7,12 +7,9 @@
 class LaterHooks {
 public:
     enum class Hook {
-        SortColorsLevel,
-        CoinLevel,
         Skins,
         DailyRewards,
         Key,
-        CoinStacks,
         StoreOffers,
         Count
     };

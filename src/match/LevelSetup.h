@@ -95,6 +95,7 @@ private:
     void DealAfterIntro();
     void ClearIntroTiles();
 
+    friend class LevelModes;
     GameController& owner_;
     int tournamentStage_ = -1;
     rules::TileDealer dealer_;

@@ -74,6 +74,18 @@ public:
     virtual void ShrinkReplaceTheTileBadge(float /*seconds*/) {}
     virtual void HideReplaceTheTileBadge() {}
 
+    // --- the other level types ---
+    // A sort-colors level is laid out: the challenge panel, the moves label (when shown) and the hint of
+    // the limited-moves levels; the regular start controls stay hidden.
+    virtual void InitUIForSortColorsLevel(bool /*showMoves*/, int /*moves*/, bool /*showHint*/) {}
+    virtual void ShowMoves(int /*moves*/) {}
+    // The sort-colors mode's way back to the regular levels.
+    virtual void ShowBackToDefaultModeButton(bool /*shown*/) {}
+    // A coin level is laid out: the side labels as on a regular level, the skins panel to start from,
+    // the coin mode's label and way back; the other mode and tournament buttons stay hidden.
+    virtual void InitUIForDoubleMoneyLevel(const std::vector<Player*>& /*players*/, const std::vector<int>& /*flagIds*/,
+                                           glm::ivec2 /*tileCount*/) {}
+
     // --- sounds ---
     // Reads the stored sound and vibration switches.
     virtual void RefreshSoundSwitches() = 0;

@@ -18,6 +18,10 @@ public:
     // A mini level is one pattern of the human side: `mini` counts the finished ones + 1.
     virtual void MiniLevelStarted(int levelIndex, int boardSize, int mini) = 0;
     virtual void MiniLevelCompleted(int levelIndex, int boardSize, int mini) = 0;
+    // A sort-colors level started or was won: the next regular level, the sort-colors level and how it was
+    // entered ("Button", "Popup" or empty).
+    virtual void BonusLevelStarted(int /*userLevel*/, int /*bonusLevelID*/, const std::string& /*startedType*/) {}
+    virtual void BonusLevelCompleted(int /*userLevel*/, int /*bonusLevelID*/, const std::string& /*startedType*/) {}
     // Shows the interstitial advert at `location` (when one is due), then runs `then`.
     virtual void ShowIAD(const std::string& location, std::function<void()> then) = 0;
 };

@@ -28,6 +28,7 @@
 #include "match/EngineRandomSource.h"
 #include "match/Tile.h"
 #include "match/rules/BoosterChoice.h"
+#include "match/rules/SortColorsRules.h"
 #include "progression/BufferButton.h"
 #include "progression/GameSkinManager.h"
 #include "services/GameAdsManager.h"
@@ -139,6 +140,19 @@ void Autoplay::OnSceneLoaded(engine::Scene& scene) {
     FlushLine();
     engine::GameObject* object = scene.root().FindDeep("GameController");
     game_ = object ? object->GetComponent<GameController>() : nullptr;
+    // A level type chosen for the run: a level of another type (the way back from the sort-colors mode, or
+    // the first level of the run) is loaded again as the wanted one.
+    if (game_ && !settings_.levelTypes.empty()) {
+        GameSceneData& run = GameSceneData::Instance();
+        const LevelType wanted = settings_.levelTypes[static_cast<size_t>(endedLevels_) % settings_.levelTypes.size()];
+        if (run.CurrentLevelType != wanted) {
+            run.CurrentLevelType = wanted;
+            game_ = nullptr;
+            ui_ = nullptr;
+            engine::Context::Current().scenes().LoadScene("Game");
+            return;
+        }
+    }
     ui_ = game_ ? dynamic_cast<TableInterface*>(game_->Scene.Screen) : nullptr;
     levelStart_ = GameTime();
     lastPushTime_ = levelStart_;
@@ -177,6 +191,9 @@ void Autoplay::EndLevel(const char* result) {
     if (settings_.boosters) line["boosters"] = boostersUsed_;
     // On a level that laid a key: whether this attempt collected it.
     if (game_->CurrentKey()) line["key"] = game_->CollectedTheKey();
+    if (run.CurrentLevelType == LevelType::SortColors && game_->Model().Config.LimitedMoves) {
+        line["moves_left"] = game_->CurrentMoveInSortColorsLevel();
+    }
     pendingLine_ = line.dump();
     pendingTournament_ = run.TournamentMode;
     const std::string_view ended = result;
@@ -360,6 +377,10 @@ std::optional<glm::vec2> StartTapPoint(const GameController& game) {
     const auto* ui = dynamic_cast<const TableInterface*>(game.Scene.Screen);
     if (game.Started() || !ui) return std::nullopt;
     if (std::optional<glm::vec2> layer = ObjectCentre(ui->TapToStartLayer)) return layer;
+    // A sort-colors level starts from the challenge panel's Play button, which pays the entry fee.
+    if (ui->ChallengeDialog && ui->ChallengeDialog->activeInHierarchy()) {
+        return ObjectCentre(ui->ChallengeDialog->FindDeep("PlayButton"));
+    }
     if (ui->SkinDialog && ui->SkinDialog->activeInHierarchy()) return ObjectCentre(ui->SkinDialog->FindDeep("PlayButton"));
     return std::nullopt;
 }
@@ -370,14 +391,24 @@ std::optional<glm::vec2> ColumnTapPoint(const GameController& game) {
     const Player& side = *me->PlayerRef;
     // A person taps the forced column when there is one, otherwise any column that takes the tile.
     EngineRandomSource random;
-    const int column = game.Model().ChooseColumn(rules::HumanSide, rules::ColumnChoice{}, random);
+    int column = -1;
+    if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) {
+        // The puzzle is played toward sorted columns; its buffers are kept from push to push.
+        static rules::SortColorsSolver solver;
+        const rules::Duel& model = game.Model();
+        column = solver.ChooseColumn(model.Sides[rules::HumanSide].CurrentTiles, model.CurrentTile, random);
+    } else {
+        column = game.Model().ChooseColumn(rules::HumanSide, rules::ColumnChoice{}, random);
+    }
     if (column < 0) return std::nullopt;
     const auto& tiles = side.CurrentTiles[static_cast<size_t>(column)];
     const engine::Camera* camera = engine::Camera::main();
     if (tiles.empty() || !camera) return std::nullopt;
     return glm::vec2(camera->WorldToScreenPoint(tiles[0]->transform().position()));
 }
-std::vector<LevelType> PlayableLevelTypes() { return {LevelType::Default}; }
+std::vector<LevelType> PlayableLevelTypes() {
+    return {LevelType::Default, LevelType::SortColors, LevelType::DoubleMoney};
+}
 
 int RunAutoplay(engine::Engine& loop, const AutoplaySettings& settings) {
     Autoplay player(settings);

@@ -18,12 +18,14 @@
 #include "match/AI.h"
 #include "match/AIEmojiController.h"
 #include "match/Animator.h"
+#include "match/CoinStack.h"
 #include "match/GameCamera.h"
 #include "match/GameController.h"
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/TileResourceManager.h"
 #include "match/TileTemplates.h"
+#include "progression/ChallengeManager.h"
 #include "progression/MatchBoard.h"
 #include "progression/TableProgress.h"
 #include "scenes/MatchServicesGateway.h"
@@ -33,6 +35,7 @@
 #include "ui/KeysLabel.h"
 #include "ui/SkinsDialog.h"
 #include "ui/BoosterButtonsView.h"
+#include "ui/ChallengeDialog.h"
 #include "ui/CoinModeDialog.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DialogManager.h"
@@ -275,8 +278,10 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     ui->DoubleMoneyLabel =
         Label(canvasObject, "DoubleMoneyLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f}, "Coin Mode", 48.0f, false)
             ->gameObject();
-    Label(canvasObject, "MovesLabel", kTop, {0.0f, -215.0f}, {400.0f, 84.0f}, "", 48.0f, false);
-    Label(canvasObject, "HintForLimitedMoves", kTop, {0.0f, -300.0f}, {900.0f, 70.0f}, "", 36.0f, false);
+    ui->MovesLabel = Label(canvasObject, "MovesLabel", kTop, {0.0f, -215.0f}, {400.0f, 84.0f}, "", 48.0f, false);
+    ui->HintForLimitedMoves = Label(canvasObject, "HintForLimitedMoves", kTop, {0.0f, -300.0f}, {900.0f, 70.0f},
+                                    "Sort every column before the moves run out!", 36.0f, false)
+                                  ->gameObject();
     ui->ReplaceTheTileIcon =
         IconAt(canvasObject, "ReplaceTheTileIcon", "booster_replace_tile", kCentre, {330.0f, 560.0f}, 90.0f, false);
     ui->ReplaceTheTileIcon->AddComponent<GuideBob>();
@@ -288,10 +293,11 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     AddImage(ui->RaceEventProgressRef, kPanelColor);
 
     // The HUD: top bar, counters, mode, tournament and store buttons, and the end-of-level flow.
-    GameObject* challenge = Rect(canvasObject, "ChallengeDialog", kBottom, {0.0f, 330.0f}, {900.0f, 420.0f}, false);
-    AddImage(challenge, kPanelColor, {}, true);
+    // The sort-colors challenge: its panel, and the bookkeeping of its steps and time.
+    ChallengeDialog* challengeDialog = BuildChallengeDialog(canvasObject, nullptr);
+    GameObject* challenge = challengeDialog->gameObject();
     ui->ChallengeDialog = challenge;
-    Label(challenge, "Timer", kTop, {0.0f, -60.0f}, {500.0f, 70.0f}, "", 44.0f);
+    canvasObject->AddComponent<ChallengeManager>()->ChallengeDialogRef = challenge;
     HudPanels panels;
     panels.failDialog = BuildGameFailDialog(canvasObject)->gameObject();
     const GameFinishDialogObjects finish = BuildGameFinishDialog(canvasObject);
@@ -306,6 +312,9 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     const HudObjects hud = BuildHud(canvasObject, panels);
     hud.controller->DebugOrder = [&game](std::string_view order) { game.Debug(order); };
     hud.controller->CurrencyTexts.push_back(finish.coinText);
+    if (GameObject* coinIcon = hud.coinLabel->FindDeep("Icon")) {
+        challengeDialog->CoinIconInCoinsLabel = coinIcon->GetComponent<engine::RectTransform>();
+    }
     ui->LevelTitle = hud.levelTitle;
     ui->SettingButton = hud.settingButton;
     ui->VoxelBlockLabel = hud.voxelBlockLabel;
@@ -317,6 +326,7 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     ui->TitleInTournamentButton = hud.titleInTournamentButton;
     ui->LockInTournamentButton = hud.lockInTournamentButton;
     ui->DoubleMoneyBackButton = hud.doubleMoneyBackButton;
+    ui->BackToDefaultModeButton = hud.backToDefaultModeButton;
 
     // The five booster buttons, hidden until the controller shows them from the levels that introduce them.
     ui->BoosterButtons = BuildBoosterButtons(canvasObject);
@@ -472,8 +482,29 @@ void BuildGameScene(engine::Scene& scene) {
     confetti->transform().localPosition = {0.0f, 3.0f, -1.0f};
     game->Scene.ConfettiRef = confetti->AddComponent<engine::ParticleSystem>();
 
-    // The coin piles of the coin mode, beside the table; the coin mode finds them by name.
-    for (const char* pile : {"CoinStack", "MyCoinStack", "OpponentCoinStack"}) scene.CreateObject(pile)->SetActive(false);
+    // The coin piles of the coin mode beside the table, placed and shown by the controller on a coin level.
+    GameObject* coin = MakeMesh(scene, templates, "CoinTemplate", engine::MeshKind::Cylinder, {0.36f, 0.08f, 0.36f},
+                                {0.98f, 0.78f, 0.20f, 1.0f});
+    CoinStack* piles[3] = {};
+    const char* pileNames[3] = {"CoinStack", "MyCoinStack", "OpponentCoinStack"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* pile = scene.CreateObject(pileNames[i]);
+        auto* stack = pile->AddComponent<CoinStack>();
+        stack->CoinTemplate = coin;
+        stack->CoinsContainer = scene.CreateObject("CoinsContainer", pile);
+        GameObject* label = scene.CreateObject("Label", pile);
+        label->transform().localPosition = {0.0f, 0.4f, -0.45f};
+        stack->CoinText = label->AddComponent<engine::TextMesh>();
+        stack->CoinText->fontSize = 0.32f;
+        stack->CoinText->bold = true;
+        stack->Label = label;
+        label->SetActive(false);
+        pile->SetActive(false);
+        piles[i] = stack;
+    }
+    game->Modes.CoinStackRef = piles[0];
+    game->Modes.MyCoinStack = piles[1];
+    game->Modes.OpponentCoinStack = piles[2];
 
     BuildCanvas(scene, *game, art);
     // First frames run in tree order: the camera goes last, so GameCamera records the field of view the

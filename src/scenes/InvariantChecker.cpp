@@ -63,12 +63,16 @@ void InvariantChecker::CheckTable(const GameController& game) {
     };
     // Crushed columns leave the table, so the counts only hold without the crush switch.
     const bool crush = GameConfig::Instance().CrushAfterFinishAColumn;
+    // A sort-colors level deals the human side alone.
+    const bool oneSided = GameSceneData::Instance().CurrentLevelType == LevelType::SortColors;
     for (size_t s = 0; s < game.Scene.Players.size(); ++s) {
         const Player* side = game.Scene.Players[s];
         if (!side) continue;
         const std::string name = s == 0 ? "the human side" : "the computer side";
-        if (!crush && static_cast<int>(side->CurrentTiles.size()) != columns) {
-            Break(name + " has " + std::to_string(side->CurrentTiles.size()) + " columns, not " + std::to_string(columns));
+        const int sideColumns = oneSided && s > 0 ? 0 : columns;
+        if (!crush && static_cast<int>(side->CurrentTiles.size()) != sideColumns) {
+            Break(name + " has " + std::to_string(side->CurrentTiles.size()) + " columns, not " +
+                  std::to_string(sideColumns));
         }
         for (size_t c = 0; c < side->CurrentTiles.size(); ++c) {
             const Player::Column& column = side->CurrentTiles[c];
@@ -80,7 +84,7 @@ void InvariantChecker::CheckTable(const GameController& game) {
         }
     }
     place(game.CurrentTile(), "the centre");
-    const int expected = 2 * columns * rows + 1;
+    const int expected = (oneSided ? 1 : 2) * columns * rows + 1;
     if (!crush && game.Scene.Players.size() == 2 && total != expected) {
         Break(std::to_string(total) + " tiles on the table, not " + std::to_string(expected));
     }

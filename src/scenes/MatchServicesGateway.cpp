@@ -36,6 +36,14 @@ void MatchServicesGateway::TournamentLevelFailed(int levelIndex, int stage, cons
     GameAnalysis::Instance().tournamentLevelFailed(levelIndex, stage, startedType);
 }
 
+void MatchServicesGateway::BonusLevelStarted(int userLevel, int bonusLevelID, const std::string& startedType) {
+    GameAnalysis::Instance().BonusLevelStarted(userLevel, bonusLevelID, startedType);
+}
+
+void MatchServicesGateway::BonusLevelCompleted(int userLevel, int bonusLevelID, const std::string& startedType) {
+    GameAnalysis::Instance().BonusLevelCompleted(userLevel, bonusLevelID, startedType);
+}
+
 void MatchServicesGateway::MiniLevelStarted(int levelIndex, int boardSize, int mini) {
     GameAnalysis::Instance().MiniLevelStarted(levelIndex, boardSize, mini);
 }

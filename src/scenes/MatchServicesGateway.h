@@ -17,6 +17,8 @@ public:
     void TournamentLevelFailed(int levelIndex, int stage, const std::string& startedType) override;
     void MiniLevelStarted(int levelIndex, int boardSize, int mini) override;
     void MiniLevelCompleted(int levelIndex, int boardSize, int mini) override;
+    void BonusLevelStarted(int userLevel, int bonusLevelID, const std::string& startedType) override;
+    void BonusLevelCompleted(int userLevel, int bonusLevelID, const std::string& startedType) override;
     void ShowIAD(const std::string& location, std::function<void()> then) override;
 };
 

@@ -52,14 +52,19 @@ glm::vec2 TableInterface::WorldToCanvas(const engine::Canvas* canvas, const glm:
 
 // --- The start screen ---
 
-void TableInterface::InitUIForDefaultLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
-                                           glm::ivec2 tileCount, int levelIndex) {
+void TableInterface::PlaceStatusLabels(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+                                       glm::ivec2 tileCount) {
     if (flagIds.size() >= 2) ShowSideFlags(flagIds[0], flagIds[1]);
     if (NeedChangeStatusPosition) {
         const Presentation::StatusPoints points = Presentation::StatusLabelPoints(tileCount, Tile::Size);
         PlaceOnCanvas(MeStatus, WorldToCanvas(CanvasRef, points.me), players, tileCount);
         PlaceOnCanvas(AIStatus, WorldToCanvas(CanvasRef, points.ai), players, tileCount);
     }
+}
+
+void TableInterface::InitUIForDefaultLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+                                           glm::ivec2 tileCount, int levelIndex) {
+    PlaceStatusLabels(players, flagIds, tileCount);
     const Presentation::StartScreen screen = Presentation::StartScreenFor(levelIndex, GameConfig::Instance());
     SetShown(TapToStartLayer, screen.tapToStartLayer);
     SetShown(SkinDialog, screen.skinDialog);
@@ -67,6 +72,32 @@ void TableInterface::InitUIForDefaultLevel(const std::vector<Player*>& players, 
     SetShown(CoinModeButton, screen.coinModeButton);
     SetShown(VoxelArtButton, screen.voxelArtButton);
     SetShown(TournamentButton, screen.tournamentButton);
+}
+
+// --- The other level types ---
+
+void TableInterface::InitUIForSortColorsLevel(bool showMoves, int moves, bool showHint) {
+    SetShown(ChallengeDialog, true);
+    SetShown(MovesLabel, showMoves);
+    if (showMoves) ShowMoves(moves);
+    SetShown(HintForLimitedMoves, showHint);
+}
+
+void TableInterface::ShowMoves(int moves) {
+    if (MovesLabel) MovesLabel->text = std::to_string(moves);
+}
+
+void TableInterface::ShowBackToDefaultModeButton(bool shown) { SetShown(BackToDefaultModeButton, shown); }
+
+void TableInterface::InitUIForDoubleMoneyLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+                                               glm::ivec2 tileCount) {
+    PlaceStatusLabels(players, flagIds, tileCount);
+    SetShown(SkinDialog, true);
+    for (engine::GameObject* object : {SortColorsModeButton, CoinModeButton, VoxelArtButton, TournamentButton}) {
+        SetShown(object, false);
+    }
+    SetShown(DoubleMoneyLabel, true);
+    SetShown(DoubleMoneyBackButton, true);
 }
 
 void TableInterface::PlaceOnCanvas(const StatusLabel& label, glm::vec2 position, const std::vector<Player*>& players,

@@ -55,6 +55,10 @@ public:
     engine::GameObject* DoubleMoneyLabel = nullptr;
     engine::GameObject* DoubleMoneyBackButton = nullptr;
     engine::GameObject* SettingButton = nullptr;
+    // The sort-colors mode: the move budget, the hint of the limited-moves levels and the way back.
+    engine::Text* MovesLabel = nullptr;
+    engine::GameObject* HintForLimitedMoves = nullptr;
+    engine::GameObject* BackToDefaultModeButton = nullptr;
     StatusLabel MeStatus;
     StatusLabel AIStatus;
     engine::GameObject* YouInMeStatus = nullptr;
@@ -111,6 +115,11 @@ public:
     void ShowReplaceTheTileBadge(bool withText) override;
     void ShrinkReplaceTheTileBadge(float seconds) override;
     void HideReplaceTheTileBadge() override;
+    void InitUIForSortColorsLevel(bool showMoves, int moves, bool showHint) override;
+    void ShowMoves(int moves) override;
+    void ShowBackToDefaultModeButton(bool shown) override;
+    void InitUIForDoubleMoneyLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+                                   glm::ivec2 tileCount) override;
     void RefreshSoundSwitches() override;
     void PlaySpin() override;
     void PlayTileDrop() override;
@@ -122,6 +131,8 @@ protected:
     void Update() override;
 
 private:
+    // The side labels' pictures and their places beside the table.
+    void PlaceStatusLabels(const std::vector<Player*>& players, const std::vector<int>& flagIds, glm::ivec2 tileCount);
     // Puts a status label at a canvas point (relative to the centre), whole on screen and off the tiles.
     void PlaceOnCanvas(const StatusLabel& label, glm::vec2 position, const std::vector<Player*>& players,
                        glm::ivec2 tileCount);

@@ -1,0 +1,208 @@
+#include "match/LevelModes.h"
+
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Context.h"
+#include "engine/GameObject.h"
+#include "engine/Routine.h"
+#include "foundation/DelayUtil.h"
+#include "foundation/EventManager.h"
+#include "foundation/GameConfig.h"
+#include "foundation/GameDataManager.h"
+#include "foundation/GameSceneData.h"
+#include "foundation/Log.h"
+#include "foundation/MessageSystemEvents.h"
+#include "match/CoinStack.h"
+#include "match/GameController.h"
+#include "match/MatchProgress.h"
+#include "match/MatchScreen.h"
+#include "match/MatchServices.h"
+#include "match/Player.h"
+#include "match/Presentation.h"
+#include "match/Tile.h"
+
+using Events = EasyMessageSystem::MessageSystemEvents::Game;
+using ZembrikGames::GameDataManager;
+using DataKey = ZembrikGames::GameDataManager::DataKey;
+
+namespace {
+constexpr float kRefillDelay = 0.5f;
+// The computer side plays no sort-colors level; any tile set other than the puzzle's keeps the blank tiles
+// the human side's.
+constexpr int kIdleComputerFlag = 1;
+
+void SetShown(engine::GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+}  // namespace
+
+// --- Sort colors ---
+
+void LevelModes::PlaySortColorsMode(const std::string& entrance) {
+    GameSceneData& run = GameSceneData::Instance();
+    run.SortColorsEntrance = entrance;
+    run.CurrentLevelType = LevelType::SortColors;
+    EasyMessageSystem::EventManager::Instance().Notify(Events::ReloadGameScene);
+}
+
+rules::SortColorsLevel LevelModes::SortColorsLevelNow() const {
+    const GameSceneData& run = GameSceneData::Instance();
+    const GameDataManager& data = GameDataManager::Instance();
+    rules::SortColorsLevel level;
+    level.LevelIndex = run.CurrentLevelIndex;
+    level.Step = run.CurrentChallengeProgressIndex;
+    level.ChallengeBeginLevel = data.GetIntValue(DataKey::ChallengeBeginLevel);
+    level.ChallengeCompletedCount = data.GetIntValue(DataKey::ChallengeCompletedCount);
+    level.LimitedMoves = GameConfig::Instance().EnableLimitedMoves;
+    return level;
+}
+
+void LevelModes::InitSortColorsLevel() {
+    GameSceneData& run = GameSceneData::Instance();
+    LevelSetup& setup = owner_.Setup;
+    const rules::SortColorsLevel level = SortColorsLevelNow();
+    if (setup.TileCount.x < 0) {
+        const rules::Vector2Int size = rules::SortColorsRules::TileCount(level);
+        setup.TileCount = {size.x, size.y};
+    }
+    if (run.ForceTileCount.x > 0) {
+        setup.TileCount = run.ForceTileCount;
+        run.ForceTileCount = {0, 0};
+    }
+
+    rules::SortColorsSettings settings;
+    settings.Level = level;
+    settings.TileCount = {setup.TileCount.x, setup.TileCount.y};
+    settings.FlagId = ForceFlagIdInSortingColors;
+    settings.DontShuffle = DontShuffleInSortingColors;
+    settings.ForceDifficulty = ForceSortingColorsDifficulty;
+    settings.ForceMoves = ForceSortingColorsMoves;
+    rules::SortColorsRules::Deal(settings, owner_.RulesRandom(), deal_);
+    // The fixed first level deals its own table.
+    if (!deal_.Columns.empty()) {
+        setup.TileCount = {static_cast<int>(deal_.Columns.size()), static_cast<int>(deal_.Columns.front().size())};
+    }
+    if (setup.AutoInitCamera) {
+        if (engine::Camera* camera = engine::Camera::main()) {
+            glm::vec3 position = camera->transform().position();
+            position.z = Presentation::TableCameraZ(setup.TileCount);
+            camera->transform().SetPosition(position);
+            const Presentation::TableFraming framing = Presentation::FrameForTileCount(
+                setup.FieldOfViewForSortColorsLevels, camera->fieldOfView, setup.TileCount);
+            setup.FieldOfViewForSortColorsLevels = framing.fieldOfViewPair;
+            camera->fieldOfView = framing.fieldOfView;
+        }
+    }
+
+    Player* human = owner_.Human();
+    Player* computer = owner_.Computer();
+    const int flag = ForceFlagIdInSortingColors;
+    human->Init(flag, deal_.Columns, !HideTilesInSortingColors);
+    const int idle = flag == kIdleComputerFlag ? kIdleComputerFlag + 1 : kIdleComputerFlag;
+    computer->Init(idle, {}, true);
+    setup.MeFlagId = flag;
+    setup.FlagIds = {flag, idle};
+
+    // The colour-0 tile waits at the centre from the start.
+    owner_.currentTile_ = setup.InitEmptyTile();
+    owner_.duel_.CurrentMoveInSortColorsLevel = deal_.Moves;
+
+    const bool limited = GameConfig::Instance().EnableLimitedMoves;
+    owner_.Screen().InitUIForSortColorsLevel(limited && deal_.Moves > 0, deal_.Moves, run.CurrentLevelIndex == 3);
+    run.OriginRank = owner_.Progress().InitRankData();
+    SetShown(owner_.Scene.Arrow, false);
+    computer->gameObject()->SetActive(false);
+    ZembrikGames::Log::i("GameController: sort-colors level " + std::to_string(run.CurrentLevelIndex) + " (step " +
+                         std::to_string(run.CurrentChallengeProgressIndex) + "), " +
+                         std::to_string(setup.TileCount.x) + " x " + std::to_string(setup.TileCount.y) + ", moves " +
+                         std::to_string(deal_.Moves));
+}
+
+void LevelModes::TapToStartInSortColorsLevel() {
+    const GameSceneData& run = GameSceneData::Instance();
+    owner_.Screen().ShowBackToDefaultModeButton(true);
+    owner_.ApplyDecision(owner_.duel_.StartWith(rules::HumanSide));
+    RefreshMoves();
+    owner_.Services().BonusLevelStarted(GameDataManager::Instance().GetIntValue(DataKey::NextLevel),
+                                        run.CurrentLevelIndex, run.SortColorsEntrance);
+}
+
+void LevelModes::RefreshMoves() {
+    const int moves = owner_.duel_.CurrentMoveInSortColorsLevel;
+    if (GameConfig::Instance().EnableLimitedMoves && moves >= 0) owner_.Screen().ShowMoves(moves);
+}
+
+void LevelModes::OnSortColorsLevelWin() {
+    const GameSceneData& run = GameSceneData::Instance();
+    owner_.Screen().ShowBackToDefaultModeButton(false);
+    GameDataManager::Instance().SetIntValue(DataKey::NextSortColorsLevel, run.CurrentLevelIndex + 1);
+    owner_.Services().BonusLevelCompleted(GameDataManager::Instance().GetIntValue(DataKey::NextLevel),
+                                          run.CurrentLevelIndex, run.SortColorsEntrance);
+}
+
+// --- Coins ---
+
+void LevelModes::PlayCoinMode() {
+    GameSceneData::Instance().CurrentLevelType = LevelType::DoubleMoney;
+    EasyMessageSystem::EventManager::Instance().Notify(Events::ReloadGameScene);
+}
+
+void LevelModes::InitDoubleMoneyLevel() {
+    LevelSetup& setup = owner_.Setup;
+    if (setup.TileCount.x < 0) setup.TileCount = {rules::CoinPot::DefaultTileCount.x, rules::CoinPot::DefaultTileCount.y};
+    // The forced size and the camera, as on a regular level.
+    setup.InitTileCountForDefaultLevel();
+    setup.InitTilesForRegularGameplay(false);
+    owner_.currentTile_ = setup.InitEmptyTile();
+    if (owner_.currentTile_) owner_.currentTile_->gameObject()->SetActive(false);
+    // One frame later, once the canvas and camera have their places.
+    engine::Routine routine;
+    routine.step = [this, waited = false](const engine::Time&) mutable {
+        if (!waited) {
+            waited = true;
+            return false;
+        }
+        owner_.Screen().InitUIForDoubleMoneyLevel(owner_.Scene.Players, owner_.Setup.FlagIds, owner_.Setup.TileCount);
+        return true;
+    };
+    owner_.StartCoroutine(std::move(routine));
+    owner_.Screen().InitAIInfo();
+    GameSceneData::Instance().OriginRank = owner_.Progress().InitRankData();
+    PlaceCoinStacks();
+}
+
+void LevelModes::PlaceCoinStacks() {
+    if (!CoinStackRef || !MyCoinStack || !OpponentCoinStack) {
+        ZembrikGames::Log::e("GameController: the scene has no coin stacks; this coin level pays no pot");
+        return;
+    }
+    const glm::ivec2 size = owner_.Setup.TileCount;
+    const rules::CoinPilePlaces places =
+        rules::CoinPot::PilePlaces({size.x, size.y}, RevertCoinStackPositionX, Tile::Size.x, Tile::Size.y);
+    CoinStackRef->transform().SetPosition({places.PotX, 0.0f, places.PotZ});
+    MyCoinStack->transform().SetPosition({places.MeX, 0.0f, places.MeZ});
+    OpponentCoinStack->transform().SetPosition({places.OpponentX, 0.0f, places.OpponentZ});
+    for (CoinStack* stack : {CoinStackRef, MyCoinStack, OpponentCoinStack}) stack->gameObject()->SetActive(true);
+}
+
+void LevelModes::RefillCoinStack() {
+    if (!CoinStackRef || CoinStackRef->CoinCount() > 0 || refillPending_) return;
+    refillPending_ = true;
+    owner_.StartCoroutine(ZembrikGames::DelayUtil::Delay(kRefillDelay, [this] {
+        refillPending_ = false;
+        const glm::ivec2 range = owner_.GenerateCoinsCount;
+        CoinStackRef->GenerateCoins(rules::CoinPot::DrawRefill({range.x, range.y}, owner_.RulesRandom()));
+    }));
+}
+
+void LevelModes::PayCoinStack() {
+    if (!CoinStackRef || CoinStackRef->CoinCount() == 0) return;
+    Player* side = owner_.currentPlayer_;
+    CoinStack* stack = side == owner_.Human() ? MyCoinStack : side == owner_.Computer() ? OpponentCoinStack : nullptr;
+    if (stack) CoinStackRef->MoveCoins(*stack);
+}
+
+void LevelModes::OnDoubleMoneyLevelWin() {
+    GameSceneData::Instance().LevelRewardCoins = MyCoinStack ? CoinStack::CountToCoins(MyCoinStack->CoinCount()) : 0;
+}
