@@ -37,7 +37,6 @@ void Duel::ResetCounters() {
     CurrentTileOfPlayerFinishedColumn = {};
     startBlank_ = TilePlace::Current();
     recycled_.clear();
-    openPatterns_.clear();
 }
 
 void Duel::Deal(const DuelConfig& config, const DealResult& deal) {
@@ -73,22 +72,7 @@ TurnDecision Duel::StartWith(int firstSide) {
     TotalPushCount = 1;
     startBlank_ = TilePlace::Current();
     if (Config.Switches.ShowTopTile) {
-        const int flagId = Sides[static_cast<size_t>(firstSide)].FlagId;
-        CurrentTile.FlagId = flagId;
-        CurrentTile.TextureId = 0;
-        for (int s = 0; s < 2 && startBlank_.IsCurrent(); ++s) {
-            const Side& side = Sides[static_cast<size_t>(s)];
-            for (int c = 0; c < side.ColumnCount() && startBlank_.IsCurrent(); ++c) {
-                const Column& column = side.CurrentTiles[static_cast<size_t>(c)];
-                for (int r = 0; r < static_cast<int>(column.size()); ++r) {
-                    if (Is(column[static_cast<size_t>(r)], flagId, 0)) {
-                        startBlank_ = {s, c, r};
-                        break;
-                    }
-                }
-            }
-        }
-        if (!startBlank_.IsCurrent()) At(startBlank_).FlagId = 0;
+        startBlank_ = TurnRules::ShowTopTileStart(Sides[HumanSide], Sides[ComputerSide], CurrentTile, firstSide);
     }
     if (CanPushAnywhere(firstSide)) return {TurnKind::Turn, firstSide, false};
     const int other = 1 - firstSide;
@@ -178,31 +162,11 @@ const DuelPush& Duel::Push(int side, int column, RandomSource& random) {
 
 void Duel::RecycleFinished(const TileValue& finishedTile, RandomSource& random) {
     recycled_.clear();
-    Side& human = Sides[HumanSide];
-    Side& computer = Sides[ComputerSide];
-    PatternRecycler::CollectOpenPatterns(TileCountX, human.FinishedTextureIds, openPatterns_);
-    const TileValue before{finishedTile.FlagId, finishedTile.TextureId, true};
-    for (int s = 0; s < 2; ++s) {
-        Side& side = Sides[static_cast<size_t>(s)];
-        const int otherFlag = s == HumanSide ? computer.FlagId : human.FlagId;
-        for (int c = 0; c < side.ColumnCount(); ++c) {
-            Column& column = side.CurrentTiles[static_cast<size_t>(c)];
-            // One column at a time draws in the same order as the whole side at once.
-            std::span<Column> one(&column, 1);
-            ChangeCheatTilesIn(one, side.FlagId, finishedTile.FlagId, finishedTile.TextureId,
-                               openPatterns_, otherFlag, random, Config.Switches, [&](TileValue& tile) {
-                                   TileValue was = before;
-                                   was.TowardUp = tile.TowardUp;
-                                   recycled_.push_back({{s, c, static_cast<int>(&tile - column.data())}, was});
-                               });
-        }
-    }
-    if (PatternRecycler::RepatternCurrentTile(CurrentTile, finishedTile.FlagId, finishedTile.TextureId, openPatterns_,
-                                              human.FlagId, computer.FlagId, random)) {
-        TileValue was = before;
-        was.TowardUp = CurrentTile.TowardUp;
-        recycled_.push_back({TilePlace::Current(), was});
-    }
+    recycler_.OnCharacterFinishedAColumn(Sides[HumanSide], Sides[ComputerSide], CurrentTile, finishedTile, TileCountX,
+                                         random, Config.Switches, [&](const TilePlace& place) {
+                                             recycled_.push_back({place, {finishedTile.FlagId, finishedTile.TextureId,
+                                                                          At(place).TowardUp}});
+                                         });
 }
 
 bool Duel::ReplacementDue() const {

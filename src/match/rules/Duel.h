@@ -29,17 +29,6 @@
 // after a warm-up the model allocates nothing.
 namespace rules {
 
-// Where a tile lies: a side's column and row, or (Side = -1) the current tile in the centre.
-struct TilePlace {
-    int Side = -1;
-    int Column = 0;
-    int Row = 0;
-
-    bool IsCurrent() const { return Side < 0; }
-    static TilePlace Current() { return {}; }
-    friend bool operator==(const TilePlace&, const TilePlace&) = default;
-};
-
 // How the duel stands: its values match GameStatus.
 enum class DuelStatus { Playing = 0, Fail = 1, Win = 2 };
 
@@ -233,8 +222,8 @@ public:
     TileValue& At(const TilePlace& place);
     // The recycling of the last finished column: every tile whose value it changed.
     const std::vector<TileChange>& LastRecycling() const { return recycled_; }
-    // The open patterns of the human side (0 to TileCountX - 1 not yet finished by it).
-    const std::vector<int>& OpenPatterns() const { return openPatterns_; }
+    // The human side's open patterns at the last recycling (0 to TileCountX - 1 not yet finished by it).
+    const std::vector<int>& OpenPatterns() const { return recycler_.OpenPatterns(); }
     int HumanFlag() const { return Sides[HumanSide].FlagId; }
     int ComputerFlag() const { return Sides[ComputerSide].FlagId; }
 
@@ -261,7 +250,6 @@ private:
     FlipResult flip_;
     ReplaceResult replace_;
     std::vector<TileChange> recycled_;
-    std::vector<int> openPatterns_;
     std::vector<int> candidates_;
     std::vector<TilePlace> sources_;
     std::vector<TileValue> displaced_;

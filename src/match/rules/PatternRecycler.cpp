@@ -14,14 +14,4 @@ void PatternRecycler::CollectOpenPatterns(int tileCountX, std::span<const int> f
     }
 }
 
-void PatternRecycler::OnCharacterFinishedAColumn(Side& human, Side& computer, TileValue& currentTile,
-                                                 TileValue finishedTile, int tileCountX, RandomSource& random,
-                                                 const RuleSwitches& switches) {
-    CollectOpenPatterns(tileCountX, human.FinishedTextureIds, openPatterns_);
-    human.ChangeCheatTiles(finishedTile, openPatterns_, computer.FlagId, random, switches);
-    computer.ChangeCheatTiles(finishedTile, openPatterns_, human.FlagId, random, switches);
-    RepatternCurrentTile(currentTile, finishedTile.FlagId, finishedTile.TextureId, openPatterns_, human.FlagId,
-                         computer.FlagId, random);
-}
-
 }  // namespace rules

@@ -2,6 +2,7 @@
 #include <span>
 #include <vector>
 
+#include "match/rules/ColumnRules.h"
 #include "match/rules/RandomSource.h"
 #include "match/rules/RuleSwitches.h"
 #include "match/rules/Side.h"
@@ -34,9 +35,37 @@ public:
     }
 
     // Everything that follows a finished column, whichever side finished it: open patterns from the
-    // human side, the human side recycled, then the computer side, then the current tile.
+    // human side, the human side recycled, then the computer side, then the current tile. onChanged is
+    // called with the place of every tile whose value changed (its value before was the finished tile's).
+    template <class OnChanged>
     void OnCharacterFinishedAColumn(Side& human, Side& computer, TileValue& currentTile, TileValue finishedTile,
-                                    int tileCountX, RandomSource& random, const RuleSwitches& switches);
+                                    int tileCountX, RandomSource& random, const RuleSwitches& switches,
+                                    OnChanged&& onChanged) {
+        CollectOpenPatterns(tileCountX, human.FinishedTextureIds, openPatterns_);
+        Side* sides[] = {&human, &computer};
+        for (int s = 0; s < 2; ++s) {
+            Side& side = *sides[s];
+            const int otherFlagId = s == 0 ? computer.FlagId : human.FlagId;
+            for (int c = 0; c < side.ColumnCount(); ++c) {
+                Column& column = side.CurrentTiles[static_cast<size_t>(c)];
+                // One column at a time draws in the same order as the whole side at once.
+                std::span<Column> one(&column, 1);
+                ChangeCheatTilesIn(one, side.FlagId, finishedTile.FlagId, finishedTile.TextureId, openPatterns_,
+                                   otherFlagId, random, switches, [&](TileValue& tile) {
+                                       onChanged(TilePlace{s, c, static_cast<int>(&tile - column.data())});
+                                   });
+            }
+        }
+        if (RepatternCurrentTile(currentTile, finishedTile.FlagId, finishedTile.TextureId, openPatterns_,
+                                 human.FlagId, computer.FlagId, random)) {
+            onChanged(TilePlace::Current());
+        }
+    }
+    void OnCharacterFinishedAColumn(Side& human, Side& computer, TileValue& currentTile, TileValue finishedTile,
+                                    int tileCountX, RandomSource& random, const RuleSwitches& switches) {
+        OnCharacterFinishedAColumn(human, computer, currentTile, finishedTile, tileCountX, random, switches,
+                                   [](const TilePlace&) {});
+    }
 
     // The open patterns of the last recycling.
     const std::vector<int>& OpenPatterns() const { return openPatterns_; }

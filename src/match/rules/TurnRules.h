@@ -21,7 +21,8 @@ struct TurnRules {
 
     // The opening of a face-up-entry table: the current tile takes the first side's flag and pattern 0,
     // and the first table tile (sides, columns, rows in order) of that flag and pattern turns blank.
-    static void ShowTopTileStart(Side& human, Side& computer, TileValue& currentTile, int firstSide);
+    // Returns where that tile lies (the current place when there was none).
+    static TilePlace ShowTopTileStart(Side& human, Side& computer, TileValue& currentTile, int firstSide);
 };
 
 }  // namespace rules
