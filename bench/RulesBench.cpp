@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
+#include "match/rules/DuelRunner.h"
 #include "match/rules/DuelSimulator.h"
 #include "match/rules/LevelManager.h"
 #include "match/rules/MtRandomSource.h"
@@ -28,6 +31,44 @@ void BM_RandomDuel(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(pushes) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RandomDuel);
+
+// A booster pressed at about one human turn in six, any of the five.
+struct RandomBoosters final : rules::DuelPolicy {
+    std::optional<rules::Booster> ChooseBooster(const rules::Duel&, rules::RandomSource& random) override {
+        if (random.Range(0, 6) != 0) return std::nullopt;
+        return static_cast<rules::Booster>(random.Range(0, 5));
+    }
+};
+
+// The same random regular duels on the duel model with boosters pressed now and then (turn-overs,
+// flips, replacements, robots and hints), played by PlayDuel as the balance simulator plays them.
+void BM_RandomDuelWithBoosters(benchmark::State& state) {
+    const rules::LevelManager levels;
+    rules::Duel duel;
+    RandomBoosters human;
+    rules::DuelPolicy computer;
+    rules::MtRandomSource random(20240601u);
+    int level = 0;
+    int64_t pushes = 0;
+    for (auto _ : state) {
+        rules::DuelConfig config;
+        config.LevelIndex = 1 + level;
+        level = (level + 1) % 60;
+        const bool tournament = config.LevelIndex % 10 == 0;
+        rules::DealSettings settings;
+        settings.WinControlFactor = levels.Manager->GetDifficulty(config.LevelIndex, tournament, level % 3, random);
+        settings.TileCount = levels.Manager->GetTileCount(config.LevelIndex, tournament, level % 3, random);
+        settings.NewPlayerLevel = config.LevelIndex == 1;
+        duel.Deal(config, settings, random);
+        const rules::DuelRun run = rules::PlayDuel(duel, human, computer, random);
+        pushes += run.Pushes;
+        benchmark::DoNotOptimize(run);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["pushes_per_duel"] =
+        benchmark::Counter(static_cast<double>(pushes) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_RandomDuelWithBoosters);
 
 // The deal alone, for comparison: mixing, flags and conversion draws of a 4 x 4 table.
 void BM_DealFourByFour(benchmark::State& state) {
