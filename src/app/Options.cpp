@@ -16,14 +16,30 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: tileduel [--data-dir DIR] [--seed N] [--window WxH] [--headless] [--autoplay [--boosters]] [--levels N]\n"
-           "                [--frames N] [--screenshot FILE.png] [--ads ready|never|slow] [--capture FILE.json]\n"
-           "                [--clock YYYY-MM-DDTHH:MM:SSZ] [--bench] [--mode default|mixed|sortcolors|coins] [--check-invariants]\n"
-           "                [--soak] [--help]\n"
-           "  --soak             headless autoplay that checks invariants after every push and fails on a break\n"
-           "                     or a stall (same as --headless --autoplay --check-invariants)\n"
-           "  --mode mixed       the built-in player plays every level type the game has, in turn\n"
-           "  --mode sortcolors  the built-in player plays sort-colors levels (coins: coin levels)\n";
+    return "usage: tileduel [OPTION]...\n"
+           "Tile Duel: push your tiles into your columns before the computer finishes its own.\n"
+           "\n"
+           "  --data-dir DIR        where progress, purchases, analytics and the log live\n"
+           "                        (default $XDG_DATA_HOME/tileduel, else ~/.local/share/tileduel)\n"
+           "  --seed N              seed every random draw, so a run can be repeated\n"
+           "  --window WxH          window size in screen pixels (default 540x960, portrait)\n"
+           "  --headless            run without a window or sound, at fixed 1/60 s steps, as fast as possible\n"
+           "  --autoplay            a built-in player plays, tapping where a person would\n"
+           "  --boosters            with --autoplay: the built-in player presses boosters too\n"
+           "  --levels N            with --autoplay: stop after N regular levels, one JSON line each on stdout\n"
+           "  --frames N            stop after N frames\n"
+           "  --screenshot FILE.png write the last drawn frame as a PNG when the run ends (needs a window)\n"
+           "  --ads ready|never|slow  how the local advert provider answers (default ready)\n"
+           "  --capture FILE.json   the capture configuration for promotional footage\n"
+           "  --clock YYYY-MM-DDTHH:MM:SSZ  start the game's wall clock at this UTC time\n"
+           "  --bench               no frame limiter; print frame, start-up and memory figures at the end\n"
+           "  --mode default|mixed|sortcolors|coins  the built-in player's levels: regular ones, every type in\n"
+           "                        turn, sort-colors levels or coin levels\n"
+           "  --check-invariants    the built-in player checks the table's invariants after every push\n"
+           "  --soak                headless autoplay that checks invariants after every push and fails on a break\n"
+           "                        or a stall (same as --headless --autoplay --check-invariants)\n"
+           "  --verbose             information lines on stderr too (the log file always keeps them)\n"
+           "  --help                show this help and exit\n";
 }
 
 std::string DefaultDataDir() {
@@ -96,6 +112,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             } else {
                 return fail(a, "expects default, mixed, sortcolors or coins, got '" + v + "'");
             }
+        } else if (a == "--verbose" || a == "-v") {
+            o.verbose = true;
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return fail(a, "expects a directory");
             o.dataDir = v;

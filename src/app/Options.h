@@ -32,6 +32,8 @@ struct Options {
     // The built-in player checks the table and the store as it plays (--check-invariants, --soak).
     bool checkInvariants = false;
     bool help = false;
+    // Information lines on stderr too (otherwise stderr gets warnings and errors; the log file keeps all).
+    bool verbose = false;
 };
 
 struct ParseResult {

@@ -27,6 +27,8 @@
 namespace {
 
 int RunGame(const app::Options& options) {
+    // Information lines go to the log file; a terminal gets warnings and errors unless asked for more.
+    engine::Log::SetQuiet(!options.verbose);
     engine::Context context;
     const std::string dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;
     std::error_code ec;
@@ -80,8 +82,9 @@ int RunGame(const app::Options& options) {
         std::string windowError;
         std::unique_ptr<engine::SdlPlatform> sdl = engine::SdlPlatform::Create(windowOptions, &windowError);
         if (!sdl) {
-            std::fprintf(stderr, "tileduel: cannot open a window: %s (use --headless to run without one)\n",
+            std::fprintf(stderr, "tileduel: cannot open a window: %s; use --headless to run without one\n",
                          windowError.c_str());
+            engine::Log::CloseFile();
             return 1;
         }
         window = sdl.get();

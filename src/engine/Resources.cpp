@@ -11,12 +11,18 @@ namespace engine {
 namespace fs = std::filesystem;
 
 Resources::Resources() {
-    // Beside the executable first (installed layout), then the source tree (development and tests).
+    // Beside the executable first (the build folder), then the installed layout (<prefix>/bin/tileduel with
+    // <prefix>/share/tileduel/assets), so an installed copy never depends on where it was built.
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) paths_.push_back((exe.parent_path() / "assets").string());
-#ifdef TILEDUEL_SOURCE_ASSETS
-    paths_.emplace_back(TILEDUEL_SOURCE_ASSETS);
+    if (!ec) {
+        paths_.push_back((exe.parent_path() / "assets").string());
+        paths_.push_back((exe.parent_path().parent_path() / "share" / "tileduel" / "assets").string());
+    }
+#if defined(TILEDUEL_SOURCE_ASSETS) && defined(TILEDUEL_BUILD_DIR)
+    // The source tree only for programs that run from the build folder (tests, benchmarks).
+    const std::string build = TILEDUEL_BUILD_DIR;
+    if (!ec && exe.string().rfind(build + "/", 0) == 0) paths_.emplace_back(TILEDUEL_SOURCE_ASSETS);
 #endif
 }
 

@@ -48,7 +48,43 @@ TEST_F(CommandLineTest, BoostersNeedTheBuiltInPlayer) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     const auto help = RunTileduel({"--help"}, root_, std::chrono::seconds(10));
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("--autoplay [--boosters]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--boosters            with --autoplay"), std::string::npos) << help.out;
+}
+
+// Without a display the game does not run unseen in a window nobody can find: one line points at --headless.
+TEST_F(CommandLineTest, NoDisplayIsOneLinePointingAtHeadless) {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const auto run = RunTileduel({"--data-dir", data_}, root_, std::chrono::seconds(20));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+}
+
+// --help explains every option on a line of its own; stderr carries warnings and errors only unless
+// --verbose, while the log file keeps every line.
+TEST_F(CommandLineTest, HelpExplainsEachOptionAndStderrKeepsToWarningsUnlessVerbose) {
+    const auto help = RunTileduel({"--help"}, root_, std::chrono::seconds(10));
+    for (const char* option : {"--data-dir", "--seed", "--window", "--headless", "--autoplay", "--boosters", "--levels",
+                               "--frames", "--screenshot", "--ads", "--capture", "--clock", "--bench", "--mode",
+                               "--check-invariants", "--soak", "--verbose", "--help"}) {
+        const auto at = help.out.find(std::string("\n  ") + option + " ");
+        ASSERT_NE(at, std::string::npos) << option << " has no line of its own:\n" << help.out;
+        const auto end = help.out.find('\n', at + 1);
+        EXPECT_GT(end - at, std::string(option).size() + 12) << option << " is not explained";
+    }
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose);
+        fs::remove_all(data_);
+        std::vector<std::string> args{"--headless", "--autoplay", "--levels", "2", "--seed", "3", "--data-dir", data_};
+        if (verbose) args.push_back("--verbose");
+        const auto run = RunTileduel(args, root_);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string log = apptest::FileText(data_ + "/tileduel.log");
+        EXPECT_NE(log.find("haptic pulse"), std::string::npos) << "the log file keeps information lines";
+        EXPECT_EQ(run.err.find("[I]") != std::string::npos, verbose) << run.err.substr(0, 400);
+    }
 }
 
 // A FIFO in place of the log or the analytics file would block the game at open for ever; each is

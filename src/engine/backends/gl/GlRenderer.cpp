@@ -27,6 +27,7 @@ namespace {
 constexpr int kTextMeshPixels = 64;       // pixel height a 3D text is drawn at
 constexpr std::int64_t kTextIdleFrames = 90;
 constexpr int kInstanceAttributes = 9;
+constexpr int kAppIconSize = 64;  // the window icon; window managers scale it
 
 bool Usable(const Component* c) { return c->enabled() && c->awoken() && !c->destroyed(); }
 
@@ -198,6 +199,9 @@ void GlRenderer::PrepareArt(Context& context) {
     Log::Info("GlRenderer: " + std::to_string(sheet.names.size()) + " sprite names on " + std::to_string(sheet.layers.size()) +
               " layer(s) of " + std::to_string(sheet.layerWidth) + "x" + std::to_string(sheet.layerHeight) + " in " +
               std::to_string(static_cast<int>(ms)) + " ms");
+    const Codepoints* app = catalog->Icon("app");
+    if (!app) app = catalog->Icon("trophy");
+    if (app) appIcon_ = emoji_->RenderCell(*app, kAppIconSize);
     textRasterizer_ = std::make_unique<TextRasterizer>(emoji_.get());
     textRasterizer_->Open(settings_.fontDirs);
     texts_ = std::make_unique<TextTextureCache>(*textRasterizer_);

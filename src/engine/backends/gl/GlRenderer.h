@@ -62,6 +62,9 @@ public:
     // The last frame, rows top first.
     bool ReadPixels(FrameImage& out) const { return frame_.Read(out); }
 
+    // The game's own picture (the art table's "app" icon) drawn by PrepareArt, handed over once.
+    AtlasImage TakeAppIcon() { return std::move(appIcon_); }
+
     int drawCalls() const { return drawCalls_; }
     int instanceCount() const { return instanceCount_; }
     bool artReady() const { return artReady_; }
@@ -142,6 +145,7 @@ private:
     SpriteAtlas sprites_;
     CanvasRenderer canvas_;
     bool artReady_ = false;
+    AtlasImage appIcon_;
 
     // This frame's gathered draws, kept between frames so their storage is reused.
     std::array<std::vector<Instance>, kKinds> opaque_, blended_;

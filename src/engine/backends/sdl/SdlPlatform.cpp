@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/OpenableUrl.h"
 #include "engine/Time.h"
+#include "engine/backends/gl/EmojiRasterizer.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/sdl/SdlInputTranslator.h"
 
@@ -66,12 +67,26 @@ bool SdlPlatform::Open(std::string* error) {
     };
     // Mouse clicks stay mouse events (the translator makes them a touch); touches never double as clicks.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // No display server named and no driver asked for: say so before SDL's probes print lines of their own.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const auto set = [](const char* name) {
+        const char* value = SDL_getenv(name);
+        return value && *value;
+    };
+    if (!(asked && *asked) && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        return fail("no display to show a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return fail(std::string("SDL video did not start: ") + SDL_GetError());
     }
     int width = std::max(1, options_.width), height = std::max(1, options_.height);
     // A window on a real display must fit on it; the off-screen drivers have no screen to fit.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    // Without a display SDL falls back to a driver that shows nothing, and the game would run unseen for
+    // ever; such a driver is used only when asked for by name.
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        return fail("no display to show a window on");
+    }
     if (driver != "offscreen" && driver != "dummy") FitToDisplay(width, height);
 
     std::string lastError;
@@ -131,7 +146,24 @@ bool SdlPlatform::Open(std::string* error) {
     RefreshSizes();
     // The sprite atlas is built at start-up when the process context already exists, else on the first frame.
     if (Context* context = Context::TryCurrent()) renderer_->PrepareArt(*context);
+    SetIconFromArt();
     return true;
+}
+
+void SdlPlatform::SetIconFromArt() {
+    if (iconSet_ || !renderer_->artReady()) return;
+    iconSet_ = true;
+    AtlasImage icon = renderer_->TakeAppIcon();
+    if (icon.width <= 0 || icon.rgba.empty()) return;
+    // ABGR8888 is R, G, B, A in memory order on a little-endian machine: the picture's byte order.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) {
+        Log::Error(std::string("SdlPlatform: no window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
 }
 
 void SdlPlatform::RefreshSizes() {
@@ -252,6 +284,7 @@ void SdlPlatform::Render(Context& context) {
     swappedLast_ = false;
     // A hidden or minimised window shows nothing, so nothing is drawn for it.
     const bool drawn = !hidden_ && renderer_->Render(context, drawableWidth_, drawableHeight_);
+    SetIconFromArt();
     if (drawn || (presentPending_ && rendered_ && !hidden_)) {
         renderer_->Present(drawableWidth_, drawableHeight_);
         SDL_GL_SwapWindow(window_);

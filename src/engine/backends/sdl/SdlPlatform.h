@@ -87,6 +87,8 @@ private:
     // Notes window events that change what must be drawn (shown, hidden, uncovered, resized).
     void NoteWindowEvent(const SDL_WindowEvent& event);
     void RefreshHidden();
+    // Gives the window the game's picture once the art is drawn.
+    void SetIconFromArt();
 
     SdlPlatformOptions options_;
     SDL_Window* window_ = nullptr;
@@ -105,6 +107,7 @@ private:
     double pendingDelta_ = 0.0;
     std::uint64_t nextDue_ = 0;  // when the frame limiter lets the next frame start
     bool quitRequested_ = false;
+    bool iconSet_ = false;
     bool hidden_ = false;
     bool swappedLast_ = false;
     bool presentPending_ = true;  // the window lost its picture: show the kept frame again
