@@ -1,6 +1,8 @@
 #include "services/LocalPublisherServices.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -19,6 +21,24 @@ namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();
 // Slack for float frame steps: 180 steps of 1/60 s make a 3 s advert.
 constexpr float kStepSlack = 1e-4f;
+constexpr std::string_view kMinIntervalKey = "interstitial_min_interval";
+constexpr double kDefaultMinInterval = 60.0;
+
+// The remote value "interstitial_min_interval" in whole or decimal seconds; the default, with a line, when
+// it is missing, unparsable, negative or beyond a day.
+double ReadMinInterval(const ServicesSettings& settings) {
+    const auto found = settings.remoteValues.find(kMinIntervalKey);
+    if (found == settings.remoteValues.end()) return kDefaultMinInterval;
+    const std::string& text = found->second;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(value >= 0.0 && value <= 86400.0)) {
+        engine::Log::Error("PublisherServices: remote value " + std::string(kMinIntervalKey) + " \"" + text +
+                           "\" is not a number of seconds from 0 to 86400; 60 is used");
+        return kDefaultMinInterval;
+    }
+    return value;
+}
 
 int64_t NowMs() { return engine::Context::Current().clock().NowMs(); }
 
@@ -72,6 +92,8 @@ void LocalPublisherServices::Init(const std::string& dataDir, const ServicesSett
     const double load = settings.advertsAvailable ? std::max(0.0f, settings.advertLoadSeconds) : kNever;
     rewardedReadyAt_ = load;
     interstitialReadyAt_ = load;
+    lastInterstitialAt_ = -1.0;
+    interstitialMinInterval_ = ReadMinInterval(settings);
 
     bool dirUsable = !dataDir.empty();
     if (dirUsable) {
@@ -178,13 +200,24 @@ void LocalPublisherServices::ShowInterstitial(const std::string& location, std::
         if (onClosed) onClosed();
         return;
     }
+    // The network's own pace, whatever the game asks: a quiet first minute, then one per interval.
+    const bool capped = settings_.interstitialFrequencyCap &&
+                        (elapsed_ < settings_.interstitialSessionGraceSeconds ||
+                         (lastInterstitialAt_ >= 0.0 && elapsed_ - lastInterstitialAt_ < interstitialMinInterval_));
+    if (capped) {
+        engine::Log::Info("PublisherServices: interstitial at " + location + " not shown: frequency cap");
+        if (onClosed) onClosed();
+        return;
+    }
+    lastInterstitialAt_ = elapsed_;
     advert_.kind = AdvertKind::Interstitial;
     advert_.location = location;
     advert_.secondsLeft = std::max(0.0f, settings_.interstitialSeconds);
     advert_.closableInSeconds = std::clamp(settings_.interstitialCloseAfterSeconds, 0.0f, advert_.secondsLeft);
     interstitialClosed_ = std::move(onClosed);
     interstitialReadyAt_ = kNever;
-    engine::Log::Info("PublisherServices: interstitial at " + location + " on screen");
+    engine::Log::Info("PublisherServices: interstitial at " + location + " on screen (session " +
+                      std::to_string(static_cast<long long>(elapsed_)) + " s)");
 }
 
 void LocalPublisherServices::ShowRewarded(const std::string& location, std::function<void(bool)> onResult) {

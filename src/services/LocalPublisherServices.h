@@ -82,6 +82,10 @@ public:
     bool GeneralAnalyticsStarted() const { return generalAnalyticsStarted_; }
     int HapticCount() const { return hapticCount_; }
     const ServicesSettings& Settings() const { return settings_; }
+    // Seconds between two interstitials at least: the remote value "interstitial_min_interval".
+    double InterstitialMinInterval() const { return interstitialMinInterval_; }
+    // Unscaled seconds since the session (this provider's Init) began.
+    double SessionSeconds() const { return elapsed_; }
     const std::string& DataDir() const { return dataDir_; }
     const BillingStore& Billing() const { return *billing_; }
     const AnalyticsLog& Analytics() const { return analytics_; }
@@ -120,6 +124,8 @@ private:
     double elapsed_ = 0.0;
     double rewardedReadyAt_ = 0.0;
     double interstitialReadyAt_ = 0.0;
+    double lastInterstitialAt_ = -1.0;  // session seconds when the last interstitial came on screen; -1: none yet
+    double interstitialMinInterval_ = 60.0;
 
     AdvertView advert_;
     std::function<void(bool)> rewardedResult_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,13 @@ struct ServicesSettings {
     int consentStatus = 0;
     // Unscaled seconds until remote configuration reports ready.
     float remoteConfigWaitSeconds = 0.5f;
+    // The remote configuration's values, by key, as the service delivers them (texts).
+    std::map<std::string, std::string, std::less<>> remoteValues;
+    // Like an advert network, the provider caps interstitials: none in the first
+    // interstitialSessionGraceSeconds of a session, and at most one per "interstitial_min_interval" seconds
+    // (a remote value, default 60). Off only for tests that need an interstitial at a given moment.
+    bool interstitialFrequencyCap = true;
+    float interstitialSessionGraceSeconds = 60.0f;
     // Whether the device can pulse; pulses are counted and logged either way.
     bool hapticDevice = false;
     // The billing service's catalog: products it will sell.

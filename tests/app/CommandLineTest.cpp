@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "TileduelProcess.h"
 
@@ -109,6 +110,26 @@ TEST_F(CommandLineTest, StoreMessagesReachTheLogFile) {
     const std::string log = FileText(data_ + "/tileduel.log");
     EXPECT_NE(log.find("is damaged"), std::string::npos) << log;
     EXPECT_NE(log.find("moved it to"), std::string::npos) << log;
+}
+
+// A long run with adverts always ready: the game asks for interstitials as it always did, and the local
+// provider's frequency cap spaces what is shown to at least a minute, none in the first minute.
+TEST_F(CommandLineTest, AFortyLevelRunNeverShowsInterstitialsLessThanAMinuteApart) {
+    const auto run = RunTileduel({"--headless", "--autoplay", "--levels", "40", "--seed", "5", "--ads", "ready",
+                                  "--data-dir", data_},
+                                 root_);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = FileText(data_ + "/tileduel.log");
+    const std::string shown = "on screen (session ";
+    std::vector<long> at;
+    for (auto pos = log.find(shown); pos != std::string::npos; pos = log.find(shown, pos + 1)) {
+        if (log.rfind("interstitial at ", pos) < log.rfind('\n', pos) + 1) continue;  // not an interstitial line
+        at.push_back(std::stol(log.substr(pos + shown.size())));
+    }
+    ASSERT_GE(at.size(), 10u) << "the run should still show interstitials";
+    EXPECT_GE(at.front(), 60) << "none in the session's first minute";
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 60) << "interstitials " << i - 1 << " and " << i;
+    EXPECT_NE(log.find("not shown: frequency cap"), std::string::npos);
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ protected:
         settings.interstitialSeconds = 1.5f;
         settings.interstitialCloseAfterSeconds = 0.5f;
         settings.remoteConfigWaitSeconds = 0.05f;
+        // The tests ask for interstitials at chosen moments; the provider's frequency cap has tests of its own.
+        settings.interstitialFrequencyCap = false;
         return settings;
     }
 

@@ -72,4 +72,49 @@ TEST_F(LocalPublisherServicesTest, PromptsWaitForAnAnswer) {
     EXPECT_EQ(services.HapticCount(), 2);
 }
 
+// Like an advert network, the provider paces interstitials whatever the game asks: none in the session's
+// first minute, then one per "interstitial_min_interval" seconds from the last one shown; a capped request is
+// answered at once, as a refusal, and nothing is shown.
+TEST_F(LocalPublisherServicesTest, InterstitialsAreCappedToOnePerMinIntervalAfterAQuietFirstMinute) {
+    frequencyCap = true;
+    struct Row {
+        const char* remote;  // nullptr: the value is not delivered
+        double interval;
+    };
+    for (const Row row : {Row{nullptr, 60.0}, Row{"90", 90.0}, Row{"12.5", 12.5}, Row{"soon", 60.0}, Row{"-5", 60.0}}) {
+        SCOPED_TRACE(row.remote ? row.remote : "(none)");
+        ServicesSettings settings;
+        settings.interstitialSeconds = 1.0f;
+        settings.interstitialCloseAfterSeconds = 0.5f;
+        if (row.remote) settings.remoteValues["interstitial_min_interval"] = row.remote;
+        NewContext();
+        LocalPublisherServices& services = InitProvider(settings);
+        EXPECT_DOUBLE_EQ(services.InterstitialMinInterval(), row.interval);
+        int answered = 0;
+        const auto ask = [&] { services.ShowInterstitial("LevelEnd", [&] { ++answered; }); };
+        RunSeconds(59.0);
+        ask();
+        EXPECT_FALSE(services.Advert().up()) << "the session's first minute";
+        EXPECT_EQ(answered, 1) << "a capped request is answered at once";
+        RunSeconds(1.5);
+        ask();
+        ASSERT_TRUE(services.Advert().up());
+        RunSeconds(1.5);  // watched to the end
+        EXPECT_EQ(answered, 2);
+        RunSeconds(row.interval - 4.0);  // shown at 60.5 s, now interval - 2.5 s later
+        ask();
+        EXPECT_FALSE(services.Advert().up()) << "sooner than the interval after the last one shown";
+        EXPECT_EQ(answered, 3);
+        RunSeconds(3.0);
+        ask();
+        EXPECT_TRUE(services.Advert().up()) << "the interval has passed";
+    }
+    // Off (tests only): an interstitial at once.
+    ServicesSettings off;
+    off.interstitialFrequencyCap = false;
+    NewContext();
+    InitProvider(off).ShowInterstitial("LevelEnd", nullptr);
+    EXPECT_TRUE(Provider().Advert().up());
+}
+
 }  // namespace

@@ -47,10 +47,15 @@ protected:
     }
 
     LocalPublisherServices& Provider() { return context_->Service<LocalPublisherServices>(); }
+    // The provider with the test's settings; its interstitial frequency cap is off unless the test keeps
+    // it (`frequencyCap`), so an interstitial the game asks for comes when the test expects it.
     LocalPublisherServices& InitProvider(const ServicesSettings& settings = ServicesSettings{}) {
-        Provider().Init(dir_, settings);
+        ServicesSettings used = settings;
+        used.interstitialFrequencyCap = frequencyCap && settings.interstitialFrequencyCap;
+        Provider().Init(dir_, used);
         return Provider();
     }
+    bool frequencyCap = false;
     void RunSeconds(double seconds) {
         const long frames = std::lround(seconds * 60.0);
         for (long i = 0; i < frames; ++i) engine_->RunFrame();
