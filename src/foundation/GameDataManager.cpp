@@ -76,6 +76,7 @@ const GameDataManager::DefaultsTable& GameDataManager::DataKey::Defaults() {
         t.emplace(UnlockingSkin, std::monostate{});
         t.emplace(UnlockingSkinFinishLevels, int32_t{-1});
         t.emplace(EnableVibrate, true);
+        t.emplace(ColorBlindAid, false);
         t.emplace(EnableVolume, true);
         t.emplace(ChallengeTimer, int32_t{-1});
         t.emplace(DailyRewardsDate, std::string());

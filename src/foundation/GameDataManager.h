@@ -54,6 +54,8 @@ public:
         static constexpr std::string_view UnlockingSkinFinishLevels = "GameDataManager.UnlockingSkinFinishLevels";
         static constexpr std::string_view EnableVibrate = "GameDataManager.EnableVibrate";
         static constexpr std::string_view EnableVolume = "GameDataManager.EnableVolume";
+        // A symbol on each plain-colour tile besides its colour.
+        static constexpr std::string_view ColorBlindAid = "GameDataManager.ColorBlindAid";
         static constexpr std::string_view ChallengeTimer = "GameDataManager.ChallengeTimer";
         static constexpr std::string_view DailyRewardsDate = "GameDataManager.DailyRewardsDate";
         static constexpr std::string_view LastLoginDate = "GameDataManager.LastLoginDate";

@@ -31,6 +31,7 @@ constexpr float kRefillDelay = 0.5f;
 // The computer side plays no sort-colors level; any tile set other than the puzzle's keeps the blank tiles
 // the human side's.
 constexpr int kIdleComputerFlag = 1;
+constexpr float kSortColorsCameraBack = 3.0f;
 
 void SetShown(engine::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -86,7 +87,9 @@ void LevelModes::InitSortColorsLevel() {
     if (setup.AutoInitCamera) {
         if (engine::Camera* camera = engine::Camera::main()) {
             glm::vec3 position = camera->transform().position();
-            position.z = Presentation::TableCameraZ(setup.TileCount);
+            // Only the human side is dealt: the view moves toward it, so the table stands clear of the
+            // challenge panel under it.
+            position.z = Presentation::TableCameraZ(setup.TileCount) - kSortColorsCameraBack;
             camera->transform().SetPosition(position);
             const Presentation::TableFraming framing = Presentation::FrameForTileCount(
                 setup.FieldOfViewForSortColorsLevels, camera->fieldOfView, setup.TileCount);
@@ -109,7 +112,9 @@ void LevelModes::InitSortColorsLevel() {
     owner_.duel_.CurrentMoveInSortColorsLevel = deal_.Moves;
 
     const bool limited = GameConfig::Instance().EnableLimitedMoves;
-    owner_.Screen().InitUIForSortColorsLevel(limited && deal_.Moves > 0, deal_.Moves, run.CurrentLevelIndex == 3);
+    // The hint speaks of the moves running out, so it shows only where they can.
+    owner_.Screen().InitUIForSortColorsLevel(limited && deal_.Moves > 0, deal_.Moves,
+                                             limited && run.CurrentLevelIndex == 3);
     run.OriginRank = owner_.Progress().InitRankData();
     SetShown(owner_.Scene.Arrow, false);
     computer->gameObject()->SetActive(false);

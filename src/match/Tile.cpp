@@ -1,5 +1,7 @@
 #include "match/Tile.h"
 
+#include <vector>
+
 #include <glm/gtc/constants.hpp>
 
 #include "engine/Context.h"
@@ -7,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
+#include "foundation/GameDataManager.h"
 #include "match/Animator.h"
 #include "match/TileResourceManager.h"
 
@@ -32,6 +35,12 @@ void ReportMissingCatalog() {
 
 void Tile::Start() { Refresh(); }
 
+void Tile::RefreshAll(const engine::GameObject& root) {
+    std::vector<Tile*> tiles;
+    root.GetComponentsInChildren(tiles, true);
+    for (Tile* tile : tiles) tile->Refresh();
+}
+
 void Tile::Refresh() {
     TileResourceManager* catalog = TileResourceManager::Instance();
     if (!catalog) ReportMissingCatalog();
@@ -50,7 +59,14 @@ void Tile::Refresh() {
         if (TileModelBottomRenderer && TileColorMaterial) TileModelBottomRenderer->material = TileColorMaterial;
         return;
     }
-    if (TextureRenderer) TextureRenderer->SetEnabled(false);
+    const engine::Sprite symbol =
+        catalog && ZembrikGames::GameDataManager::Instance().GetBoolValue(ZembrikGames::GameDataManager::DataKey::ColorBlindAid)
+            ? catalog->GetColorSymbol(TextureId)
+            : engine::Sprite{};
+    if (TextureRenderer) {
+        TextureRenderer->SetEnabled(symbol.valid());
+        if (symbol.valid()) TextureRenderer->sprite = symbol;
+    }
     if (!catalog) return;
     engine::MaterialRef plain = catalog->GetPureColorMaterial(TextureId);
     if (!plain) return;

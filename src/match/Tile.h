@@ -31,8 +31,11 @@ public:
     engine::Sprite ForceTileSprite;
     bool TowardUp = true;
 
-    // Redraws the tile from FlagId and TextureId.
+    // Redraws the tile from FlagId and TextureId; a plain-colour tile also shows its colour's symbol while the
+    // colour-blind aid is on.
     void Refresh();
+    // Redraws every tile under root (after the colour-blind aid was switched).
+    static void RefreshAll(const engine::GameObject& root);
     // Turns the tile over (animated, or at once) and toggles TowardUp.
     void Rotate(bool ani);
     // One full spin about the depth axis, no change of face.

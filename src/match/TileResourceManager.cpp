@@ -137,6 +137,16 @@ void TileResourceManager::FillFromArtCatalog(const engine::ArtCatalog& catalog) 
         engine::Log::Error("TileResourceManager: the palette has " + std::to_string(PureColors.size()) +
                            " colours, fewer than the sort-colors puzzle draws");
     }
+    ColorSymbols.assign(PureColors.size(), engine::Sprite{});
+    for (size_t id = 1; id < PureColors.size(); ++id) {
+        const std::string role = "colorsymbol_" + std::to_string(id);
+        if (catalog.Icons().count(role) != 0) ColorSymbols[id] = engine::GetSprite("icons/" + role);
+    }
     if (!PureColorMaterial) PureColorMaterial = engine::MakeMaterial({1.0f, 1.0f, 1.0f, 1.0f});
     if (!TileWhiteMaterial) TileWhiteMaterial = engine::MakeMaterial({0.97f, 0.96f, 0.93f, 1.0f});
+}
+
+engine::Sprite TileResourceManager::GetColorSymbol(int id) const {
+    if (id <= 0 || static_cast<size_t>(id) >= ColorSymbols.size()) return {};
+    return ColorSymbols[static_cast<size_t>(id)];
 }

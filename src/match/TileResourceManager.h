@@ -57,6 +57,10 @@ public:
     // The material of plain colour id, made from PureColorMaterial on first use and shared by every
     // index of the same colour value.
     engine::MaterialRef GetPureColorMaterial(int id);
+    // The colour-blind aid's symbol for plain colour id (1 and up), or an invalid sprite.
+    engine::Sprite GetColorSymbol(int id) const;
+    // One symbol per plain colour, from the icons "colorsymbol_<id>"; index 0 (the loose tile's colour) has none.
+    std::vector<engine::Sprite> ColorSymbols;
 
     // Fills the catalog from the art table: the regular sets as Tiles, the capture sets as UATiles
     // (their pictures named "tiles/<id>/<index>", icons "tileicon/<id>"), the palette as PureColors,

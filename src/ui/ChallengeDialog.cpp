@@ -201,7 +201,7 @@ void ChallengeDialog::Back() { Publish(Events::BackToDefaultMode); }
 namespace {
 using Colors = DialogStyle::Colors;
 using glm::vec2;
-constexpr vec2 kPanelSize{1000.0f, 700.0f};
+constexpr vec2 kPanelSize{1000.0f, 760.0f};
 constexpr float kItemPitch = 190.0f;
 }  // namespace
 
@@ -215,13 +215,13 @@ ChallengeDialog* BuildChallengeDialog(engine::GameObject* canvas, engine::RectTr
     auto* dialog = root->AddComponent<ChallengeDialog>();
     dialog->CoinIconInCoinsLabel = coinIcon;
 
-    engine::Image* ribbon = DialogStyle::RoundedPanel(root, "Ribbon", vec2(620.0f, 110.0f), vec2(0.0f, 330.0f),
+    engine::Image* ribbon = DialogStyle::RoundedPanel(root, "Ribbon", vec2(620.0f, 110.0f), vec2(0.0f, 360.0f),
                                                       Colors::Ribbon, 55.0f);
     ribbon->raycastTarget = false;
     DialogStyle::Label(ribbon->gameObject(), "Title", "CHALLENGE", 60.0f, vec2(600.0f, 100.0f), vec2(0.0f), Colors::White,
                        true);
     dialog->Timer = DialogStyle::Label(root, "Timer", std::string(ChallengeDialog::TimerPrefix) + "04:00:00", 42.0f,
-                                       vec2(900.0f, 60.0f), vec2(0.0f, 235.0f), Colors::Ink, true);
+                                       vec2(900.0f, 54.0f), vec2(0.0f, 270.0f), Colors::Ink, true);
 
     for (int i = 0; i < 5; ++i) {
         const vec2 place{(static_cast<float>(i) - 2.0f) * kItemPitch, 60.0f};
@@ -242,26 +242,26 @@ ChallengeDialog* BuildChallengeDialog(engine::GameObject* canvas, engine::RectTr
         item->StatusOn = done->gameObject();
         dialog->Items.push_back(item);
     }
-    dialog->Arrow = DialogStyle::Icon(root, "Arrow", "guide", 80.0f, vec2(-2.0f * kItemPitch, 190.0f))
+    dialog->Arrow = DialogStyle::Icon(root, "Arrow", "guide", 64.0f, vec2(-2.0f * kItemPitch, 196.0f))
                         ->gameObject()
                         ->GetComponent<engine::RectTransform>();
 
-    engine::Button* play = DialogStyle::BigButton(root, "PlayButton", "PLAY", vec2(110.0f, -200.0f), Colors::Green,
+    engine::Button* play = DialogStyle::BigButton(root, "PlayButton", "PLAY", vec2(110.0f, -225.0f), Colors::Green,
                                                   "coin", vec2(520.0f, 150.0f));
     play->AddListener([dialog] { dialog->Play(); });
     dialog->PlayButton = play->gameObject();
     dialog->PriceText = DialogStyle::Label(play->gameObject(), "PriceText", "0", 48.0f, vec2(140.0f, 70.0f),
                                            vec2(180.0f, 0.0f), Colors::White, true);
-    engine::Button* back = DialogStyle::BigButton(root, "BackButton", "BACK", vec2(-330.0f, -200.0f), Colors::Blue, {},
+    engine::Button* back = DialogStyle::BigButton(root, "BackButton", "BACK", vec2(-330.0f, -225.0f), Colors::Blue, {},
                                                   vec2(260.0f, 150.0f));
     back->AddListener([dialog] { dialog->Back(); });
     dialog->BackButton = back->gameObject();
-    engine::Button* next = DialogStyle::BigButton(root, "NextButton", "NEXT", vec2(110.0f, -200.0f), Colors::Green, {},
+    engine::Button* next = DialogStyle::BigButton(root, "NextButton", "NEXT", vec2(110.0f, -225.0f), Colors::Green, {},
                                                   vec2(520.0f, 150.0f));
     next->AddListener([dialog] { dialog->Next(); });
     next->gameObject()->SetActive(false);
     dialog->NextButton = next->gameObject();
-    dialog->Trophy = DialogStyle::Icon(root, "Trophy", "trophy", 140.0f, vec2(180.0f, -200.0f))->gameObject();
+    dialog->Trophy = DialogStyle::Icon(root, "Trophy", "trophy", 140.0f, vec2(180.0f, -225.0f))->gameObject();
     dialog->Trophy->SetActive(false);
     root->SetActive(false);
     return dialog;

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "engine/Canvas.h"
+#include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "foundation/GameDataManager.h"
+#include "match/Tile.h"
 #include "services/GameIAPManager.h"
 #include "services/PublisherServices.h"
 #include "ui/AudioManager.h"
@@ -52,6 +55,7 @@ void SettingsDialog::RefreshSwitches() const {
     const GameDataManager& data = GameDataManager::Instance();
     ShowFaces(VolumeSwitchOn, VolumeSwitchOff, data.GetBoolValue(Key::EnableVolume));
     ShowFaces(VibrateSwitchOn, VibrateSwitchOff, data.GetBoolValue(Key::EnableVibrate));
+    ShowFaces(ColorBlindAidSwitchOn, ColorBlindAidSwitchOff, data.GetBoolValue(Key::ColorBlindAid));
 }
 
 void SettingsDialog::OnVolumeSwitchClick() {
@@ -62,6 +66,11 @@ void SettingsDialog::OnVolumeSwitchClick() {
 void SettingsDialog::OnVibrateSwitchClick() {
     ShowFaces(VibrateSwitchOn, VibrateSwitchOff, Flip(Key::EnableVibrate));
     AudioManager::Instance().RefreshVibrateStatus();
+}
+
+void SettingsDialog::OnColorBlindAidSwitchClick() {
+    ShowFaces(ColorBlindAidSwitchOn, ColorBlindAidSwitchOff, Flip(Key::ColorBlindAid));
+    if (engine::Scene* scene = engine::Context::Current().scenes().activeScene()) Tile::RefreshAll(scene->root());
 }
 
 void SettingsDialog::OnPrivacySettingsButtonClick() { PublisherServices::Instance().ShowPrivacySettings(); }
@@ -87,7 +96,7 @@ void SettingsDialog::OnRestoreButtonClick() {
 
 namespace {
 
-constexpr glm::vec2 kPanelSize{920.0f, 1400.0f};
+constexpr glm::vec2 kPanelSize{920.0f, 1570.0f};
 constexpr glm::vec2 kButtonSize{760.0f, DialogStyle::ButtonHeight};
 constexpr glm::vec2 kSwitchSize{260.0f, 140.0f};
 constexpr float kRowHeight = 170.0f;
@@ -138,10 +147,13 @@ SettingsDialog* BuildSettingsDialog(engine::GameObject* canvasParent) {
     SwitchRow(panel, "VibrationRow", "Vibration", "vibration_on", top - kRowHeight, &dialog->VibrateSwitchOn,
               &dialog->VibrateSwitchOff)
         ->AddListener([dialog] { dialog->OnVibrateSwitchClick(); });
+    SwitchRow(panel, "ColorBlindAidRow", "Color symbols", "eye", top - 2.0f * kRowHeight,
+              &dialog->ColorBlindAidSwitchOn, &dialog->ColorBlindAidSwitchOff)
+        ->AddListener([dialog] { dialog->OnColorBlindAidSwitchClick(); });
 
     // The buttons stack top to bottom, so the privacy controls that the consent status hides leave no gap.
     constexpr float kListHeight = 760.0f;
-    const float listTop = top - kRowHeight * 1.5f - 70.0f;
+    const float listTop = top - kRowHeight * 2.5f - 70.0f;
     engine::RectTransform* list = DialogStyle::Element(panel, "Buttons", glm::vec2(kButtonSize.x, kListHeight),
                                                        glm::vec2(0.0f, listTop - kListHeight * 0.5f));
     auto* layout = list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();

@@ -15,6 +15,8 @@ public:
     engine::GameObject* VolumeSwitchOff = nullptr;
     engine::GameObject* VibrateSwitchOn = nullptr;
     engine::GameObject* VibrateSwitchOff = nullptr;
+    engine::GameObject* ColorBlindAidSwitchOn = nullptr;
+    engine::GameObject* ColorBlindAidSwitchOff = nullptr;
     engine::GameObject* PrivacySettingsButton = nullptr;
     engine::GameObject* PrivacyPolicyButton = nullptr;
     engine::GameObject* TermsOfUseButton = nullptr;
@@ -22,6 +24,8 @@ public:
 
     void OnVolumeSwitchClick();
     void OnVibrateSwitchClick();
+    // The colour-blind aid: a symbol on each plain-colour tile; the tiles on the table redraw at once.
+    void OnColorBlindAidSwitchClick();
     // The privacy service's own settings screen (for players under the consent regime).
     void OnPrivacySettingsButtonClick();
     // The privacy-policy and terms-of-use pages of the game's links, in the system browser.

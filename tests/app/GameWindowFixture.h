@@ -79,6 +79,15 @@ protected:
         options.bench = true;
         window_ = engine::SdlPlatform::Create(options, &error_).release();
     }
+    // The game's own window when TILEDUEL_UI_SHOTS names a folder for pictures, else the quick one.
+    static void OpenWindowForShots() { OpenWindow(getenv("TILEDUEL_UI_SHOTS") ? engine::SdlPlatformOptions{} : QuickWindow()); }
+    // Writes the frame on screen as <TILEDUEL_UI_SHOTS>/<name> when pictures are wanted.
+    void SaveShot(const std::string& name) {
+        const char* dir = getenv("TILEDUEL_UI_SHOTS");
+        if (!dir) return;
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(window_->SaveScreenshot(std::string(dir) + "/" + name)) << name;
+    }
     // A small, plain window for checks that only click: the same layout at a quarter of the pixels.
     static engine::SdlPlatformOptions QuickWindow() {
         engine::SdlPlatformOptions options;

@@ -1,5 +1,8 @@
 #include "GameSceneFixture.h"
 
+#include <map>
+#include <set>
+
 #include "engine/Canvas.h"
 #include "foundation/GameConfig.h"
 #include "match/CoinStack.h"
@@ -93,6 +96,29 @@ TEST_F(LevelModesSceneTest, SortColorsFromTheButtonPaysTheFeeSolvesAndBooksTheNe
     EXPECT_EQ(Data().GetIntValue(DataKey::Currency), before + ChallengeDialog::DefaultRewardValues[1]);
     EXPECT_TRUE(Panel().NextButton->activeSelf());
     EXPECT_FALSE(Panel().PlayButton->activeSelf());
+}
+
+// The colour-blind aid: off by default; on, every plain colour shows a symbol of its own, the loose
+// colour-0 tile none.
+TEST_F(LevelModesSceneTest, ColourSymbolsFollowTheStoredSwitch) {
+    EXPECT_FALSE(Data().GetBoolValue(DataKey::ColorBlindAid));
+    GameController& game = EnterSortColors(4);
+    const auto shown = [&](const Tile* tile) { return tile->TextureRenderer && tile->TextureRenderer->enabled(); };
+    EXPECT_FALSE(shown(Human()->CurrentTiles[0][0]));
+    Data().SetBoolValue(DataKey::ColorBlindAid, true);
+    Tile::RefreshAll(game.gameObject()->scene()->root());
+    std::map<int, int> symbolOf;
+    for (const auto& column : Human()->CurrentTiles) {
+        for (const Tile* tile : column) {
+            ASSERT_TRUE(shown(tile)) << "colour " << tile->TextureId;
+            EXPECT_EQ(symbolOf.emplace(tile->TextureId, tile->TextureRenderer->sprite.id).first->second,
+                      tile->TextureRenderer->sprite.id);
+        }
+    }
+    std::set<int> symbols;
+    for (const auto& entry : symbolOf) symbols.insert(entry.second);
+    EXPECT_EQ(symbols.size(), symbolOf.size());
+    EXPECT_FALSE(shown(game.CurrentTile()));
 }
 
 TEST_F(LevelModesSceneTest, ShortOfTheFeeNothingStartsAndTheTimerShowsFourHours) {
