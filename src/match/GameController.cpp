@@ -605,7 +605,7 @@ void GameController::ReloadGameSceneWithAd(const EventMessage& msg) {
 void GameController::LoadVoxelArtScene() {
     engine::SceneManager& scenes = engine::Context::Current().scenes();
     if (!scenes.IsRegistered(kVoxelArtScene)) {
-        ZembrikGames::Log::i("GameController: the voxel-art scene is not part of the game yet; \"Game\" loads instead");
+        ZembrikGames::Log::e("GameController: the scene \"VoxelArtScene\" is not registered; \"Game\" loads instead");
         LoadGameScene();
         return;
     }

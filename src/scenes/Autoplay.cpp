@@ -35,6 +35,8 @@
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DialogButtons.h"
 #include "ui/TableInterface.h"
+#include "voxelart/HoldLayer.h"
+#include "voxelart/VoxelArtScene.h"
 
 namespace scenes {
 
@@ -89,6 +91,15 @@ std::optional<glm::vec2> ObjectCentre(const engine::GameObject* object) {
     return rect->ScreenRect().center();
 }
 
+// One phase of the built-in player's finger at a screen point.
+void SendTouch(glm::vec2 position, engine::TouchPhase phase) {
+    engine::Touch touch;
+    touch.fingerId = kFingerId;
+    touch.position = position;
+    touch.phase = phase;
+    engine::Context::Current().input().AddOrUpdateTouch(touch);
+}
+
 }  // namespace
 
 Autoplay::Autoplay(AutoplaySettings settings) : settings_(std::move(settings)) {
@@ -120,11 +131,7 @@ void Autoplay::Install(engine::Engine& loop) {
 double Autoplay::GameTime() const { return engine::Context::Current().time().time; }
 
 void Autoplay::Tap(glm::vec2 screen) {
-    engine::Touch touch;
-    touch.fingerId = kFingerId;
-    touch.position = screen;
-    touch.phase = engine::TouchPhase::Began;
-    engine::Context::Current().input().AddOrUpdateTouch(touch);
+    SendTouch(screen, engine::TouchPhase::Began);
     touchPosition_ = screen;
     releasePending_ = true;
 }
@@ -154,6 +161,10 @@ void Autoplay::OnSceneLoaded(engine::Scene& scene) {
         }
     }
     ui_ = game_ ? dynamic_cast<TableInterface*>(game_->Scene.Screen) : nullptr;
+    engine::GameObject* voxel = scene.root().FindDeep("VoxelArtScene");
+    voxelArt_ = voxel ? voxel->GetComponent<VoxelArtScene>() : nullptr;
+    holding_ = false;
+    voxelLeaveAt_ = -1.0;
     levelStart_ = GameTime();
     lastPushTime_ = levelStart_;
     lastPushCount_ = 0;
@@ -220,6 +231,7 @@ void Autoplay::TakeStoredValues() {
     storedUnlockedSkins_ = static_cast<int>(skins.GetUnlockSkinIds().size());
     storedValidSkins_ = 0;
     for (const std::string& id : skins.SkinIds) storedValidSkins_ += skins.IsSkinValid(id) ? 1 : 0;
+    storedBlocks_ = data.GetIntValue(DataKey::VoxelBlock);
     storedTaken_ = true;
 }
 
@@ -236,6 +248,7 @@ void Autoplay::FlushLine() {
     line["keys"] = storedKeys_;
     line["skins_unlocked"] = storedUnlockedSkins_;
     line["skins_owned"] = storedValidSkins_;
+    line["blocks"] = storedBlocks_;
     lines_.push_back(line.dump());
     if (settings_.out) {
         std::fputs(lines_.back().c_str(), settings_.out);
@@ -327,11 +340,7 @@ bool Autoplay::TapBooster() {
 void Autoplay::Step() {
     engine::Context& context = engine::Context::Current();
     if (releasePending_) {
-        engine::Touch touch;
-        touch.fingerId = kFingerId;
-        touch.position = touchPosition_;
-        touch.phase = engine::TouchPhase::Ended;
-        context.input().AddOrUpdateTouch(touch);
+        SendTouch(touchPosition_, engine::TouchPhase::Ended);
         releasePending_ = false;
         return;
     }
@@ -342,6 +351,10 @@ void Autoplay::Step() {
     }
     if (done_) return;
     if (AnswerDialogs()) return;
+    if (voxelArt_) {
+        VoxelArtStep();
+        return;
+    }
     if (levelEnded_) {
         // The end-of-level panel leads to the next load; should none come, the player reloads.
         if (context.time().unscaledTime >= fallbackReloadAt_ && !scenes.loadPending()) scenes.LoadScene("Game");
@@ -371,6 +384,35 @@ void Autoplay::Step() {
     }
     if (settings_.boosters && TapBooster()) return;
     TapColumn();
+}
+
+void Autoplay::VoxelArtStep() {
+    engine::Context& context = engine::Context::Current();
+    const engine::GameObject* surface = voxelArt_->HoldLayerRef ? voxelArt_->HoldLayerRef->gameObject() : nullptr;
+    const bool canHold = surface && surface->activeInHierarchy();
+    if (holding_) {
+        if (canHold) return;
+        // The surface went away under the finger: blocks spent or picture done.
+        SendTouch(touchPosition_, engine::TouchPhase::Ended);
+        holding_ = false;
+        // A person watches the picture (and a finished one's coin rain) before going on.
+        voxelLeaveAt_ = context.time().unscaledTime + 2.5;
+        return;
+    }
+    if (canHold && voxelLeaveAt_ < 0.0) {
+        const std::optional<glm::vec2> at = ObjectCentre(voxelArt_->BlocksBirthPositionUIElement
+                                                             ? voxelArt_->BlocksBirthPositionUIElement->gameObject()
+                                                             : nullptr);
+        if (!at) return;
+        SendTouch(*at, engine::TouchPhase::Began);
+        touchPosition_ = *at;
+        holding_ = true;
+        return;
+    }
+    if (voxelLeaveAt_ < 0.0) voxelLeaveAt_ = context.time().unscaledTime + 1.0;
+    if (context.time().unscaledTime < voxelLeaveAt_ || context.scenes().loadPending()) return;
+    if (!TapObject(voxelArt_->ContinueButton)) TapObject(voxelArt_->BackButton);
+    voxelLeaveAt_ = context.time().unscaledTime + 2.0;
 }
 
 std::optional<glm::vec2> StartTapPoint(const GameController& game) {

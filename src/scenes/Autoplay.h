@@ -18,6 +18,7 @@ class Scene;
 }  // namespace engine
 class BufferButton;
 class GameController;
+class VoxelArtScene;
 class TableInterface;
 
 namespace scenes {
@@ -58,7 +59,9 @@ struct AutoplaySettings {
 //  "coins":410,"rank":14788}
 // with the stored coins and rank after the level, and on a tournament level "stage", the stored stage after it;
 // "keys", "skins_unlocked" and "skins_owned" are the stored keys and skin counts after it, and "key" on a level
-// that laid a key says whether it was collected.
+// that laid a key says whether it was collected; "blocks" is the stored voxel blocks after it.
+// When the game sends it to the voxel-art scene it holds the press surface until its blocks are spent or the
+// picture is finished, then goes back to the table.
 // A level still running after stallPushes pushes is reported as "Stalled" and loaded again.
 class Autoplay {
 public:
@@ -102,6 +105,9 @@ private:
     // Whether the button is on screen, uncovered, reachable and payable the way this player pays.
     bool CanPress(const BufferButton* button) const;
     double GameTime() const;
+    // In the voxel-art scene: holds the press surface until the blocks are spent or the picture is done,
+    // then goes back to the table.
+    void VoxelArtStep();
 
     AutoplaySettings settings_;
     // Soak bookkeeping: the checker, the push count it last looked at, and the results so far.
@@ -111,6 +117,9 @@ private:
     int lastLoadCount_ = -1;
     GameController* game_ = nullptr;
     TableInterface* ui_ = nullptr;
+    VoxelArtScene* voxelArt_ = nullptr;
+    bool holding_ = false;
+    double voxelLeaveAt_ = -1.0;
     double levelStart_ = 0.0;
     double lastPushTime_ = 0.0;
     int lastPushCount_ = 0;
@@ -138,6 +147,7 @@ private:
     int storedKeys_ = 0;
     int storedUnlockedSkins_ = 0;
     int storedValidSkins_ = 0;
+    int storedBlocks_ = 0;
 };
 
 // Where a person taps to start the level (the tap-to-start layer, or the skins panel's Play button); nullopt

@@ -4,12 +4,14 @@
 #include "engine/Scene.h"
 #include "scenes/BootScenes.h"
 #include "scenes/GameScene.h"
+#include "scenes/VoxelArtSceneBuilder.h"
 
 namespace scenes {
 
 void RegisterScenes(engine::Context& context, const SceneSettings& /*settings*/) {
     RegisterBootScenes(context);
     context.scenes().Register("Game", [](engine::Scene& scene) { BuildGameScene(scene); });
+    context.scenes().Register("VoxelArtScene", [](engine::Scene& scene) { BuildVoxelArtScene(scene); });
 }
 
 }  // namespace scenes

@@ -32,11 +32,7 @@
 #include "ui/DialogStyle.h"
 #include "ui/ToastCanvas.h"
 #include "ui/UIElementMover.h"
-// The voxel-art record comes with the voxel-art scene; until then there is no entrance to record.
-#if __has_include("voxelart/VoxelArtSceneData.h")
 #include "voxelart/VoxelArtSceneData.h"
-#define TD_HAS_VOXEL_DATA 1
-#endif
 
 using EasyMessageSystem::EventManager;
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
@@ -48,11 +44,11 @@ namespace {
 
 constexpr float kArrowDelay = 0.5f;
 constexpr float kArrowSeconds = 0.25f;
-constexpr float kRainSpreadMin = 150.0f;
-constexpr float kRainSpreadMax = 300.0f;
-constexpr float kRainLandScaleSeconds = 0.25f;
-constexpr float kRainPayAt = 1.2f;
-constexpr float kRainEndAt = 2.2f;
+constexpr float kRainSpreadMin = GameFinishDialog::RainSpreadMin;
+constexpr float kRainSpreadMax = GameFinishDialog::RainSpreadMax;
+constexpr float kRainLandScaleSeconds = GameFinishDialog::RainLandScaleSeconds;
+constexpr float kRainPayAt = GameFinishDialog::RainPayAt;
+constexpr float kRainEndAt = GameFinishDialog::RainEndAt;
 constexpr float kDeclineDelay = 1.0f;
 constexpr float kClaimRouteDelay = 2.0f;
 
@@ -456,9 +452,7 @@ void GameFinishDialog::Continue() {
     const GameSceneData& run = GameSceneData::Instance();
     const int next = GameDataManager::Instance().GetIntValue(DataKey::NextVoxelArtIndex);
     if (ContinueRoute(run.CurrentLevelIndex, next) == Route::VoxelArt) {
-#ifdef TD_HAS_VOXEL_DATA
         VoxelArtSceneData::Instance().Entrance = "LevelEnd";
-#endif
         Publish(Events::LoadVoxelArtScene);
         return;
     }

@@ -31,6 +31,13 @@ public:
     // Coins for winning the tournament final, whatever the table paid.
     static constexpr int ChampionRewardCoins = 1000;
     static constexpr int RainCoins = 16;
+    // The coin rain: how far the coins burst, how long they take to land, when the coins are paid and
+    // when the rain ends (the voxel-art scene's rain runs on the same figures).
+    static constexpr float RainSpreadMin = 150.0f;
+    static constexpr float RainSpreadMax = 300.0f;
+    static constexpr float RainLandScaleSeconds = 0.25f;
+    static constexpr float RainPayAt = 1.2f;
+    static constexpr float RainEndAt = 2.2f;
     // Half the pointer's travel in canvas units.
     static constexpr float PointerHalfTravel = 330.0f;
     static constexpr float PointerSpeed = 0.66f;

@@ -22,12 +22,7 @@
 #include "services/PublisherServices.h"
 #include "ui/DialogStyle.h"
 #include "ui/ToastCanvas.h"
-// The voxel-art record comes with the voxel-art scene; until that is part of the game there is no
-// entrance to record, and the button only loads the scene.
-#if __has_include("voxelart/VoxelArtSceneData.h")
 #include "voxelart/VoxelArtSceneData.h"
-#define TD_HAS_VOXEL_DATA 1
-#endif
 
 using EasyMessageSystem::EventManager;
 using EasyMessageSystem::EventMessage;
@@ -200,9 +195,7 @@ void GameUIController::PlayCoinMode() {
 }
 
 void GameUIController::OnClickVoxelArtButton() {
-#ifdef TD_HAS_VOXEL_DATA
     VoxelArtSceneData::Instance().Entrance = "Button";
-#endif
     Publish(Events::LoadVoxelArtScene);
 }
 

@@ -1,0 +1,79 @@
+#include "GameWindowFixture.h"
+
+#include "voxelart/HoldLayer.h"
+#include "voxelart/VoxelArt.h"
+#include "voxelart/VoxelArtScene.h"
+#include "voxelart/VoxelPicture.h"
+
+namespace apptest {
+namespace {
+
+using DataKey = ZembrikGames::GameDataManager::DataKey;
+
+std::string ShotsDir() {
+    const char* dir = getenv("TILEDUEL_UI_SHOTS");
+    return dir ? dir : "";
+}
+
+// The voxel-art scene in the real game: reached from the HUD's button, built by holding the mouse down.
+class VoxelArtWindowTest : public GameWindowTest {
+protected:
+    static void SetUpTestSuite() { OpenWindow(ShotsDir().empty() ? QuickWindow() : engine::SdlPlatformOptions{}); }
+
+    VoxelArtScene* Scene() const {
+        engine::GameObject* object = Find("VoxelArtScene");
+        return object ? object->GetComponent<VoxelArtScene>() : nullptr;
+    }
+    // Holds the mouse down over the blocks' birth point for `seconds`.
+    void HoldFor(double seconds) {
+        const glm::vec2 at = WindowPoint(Scene()->BlocksBirthPositionUIElement->ScreenRect().center());
+        PushButtonEvent(SDL_MOUSEBUTTONDOWN, at);
+        Seconds(seconds);
+        PushButtonEvent(SDL_MOUSEBUTTONUP, at);
+        Frames(1);
+    }
+    void Shot(const std::string& name) {
+        const std::string dir = ShotsDir();
+        if (dir.empty()) return;
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(window_->SaveScreenshot(dir + "/" + name)) << name;
+    }
+};
+
+TEST_F(VoxelArtWindowTest, TheHudButtonOpensTheSceneAndAHoldBuildsThePictureBlockByBlock) {
+    ASSERT_NO_FATAL_FAILURE(Start(4));
+    Data().SetIntValue(DataKey::VoxelBlock, 200);
+    // A popup may stand over the start screen first.
+    if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) ClickAt(close->screenRect.center());
+    ASSERT_TRUE(Click("VoxelArtButton"));
+    ASSERT_TRUE(RunUntil([this] { return Scene() != nullptr; }, 2.0)) << "the voxel-art scene did not open";
+    Frames(3);
+    VoxelArtScene* scene = Scene();
+    const int all = scene->VoxelArtRef->PixelCount();
+    ASSERT_GT(all, 0);
+    HoldFor(6.0);
+    const int built = scene->VoxelArtRef->FinishedCount;
+    EXPECT_GT(built, 60);
+    EXPECT_LT(built, all);
+    EXPECT_EQ(Data().GetIntValue(DataKey::FinishedVoxelArtStep), built);
+    EXPECT_LT(Data().GetIntValue(DataKey::VoxelBlock), 200 - 50);
+    Seconds(0.5);
+    Shot("voxel-art-half-built.png");
+
+    // The rest of the picture: the last blocks finish it, the confetti and the coin rain follow.
+    const glm::vec2 at = WindowPoint(scene->BlocksBirthPositionUIElement->ScreenRect().center());
+    PushButtonEvent(SDL_MOUSEBUTTONDOWN, at);
+    EXPECT_TRUE(RunUntil([this] { return Data().GetIntValue(DataKey::NextVoxelArtIndex) == 1; },
+                         static_cast<double>(all - built) * 0.1 + 1.0));
+    PushButtonEvent(SDL_MOUSEBUTTONUP, at);
+    Frames(1);
+    EXPECT_TRUE(Shown("ContinueButton"));
+    Seconds(1.4);
+    Shot("voxel-art-finished.png");
+    Seconds(1.5);
+    ASSERT_TRUE(Click("ContinueButton"));
+    ASSERT_TRUE(RunUntil([this] { return Game() != nullptr; }, 3.0)) << "continue did not lead back to the table";
+}
+
+}  // namespace
+}  // namespace apptest
