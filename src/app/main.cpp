@@ -1,10 +1,14 @@
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
+#include "capture/UAHelper.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
 #include "engine/Engine.h"
@@ -29,6 +33,21 @@ namespace {
 int RunGame(const app::Options& options) {
     // Information lines go to the log file; a terminal gets warnings and errors unless asked for more.
     engine::Log::SetQuiet(!options.verbose);
+    // A capture file is read first: a bad one stops the run before anything is opened.
+    std::optional<UAHelperSettings> capture;
+    if (!options.capture.empty()) {
+        std::ifstream file(options.capture);
+        std::stringstream text;
+        text << file.rdbuf();
+        UAHelperSettings settings;
+        std::string why = file ? "" : "cannot be read";
+        if (why.empty() && !UAHelperSettings::Parse(text.str(), settings, why)) why = why.empty() ? "bad" : why;
+        if (!why.empty()) {
+            std::fprintf(stderr, "tileduel: --capture %s: %s\n", options.capture.c_str(), why.c_str());
+            return 2;
+        }
+        capture = settings;
+    }
     engine::Context context;
     const std::string dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;
     std::error_code ec;
@@ -61,12 +80,9 @@ int RunGame(const app::Options& options) {
                                                             : ServicesSettings::AdsPreset::Ready;
     PublisherServices::Instance().Init(dataDir, ServicesSettings::ForAds(preset));
 
-    if (!options.capture.empty()) {
-        engine::Log::Error("tileduel: --capture: the capture configuration is not part of this build yet; ignored");
-    }
-
     scenes::SceneSettings settings;
     settings.dataDir = dataDir;
+    settings.capture = capture;
     scenes::RegisterScenes(context, settings);
 
     std::unique_ptr<engine::Platform> platform;

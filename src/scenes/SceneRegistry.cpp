@@ -3,14 +3,18 @@
 #include "engine/Context.h"
 #include "engine/Scene.h"
 #include "scenes/BootScenes.h"
+#include "scenes/CaptureScene.h"
 #include "scenes/GameScene.h"
 #include "scenes/VoxelArtSceneBuilder.h"
 
 namespace scenes {
 
-void RegisterScenes(engine::Context& context, const SceneSettings& /*settings*/) {
+void RegisterScenes(engine::Context& context, const SceneSettings& settings) {
     RegisterBootScenes(context);
-    context.scenes().Register("Game", [](engine::Scene& scene) { BuildGameScene(scene); });
+    context.scenes().Register("Game", [capture = settings.capture](engine::Scene& scene) {
+        BuildGameScene(scene);
+        if (capture) AddCaptureHelper(scene, *capture);
+    });
     context.scenes().Register("VoxelArtScene", [](engine::Scene& scene) { BuildVoxelArtScene(scene); });
 }
 

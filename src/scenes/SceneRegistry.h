@@ -1,5 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
+
+#include "capture/UAHelper.h"
 
 #include "scenes/BootScenes.h"
 
@@ -14,6 +17,8 @@ inline constexpr const char* kFirstScene = kBootScene;
 
 struct SceneSettings {
     std::string dataDir;
+    // --capture: the "Game" scene gets the capture switchboard with these settings.
+    std::optional<UAHelperSettings> capture;
 };
 
 // Registers every scene of the game with its builder.

@@ -1,0 +1,257 @@
+#include "capture/UAHelper.h"
+
+#include <functional>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/GameObject.h"
+#include "foundation/GameConfig.h"
+#include "foundation/GameDataManager.h"
+#include "foundation/Log.h"
+#include "match/AI.h"
+#include "match/GameController.h"
+#include "match/Me.h"
+#include "match/Player.h"
+#include "match/TileResourceManager.h"
+#include "ui/TableInterface.h"
+
+using DataKey = ZembrikGames::GameDataManager::DataKey;
+
+const char* const UAHelperSettings::TileStyleNames[UAHelperSettings::TileStyleCount] = {
+    "Animal", "Fruit",      "Ball",  "Face",  "Food",  "Car",     "Clothes",    "Dessert", "Drink",
+    "Flower", "Hand",       "Instrument", "Shoes", "Stationery", "Vegetable", "Bag", "Bird", "Dog",
+    "Fish",   "Gun",        "Origami", "Profession", "Weapons", "Zodiac", "TilesA", "TilesB",
+    "TilesInSortColorsMode"};
+
+namespace {
+
+using Json = nlohmann::json;
+using Reader = std::function<bool(const Json&, UAHelperSettings&, std::string&)>;
+
+Reader Int(int UAHelperSettings::*field) {
+    return [field](const Json& v, UAHelperSettings& s, std::string& error) {
+        if (!v.is_number_integer()) {
+            error = "must be a whole number";
+            return false;
+        }
+        const auto value = v.get<long long>();
+        if (value < -1000000 || value > 1000000) {
+            error = "is out of range";
+            return false;
+        }
+        s.*field = static_cast<int>(value);
+        return true;
+    };
+}
+Reader Bool(bool UAHelperSettings::*field) {
+    return [field](const Json& v, UAHelperSettings& s, std::string& error) {
+        if (!v.is_boolean()) {
+            error = "must be true or false";
+            return false;
+        }
+        s.*field = v.get<bool>();
+        return true;
+    };
+}
+Reader Names(std::vector<std::string> UAHelperSettings::*field) {
+    return [field](const Json& v, UAHelperSettings& s, std::string& error) {
+        if (!v.is_array()) {
+            error = "must be a list of names";
+            return false;
+        }
+        std::vector<std::string> names;
+        for (const Json& item : v) {
+            if (!item.is_string()) {
+                error = "must be a list of names";
+                return false;
+            }
+            names.push_back(item.get<std::string>());
+        }
+        s.*field = std::move(names);
+        return true;
+    };
+}
+// An enumeration by its name or its number.
+template <typename E>
+Reader Enum(E UAHelperSettings::*field, std::vector<std::string> names) {
+    return [field, names](const Json& v, UAHelperSettings& s, std::string& error) {
+        int index = -1;
+        if (v.is_number_integer()) {
+            const auto value = v.get<long long>();
+            if (value >= 0 && value < static_cast<long long>(names.size())) index = static_cast<int>(value);
+        } else if (v.is_string()) {
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (names[i] == v.get<std::string>()) index = static_cast<int>(i);
+            }
+        }
+        if (index < 0) {
+            error = "must be one of";
+            for (size_t i = 0; i < names.size(); ++i) error += (i ? ", " : " ") + names[i];
+            error += " (or its number)";
+            return false;
+        }
+        s.*field = static_cast<E>(index);
+        return true;
+    };
+}
+
+const std::map<std::string, Reader>& Readers() {
+    using S = UAHelperSettings;
+    static const std::map<std::string, Reader> readers = [] {
+        const std::vector<std::string> styles(S::TileStyleNames, S::TileStyleNames + S::TileStyleCount);
+        const std::vector<std::string> levels{"Default", "SortColors", "DoubleMoney"};
+        std::map<std::string, Reader> r;
+        r["TileColumnsCount"] = Int(&S::TileColumnsCount);
+        r["TileRowsCount"] = Int(&S::TileRowsCount);
+        r["GameLevelType"] = Enum(&S::GameLevelType, levels);
+        r["MoneyCountMin"] = Int(&S::MoneyCountMin);
+        r["MoneyCountMax"] = Int(&S::MoneyCountMax);
+        r["MoneyRate"] = Int(&S::MoneyRate);
+        r["EnableLimitedSortColorsMode"] = Bool(&S::EnableLimitedSortColorsMode);
+        r["DifficultyForSortColorsMode"] = Int(&S::DifficultyForSortColorsMode);
+        r["LimitedMoveForSortColorsMode"] = Int(&S::LimitedMoveForSortColorsMode);
+        r["UseTextureInSortColorsMode"] = Bool(&S::UseTextureInSortColorsMode);
+        r["ShowTileTexturesInSortColorsMode"] = Bool(&S::ShowTileTexturesInSortColorsMode);
+        r["PuzzleMode"] = Bool(&S::PuzzleMode);
+        r["TilesInSortColorsMode"] = Names(&S::TilesInSortColorsMode);
+        r["TilesA"] = Names(&S::TilesA);
+        r["TilesB"] = Names(&S::TilesB);
+        r["PuzzleBlocks"] = Names(&S::PuzzleBlocks);
+        r["MyTileStyle"] = Enum(&S::MyTileStyle, styles);
+        r["OpponentStyle"] = Enum(&S::OpponentStyle, styles);
+        r["ShowStatusLabel"] = Bool(&S::ShowStatusLabel);
+        r["ShowFinger"] = Bool(&S::ShowFinger);
+        r["RemovingCompletedTiles"] = Bool(&S::RemovingCompletedTiles);
+        r["ShowFirstRow"] = Bool(&S::ShowFirstRow);
+        r["MayFail"] = Bool(&S::MayFail);
+        r["ShowIntroAnimation"] = Bool(&S::ShowIntroAnimation);
+        r["AutoPlay"] = Bool(&S::AutoPlay);
+        r["ObjectsToHide"] = Names(&S::ObjectsToHide);
+        return r;
+    }();
+    return readers;
+}
+
+std::vector<engine::Sprite> Sprites(const std::vector<std::string>& names) {
+    std::vector<engine::Sprite> sprites;
+    sprites.reserve(names.size());
+    for (const std::string& name : names) sprites.push_back(engine::GetSprite(name));
+    return sprites;
+}
+
+}  // namespace
+
+bool UAHelperSettings::Parse(const std::string& text, UAHelperSettings& out, std::string& error) {
+    const Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    UAHelperSettings settings;
+    for (const auto& [name, value] : root.items()) {
+        // Members starting with an underscore are the file's own notes.
+        if (!name.empty() && name[0] == '_') continue;
+        const auto reader = Readers().find(name);
+        if (reader == Readers().end()) {
+            error = "unknown member \"" + name + "\"";
+            return false;
+        }
+        std::string why;
+        if (!reader->second(value, settings, why)) {
+            error = "member \"" + name + "\" " + why;
+            return false;
+        }
+    }
+    if (settings.TileColumnsCount < 1 || settings.TileRowsCount < 1 || settings.TileColumnsCount > 12 ||
+        settings.TileRowsCount > 12) {
+        error = "members \"TileColumnsCount\" and \"TileRowsCount\" must lie in 1 to 12";
+        return false;
+    }
+    if (settings.MoneyCountMin > settings.MoneyCountMax) {
+        error = "member \"MoneyCountMin\" must not exceed \"MoneyCountMax\"";
+        return false;
+    }
+    out = std::move(settings);
+    return true;
+}
+
+void UAHelper::Apply() {
+    const UAHelperSettings& s = Settings;
+    const bool sortColors = s.GameLevelType == LevelType::SortColors;
+    for (engine::GameObject* object : ObjectsToHide) {
+        if (object) object->SetActive(object->name == "TopBar" || object->name == "WorldPositionUI");
+    }
+    if (PushTipTemplate && PushTipTemplate->childCount() > 0) PushTipTemplate->GetChild(0)->SetActive(false);
+
+    ZembrikGames::GameDataManager& data = ZembrikGames::GameDataManager::Instance();
+    if (data.GetIntValue(DataKey::NextLevel) != 4) data.SetIntValue(DataKey::NextLevel, 4);
+    if (data.GetIntValue(DataKey::NextSortColorsLevel) != 4) data.SetIntValue(DataKey::NextSortColorsLevel, 4);
+
+    GameConfig& config = GameConfig::Instance();
+    config.CrushAfterFinishAColumn = s.RemovingCompletedTiles;
+    config.ShowTopTile = s.ShowFirstRow;
+    config.EnableLimitedMoves = s.EnableLimitedSortColorsMode;
+    const bool puzzle = sortColors && s.UseTextureInSortColorsMode && s.ShowTileTexturesInSortColorsMode && s.PuzzleMode;
+    config.JustPush = puzzle;
+
+    if (GameUIControllerRef) {
+        GameUIControllerRef->NeedChangeStatusPosition = false;
+        for (TableInterface::StatusLabel* label : {&GameUIControllerRef->MeStatus, &GameUIControllerRef->AIStatus}) {
+            if (label->Rect) label->Rect->gameObject()->SetActive(s.ShowStatusLabel);
+        }
+    }
+    if (GameController* game = GameControllerRef) {
+        game->EnableVoxelArt = false;
+        game->Setup.NeedInitDesk = false;
+        game->Setup.AutoInitCamera = false;
+        game->TapToStartAuto = true;
+        game->Setup.TileCount = {s.TileColumnsCount, s.TileRowsCount};
+        game->Setup.WinControlFactor = s.MayFail ? 0.0f : 0.2f;
+        game->Setup.FlagIds = {static_cast<int>(s.MyTileStyle) + 1, static_cast<int>(s.OpponentStyle) + 1};
+        game->ForceLevelMode = true;
+        game->TargetForceLevelMode = s.GameLevelType;
+        game->ShowShuffleAnimation = s.ShowIntroAnimation;
+        game->GenerateCoinsCount = {s.MoneyCountMin, s.MoneyCountMax};
+    }
+    if (MeRef) {
+        // Without a computer controller on the human side the human controller keeps the side playable.
+        MeRef->SetEnabled(true);
+        MeRef->UseFinger = s.ShowFinger;
+    }
+    if (AIRef) {
+        AIRef->OrderInsert = true;
+        AIRef->UseFinger = s.ShowFinger;
+    }
+    if (PlayerMe) {
+        PlayerMe->AlwaysCanPush = sortColors && s.UseTextureInSortColorsMode && s.ShowTileTexturesInSortColorsMode;
+        if (puzzle) {
+            PlayerMe->ForceTileSprites = Sprites(s.PuzzleBlocks);
+        } else {
+            PlayerMe->ForceTileSprites.clear();
+        }
+    }
+    if (TileResourceManagerRef) {
+        for (::Tiles& set : TileResourceManagerRef->UATiles) {
+            const std::vector<std::string>* names = set.Name == "TilesA"                  ? &s.TilesA
+                                                    : set.Name == "TilesB"                  ? &s.TilesB
+                                                    : set.Name == "TilesInSortColorsMode" ? &s.TilesInSortColorsMode
+                                                                                          : nullptr;
+            if (!names) continue;
+            if (set.Textures.size() != names->size()) set.Textures = Sprites(*names);
+            set.Icon = set.Textures.empty() ? engine::Sprite{} : set.Textures.front();
+        }
+    }
+    if (!reportedMissing_) {
+        reportedMissing_ = true;
+        // Switches whose parts this table does not have yet are kept but cannot act.
+        if (s.AutoPlay && !sortColors) {
+            ZembrikGames::Log::e("UAHelper: \"AutoPlay\" needs a computer controller on the human side, which this "
+                                 "table has not; the human side stays with the player");
+        }
+        ZembrikGames::Log::i("UAHelper: capture settings applied: " + std::to_string(s.TileColumnsCount) + " x " +
+                             std::to_string(s.TileRowsCount) + ", styles " +
+                             UAHelperSettings::TileStyleNames[static_cast<int>(s.MyTileStyle)] + " and " +
+                             UAHelperSettings::TileStyleNames[static_cast<int>(s.OpponentStyle)]);
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "foundation/LevelType.h"
+
+namespace engine {
+class GameObject;
+}
+class AI;
+class GameController;
+class Me;
+class Player;
+class TableInterface;
+class TileResourceManager;
+
+// The capture switchboard's settings, as a capture file gives them (one JSON member per field).
+struct UAHelperSettings {
+    // The tile families, in order; style s draws tile set s + 1.
+    enum class TileStyle {
+        Animal, Fruit, Ball, Face, Food, Car, Clothes, Dessert, Drink, Flower, Hand, Instrument, Shoes,
+        Stationery, Vegetable, Bag, Bird, Dog, Fish, Gun, Origami, Profession, Weapons, Zodiac, TilesA, TilesB,
+        TilesInSortColorsMode
+    };
+    static constexpr int TileStyleCount = 27;
+    static const char* const TileStyleNames[TileStyleCount];
+
+    int TileColumnsCount = 4;
+    int TileRowsCount = 4;
+    LevelType GameLevelType = LevelType::Default;
+    int MoneyCountMin = 3;
+    int MoneyCountMax = 6;
+    int MoneyRate = 5;
+    bool EnableLimitedSortColorsMode = false;
+    int DifficultyForSortColorsMode = 0;
+    int LimitedMoveForSortColorsMode = 0;
+    bool UseTextureInSortColorsMode = false;
+    bool ShowTileTexturesInSortColorsMode = false;
+    bool PuzzleMode = false;
+    // Sprite names ("tiles/3/5", "icons/coin").
+    std::vector<std::string> TilesInSortColorsMode, TilesA, TilesB, PuzzleBlocks;
+    TileStyle MyTileStyle = TileStyle::Animal;
+    TileStyle OpponentStyle = TileStyle::Fruit;
+    bool ShowStatusLabel = true;
+    bool ShowFinger = false;
+    bool RemovingCompletedTiles = false;
+    bool ShowFirstRow = false;
+    bool MayFail = false;
+    bool ShowIntroAnimation = false;
+    bool AutoPlay = false;
+    // Interface objects hidden while recording (by name), but "TopBar" and "WorldPositionUI".
+    std::vector<std::string> ObjectsToHide;
+
+    // Reads a capture file's JSON text. Every member must be a field above with a value of its type
+    // (levels and styles by name or number); false with `error` naming the member otherwise.
+    static bool Parse(const std::string& text, UAHelperSettings& out, std::string& error);
+};
+
+// Restyles and automates the "Game" scene for recording promotional footage: forces its settings onto the
+// match controller, both sides, the tile catalog and the game switches when it wakes and on every frame.
+class UAHelper : public engine::Cloneable<UAHelper> {
+public:
+    UAHelperSettings Settings;
+    GameController* GameControllerRef = nullptr;
+    TableInterface* GameUIControllerRef = nullptr;
+    Player* PlayerMe = nullptr;
+    Player* PlayerAI = nullptr;
+    Me* MeRef = nullptr;
+    AI* AIRef = nullptr;
+    TileResourceManager* TileResourceManagerRef = nullptr;
+    std::vector<engine::GameObject*> ObjectsToHide;
+    engine::GameObject* PushTipTemplate = nullptr;
+    engine::GameObject* TileTemplate = nullptr;
+
+    // Forces every setting once.
+    void Apply();
+
+protected:
+    void Awake() override { Apply(); }
+    void Update() override { Apply(); }
+
+private:
+    bool reportedMissing_ = false;
+};

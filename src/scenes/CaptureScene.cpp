@@ -1,0 +1,52 @@
+#include "scenes/CaptureScene.h"
+
+#include "capture/UAHelper.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "foundation/Log.h"
+#include "match/AI.h"
+#include "match/GameController.h"
+#include "match/Me.h"
+#include "match/Player.h"
+#include "match/TileResourceManager.h"
+#include "ui/TableInterface.h"
+
+namespace scenes {
+
+namespace {
+
+template <typename T>
+T* ComponentOf(engine::Scene& scene, std::string_view name) {
+    engine::GameObject* object = scene.root().FindDeep(name);
+    return object ? object->GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+void AddCaptureHelper(engine::Scene& scene, const UAHelperSettings& settings) {
+    auto* helper = scene.CreateObject("UAHelper")->AddComponent<UAHelper>();
+    helper->Settings = settings;
+    helper->GameControllerRef = ComponentOf<GameController>(scene, "GameController");
+    helper->GameUIControllerRef = ComponentOf<TableInterface>(scene, "Canvas");
+    helper->PlayerMe = ComponentOf<Player>(scene, "MePlayer");
+    helper->PlayerAI = ComponentOf<Player>(scene, "AIPlayer");
+    helper->MeRef = ComponentOf<Me>(scene, "MePlayer");
+    helper->AIRef = ComponentOf<AI>(scene, "AIPlayer");
+    helper->TileResourceManagerRef = ComponentOf<TileResourceManager>(scene, "TileResourceManager");
+    if (helper->PlayerMe) {
+        helper->TileTemplate = helper->PlayerMe->TileTemplate;
+        helper->PushTipTemplate = helper->PlayerMe->PushTipTemplate;
+    }
+    for (const std::string& name : settings.ObjectsToHide) {
+        engine::GameObject* object = scene.root().FindDeep(name);
+        if (!object) {
+            ZembrikGames::Log::e("UAHelper: \"ObjectsToHide\" names \"" + name + "\", which the scene has not");
+            continue;
+        }
+        helper->ObjectsToHide.push_back(object);
+    }
+    if (!helper->GameControllerRef) ZembrikGames::Log::e("UAHelper: the scene has no match controller to drive");
+    helper->Apply();
+}
+
+}  // namespace scenes
