@@ -19,6 +19,7 @@ struct Touch {
 // Keys the game listens to: letters and digits by their lower-case ASCII code, plus a few specials.
 enum class Key : uint16_t {
     None = 0,
+    Enter = 13,
     Escape = 27,
     Space = 32,
     Digit0 = '0',

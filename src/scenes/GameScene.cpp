@@ -43,6 +43,7 @@
 #include "ui/GameFailDialog.h"
 #include "ui/GameFinishDialog.h"
 #include "ui/GameUIController.h"
+#include "ui/KeyboardShortcuts.h"
 #include "ui/PublisherOverlays.h"
 #include "ui/SettingsDialog.h"
 #include "ui/SortColorsChallengeDialog.h"
@@ -239,6 +240,7 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     game.Setup.CanvasRef = canvas;
     // What the match shows besides the table goes through the interface component.
     auto* ui = canvasObject->AddComponent<TableInterface>();
+    canvasObject->AddComponent<KeyboardShortcuts>();
     ui->CanvasRef = canvas;
     ui->NeedChangeStatusPosition = true;
     game.Scene.Screen = ui;

@@ -53,18 +53,23 @@ void SettingsDialog::OnEnable() {
 
 void SettingsDialog::RefreshSwitches() const {
     const GameDataManager& data = GameDataManager::Instance();
-    ShowFaces(VolumeSwitchOn, VolumeSwitchOff, data.GetBoolValue(Key::EnableVolume));
-    ShowFaces(VibrateSwitchOn, VibrateSwitchOff, data.GetBoolValue(Key::EnableVibrate));
+    const bool volume = data.GetBoolValue(Key::EnableVolume), vibrate = data.GetBoolValue(Key::EnableVibrate);
+    ShowFaces(VolumeSwitchOn, VolumeSwitchOff, volume);
+    ShowFaces(VolumeIconOn, VolumeIconOff, volume);
+    ShowFaces(VibrateSwitchOn, VibrateSwitchOff, vibrate);
+    ShowFaces(VibrateIconOn, VibrateIconOff, vibrate);
     ShowFaces(ColorBlindAidSwitchOn, ColorBlindAidSwitchOff, data.GetBoolValue(Key::ColorBlindAid));
 }
 
 void SettingsDialog::OnVolumeSwitchClick() {
-    ShowFaces(VolumeSwitchOn, VolumeSwitchOff, Flip(Key::EnableVolume));
+    Flip(Key::EnableVolume);
+    RefreshSwitches();
     AudioManager::Instance().RefreshVolumeStatus();
 }
 
 void SettingsDialog::OnVibrateSwitchClick() {
-    ShowFaces(VibrateSwitchOn, VibrateSwitchOff, Flip(Key::EnableVibrate));
+    Flip(Key::EnableVibrate);
+    RefreshSwitches();
     AudioManager::Instance().RefreshVibrateStatus();
 }
 
@@ -110,15 +115,21 @@ engine::GameObject* Face(engine::GameObject* toggle, const char* name, const cha
     return pill->gameObject();
 }
 
-// A labelled switch row: an icon, a label and a pill that shows its on-face or its off-face.
-engine::Button* SwitchRow(engine::GameObject* panel, const char* name, const char* label, const char* iconRole, float y,
-                          engine::GameObject** onFace, engine::GameObject** offFace) {
+// A labelled switch row: an icon for each state, a label and a pill that shows its on-face or its off-face.
+engine::Button* SwitchRow(engine::GameObject* panel, const char* name, const char* label, const char* onIcon,
+                          const char* offIcon, float y, engine::GameObject** onFace, engine::GameObject** offFace,
+                          engine::GameObject** onIconObject, engine::GameObject** offIconObject) {
     using Colors = DialogStyle::Colors;
     engine::GameObject* row =
         DialogStyle::Element(panel, name, glm::vec2(kPanelSize.x - 120.0f, kRowHeight), glm::vec2(0.0f, y))
             ->gameObject();
     const float left = -(kPanelSize.x - 120.0f) * 0.5f;
-    DialogStyle::Icon(row, "Icon", iconRole, 110.0f, glm::vec2(left + 70.0f, 0.0f));
+    // One icon for both states when no off-icon is named.
+    *onIconObject = DialogStyle::Icon(row, offIcon ? "IconOn" : "Icon", onIcon, 110.0f, glm::vec2(left + 70.0f, 0.0f))
+                        ->gameObject();
+    if (offIcon) {
+        *offIconObject = DialogStyle::Icon(row, "IconOff", offIcon, 110.0f, glm::vec2(left + 70.0f, 0.0f))->gameObject();
+    }
     DialogStyle::Label(row, "Label", label, DialogStyle::BodyTextSize + 8.0f, glm::vec2(360.0f, kRowHeight),
                        glm::vec2(left + 330.0f, 0.0f), Colors::Ink, true)
         ->alignment = engine::TextAlign::Left;
@@ -142,13 +153,15 @@ SettingsDialog* BuildSettingsDialog(engine::GameObject* canvasParent) {
     DialogStyle::CloseButton(panel)->AddListener([root] { root->SetActive(false); });
 
     const float top = kPanelSize.y * 0.5f - 230.0f;
-    SwitchRow(panel, "SoundRow", "Sound", "sound_on", top, &dialog->VolumeSwitchOn, &dialog->VolumeSwitchOff)
+    SwitchRow(panel, "SoundRow", "Sound", "sound_on", "sound_off", top, &dialog->VolumeSwitchOn, &dialog->VolumeSwitchOff,
+              &dialog->VolumeIconOn, &dialog->VolumeIconOff)
         ->AddListener([dialog] { dialog->OnVolumeSwitchClick(); });
-    SwitchRow(panel, "VibrationRow", "Vibration", "vibration_on", top - kRowHeight, &dialog->VibrateSwitchOn,
-              &dialog->VibrateSwitchOff)
+    SwitchRow(panel, "VibrationRow", "Vibration", "vibration_on", "vibration_off", top - kRowHeight,
+              &dialog->VibrateSwitchOn, &dialog->VibrateSwitchOff, &dialog->VibrateIconOn, &dialog->VibrateIconOff)
         ->AddListener([dialog] { dialog->OnVibrateSwitchClick(); });
-    SwitchRow(panel, "ColorBlindAidRow", "Color symbols", "eye", top - 2.0f * kRowHeight,
-              &dialog->ColorBlindAidSwitchOn, &dialog->ColorBlindAidSwitchOff)
+    engine::GameObject* eyeIcon = nullptr;
+    SwitchRow(panel, "ColorBlindAidRow", "Color symbols", "eye", nullptr, top - 2.0f * kRowHeight,
+              &dialog->ColorBlindAidSwitchOn, &dialog->ColorBlindAidSwitchOff, &eyeIcon, nullptr)
         ->AddListener([dialog] { dialog->OnColorBlindAidSwitchClick(); });
 
     // The buttons stack top to bottom, so the privacy controls that the consent status hides leave no gap.

@@ -17,6 +17,11 @@ public:
     engine::GameObject* VibrateSwitchOff = nullptr;
     engine::GameObject* ColorBlindAidSwitchOn = nullptr;
     engine::GameObject* ColorBlindAidSwitchOff = nullptr;
+    // The rows' icons show the state too: a speaker or a crossed-out speaker, a phone buzzing or not.
+    engine::GameObject* VolumeIconOn = nullptr;
+    engine::GameObject* VolumeIconOff = nullptr;
+    engine::GameObject* VibrateIconOn = nullptr;
+    engine::GameObject* VibrateIconOff = nullptr;
     engine::GameObject* PrivacySettingsButton = nullptr;
     engine::GameObject* PrivacyPolicyButton = nullptr;
     engine::GameObject* TermsOfUseButton = nullptr;

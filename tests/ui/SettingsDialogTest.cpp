@@ -55,6 +55,11 @@ TEST_F(SettingsDialogTest, SwitchesPersistAcrossARestartAndReachTheAudioManager)
     EXPECT_FALSE(dialog_->VolumeSwitchOn->activeSelf());
     EXPECT_TRUE(dialog_->VolumeSwitchOff->activeSelf());
     EXPECT_TRUE(dialog_->VibrateSwitchOff->activeSelf());
+    // The row icons follow: the crossed-out speaker and the still phone.
+    EXPECT_TRUE(dialog_->VolumeIconOff->activeSelf());
+    EXPECT_FALSE(dialog_->VolumeIconOn->activeSelf());
+    EXPECT_TRUE(dialog_->VibrateIconOff->activeSelf());
+    EXPECT_FALSE(dialog_->VibrateIconOn->activeSelf());
     EXPECT_EQ(audio.SoundPlayer->Volume(), 0.0f);
     EXPECT_EQ(audio.MusicPlayer->Volume(), 0.0f);
     EXPECT_FALSE(audio.EnableVibrate);
@@ -66,8 +71,11 @@ TEST_F(SettingsDialogTest, SwitchesPersistAcrossARestartAndReachTheAudioManager)
     EXPECT_FALSE(dialog_->VolumeSwitchOn->activeSelf());
     EXPECT_TRUE(dialog_->VibrateSwitchOff->activeSelf());
 
+    EXPECT_TRUE(dialog_->VolumeIconOff->activeSelf()) << "a new run shows the muted icon";
     Click("Panel/SoundRow/Switch");
     EXPECT_TRUE(dialog_->VolumeSwitchOn->activeSelf());
+    EXPECT_TRUE(dialog_->VolumeIconOn->activeSelf());
+    EXPECT_FALSE(dialog_->VolumeIconOff->activeSelf());
     EXPECT_EQ(AudioManager::Instance().SoundPlayer->Volume(), 1.0f);
     Open();
     EXPECT_TRUE(GameDataManager::Instance().GetBoolValue(Key::EnableVolume));

@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 
-// Letters and digits by their lower-case ASCII code, escape (and the Android back key), space.
+// Letters and digits by their lower-case ASCII code, escape (and the Android back key), space, enter.
 Key KeyOf(SDL_Keycode code) {
     if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(code);
     if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(code);
@@ -15,6 +15,8 @@ Key KeyOf(SDL_Keycode code) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return Key::Escape;
         case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
         default: return Key::None;
     }
 }
