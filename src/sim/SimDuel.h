@@ -4,6 +4,7 @@
 #include "match/rules/Duel.h"
 #include "match/rules/DuelRunner.h"
 #include "match/rules/LevelManager.h"
+#include "match/rules/SortColorsRules.h"
 #include "sim/SimBots.h"
 #include "sim/SimOptions.h"
 #include "sim/SimRandom.h"
@@ -23,9 +24,21 @@ class SimDuel {
 public:
     // One play from its own seed: the deal, the duel and (with boosters) the stock all follow from it.
     PlayRecord Play(int level, Bot bot, bool boosters, uint64_t playSeed);
+    // One play of the level type: sort-colors and coin levels, or a regular level as Play.
+    PlayRecord Play(SimMode mode, bool limitedMoves, int level, Bot bot, bool boosters, uint64_t playSeed);
 
 private:
+    // Sort-colors level `level` of a player who completes every challenge in time.
+    PlayRecord PlaySortColors(int level, bool limitedMoves, uint64_t playSeed);
+    // A coin level: the regular duel on a 4 x 3 table at the coin mode's difficulty.
+    PlayRecord PlayCoins(Bot bot, bool boosters, uint64_t playSeed);
+    PlayRecord PlayDealt(int level, Bot bot, bool boosters, uint64_t playSeed, rules::Vector2Int size,
+                         float difficulty);
+
     rules::LevelManager levels_;
+    rules::SortColorsDeal sortColors_;
+    rules::SortColorsSolver solver_;
+    rules::DealResult sortColorsTable_;
     rules::Duel duel_;
     SimPlayer human_;
     rules::DuelPolicy computer_;

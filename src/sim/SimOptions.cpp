@@ -55,6 +55,7 @@ const char* BotName(Bot bot) { return bot == Bot::Careful ? "careful" : "careles
 
 std::string SimUsageText() {
     return "usage: tileduel-sim --levels A-B --plays N [--seed N] [--bot careless|careful] [--boosters]\n"
+           "                    [--mode default|sortcolors|coins] [--limited-moves]\n"
            "                    [--threads N] [--csv FILE] [--plot FILE.png] [--help]\n"
            "  --levels A-B   regular level indexes to play (or one level N)\n"
            "  --plays N      duels per level\n"
@@ -62,6 +63,8 @@ std::string SimUsageText() {
            "  --bot NAME     the human side's player: careless (the automatic push) or careful (looks one\n"
            "                 push ahead); give it twice or as careless,careful to run both\n"
            "  --boosters     the human side uses boosters as a player with a normal stock would\n"
+           "  --mode NAME    default (regular levels), sortcolors (sort-colors levels, solved by the built-in\n"
+           "                 player; with --limited-moves under a move budget) or coins (coin levels)\n"
            "  --threads N    worker threads (default: one per core)\n"
            "  --csv FILE     one row per level and bot, with a header\n"
            "  --plot FILE    the win-rate curve with its 95 % band, as a PNG\n";
@@ -88,6 +91,19 @@ SimParseResult ParseSimOptions(const std::vector<std::string>& args) {
             o.Help = true;
         } else if (a == "--boosters") {
             o.Boosters = true;
+        } else if (a == "--limited-moves") {
+            o.LimitedMoves = true;
+        } else if (a == "--mode") {
+            if (!value()) return fail(a, "expects default, sortcolors or coins");
+            if (v == "default") {
+                o.Mode = SimMode::Default;
+            } else if (v == "sortcolors") {
+                o.Mode = SimMode::SortColors;
+            } else if (v == "coins") {
+                o.Mode = SimMode::Coins;
+            } else {
+                return fail(a, "expects default, sortcolors or coins, got '" + v + "'");
+            }
         } else if (a == "--levels") {
             if (!value() || !ParseLevels(v, o.LevelFrom, o.LevelTo)) {
                 return fail(a, "expects A-B with 1 <= A <= B <= " + std::to_string(MaxLevel) + ", got '" + v + "'");

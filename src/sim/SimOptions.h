@@ -15,6 +15,10 @@ enum class Bot {
 
 const char* BotName(Bot bot);
 
+// The level type played: regular levels, sort-colors levels (the level is the sort-colors level index, in
+// challenges completed in time) or coin levels (each level one more coin level).
+enum class SimMode { Default, SortColors, Coins };
+
 // The command line of tileduel-sim.
 struct SimOptions {
     int LevelFrom = 1;
@@ -23,6 +27,9 @@ struct SimOptions {
     uint64_t Seed = 1;
     std::vector<Bot> Bots;  // in the order asked for; careless when none is named
     bool Boosters = false;
+    SimMode Mode = SimMode::Default;
+    // Sort-colors levels with a move budget (the game's limited-moves switch).
+    bool LimitedMoves = false;
     int Threads = 0;  // 0 = one per core
     std::string CsvPath;
     std::string PlotPath;

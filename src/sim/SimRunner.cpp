@@ -59,7 +59,8 @@ SimRun RunSimulation(const SimOptions& options, const ProgressFn& progress) {
                                 static_cast<size_t>(plays);
             for (int p = unit.FirstPlay; p < unit.FirstPlay + unit.PlayCount; ++p) {
                 records[base + static_cast<size_t>(p)] =
-                    duel.Play(unit.Level, bot, options.Boosters, PlaySeed(options.Seed, unit.Level, p));
+                    duel.Play(options.Mode, options.LimitedMoves, unit.Level, bot, options.Boosters,
+                              PlaySeed(options.Seed, unit.Level, p));
             }
             playsDone.fetch_add(unit.PlayCount, std::memory_order_relaxed);
         }
@@ -99,6 +100,8 @@ SimRun RunSimulation(const SimOptions& options, const ProgressFn& progress) {
             const std::span<const PlayRecord> slice(records.data() + base, static_cast<size_t>(plays));
             run.Levels.push_back(Summarize(options.LevelFrom + l, options.Bots[static_cast<size_t>(c)],
                                            options.Boosters, slice, scratch));
+            // Only regular levels have tournament stages.
+            if (options.Mode != SimMode::Default) run.Levels.back().Stage = -1;
             for (int p = 0; p < plays && keptForBot < StalledPlaysKept; ++p) {
                 if (slice[static_cast<size_t>(p)].Result != PlayResult::Stall) continue;
                 run.Stalled.push_back({options.Bots[static_cast<size_t>(c)], options.LevelFrom + l, p});

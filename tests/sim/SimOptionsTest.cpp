@@ -49,6 +49,11 @@ TEST(SimOptionsTest, GoodCommandLines) {
     EXPECT_EQ(files.Options.CsvPath, "out.csv");
     EXPECT_EQ(files.Options.PlotPath, "curve.png");
     EXPECT_TRUE(ParseSimOptions(Split("--help")).Options.Help);
+    const SimParseResult modes = ParseSimOptions(Split("--levels 1-3 --plays 5 --mode sortcolors --limited-moves"));
+    EXPECT_EQ(modes.Options.Mode, SimMode::SortColors);
+    EXPECT_TRUE(modes.Options.LimitedMoves);
+    EXPECT_EQ(ParseSimOptions(Split("--levels 1 --plays 5 --mode coins")).Options.Mode, SimMode::Coins);
+    EXPECT_EQ(ParseSimOptions(Split("--levels 1 --plays 5")).Options.Mode, SimMode::Default);
 }
 
 TEST(SimOptionsTest, BadCommandLinesNameTheOption) {
@@ -74,6 +79,8 @@ TEST(SimOptionsTest, BadCommandLinesNameTheOption) {
         {"--levels 1-10 --plays 5 --csv", "--csv"},
         {"--levels 1-10 --plays 5 --plot curve.svg", "--plot"},
         {"--levels 1-10 --plays 5 --fast", "--fast"},
+        {"--levels 1-10 --plays 5 --mode duel", "--mode"},
+        {"--levels 1-10 --plays 5 --mode", "--mode"},
     };
     for (const Row& row : rows) {
         const SimParseResult r = ParseSimOptions(Split(row.line));

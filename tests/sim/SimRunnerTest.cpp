@@ -62,5 +62,38 @@ TEST(SimRunnerTest, LevelsComeOutAsTheGameSetsThemUp) {
     EXPECT_EQ(run.Levels[12].BotKind, Bot::Careful);
 }
 
+// The other level types: the sort-colors tables by challenge step, solved by the built-in player (under
+// the budget with limited moves), and the coin level's 4 x 3 duel at its own difficulty.
+TEST(SimRunnerTest, SortColorsAndCoinLevelsPlayWithoutStalls) {
+    SimOptions o;
+    o.LevelFrom = 1;
+    o.LevelTo = 10;
+    o.Plays = 8;
+    o.Bots = {Bot::Careless};
+    o.Threads = 2;
+    for (const bool limited : {false, true}) {
+        o.Mode = SimMode::SortColors;
+        o.LimitedMoves = limited;
+        const SimRun run = RunSimulation(o);
+        ASSERT_EQ(run.Levels.size(), 10u);
+        for (const LevelStats& s : run.Levels) {
+            EXPECT_EQ(s.Stalls, 0) << s.Level;
+            EXPECT_EQ(s.Stage, -1) << "no tournament among sort-colors levels";
+            EXPECT_GE(s.WinRate, 0.9) << s.Level;
+        }
+        EXPECT_EQ(run.Levels[0].TableText(), "2x3");
+        EXPECT_EQ(run.Levels[4].TableText(), limited ? "6x3" : "8x4");
+        EXPECT_EQ(run.Levels[9].TableText(), limited ? "8x3" : "8x5");
+    }
+    o.Mode = SimMode::Coins;
+    const SimRun coins = RunSimulation(o);
+    for (const LevelStats& s : coins.Levels) {
+        EXPECT_EQ(s.TableText(), "4x3");
+        EXPECT_NEAR(s.MeanDifficulty, 0.1, 1e-6);
+        EXPECT_EQ(s.Stage, -1);
+        EXPECT_EQ(s.Stalls, 0);
+    }
+}
+
 }  // namespace
 }  // namespace sim
