@@ -10,6 +10,7 @@
 #include "foundation/GameDataManager.h"
 #include "foundation/Log.h"
 #include "match/AI.h"
+#include "match/CoinStack.h"
 #include "match/GameController.h"
 #include "match/Me.h"
 #include "match/Player.h"
@@ -176,6 +177,11 @@ bool UAHelperSettings::Parse(const std::string& text, UAHelperSettings& out, std
     return true;
 }
 
+namespace {
+// The flag of the capture set "TilesInSortColorsMode", the last of the tile families.
+constexpr int kSortColorsCaptureFlag = 27;
+}  // namespace
+
 void UAHelper::Apply() {
     const UAHelperSettings& s = Settings;
     const bool sortColors = s.GameLevelType == LevelType::SortColors;
@@ -213,6 +219,15 @@ void UAHelper::Apply() {
         game->TargetForceLevelMode = s.GameLevelType;
         game->ShowShuffleAnimation = s.ShowIntroAnimation;
         game->GenerateCoinsCount = {s.MoneyCountMin, s.MoneyCountMax};
+        // The other level types: the forced scramble and budget, the capture tile set, the mirrored piles.
+        LevelModes& modes = game->Modes;
+        modes.ForceSortingColorsDifficulty = s.DifficultyForSortColorsMode;
+        modes.ForceSortingColorsMoves = s.LimitedMoveForSortColorsMode;
+        modes.ForceFlagIdInSortingColors = s.UseTextureInSortColorsMode ? kSortColorsCaptureFlag : 0;
+        modes.HideTilesInSortingColors = sortColors && s.UseTextureInSortColorsMode && !s.ShowTileTexturesInSortColorsMode;
+        modes.DontShuffleInSortingColors = puzzle;
+        modes.RevertCoinStackPositionX = true;
+        CoinStack::CoinRate = s.MoneyRate;
     }
     if (MeRef) {
         // Without a computer controller on the human side the human controller keeps the side playable.
