@@ -280,6 +280,8 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     ui->DoubleMoneyLabel =
         Label(canvasObject, "DoubleMoneyLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f}, "Coin Mode", 48.0f, false)
             ->gameObject();
+    ui->ChallengeTimerText =
+        Label(canvasObject, "ChallengeTimerText", kTop, {0.0f, -90.0f}, {420.0f, 90.0f}, "", 56.0f, false);
     ui->MovesLabel = Label(canvasObject, "MovesLabel", kTop, {0.0f, -215.0f}, {400.0f, 84.0f}, "", 48.0f, false);
     ui->HintForLimitedMoves = Label(canvasObject, "HintForLimitedMoves", kTop, {0.0f, -300.0f}, {900.0f, 70.0f},
                                     "Sort every column before the moves run out!", 36.0f, false)

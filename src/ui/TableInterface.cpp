@@ -24,6 +24,7 @@
 #include "match/TileResourceManager.h"
 #include "match/TileTemplates.h"
 #include "progression/BufferButton.h"
+#include "progression/ChallengeTimer.h"
 #include "progression/DailyRewardsCalendar.h"
 #include "progression/MatchManager.h"
 #include "ui/AudioManager.h"
@@ -78,6 +79,7 @@ void TableInterface::InitUIForDefaultLevel(const std::vector<Player*>& players, 
 
 void TableInterface::InitUIForSortColorsLevel(bool showMoves, int moves, bool showHint) {
     SetShown(ChallengeDialog, true);
+    SetShown(ChallengeTimerText, true);
     SetShown(MovesLabel, showMoves);
     if (showMoves) ShowMoves(moves);
     SetShown(HintForLimitedMoves, showHint);
@@ -313,7 +315,16 @@ void TableInterface::PlayCollectTiles() { AudioManager::Instance().OnCollectTile
 
 // --- The click finger ---
 
-void TableInterface::Update() { MoveClickFinger(); }
+void TableInterface::Update() {
+    MoveClickFinger();
+    if (ChallengeTimerText && ChallengeTimerText->gameObject()->activeInHierarchy()) {
+        const std::string& time = ChallengeTimer::Instance().GetStringTime();
+        if (time != shownChallengeTime_) {
+            shownChallengeTime_ = time;
+            ChallengeTimerText->text = time;
+        }
+    }
+}
 
 void TableInterface::MoveClickFinger() {
     if (!ClickFingerRectTransform || !ClickFingerRectTransform->gameObject()->activeInHierarchy()) return;

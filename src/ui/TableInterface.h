@@ -59,6 +59,8 @@ public:
     engine::Text* MovesLabel = nullptr;
     engine::GameObject* HintForLimitedMoves = nullptr;
     engine::GameObject* BackToDefaultModeButton = nullptr;
+    // The challenge's time left, over the table of a sort-colors level.
+    engine::Text* ChallengeTimerText = nullptr;
     StatusLabel MeStatus;
     StatusLabel AIStatus;
     engine::GameObject* YouInMeStatus = nullptr;
@@ -139,6 +141,8 @@ private:
     // The press marker follows the pointer and plays its press and release.
     void MoveClickFinger();
 
+    // The time left as last shown, so the label is rebuilt once a second.
+    std::string shownChallengeTime_;
     // The rows of both sides' tiles on the canvas, reused between placements.
     std::vector<engine::Rect> rows_;
 };
