@@ -80,3 +80,5 @@ void GameIAPManager::BuyPackage(const std::string& itemId, std::function<void(Pa
         if (onDone) onDone(PackageResult::Purchased);
     });
 }
+
+std::string GameIAPManager::Price(std::string_view itemId) const { return PublisherServices::Instance().Price(itemId); }

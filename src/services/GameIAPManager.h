@@ -25,6 +25,8 @@ public:
     void PurchaseItem(const std::string& itemId, std::function<void(bool)> onPurchasedAction);
     void RestorePurchases(std::function<void(bool)> onPurchasesRestoredAction);
     bool IsPurchased(std::string_view itemId) const;
+    // The store's price of the item ("$2.99"); empty when the store names none.
+    std::string Price(std::string_view itemId) const;
     bool AnyPurchased() const;
     bool AllPurchased() const;
     // A purchase the game did not start (restored, approved later) only refreshes the store controls.

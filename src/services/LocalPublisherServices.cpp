@@ -183,6 +183,11 @@ void LocalPublisherServices::HideBanner() { bannerShown_ = false; }
 
 bool LocalPublisherServices::BannerVisible() const { return bannerShown_ && !AdvertsRemoved(); }
 
+std::string LocalPublisherServices::Price(std::string_view productId) const {
+    const auto found = settings_.prices.find(productId);
+    return found == settings_.prices.end() ? std::string() : found->second;
+}
+
 bool LocalPublisherServices::IsInterstitialReady() const {
     return !advert_.up() && elapsed_ >= interstitialReadyAt_;
 }

@@ -82,6 +82,7 @@ public:
     bool GeneralAnalyticsStarted() const { return generalAnalyticsStarted_; }
     int HapticCount() const { return hapticCount_; }
     const ServicesSettings& Settings() const { return settings_; }
+    std::string Price(std::string_view productId) const override;
     // Seconds between two interstitials at least: the remote value "interstitial_min_interval".
     double InterstitialMinInterval() const { return interstitialMinInterval_; }
     // Unscaled seconds since the session (this provider's Init) began.

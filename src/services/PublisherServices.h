@@ -55,6 +55,11 @@ public:
     virtual void Purchase(const std::string& productId, std::function<void(PurchaseCode)> onResult) = 0;
     virtual void RestorePurchases(std::function<void(bool)> onRestored) = 0;
     virtual bool IsOwned(std::string_view productId) const = 0;
+    // The product's price as the store shows it; empty when the store names none.
+    virtual std::string Price(std::string_view productId) const {
+        (void)productId;
+        return {};
+    }
 
     virtual void LogEvent(int target, const std::string& name, const AnalyticsParams& params, bool timed,
                           bool internal) = 0;

@@ -2,7 +2,9 @@
 
 #include "services/IAPItems.h"
 
-ServicesSettings::ServicesSettings() : products(IAPItems::All.begin(), IAPItems::All.end()) {}
+ServicesSettings::ServicesSettings()
+    : products(IAPItems::All.begin(), IAPItems::All.end()),
+      prices{{IAPItems::NoAds, "$2.99"}, {IAPItems::PackageA, "$4.99"}, {IAPItems::PackageB, "$7.99"}} {}
 
 ServicesSettings ServicesSettings::ForAds(AdsPreset preset) {
     ServicesSettings settings;

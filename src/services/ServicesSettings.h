@@ -34,6 +34,8 @@ struct ServicesSettings {
     bool hapticDevice = false;
     // The billing service's catalog: products it will sell.
     std::vector<std::string> products;
+    // Its price list, as a store shows it ("$2.99"), by product id.
+    std::map<std::string, std::string, std::less<>> prices;
 
     ServicesSettings();
     // The preset behind the command line's --ads ready|never|slow.

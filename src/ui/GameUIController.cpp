@@ -336,7 +336,7 @@ engine::GameObject* SideButton(engine::GameObject* parent, std::string name, std
 
 // One offer row of the store popup: what it holds, and its buy button.
 void OfferRow(engine::GameObject* panel, std::string name, std::string title, std::string contents, float y,
-              std::function<void()> onBuy) {
+              std::string_view product, std::function<void()> onBuy) {
     engine::Image* row = DialogStyle::RoundedPanel(panel, std::move(name), vec2(820.0f, 220.0f), vec2(0.0f, y),
                                                    Colors::White, 40.0f);
     row->raycastTarget = false;
@@ -344,17 +344,21 @@ void OfferRow(engine::GameObject* panel, std::string name, std::string title, st
                        Colors::Ink, true);
     DialogStyle::Label(row->gameObject(), "Contents", std::move(contents), 36.0f, vec2(520.0f, 90.0f),
                        vec2(-130.0f, -40.0f), Colors::Ink);
-    DialogStyle::BigButton(row->gameObject(), "BuyButton", "BUY", vec2(265.0f, 0.0f), Colors::Green, {},
-                           vec2(250.0f, 140.0f))
+    // The price the store names, as a store's buy button shows it.
+    const std::string price = GameIAPManager::Instance().Price(product);
+    DialogStyle::BigButton(row->gameObject(), "BuyButton", price.empty() ? "BUY" : price, vec2(265.0f, 0.0f),
+                           Colors::Green, {}, vec2(250.0f, 140.0f))
         ->AddListener(std::move(onBuy));
 }
 
 engine::GameObject* BuildStorePopup(engine::GameObject* canvas, GameUIController* hud) {
     engine::GameObject* panel = nullptr;
     engine::GameObject* popup = DialogStyle::ModalFrame(canvas, "StorePopup", "SPECIAL OFFER", vec2(920.0f, 1000.0f), &panel);
-    OfferRow(panel, "NoAdsOffer", "No Ads", "Play without adverts", 190.0f, [hud] { hud->OnCickNoAdsButton(); });
-    OfferRow(panel, "PackageAOffer", "No Ads + Coins", "2500 coins", -50.0f, [hud] { hud->OnCickBuyPackageA(); });
-    OfferRow(panel, "PackageBOffer", "Mega Pack", "2500 coins and 10 boosters", -290.0f,
+    OfferRow(panel, "NoAdsOffer", "No Ads", "Play without adverts", 190.0f, IAPItems::NoAds,
+             [hud] { hud->OnCickNoAdsButton(); });
+    OfferRow(panel, "PackageAOffer", "No Ads + Coins", "2500 coins", -50.0f, IAPItems::PackageA,
+             [hud] { hud->OnCickBuyPackageA(); });
+    OfferRow(panel, "PackageBOffer", "Mega Pack", "2500 coins and 10 boosters", -290.0f, IAPItems::PackageB,
              [hud] { hud->OnCickBuyPackageB(); });
     DialogStyle::CloseButton(panel)->AddListener([hud] { hud->CloseStorePopup(); });
     return popup;

@@ -167,6 +167,10 @@ void PublisherOverlays::RefreshStoreSheet(const LocalPublisherServices& provider
     shownProduct_ = productId;
     if (StoreProductTitle) StoreProductTitle->text = ProductTitle(productId);
     if (StoreProductContents) StoreProductContents->text = ProductContents(productId);
+    if (StoreBuyLabel) {
+        const std::string price = provider.Price(productId);
+        StoreBuyLabel->text = price.empty() ? "BUY" : "BUY " + price;
+    }
 }
 
 PublisherOverlays* BuildPublisherOverlays(engine::GameObject* root) {
@@ -208,8 +212,10 @@ PublisherOverlays* BuildPublisherOverlays(engine::GameObject* root) {
                                                         vec2(0.0f, 95.0f));
     DialogStyle::Label(sheetPanel, "Note", "Local store: no payment is taken", 36.0f, vec2(820.0f, 50.0f),
                        vec2(0.0f, -55.0f), Colors::Grey);
-    DialogStyle::BigButton(sheetPanel, std::string(Names::StoreBuy), "BUY", vec2(0.0f, -180.0f), Colors::Green)
-        ->AddListener([] { AnswerProvider([](LocalPublisherServices& p) { p.AcceptPurchase(); }); });
+    engine::Button* buy = DialogStyle::BigButton(sheetPanel, std::string(Names::StoreBuy), "BUY", vec2(0.0f, -180.0f),
+                                                 Colors::Green);
+    overlays->StoreBuyLabel = buy->gameObject()->FindDeep("Label")->GetComponent<engine::Text>();
+    buy->AddListener([] { AnswerProvider([](LocalPublisherServices& p) { p.AcceptPurchase(); }); });
     DialogStyle::BigButton(sheetPanel, std::string(Names::StoreCancel), "CANCEL", vec2(0.0f, -370.0f), Colors::Grey)
         ->AddListener([] { AnswerProvider([](LocalPublisherServices& p) { p.DeclinePurchase(); }); });
 

@@ -60,6 +60,7 @@ public:
     engine::GameObject* StoreSheet = nullptr;
     engine::Text* StoreProductTitle = nullptr;
     engine::Text* StoreProductContents = nullptr;
+    engine::Text* StoreBuyLabel = nullptr;  // "BUY" and the store's price
 
     // Brings every overlay in line with the provider now (also runs once per frame, after the updates).
     void Refresh();

@@ -133,9 +133,16 @@ TEST_F(UiMouseTest, TheStoreSheetsCancelClosesItWithoutAPurchase) {
         } else {
             ASSERT_TRUE(Click("StoreButton"));
             ASSERT_TRUE(Shown("StorePopup"));
+            // Each offer's buy button shows the price from the store's price list.
+            EXPECT_EQ(Find(what)->FindDeep("BuyButton")->FindDeep("Label")->GetComponent<engine::Text>()->text,
+                      Provider().Price(row.product));
             ASSERT_TRUE(Click(Find(what)->FindDeep("BuyButton")));
         }
         ASSERT_TRUE(Provider().StoreSheet().open);
+        Frames(1);
+        EXPECT_EQ(Find(Names::StoreBuy)->FindDeep("Label")->GetComponent<engine::Text>()->text,
+                  "BUY " + Provider().Price(row.product));
+        EXPECT_FALSE(Provider().Price(row.product).empty());
         EXPECT_EQ(Provider().StoreSheet().productId, row.product);
         ASSERT_TRUE(Shown("StoreSheet"));
         EXPECT_FALSE(Reachable("SettingButton")) << "the sheet covers the game";
