@@ -210,6 +210,21 @@ TEST_F(LevelModesSceneTest, LimitedMovesShowTheBudgetAndAPushOverItFails) {
     EXPECT_EQ(game.CurrentMoveInSortColorsLevel(), 0);
     EXPECT_EQ(Ui(game).MovesLabel->text, "0");
     EXPECT_EQ(Data().GetIntValue(DataKey::NextSortColorsLevel), 3);
+    // Extra moves from the failed panel (which closes as its advert pays): the level plays on with ten more.
+    Seconds(3.0);
+    services_->CloseInterstitials();
+    Frames(2);
+    engine::GameObject* failed = game.gameObject()->scene()->root().FindDeep("GameFailDialog");
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->activeInHierarchy());
+    failed->SetActive(false);
+    EasyMessageSystem::EventManager::Instance().Notify(Events::AddMoves);
+    Frames(2);
+    EXPECT_EQ(game.CurrentGameStatus(), GameStatus::Playing);
+    EXPECT_EQ(game.CurrentMoveInSortColorsLevel(), 10);
+    EXPECT_EQ(Ui(game).MovesLabel->text, "10");
+    ASSERT_TRUE(Solve());
+    EXPECT_GE(game.CurrentMoveInSortColorsLevel(), 0);
     GameConfig::Instance().EnableLimitedMoves = false;
 }
 
