@@ -27,6 +27,7 @@
 #include "match/TileTemplates.h"
 #include "progression/ChallengeManager.h"
 #include "progression/MatchBoard.h"
+#include "progression/RaceManager.h"
 #include "progression/TableProgress.h"
 #include "scenes/MatchServicesGateway.h"
 #include "ui/AudioManager.h"
@@ -44,7 +45,9 @@
 #include "ui/GameFinishDialog.h"
 #include "ui/GameUIController.h"
 #include "ui/KeyboardShortcuts.h"
+#include "ui/NewRaceDialog.h"
 #include "ui/PublisherOverlays.h"
+#include "ui/RaceEventProgress.h"
 #include "ui/SettingsDialog.h"
 #include "ui/SortColorsChallengeDialog.h"
 #include "ui/TableInterface.h"
@@ -292,9 +295,9 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     ui->ReplaceTheTileText = Label(canvasObject, "ReplaceTheTileText", kCentre, {0.0f, 420.0f}, {900.0f, 80.0f},
                                    "The next opponent tile to reach the centre becomes yours", 36.0f, false)
                                  ->gameObject();
-    ui->RaceEventProgressRef =
-        Rect(canvasObject, "RaceEventProgress", kTopLeft, {180.0f, -380.0f}, {280.0f, 80.0f}, false);
-    AddImage(ui->RaceEventProgressRef, kPanelColor);
+    // The race's track, shown at the start screen while a race runs and after a win.
+    RaceEventProgress* raceTrack = BuildRaceEventProgress(canvasObject);
+    ui->RaceEventProgressRef = raceTrack->Panel;
 
     // The HUD: top bar, counters, mode, tournament and store buttons, and the end-of-level flow.
     // The sort-colors challenge: its panel, and the bookkeeping of its steps and time.
@@ -376,6 +379,12 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     }
     // Three keys lead from the level-complete panel to the chest screen.
     finish.dialog->ChestDialogRef = chestDialog;
+    // The race's offer and its end, over the table's panels.
+    const RaceDialogs race = BuildRaceDialogs(canvasObject);
+    race.newRace->Track = raceTrack;
+    race.newRace->DailyRewards = ui->DailyRewardsRef->gameObject();
+    hud.controller->RaceEndedDialogRef = [end = race.raceEnded](bool win) { end->Show(win); };
+    race.newRace->gameObject()->SetAsLastSibling();
     BuildDialogManager(canvasObject);
     BuildToastCanvas(canvasObject);
 
@@ -402,6 +411,8 @@ const engine::ArtCatalog& GameArt() {
 
 void BuildGameScene(engine::Scene& scene) {
     const engine::ArtCatalog& art = GameArt();
+    // Made at start-up already; here too for scenes built without the registry (its check must come first).
+    RaceManager::Instance();
     Player::OnTilesCollideSound() = [] { AudioManager::Instance().OnTilesCollide(); };
 
     GameObject* cameraObject = scene.CreateObject("Main Camera");

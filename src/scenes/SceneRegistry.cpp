@@ -2,6 +2,7 @@
 
 #include "engine/Context.h"
 #include "engine/Scene.h"
+#include "progression/RaceManager.h"
 #include "scenes/BootScenes.h"
 #include "scenes/CaptureScene.h"
 #include "scenes/GameScene.h"
@@ -11,6 +12,8 @@ namespace scenes {
 
 void RegisterScenes(engine::Context& context, const SceneSettings& settings) {
     RegisterBootScenes(context);
+    // The race check is registered before the first level is laid out.
+    RaceManager::Instance();
     context.scenes().Register("Game", [capture = settings.capture](engine::Scene& scene) {
         BuildGameScene(scene);
         if (capture) AddCaptureHelper(scene, *capture);

@@ -22,8 +22,10 @@ using Names = PublisherOverlays::ButtonNames;
 constexpr std::array<std::string_view, 5> kOverlayDeclines = {
     Names::InterstitialClose, Names::RewardedClose, Names::StoreCancel, Names::RateUsLater, Names::PrivacyDecline,
 };
-constexpr std::array<std::string_view, 6> kRewardedOffers = {
+// A player who watches adverts also takes up the race offer.
+constexpr std::array<std::string_view, 7> kRewardedOffers = {
     "SkipButton", "AddMovesButton", "MultipleCoinsButton", "GetViaRADButton", "GetNowButton", "MoreKeysButton",
+    "GoRaceButton",
 };
 // A daily gift is collected and every chest a key can open is opened before the chest screen is left.
 constexpr std::array<std::string_view, 12> kDialogDeclines = {
