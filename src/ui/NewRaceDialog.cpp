@@ -30,7 +30,8 @@ bool NewRaceDialog::ShouldOffer() {
     const GameSceneData& run = GameSceneData::Instance();
     const RaceManager& race = RaceManager::Instance();
     return run.CurrentLevelType == LevelType::Default && !run.TournamentMode &&
-           run.CurrentLevelIndex >= OfferFromLevel && !race.Racing() && !race.EndedAtLastCheck &&
+           run.CurrentLevelIndex >= OfferFromLevel && run.CurrentLevelIndex > run.LevelIndexOnRun && !race.Racing() &&
+           !race.EndedAtLastCheck &&
            race.DeclinedDate != ZembrikGames::TimeUtil::GetDate();
 }
 

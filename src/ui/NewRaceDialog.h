@@ -9,8 +9,9 @@ class GameObject;
 }
 class RaceEventProgress;
 
-// Offers a race. The offer comes at the start screen of a regular level from level 12 on, when no race
-// runs, none ended at this very table, none was declined today and no daily gift waits on screen.
+// Offers a race. The offer comes at the start screen of a regular level from level 12 on, after a level
+// won in this run (never over the first table after start-up), when no race runs, none ended at this very
+// table, none was declined today and no daily gift waits on screen.
 class NewRaceDialog : public EasyMessageSystem::MessageSystemBehaviour {
 public:
     static constexpr int OfferFromLevel = 12;

@@ -1,3 +1,5 @@
+#include "foundation/TimeUtil.h"
+#include "progression/RaceManager.h"
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -143,6 +145,8 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
             uint64_t seed;
         } c{level, seed};
         context_->random().Seed(c.seed);
+        // These duels are about the table: no race offer stands over it.
+        RaceManager::Instance().DeclinedDate = ZembrikGames::TimeUtil::GetDate();
         Load(c.level);
         RecordingRandom recorder;
         game_->SetRulesRandom(&recorder);
