@@ -74,18 +74,18 @@ void RaceEventProgress::SetItemsProgress(int youIndex, const std::array<float, 5
 RaceEventProgress* BuildRaceEventProgress(engine::GameObject* canvasParent) {
     using Colors = DialogStyle::Colors;
     engine::GameObject* holder = DialogStyle::Stretch(canvasParent, "RaceEventProgressHolder")->gameObject();
-    engine::GameObject* panel = DialogStyle::RoundedPanel(holder, "RaceEventProgress", {900.0f, 210.0f},
+    engine::GameObject* panel = DialogStyle::RoundedPanel(holder, "RaceEventProgress", {660.0f, 210.0f},
                                                           {0.0f, 470.0f}, {0.12f, 0.14f, 0.22f, 0.9f}, 40.0f)
                                     ->gameObject();
     panel->GetComponent<engine::Image>()->raycastTarget = false;
-    DialogStyle::Label(panel, "Title", "RACE: win 20 levels", 40.0f, {800.0f, 56.0f}, {0.0f, 70.0f}, Colors::White, true);
-    engine::Image* track = DialogStyle::RoundedPanel(panel, "Track", {720.0f, 16.0f}, {0.0f, -30.0f},
+    DialogStyle::Label(panel, "Title", "RACE: win 20 levels", 40.0f, {600.0f, 56.0f}, {0.0f, 70.0f}, Colors::White, true);
+    engine::Image* track = DialogStyle::RoundedPanel(panel, "Track", {520.0f, 16.0f}, {-20.0f, -30.0f},
                                                      {0.45f, 0.48f, 0.60f, 1.0f}, 8.0f);
     track->raycastTarget = false;
-    DialogStyle::Icon(panel, "Flag", "race_flag", 70.0f, {400.0f, -20.0f});
+    DialogStyle::Icon(panel, "Flag", "race_flag", 60.0f, {275.0f, -20.0f});
     auto* progress = holder->AddComponent<RaceEventProgress>();
     progress->Panel = panel;
-    progress->Length = 680.0f;
+    progress->Length = 500.0f;
     constexpr glm::vec4 kRacerColors[] = {{0.30f, 0.78f, 0.35f, 1.0f}, {0.97f, 0.38f, 0.52f, 1.0f},
                                           {0.60f, 0.40f, 0.96f, 1.0f}, {1.0f, 0.78f, 0.25f, 1.0f},
                                           {0.24f, 0.60f, 0.98f, 1.0f}};
@@ -100,7 +100,7 @@ RaceEventProgress* BuildRaceEventProgress(engine::GameObject* canvasParent) {
                            Colors::White, true);
         progress->Items[static_cast<size_t>(i)] = rect;
     }
-    engine::Text* you = DialogStyle::Label(panel, "You", "YOU", 30.0f, {90.0f, 44.0f}, {0.0f, 0.0f}, Colors::White, true);
+    engine::Text* you = DialogStyle::Label(panel, "YouBadge", "YOU", 30.0f, {90.0f, 44.0f}, {0.0f, 0.0f}, Colors::White, true);
     progress->You = you->gameObject()->GetComponent<engine::RectTransform>();
     progress->You->gameObject()->SetActive(false);
     panel->SetActive(false);
