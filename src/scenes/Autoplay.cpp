@@ -212,11 +212,9 @@ void Autoplay::EndLevel(const char* result) {
     fails_ += ended == "Fail" ? 1 : 0;
     stalls_ += ended == "Stalled" ? 1 : 0;
     if (settings_.checkInvariants) checker_.OnLevelEnd(result, settings_.acceptRewardedOffers);
-    // Mixed play: the next load sets up the next level type in turn.
-    if (!settings_.levelTypes.empty()) {
-        GameSceneData::Instance().CurrentLevelType =
-            settings_.levelTypes[static_cast<size_t>(endedLevels_ + 1) % settings_.levelTypes.size()];
-    }
+    // Mixed play switches the level type only at the next scene load (OnSceneLoaded): switched here, the
+    // ended level's own panels would read the next level's type (a coin level's failed panel offered a
+    // regular level's skip, which booked level 1).
     ++endedLevels_;
 }
 
