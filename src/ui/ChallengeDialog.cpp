@@ -1,4 +1,5 @@
 #include "ui/ChallengeDialog.h"
+#include "ui/CoinRain.h"
 
 #include <algorithm>
 
@@ -43,14 +44,6 @@ void SetShown(engine::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
-// Puts a rectangle, whatever its parent, at a point given relative to the canvas centre.
-void PlaceAtCanvasPoint(engine::RectTransform& rect, glm::vec2 canvasPoint) {
-    rect.SetAnchor(glm::vec2(0.5f));
-    rect.pivot = glm::vec2(0.5f);
-    const engine::GameObject* parent = rect.gameObject()->parent();
-    const auto* parentRect = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
-    rect.anchoredPosition = parentRect ? canvasPoint - parentRect->CanvasRect().center() : canvasPoint;
-}
 }  // namespace
 
 void ChallengeDialog::Awake() {
@@ -145,32 +138,12 @@ void ChallengeDialog::CoinRain(ChallengeProgressItem& item) {
     AudioManager::Instance().OnGetCoins();
     std::vector<engine::GameObject*> coins;
     if (engine::GameObject* icon = item.CoinIcon) {
-        engine::Random& random = engine::Context::Current().random();
-        const glm::vec2 at = icon->GetComponent<engine::RectTransform>()->anchoredPosition;
-        coins.reserve(RainCoins);
-        for (int i = 0; i < RainCoins; ++i) {
-            engine::GameObject* coin = engine::Instantiate(*icon, icon->parent(), true);
-            coin->name = "FlyingCoin";
-            coin->GetComponent<engine::RectTransform>()->anchoredPosition = at;
-            const float d = random.Range(kRainSpreadMin, kRainSpreadMax);
-            const float dx = random.Range(-1.0f, 1.0f);
-            const float dy = random.Range(-1.0f, 1.0f);
-            UIElementMover::Of(coin)->StartMove(at.x + dx * d, at.y + dy * d, CurrencyFlyTime);
-            engine::tween::Scale(coin, glm::vec3(kRainScale), CurrencyFlyTime);
-            coins.push_back(coin);
-        }
+        coins = CoinRain::Burst(*icon, icon->GetComponent<engine::RectTransform>()->anchoredPosition, RainCoins,
+                                kRainSpreadMin, kRainSpreadMax, CurrencyFlyTime);
+        for (engine::GameObject* coin : coins) engine::tween::Scale(coin, glm::vec3(kRainScale), CurrencyFlyTime);
     }
     StartCoroutine(DelayUtil::Delay(CurrencyFlyDelay, [this, coins] {
-        if (!CoinIconInCoinsLabel) return;
-        engine::GameObject* labelParent = CoinIconInCoinsLabel->gameObject()->parent();
-        const glm::vec2 target = CoinIconInCoinsLabel->anchoredPosition;
-        for (engine::GameObject* coin : coins) {
-            auto* rect = coin->GetComponent<engine::RectTransform>();
-            const glm::vec2 from = rect->CanvasRect().center();
-            coin->SetParent(labelParent, false);
-            PlaceAtCanvasPoint(*rect, from);
-            UIElementMover::Of(coin)->StartMove(target.x, target.y, CurrencyFlyTime);
-        }
+        if (CoinIconInCoinsLabel) CoinRain::FlyInto(coins, *CoinIconInCoinsLabel, CurrencyFlyTime);
     }));
     StartCoroutine(DelayUtil::Delay(kRainPaidAt, [this, coins, statusOn = item.StatusOn] {
         for (engine::GameObject* coin : coins) engine::Destroy(coin);

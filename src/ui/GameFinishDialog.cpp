@@ -28,6 +28,7 @@
 #include "match/TileResourceManager.h"
 #include "services/GameAdsManager.h"
 #include "ui/ChestDialog.h"
+#include "ui/CoinRain.h"
 #include "ui/AudioManager.h"
 #include "ui/DialogStyle.h"
 #include "ui/ToastCanvas.h"
@@ -57,15 +58,6 @@ void SetShown(engine::GameObject* object, bool shown) {
 }
 
 void Publish(std::string_view name) { EventManager::Instance().Notify(name); }
-
-// Puts an element, anchored and pivoted at its centre, at a canvas point under its parent.
-void PlaceAtCanvasPoint(engine::RectTransform& rect, glm::vec2 canvasPoint) {
-    rect.SetAnchor(glm::vec2(0.5f));
-    rect.pivot = glm::vec2(0.5f);
-    const engine::GameObject* parent = rect.gameObject()->parent();
-    const auto* parentRect = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
-    rect.anchoredPosition = parentRect ? canvasPoint - parentRect->CanvasRect().center() : canvasPoint;
-}
 
 }  // namespace
 
@@ -227,36 +219,15 @@ void GameFinishDialog::GetCoins() {
 
 void GameFinishDialog::StartCoinsRain(std::function<void()> onAniFinish) {
     AudioManager::Instance().OnGetCoins();
-    engine::Random& random = engine::Context::Current().random();
     std::vector<engine::GameObject*> coins;
     if (CoinIconInRewardCoins) {
-        engine::GameObject* icon = CoinIconInRewardCoins->gameObject();
-        const glm::vec2 at = CoinIconInRewardCoins->anchoredPosition;
-        coins.reserve(RainCoins);
-        for (int i = 0; i < RainCoins; ++i) {
-            engine::GameObject* coin = engine::Instantiate(*icon, icon->parent(), true);
-            coin->name = "FlyingCoin";
-            auto* rect = coin->GetComponent<engine::RectTransform>();
-            rect->anchoredPosition = at;
-            const float rx = random.Range(-1.0f, 1.0f);
-            const float ry = random.Range(-1.0f, 1.0f);
-            const float r = random.Range(kRainSpreadMin, kRainSpreadMax);
-            UIElementMover::Of(coin)->StartMove(at.x + rx * r, at.y + ry * r, CurrencyFlyTime);
-            coins.push_back(coin);
-        }
+        coins = CoinRain::Burst(*CoinIconInRewardCoins->gameObject(), CoinIconInRewardCoins->anchoredPosition,
+                                RainCoins, kRainSpreadMin, kRainSpreadMax, CurrencyFlyTime);
     }
     StartCoroutine(DelayUtil::Delay(CurrencyFlyDelay, [this, coins] {
         if (!CoinIconInCoinsLabel) return;
-        engine::GameObject* labelParent = CoinIconInCoinsLabel->gameObject()->parent();
-        const glm::vec2 target = CoinIconInCoinsLabel->anchoredPosition;
-        for (engine::GameObject* coin : coins) {
-            auto* rect = coin->GetComponent<engine::RectTransform>();
-            const glm::vec2 from = rect->CanvasRect().center();
-            coin->SetParent(labelParent, false);
-            PlaceAtCanvasPoint(*rect, from);
-            UIElementMover::Of(coin)->StartMove(target.x, target.y, CurrencyFlyTime);
-            engine::tween::Scale(coin, glm::vec3(1.0f), kRainLandScaleSeconds);
-        }
+        CoinRain::FlyInto(coins, *CoinIconInCoinsLabel, CurrencyFlyTime);
+        for (engine::GameObject* coin : coins) engine::tween::Scale(coin, glm::vec3(1.0f), kRainLandScaleSeconds);
     }));
     StartCoroutine(DelayUtil::Delay(kRainPayAt, [coins = rewardCoins_] { PlayerRewards::AddCoins(coins); }));
     StartCoroutine(DelayUtil::Delay(kRainEndAt, [onAniFinish = std::move(onAniFinish)] {

@@ -1,0 +1,52 @@
+#include "ui/CoinRain.h"
+
+#include "engine/Canvas.h"
+#include "engine/Context.h"
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+#include "ui/UIElementMover.h"
+
+namespace CoinRain {
+
+namespace {
+// Puts an element, anchored and pivoted at its centre, at a canvas point under its parent.
+void PlaceAtCanvasPoint(engine::RectTransform& rect, glm::vec2 canvasPoint) {
+    rect.SetAnchor(glm::vec2(0.5f));
+    rect.pivot = glm::vec2(0.5f);
+    const engine::GameObject* parent = rect.gameObject()->parent();
+    const auto* parentRect = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
+    rect.anchoredPosition = parentRect ? canvasPoint - parentRect->CanvasRect().center() : canvasPoint;
+}
+}  // namespace
+
+std::vector<engine::GameObject*> Burst(engine::GameObject& icon, glm::vec2 at, int count, float spreadMin,
+                                       float spreadMax, float seconds) {
+    engine::Random& random = engine::Context::Current().random();
+    std::vector<engine::GameObject*> coins;
+    coins.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject* coin = engine::Instantiate(icon, icon.parent(), true);
+        coin->name = "FlyingCoin";
+        coin->GetComponent<engine::RectTransform>()->anchoredPosition = at;
+        const float rx = random.Range(-1.0f, 1.0f);
+        const float ry = random.Range(-1.0f, 1.0f);
+        const float r = random.Range(spreadMin, spreadMax);
+        UIElementMover::Of(coin)->StartMove(at.x + rx * r, at.y + ry * r, seconds);
+        coins.push_back(coin);
+    }
+    return coins;
+}
+
+void FlyInto(const std::vector<engine::GameObject*>& coins, const engine::RectTransform& label, float seconds) {
+    engine::GameObject* labelParent = label.gameObject()->parent();
+    const glm::vec2 target = label.anchoredPosition;
+    for (engine::GameObject* coin : coins) {
+        auto* rect = coin->GetComponent<engine::RectTransform>();
+        const glm::vec2 from = rect->CanvasRect().center();
+        coin->SetParent(labelParent, false);
+        PlaceAtCanvasPoint(*rect, from);
+        UIElementMover::Of(coin)->StartMove(target.x, target.y, seconds);
+    }
+}
+
+}  // namespace CoinRain
