@@ -17,4 +17,8 @@ grep '^soak' "$data/stderr.txt" || true
 lines=$(wc -l <"$data/levels.jsonl")
 awk -v l="$lines" -v a="$start" -v b="$end" -v s="$status" \
   'BEGIN { printf "soak: %d level lines in %.1f s, exit status %d\n", l, b - a, s }'
-[ "$status" -eq 0 ] && [ "$lines" -eq "$levels" ]
+if [ "$status" -ne 0 ] || [ "$lines" -ne "$levels" ]; then
+  echo "soak: the last lines the game wrote to stderr:"
+  tail -n 40 "$data/stderr.txt" | cut -c1-300
+  exit 1
+fi

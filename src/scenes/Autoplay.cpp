@@ -1,5 +1,6 @@
 #include "scenes/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -145,6 +146,10 @@ bool Autoplay::TapObject(const engine::GameObject* object) {
 void Autoplay::OnSceneLoaded(engine::Scene& scene) {
     // The next load ends the last level's panels: its coins, rank and stage are stored by now.
     FlushLine();
+    // Every pointer into the last scene dies with it, whichever way this load goes on.
+    ui_ = nullptr;
+    voxelArt_ = nullptr;
+    std::fill(std::begin(boosterButtons_), std::end(boosterButtons_), nullptr);
     engine::GameObject* object = scene.root().FindDeep("GameController");
     game_ = object ? object->GetComponent<GameController>() : nullptr;
     // A level type chosen for the run: a level of another type (the way back from the sort-colors mode, or
@@ -155,7 +160,6 @@ void Autoplay::OnSceneLoaded(engine::Scene& scene) {
         if (run.CurrentLevelType != wanted) {
             run.CurrentLevelType = wanted;
             game_ = nullptr;
-            ui_ = nullptr;
             engine::Context::Current().scenes().LoadScene("Game");
             return;
         }
