@@ -18,6 +18,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Audio.h"
+#include "engine/backends/gl/SpriteAtlasCache.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
@@ -95,6 +96,7 @@ int RunGame(const app::Options& options) {
         windowOptions.width = options.windowWidth;
         windowOptions.height = options.windowHeight;
         windowOptions.bench = options.bench;
+        windowOptions.atlasCacheDir = engine::SpriteAtlasCache::DefaultDirectory();
         std::string windowError;
         std::unique_ptr<engine::SdlPlatform> sdl = engine::SdlPlatform::Create(windowOptions, &windowError);
         if (!sdl) {

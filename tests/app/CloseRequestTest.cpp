@@ -117,6 +117,8 @@ TEST(CloseRequestProcessTest, TerminationQuitsTheWindowedGameAtOnce) {
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string root = pattern;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Outside CTest, keep the game's sprite atlas out of the user's own cache.
+    if (const char* cache = getenv("XDG_CACHE_HOME"); !cache || !*cache) setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
     std::vector<std::string> args{TILEDUEL_BINARY, "--window", "270x480", "--data-dir", root};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -44,9 +45,17 @@ inline ProcessResult RunTileduel(const std::vector<std::string>& args, const std
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Run outside CTest, the game would otherwise keep its sprite atlas in the user's own cache.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    const char* cache = getenv("XDG_CACHE_HOME");
+    if (!cache || !*cache) env.push_back("XDG_CACHE_HOME=" + scratchDir + "/cache");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     ProcessResult result;
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return result;
     const auto end = std::chrono::steady_clock::now() + deadline;

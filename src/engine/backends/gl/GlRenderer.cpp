@@ -190,18 +190,32 @@ void GlRenderer::PrepareArt(Context& context) {
         catalog = &own;
     }
     const auto started = std::chrono::steady_clock::now();
-    emoji_ = std::make_unique<EmojiRasterizer>();
     GLint maxTexture = 2048;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-    SpriteSheet sheet = SpriteAtlas::BuildSheet(*catalog, *emoji_, SpriteAtlas::kCellSize, std::min(4096, static_cast<int>(maxTexture)));
-    sprites_.Upload(sheet, context.Service<SpriteRegistry>());
+    const SpriteAtlasCache cache(settings_.atlasCacheDir);
+    SpriteAtlasSource source;
+    source.catalog = catalog;
+    source.rasterizer = [this]() -> EmojiRasterizer& {
+        if (!emoji_) emoji_ = std::make_unique<EmojiRasterizer>();
+        return *emoji_;
+    };
+    source.fontPath = EmojiRasterizer::FindFontPath();
+    source.cellSize = SpriteAtlas::kCellSize;
+    source.maxLayerSize = std::min(4096, static_cast<int>(maxTexture));
+    source.appIcon = catalog->Icon("app");
+    if (!source.appIcon) source.appIcon = catalog->Icon("trophy");
+    source.appIconSize = kAppIconSize;
+    source.cache = &cache;
+    if (const std::string voxels = context.resources().Find("voxel_pictures.json"); !voxels.empty()) {
+        source.dependencies.push_back(voxels);
+    }
+    SpriteAtlasReport report = sprites_.Prepare(source, context.Service<SpriteRegistry>());
+    appIcon_ = std::move(report.appIcon);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    Log::Info("GlRenderer: " + std::to_string(sheet.names.size()) + " sprite names on " + std::to_string(sheet.layers.size()) +
-              " layer(s) of " + std::to_string(sheet.layerWidth) + "x" + std::to_string(sheet.layerHeight) + " in " +
-              std::to_string(static_cast<int>(ms)) + " ms");
-    const Codepoints* app = catalog->Icon("app");
-    if (!app) app = catalog->Icon("trophy");
-    if (app) appIcon_ = emoji_->RenderCell(*app, kAppIconSize);
+    Log::Info("GlRenderer: " + std::to_string(report.names) + " sprite names on " + std::to_string(report.layers) +
+              " layer(s) of " + std::to_string(report.layerWidth) + "x" + std::to_string(report.layerHeight) +
+              (report.fromCache ? " read from the cache in " : " drawn in ") + std::to_string(static_cast<int>(ms)) + " ms");
+    source.rasterizer();
     textRasterizer_ = std::make_unique<TextRasterizer>(emoji_.get());
     textRasterizer_->Open(settings_.fontDirs);
     texts_ = std::make_unique<TextTextureCache>(*textRasterizer_);

@@ -39,6 +39,8 @@ public:
         int shadowMapSize = 1024;  // 0: no shadows
         std::string artTablePath;  // empty: the context's ArtCatalog if it has one, else assets' tile_art.json
         std::vector<std::string> fontDirs;
+        // Where the drawn sprite atlas is kept between runs; empty: drawn at every start.
+        std::string atlasCacheDir;
         // Frames whose picture equals the last drawn one are not drawn again (Render returns false).
         bool onlyChanges = false;
     };

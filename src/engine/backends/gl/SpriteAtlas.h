@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/backends/gl/Gl.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,15 +9,9 @@
 #include "engine/ArtCatalog.h"
 #include "engine/Render.h"
 #include "engine/backends/gl/EmojiRasterizer.h"
+#include "engine/backends/gl/SpriteAtlasCache.h"
 
 namespace engine {
-
-// Where a picture lies in the sprite texture array: texture coordinates (v0 at the picture's top row) and layer.
-struct SpriteRegion {
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    float layer = -1;  // -1: no picture (draw a plain colour)
-    bool valid() const { return layer >= 0; }
-};
 
 // Every picture of the art table on equally sized layers, with the names the game asks for:
 // "tiles/<flagId>/<i>" and "tileicon/<flagId>" (every set, regular then capture, from 1), the capture sets
@@ -29,10 +24,34 @@ struct SpriteSheet {
     int missingPictures = 0;  // pictures the emoji font could not draw (generated symbols instead)
 };
 
+// What the sprite atlas is drawn from, and where a drawn one may be kept.
+struct SpriteAtlasSource {
+    const ArtCatalog* catalog = nullptr;
+    // Opens the emoji font when the pictures must be drawn (not when the cache has them).
+    std::function<EmojiRasterizer&()> rasterizer;
+    std::string fontPath;  // the font file the rasterizer opens, for the cache key
+    int cellSize = 96;
+    int maxLayerSize = 4096;
+    const Codepoints* appIcon = nullptr;  // the window icon's picture, drawn at appIconSize
+    int appIconSize = 128;
+    const SpriteAtlasCache* cache = nullptr;
+    // Files whose contents the pictures also depend on (the voxel pictures' table): part of the cache key.
+    std::vector<std::string> dependencies;
+};
+
+// How the atlas came about, for the start-up log line.
+struct SpriteAtlasReport {
+    bool fromCache = false;
+    int names = 0, layers = 0, layerWidth = 0, layerHeight = 0;
+    AtlasImage appIcon;
+};
+
 // The sprite pictures on the GPU: one texture array, looked up by sprite id.
 class SpriteAtlas {
 public:
     static constexpr int kCellSize = 96;
+    // Mip levels uploaded, the full size included: deeper ones would mix neighbouring cells.
+    static constexpr int kLevelCount = 3;
 
     SpriteAtlas() = default;
     ~SpriteAtlas();
@@ -44,7 +63,16 @@ public:
                                   int maxLayerSize = 4096);
     // Uploads the sheet with two mip levels and registers its names in `registry`. The layers' pixels are
     // premultiplied and then released (the layers keep their sizes).
-    bool Upload(SpriteSheet& sheet, SpriteRegistry& registry);
+    // With an active `writer`, each level's pixels are also written to the cache as they are uploaded.
+    bool Upload(SpriteSheet& sheet, SpriteRegistry& registry, SpriteAtlasCache::Writer* writer = nullptr);
+    // Uploads a cached sheet band by band straight from the file (no copy of the whole sheet in memory) and
+    // registers its names; false when the file ends early or its pixels are damaged.
+    bool UploadCached(const SpriteSheetInfo& info, SpriteAtlasCache::Reader& reader, SpriteRegistry& registry);
+    // Reads the atlas from the cache when it holds the one `source` would draw; else draws, uploads and keeps it.
+    SpriteAtlasReport Prepare(const SpriteAtlasSource& source, SpriteRegistry& registry);
+    // What the cached atlas is keyed by: the font file, the art table's pictures, the other files the
+    // pictures come from, the executable that draws them and the atlas layout.
+    static std::string CacheKey(const SpriteAtlasSource& source);
     // Registers the names in another registry (a new process context) and maps its ids to the pictures.
     void Register(SpriteRegistry& registry);
     const SpriteRegistry* registry() const { return registry_; }
@@ -52,6 +80,7 @@ public:
     const SpriteRegion* Find(Sprite sprite) const;
     GLuint texture() const { return texture_; }
     int layerCount() const { return layerCount_; }
+    const std::vector<std::pair<std::string, SpriteRegion>>& names() const { return names_; }
 
 private:
     GLuint texture_ = 0;

@@ -139,6 +139,7 @@ bool SdlPlatform::Open(std::string* error) {
     settings.shadowMapSize = options_.shadowMapSize;
     settings.artTablePath = options_.artTablePath;
     settings.fontDirs = options_.fontDirs;
+    settings.atlasCacheDir = options_.atlasCacheDir;
     settings.onlyChanges = options_.renderOnDemand;
     renderer_ = std::make_unique<GlRenderer>(settings);
     std::string rendererError;

@@ -31,6 +31,9 @@ struct SdlPlatformOptions {
     bool renderOnDemand = true;
     std::string artTablePath;  // empty: the context's ArtCatalog if it has one, else assets' tile_art.json
     std::vector<std::string> fontDirs;
+    // Where the drawn sprite atlas is kept between runs (the game gives the user's cache directory); empty:
+    // drawn at every start.
+    std::string atlasCacheDir;
 };
 
 // The window backend: an SDL2 window with an OpenGL 3.3 core context (through libepoxy), input from SDL

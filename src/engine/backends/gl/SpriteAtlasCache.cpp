@@ -1,0 +1,327 @@
+#include "engine/backends/gl/SpriteAtlasCache.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr char kMagic[8] = {'T', 'D', 'S', 'P', 'R', 'I', 'T', 'E'};
+// Raise when the file's layout or the way its pictures are drawn changes in a way the key does not show.
+constexpr std::uint32_t kFormatVersion = 1;
+
+// Limits far above any real sheet, so a damaged header cannot ask for absurd allocations.
+constexpr int kMaxSide = 16384, kMaxLayers = 64, kMaxLevels = 16, kMaxIconSide = 1024;
+constexpr std::uint32_t kMaxNames = 1u << 20, kMaxNameLength = 4096, kMaxKeyLength = 1u << 20;
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t word) {
+    h ^= word;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+// The header as bytes, so it is written in one piece and checked by one checksum.
+class HeaderOut {
+public:
+    template <class T>
+    void Put(const T& value) {
+        PutBytes(&value, sizeof(T));
+    }
+    void PutText(std::string_view text) {
+        Put(static_cast<std::uint32_t>(text.size()));
+        PutBytes(text.data(), text.size());
+    }
+    void PutBytes(const void* data, std::size_t count) {
+        if (count == 0) return;
+        const std::size_t at = bytes.size();
+        bytes.resize(at + count);
+        std::memcpy(bytes.data() + at, data, count);
+    }
+    std::vector<std::uint8_t> bytes;
+};
+
+// Reads header fields from the file, remembering any short read.
+class HeaderIn {
+public:
+    explicit HeaderIn(std::FILE* file) : file_(file) {}
+    template <class T>
+    bool Get(T& value) {
+        std::uint8_t raw[sizeof(T)];
+        if (!Bytes(raw, sizeof(T))) return false;
+        std::memcpy(&value, raw, sizeof(T));
+        return true;
+    }
+    bool GetText(std::string& text, std::uint32_t maxLength) {
+        std::uint32_t length = 0;
+        if (!Get(length) || length > maxLength) return ok_ = false;
+        text.resize(length);
+        return Bytes(reinterpret_cast<std::uint8_t*>(text.data()), length);
+    }
+    bool Bytes(std::uint8_t* out, std::size_t count) {
+        if (!ok_ || (count > 0 && std::fread(out, 1, count, file_) != count)) return ok_ = false;
+        checksum_.Add(out, count);
+        read_ += count;
+        return true;
+    }
+    bool ok() const { return ok_; }
+    std::size_t read() const { return read_; }
+    std::uint64_t checksum() const { return checksum_.Value(); }
+
+private:
+    std::FILE* file_;
+    bool ok_ = true;
+    std::size_t read_ = 0;
+    StreamChecksum checksum_;
+};
+
+bool ValidInfo(const SpriteSheetInfo& info) {
+    return info.layerWidth > 0 && info.layerWidth <= kMaxSide && info.layerHeight > 0 && info.layerHeight <= kMaxSide &&
+           info.layerCount > 0 && info.layerCount <= kMaxLayers && info.levelCount > 0 && info.levelCount <= kMaxLevels;
+}
+
+}  // namespace
+
+std::size_t SpriteSheetInfo::LevelBytes(int level) const {
+    const std::size_t w = static_cast<std::size_t>(std::max(1, layerWidth >> level));
+    const std::size_t h = static_cast<std::size_t>(std::max(1, layerHeight >> level));
+    return w * h * 4 * static_cast<std::size_t>(layerCount);
+}
+
+std::size_t SpriteSheetInfo::PixelBytes() const {
+    std::size_t total = 0;
+    for (int level = 0; level < levelCount; ++level) total += LevelBytes(level);
+    return total;
+}
+
+void StreamChecksum::Add(const std::uint8_t* bytes, std::size_t count) {
+    total_ += count;
+    if (tailLength_ > 0) {
+        const std::size_t take = std::min(count, sizeof tail_ - tailLength_);
+        std::memcpy(tail_ + tailLength_, bytes, take);
+        tailLength_ += take;
+        bytes += take;
+        count -= take;
+        if (tailLength_ < sizeof tail_) return;
+        for (int i = 0; i < 4; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, tail_ + 8 * i, 8);
+            lanes_[i] = Mix(lanes_[i], word);
+        }
+        tailLength_ = 0;
+    }
+    for (; count >= 32; bytes += 32, count -= 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes, 32);
+        for (int i = 0; i < 4; ++i) lanes_[i] = Mix(lanes_[i], words[i]);
+    }
+    std::memcpy(tail_, bytes, count);
+    tailLength_ = count;
+}
+
+std::uint64_t StreamChecksum::Value() const {
+    std::uint64_t h = Mix(0x452821E638D01377ull, total_);
+    for (std::uint64_t lane : lanes_) h = Mix(h, lane);
+    for (std::size_t i = 0; i < tailLength_; ++i) h = Mix(h, tail_[i]);
+    return h;
+}
+
+std::string SpriteAtlasCache::DefaultDirectory() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/tileduel";
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return std::string(home) + "/.cache/tileduel";
+    return {};
+}
+
+std::string SpriteAtlasCache::FileStamp(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return path + " missing";
+    return path + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+std::string SpriteAtlasCache::HashText(std::string_view bytes) {
+    StreamChecksum sum;
+    sum.Add(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(sum.Value()));
+    return hex;
+}
+
+SpriteAtlasCache::SpriteAtlasCache(std::string directory) : directory_(std::move(directory)) {}
+
+std::string SpriteAtlasCache::filePath() const {
+    return directory_.empty() ? std::string() : directory_ + "/" + std::string(kFileName);
+}
+
+SpriteAtlasCache::Reader::~Reader() {
+    if (file_) std::fclose(file_);
+}
+
+bool SpriteAtlasCache::Reader::Read(std::uint8_t* out, std::size_t count) {
+    if (!file_ || count > remaining_ || std::fread(out, 1, count, file_) != count) {
+        Log::Error("SpriteAtlasCache: " + path_ + " ends early; drawing the sprite atlas afresh");
+        remaining_ = 0;
+        return false;
+    }
+    remaining_ -= count;
+    checksum_.Add(out, count);
+    return true;
+}
+
+bool SpriteAtlasCache::Reader::Finish() {
+    std::uint64_t stored = 0;
+    const bool read = file_ && remaining_ == 0 && std::fread(&stored, sizeof stored, 1, file_) == 1;
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (!read || stored != checksum_.Value()) {
+        Log::Error("SpriteAtlasCache: the pictures in " + path_ + " are damaged (checksum); drawing the sprite atlas afresh");
+        return false;
+    }
+    return true;
+}
+
+SpriteAtlasCache::Writer::~Writer() { Abandon(); }
+
+void SpriteAtlasCache::Writer::Abandon() {
+    if (!file_) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    std::remove(tempPath_.c_str());
+}
+
+void SpriteAtlasCache::Writer::Write(const std::uint8_t* bytes, std::size_t count) {
+    if (!file_ || failed_) return;
+    if (count > remaining_ || std::fwrite(bytes, 1, count, file_) != count) {
+        failed_ = true;
+        return;
+    }
+    remaining_ -= count;
+    checksum_.Add(bytes, count);
+}
+
+bool SpriteAtlasCache::Writer::Finish() {
+    if (!file_) return false;
+    const std::uint64_t sum = checksum_.Value();
+    bool ok = !failed_ && remaining_ == 0 && std::fwrite(&sum, sizeof sum, 1, file_) == 1;
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    if (ok && std::rename(tempPath_.c_str(), path_.c_str()) == 0) {
+        Log::Info("SpriteAtlasCache: the sprite atlas is kept in " + path_ + " for the next start");
+        return true;
+    }
+    const std::string why = failed_ || remaining_ != 0 ? "not every picture was written" : std::strerror(errno);
+    std::remove(tempPath_.c_str());
+    Log::Error("SpriteAtlasCache: cannot write " + path_ + " (" + why + "); the next start draws the atlas again");
+    return false;
+}
+
+bool SpriteAtlasCache::Open(const std::string& key, SpriteSheetInfo& info, Reader& reader) const {
+    if (!enabled()) return false;
+    const std::string path = filePath();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        Log::Info("SpriteAtlasCache: no cached sprite atlas in " + directory_ + " yet; drawing it");
+        return false;
+    }
+    auto damaged = [&](const std::string& why) {
+        std::fclose(file);
+        Log::Error("SpriteAtlasCache: " + path + " is damaged (" + why + "); drawing the sprite atlas afresh");
+        return false;
+    };
+    struct stat st {};
+    if (::fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return damaged("not a regular file");
+    HeaderIn in(file);
+    char magic[sizeof kMagic];
+    std::uint32_t version = 0;
+    if (!in.Bytes(reinterpret_cast<std::uint8_t*>(magic), sizeof magic) || !in.Get(version)) return damaged("too short");
+    if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return damaged("not a sprite atlas file");
+    std::string storedKey;
+    if (!in.GetText(storedKey, kMaxKeyLength)) return damaged("bad header");
+    if (version != kFormatVersion || storedKey != key) {
+        std::fclose(file);
+        Log::Info("SpriteAtlasCache: the cached sprite atlas was drawn from other art (font, art table or layout "
+                  "changed); drawing it afresh");
+        return false;
+    }
+    SpriteSheetInfo read;
+    std::uint32_t nameCount = 0;
+    in.Get(read.layerWidth), in.Get(read.layerHeight), in.Get(read.layerCount), in.Get(read.levelCount);
+    in.Get(read.missingPictures), in.Get(nameCount);
+    if (!in.ok() || !ValidInfo(read) || nameCount > kMaxNames) return damaged("bad header");
+    read.names.resize(nameCount);
+    for (auto& [name, region] : read.names) {
+        if (!in.GetText(name, kMaxNameLength) || !in.Get(region)) return damaged("bad header");
+    }
+    in.Get(read.appIcon.width), in.Get(read.appIcon.height);
+    const AtlasImage& icon = read.appIcon;
+    if (!in.ok() || icon.width < 0 || icon.width > kMaxIconSide || icon.height < 0 || icon.height > kMaxIconSide) {
+        return damaged("bad header");
+    }
+    read.appIcon.rgba.resize(static_cast<std::size_t>(icon.width) * icon.height * 4);
+    if (!in.Bytes(read.appIcon.rgba.data(), read.appIcon.rgba.size())) return damaged("bad header");
+    const std::uint64_t expected = in.checksum();
+    std::uint64_t stored = 0;
+    if (!in.Get(stored)) return damaged("bad header");
+    if (stored != expected) return damaged("header checksum");
+    const std::size_t total = in.read() + read.PixelBytes() + sizeof(std::uint64_t);
+    if (static_cast<std::size_t>(st.st_size) != total) {
+        return damaged("size " + std::to_string(st.st_size) + " bytes, expected " + std::to_string(total));
+    }
+    info = std::move(read);
+    if (reader.file_) std::fclose(reader.file_);
+    reader.file_ = file;
+    reader.path_ = path;
+    reader.remaining_ = info.PixelBytes();
+    reader.checksum_ = StreamChecksum();
+    return true;
+}
+
+bool SpriteAtlasCache::Create(const std::string& key, const SpriteSheetInfo& info, Writer& writer) const {
+    if (!enabled() || !ValidInfo(info)) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(directory_, ec);
+    const std::string path = filePath();
+    const std::string temp = path + ".tmp." + std::to_string(::getpid());
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file) {
+        Log::Error("SpriteAtlasCache: cannot write in " + directory_ + " (" + std::strerror(errno) +
+                   "); the sprite atlas is drawn at every start");
+        return false;
+    }
+    HeaderOut out;
+    out.PutBytes(kMagic, sizeof kMagic);
+    out.Put(kFormatVersion);
+    out.PutText(key);
+    out.Put(info.layerWidth), out.Put(info.layerHeight), out.Put(info.layerCount), out.Put(info.levelCount);
+    out.Put(info.missingPictures);
+    out.Put(static_cast<std::uint32_t>(info.names.size()));
+    for (const auto& [name, region] : info.names) {
+        out.PutText(std::string_view(name).substr(0, kMaxNameLength));
+        out.Put(region);
+    }
+    const bool iconOk = info.appIcon.rgba.size() == static_cast<std::size_t>(info.appIcon.width) * info.appIcon.height * 4 &&
+                        info.appIcon.width <= kMaxIconSide && info.appIcon.height <= kMaxIconSide;
+    out.Put(iconOk ? info.appIcon.width : 0), out.Put(iconOk ? info.appIcon.height : 0);
+    if (iconOk) out.PutBytes(info.appIcon.rgba.data(), info.appIcon.rgba.size());
+    StreamChecksum headerSum;
+    headerSum.Add(out.bytes.data(), out.bytes.size());
+    out.Put(headerSum.Value());
+
+    writer.Abandon();
+    writer.file_ = file;
+    writer.tempPath_ = temp;
+    writer.path_ = path;
+    writer.failed_ = std::fwrite(out.bytes.data(), 1, out.bytes.size(), file) != out.bytes.size();
+    writer.remaining_ = info.PixelBytes();
+    writer.checksum_ = StreamChecksum();
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,340 @@
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ArtCatalog.h"
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/backends/gl/EmojiRasterizer.h"
+#include "engine/backends/gl/SpriteAtlas.h"
+#include "engine/backends/gl/SpriteAtlasCache.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string MakeTempDir() {
+    char pattern[] = "/tmp/tileduel-atlas-cache-XXXXXX";
+    return ::mkdtemp(pattern) ? pattern : "";
+}
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A small sheet's header: two layers, three levels, a few names and an icon.
+SpriteSheetInfo SmallInfo() {
+    SpriteSheetInfo info;
+    info.layerWidth = 10;
+    info.layerHeight = 7;
+    info.layerCount = 2;
+    info.levelCount = 3;
+    info.missingPictures = 1;
+    info.names = {{"tiles/1/0", {0.0f, 0.0f, 0.5f, 0.5f, 0.0f}}, {"icons/coin", {0.5f, 0.25f, 1.0f, 0.75f, 1.0f}}};
+    info.appIcon = {2, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
+    return info;
+}
+
+std::vector<std::uint8_t> PatternBytes(std::size_t count) {
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    return bytes;
+}
+
+class SpriteAtlasCacheFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        dir_ = MakeTempDir();
+        ASSERT_FALSE(dir_.empty());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Writes the small sheet with `pixels` in two uneven pieces.
+    bool Store(const SpriteAtlasCache& cache, const std::string& key, const std::vector<std::uint8_t>& pixels) {
+        SpriteAtlasCache::Writer writer;
+        if (!cache.Create(key, SmallInfo(), writer)) return false;
+        writer.Write(pixels.data(), 13);
+        writer.Write(pixels.data() + 13, pixels.size() - 13);
+        return writer.Finish();
+    }
+
+    std::string dir_;
+};
+
+TEST_F(SpriteAtlasCacheFileTest, WrittenSheetReadsBackIdenticalAndOnlyForItsKey) {
+    const SpriteAtlasCache cache(dir_ + "/not/yet/made");
+    const std::vector<std::uint8_t> pixels = PatternBytes(SmallInfo().PixelBytes());
+    ASSERT_EQ(SmallInfo().PixelBytes(), (10u * 7 + 5 * 3 + 2 * 1) * 4 * 2);
+    ASSERT_TRUE(Store(cache, "key one", pixels));
+    EXPECT_TRUE(fs::exists(cache.filePath()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(cache.directory()), fs::directory_iterator()), 1) << "no temporary left";
+
+    SpriteSheetInfo info;
+    SpriteAtlasCache::Reader reader;
+    ASSERT_TRUE(cache.Open("key one", info, reader));
+    const SpriteSheetInfo want = SmallInfo();
+    EXPECT_EQ(info.layerWidth, want.layerWidth);
+    EXPECT_EQ(info.layerHeight, want.layerHeight);
+    EXPECT_EQ(info.layerCount, want.layerCount);
+    EXPECT_EQ(info.levelCount, want.levelCount);
+    EXPECT_EQ(info.missingPictures, want.missingPictures);
+    ASSERT_EQ(info.names.size(), want.names.size());
+    for (size_t i = 0; i < want.names.size(); ++i) {
+        EXPECT_EQ(info.names[i].first, want.names[i].first);
+        EXPECT_EQ(info.names[i].second.u1, want.names[i].second.u1);
+        EXPECT_EQ(info.names[i].second.layer, want.names[i].second.layer);
+    }
+    EXPECT_EQ(info.appIcon.rgba, want.appIcon.rgba);
+    std::vector<std::uint8_t> back(pixels.size());
+    ASSERT_TRUE(reader.Read(back.data(), 100));
+    ASSERT_TRUE(reader.Read(back.data() + 100, back.size() - 100));
+    EXPECT_TRUE(reader.Finish());
+    EXPECT_EQ(back, pixels);
+
+    SpriteAtlasCache::Reader other;
+    EXPECT_FALSE(cache.Open("key two", info, other)) << "drawn from other art";
+    EXPECT_FALSE(SpriteAtlasCache(std::string()).Open("key one", info, other)) << "no directory: no cache";
+}
+
+TEST_F(SpriteAtlasCacheFileTest, AWriterThatFallsShortLeavesNoFile) {
+    const SpriteAtlasCache cache(dir_);
+    SpriteAtlasCache::Writer writer;
+    ASSERT_TRUE(cache.Create("key", SmallInfo(), writer));
+    const std::vector<std::uint8_t> pixels = PatternBytes(20);
+    writer.Write(pixels.data(), pixels.size());
+    const int errors = Log::Count(Log::Level::Error);
+    EXPECT_FALSE(writer.Finish());
+    EXPECT_EQ(Log::Count(Log::Level::Error), errors + 1);
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(SpriteAtlasCacheFileTest, TheDirectoryFollowsXdgThenHome) {
+    const char* xdg = getenv("XDG_CACHE_HOME");
+    const char* home = getenv("HOME");
+    const std::string savedXdg = xdg ? xdg : "", savedHome = home ? home : "";
+    setenv("XDG_CACHE_HOME", "/somewhere/cache", 1);
+    EXPECT_EQ(SpriteAtlasCache::DefaultDirectory(), "/somewhere/cache/tileduel");
+    setenv("XDG_CACHE_HOME", "relative", 1);  // not absolute: ignored, as the convention says
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(SpriteAtlasCache::DefaultDirectory(), "/home/player/.cache/tileduel");
+    unsetenv("XDG_CACHE_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(SpriteAtlasCache::DefaultDirectory(), "");
+    if (xdg) setenv("XDG_CACHE_HOME", savedXdg.c_str(), 1);
+    if (home) setenv("HOME", savedHome.c_str(), 1);
+}
+
+// The atlas itself on a GL context: drawn once, then read from the cache, rebuilt when it cannot be used.
+class SpriteAtlasCacheGlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        window_ = SDL_CreateWindow("atlas", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+    }
+    static void TearDownTestSuite() {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        context_ = nullptr;
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    void SetUp() override {
+        if (!context_) GTEST_SKIP() << "no GL context: " << SDL_GetError();
+        SDL_GL_MakeCurrent(window_, context_);
+        Log::SetQuiet(true);
+        dir_ = MakeTempDir();
+        ASSERT_FALSE(dir_.empty());
+        voxels_ = dir_ + "/voxel_pictures.json";
+        WriteFile(voxels_, "[1, 2, 3]");
+        cache_ = std::make_unique<SpriteAtlasCache>(dir_ + "/cache");
+    }
+    void TearDown() override {
+        cache_.reset();
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // The built-in art table drawn small, without the emoji font (generated symbols: quick and the same anywhere).
+    SpriteAtlasSource Source() {
+        SpriteAtlasSource source;
+        source.catalog = &catalog_;
+        source.rasterizer = [this]() -> EmojiRasterizer& {
+            ++drawings_;
+            if (!rasterizer_) rasterizer_ = std::make_unique<EmojiRasterizer>(dir_ + "/no-such-font.ttf");
+            return *rasterizer_;
+        };
+        source.fontPath = dir_ + "/no-such-font.ttf";
+        source.cellSize = 12;
+        source.maxLayerSize = 256;
+        source.appIcon = catalog_.Icon("coin");
+        source.appIconSize = 8;
+        source.cache = cache_.get();
+        source.dependencies = {voxels_};
+        return source;
+    }
+
+    struct Drawn {
+        SpriteAtlasReport report;
+        std::vector<std::pair<std::string, SpriteRegion>> names;
+        std::vector<std::vector<std::uint8_t>> levels;
+    };
+    Drawn Prepare(const SpriteAtlasSource& source) {
+        SpriteAtlas atlas;
+        SpriteRegistry registry;
+        Drawn drawn;
+        drawn.report = atlas.Prepare(source, registry);
+        drawn.names = atlas.names();
+        glBindTexture(GL_TEXTURE_2D_ARRAY, atlas.texture());
+        for (int level = 0; level < SpriteAtlas::kLevelCount; ++level) {
+            GLint w = 0, h = 0, d = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, level, GL_TEXTURE_WIDTH, &w);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, level, GL_TEXTURE_HEIGHT, &h);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, level, GL_TEXTURE_DEPTH, &d);
+            std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * h * d * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            if (!pixels.empty()) glGetTexImage(GL_TEXTURE_2D_ARRAY, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            drawn.levels.push_back(std::move(pixels));
+        }
+        return drawn;
+    }
+    static void ExpectSame(const Drawn& a, const Drawn& b) {
+        EXPECT_EQ(a.report.layerWidth, b.report.layerWidth);
+        EXPECT_EQ(a.report.layerHeight, b.report.layerHeight);
+        EXPECT_EQ(a.report.layers, b.report.layers);
+        EXPECT_EQ(a.report.appIcon.rgba, b.report.appIcon.rgba);
+        ASSERT_EQ(a.names.size(), b.names.size());
+        for (size_t i = 0; i < a.names.size(); ++i) {
+            EXPECT_EQ(a.names[i].first, b.names[i].first);
+            EXPECT_EQ(0, std::memcmp(&a.names[i].second, &b.names[i].second, sizeof(SpriteRegion))) << a.names[i].first;
+        }
+        ASSERT_EQ(a.levels.size(), b.levels.size());
+        for (size_t l = 0; l < a.levels.size(); ++l) EXPECT_TRUE(a.levels[l] == b.levels[l]) << "mip level " << l;
+    }
+
+    static SDL_Window* window_;
+    static SDL_GLContext context_;
+    ArtCatalog catalog_;
+    std::string dir_, voxels_;
+    std::unique_ptr<SpriteAtlasCache> cache_;
+    std::unique_ptr<EmojiRasterizer> rasterizer_;
+    int drawings_ = 0;
+};
+SDL_Window* SpriteAtlasCacheGlTest::window_ = nullptr;
+SDL_GLContext SpriteAtlasCacheGlTest::context_ = nullptr;
+
+TEST_F(SpriteAtlasCacheGlTest, TheSecondStartReadsTheSameAtlasWithoutDrawing) {
+    const Drawn first = Prepare(Source());
+    EXPECT_FALSE(first.report.fromCache);
+    EXPECT_EQ(drawings_, 1);
+    ASSERT_GT(first.report.names, 300);
+    ASSERT_FALSE(first.report.appIcon.rgba.empty());
+    ASSERT_TRUE(fs::exists(cache_->filePath()));
+
+    const Drawn second = Prepare(Source());
+    EXPECT_TRUE(second.report.fromCache);
+    EXPECT_EQ(drawings_, 1) << "the font is not even opened";
+    ExpectSame(first, second);
+}
+
+TEST_F(SpriteAtlasCacheGlTest, AChangeOfArtFontOrLayoutDrawsAfresh) {
+    Prepare(Source());
+    struct Case {
+        const char* what;
+        std::function<void(SpriteAtlasSource&)> change;
+    };
+    ArtCatalog otherArt;
+    ASSERT_TRUE(otherArt.LoadFromFile(std::string(TILEDUEL_SOURCE_ASSETS) + "/tile_art.json"));
+    const std::vector<Case> cases = {
+        {"the art table", [&](SpriteAtlasSource& s) { s.catalog = &otherArt; }},
+        {"the voxel pictures' file", [&](SpriteAtlasSource&) { WriteFile(voxels_, "[1, 2, 3, 4]"); }},
+        {"the font file appears", [&](SpriteAtlasSource& s) { WriteFile(s.fontPath, "not really a font"); }},
+        {"the cell size", [](SpriteAtlasSource& s) { s.cellSize = 10; }},
+        {"the largest layer", [](SpriteAtlasSource& s) { s.maxLayerSize = 128; }},
+    };
+    for (const Case& c : cases) {
+        SpriteAtlasSource source = Source();
+        c.change(source);
+        const int before = drawings_;
+        const Drawn changed = Prepare(source);
+        EXPECT_FALSE(changed.report.fromCache) << c.what;
+        EXPECT_EQ(drawings_, before + 1) << c.what;
+        // What was drawn is kept: the same source reads it back.
+        EXPECT_TRUE(Prepare(source).report.fromCache) << c.what;
+        ExpectSame(changed, Prepare(source));
+    }
+}
+
+TEST_F(SpriteAtlasCacheGlTest, ADamagedFileIsDrawnAfreshWithALogLine) {
+    const Drawn good = Prepare(Source());
+    const std::string path = cache_->filePath();
+    const std::string bytes = ReadFile(path);
+    ASSERT_GT(bytes.size(), 4000u);
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    std::string flippedPixel = bytes, flippedHeader = bytes, badMagic = bytes;
+    flippedPixel[bytes.size() - 100] ^= 0x5A;
+    std::uint32_t keyLength = 0;
+    std::memcpy(&keyLength, bytes.data() + 12, 4);  // after the magic and the version
+    flippedHeader[16 + keyLength + 1] ^= 0x01;      // the layer width
+    badMagic[0] = 'X';
+    const std::vector<Case> cases = {
+        {"empty", ""},
+        {"truncated in the header", bytes.substr(0, 30)},
+        {"truncated in the pixels", bytes.substr(0, bytes.size() / 2)},
+        {"a byte too long", bytes + "x"},
+        {"a pixel changed", flippedPixel},
+        {"a header byte changed", flippedHeader},
+        {"not an atlas file", badMagic},
+    };
+    for (const Case& c : cases) {
+        WriteFile(path, c.content);
+        const int errors = Log::Count(Log::Level::Error);
+        const int before = drawings_;
+        const Drawn again = Prepare(Source());
+        EXPECT_FALSE(again.report.fromCache) << c.what;
+        EXPECT_EQ(drawings_, before + 1) << c.what;
+        EXPECT_GT(Log::Count(Log::Level::Error), errors) << c.what;
+        EXPECT_NE(Log::LastError().find("SpriteAtlasCache"), std::string::npos) << c.what << ": " << Log::LastError();
+        ExpectSame(good, again);
+        EXPECT_EQ(ReadFile(path), bytes) << c.what << ": the drawn atlas replaces the damaged file";
+    }
+}
+
+TEST_F(SpriteAtlasCacheGlTest, AnUnwritableCacheDirectoryOnlyLogs) {
+    WriteFile(dir_ + "/a-file", "in the way");
+    cache_ = std::make_unique<SpriteAtlasCache>(dir_ + "/a-file/cache");
+    const int errors = Log::Count(Log::Level::Error);
+    const Drawn drawn = Prepare(Source());
+    EXPECT_FALSE(drawn.report.fromCache);
+    EXPECT_GT(drawn.report.names, 300);
+    EXPECT_FALSE(drawn.levels[0].empty());
+    EXPECT_GT(Log::Count(Log::Level::Error), errors);
+    EXPECT_NE(Log::LastError().find("cannot write"), std::string::npos) << Log::LastError();
+    EXPECT_FALSE(Prepare(Source()).report.fromCache);
+}
+
+}  // namespace
+}  // namespace engine
