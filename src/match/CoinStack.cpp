@@ -23,10 +23,11 @@ constexpr float kCountingPause = 0.5f;
 constexpr float kScatter = 0.05f;
 }  // namespace
 
-void CoinStack::GenerateCoins(int count) {
+void CoinStack::GenerateCoins(int count, std::function<void()> onCoin) {
     UpdateNumberInCoinText = true;
     for (int i = 0; i < count; ++i) {
-        StartCoroutine(DelayUtil::Delay(kCoinInterval * static_cast<float>(i), [this] {
+        StartCoroutine(DelayUtil::Delay(kCoinInterval * static_cast<float>(i), [this, onCoin] {
+            if (onCoin) onCoin();
             if (!CoinTemplate || !CoinsContainer) return;
             engine::GameObject* coin = engine::Instantiate(*CoinTemplate, CoinsContainer, true);
             if (!coin) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/Component.h"
@@ -33,8 +34,9 @@ public:
     bool UpdateNumberInCoinText = false;
     std::vector<engine::GameObject*> CurrentCoins;
 
-    // Turns counting on and drops `count` new coins onto the pile, 0.1 s apart.
-    void GenerateCoins(int count);
+    // Turns counting on and drops `count` new coins onto the pile, 0.1 s apart; `onCoin` is told of each
+    // coin as it lands in the pile (the rules' pot counts it then, with or without coin art).
+    void GenerateCoins(int count, std::function<void()> onCoin = {});
     // Hands every coin of this pile to target; both piles pause counting for 0.5 s.
     void MoveCoins(CoinStack& target);
     // Stacks the given coins onto this pile, the last first, 0.1 s apart.

@@ -21,6 +21,7 @@
 #include "match/Player.h"
 #include "match/Presentation.h"
 #include "match/Tile.h"
+#include "match/rules/TurnRules.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
 using ZembrikGames::GameDataManager;
@@ -192,22 +193,26 @@ void LevelModes::PlaceCoinStacks() {
 }
 
 void LevelModes::RefillCoinStack() {
-    if (!CoinStackRef || CoinStackRef->CoinCount() > 0 || refillPending_) return;
+    if (!CoinStackRef || !pot_.NeedsRefill() || refillPending_) return;
     refillPending_ = true;
     owner_.StartCoroutine(ZembrikGames::DelayUtil::Delay(kRefillDelay, [this] {
         refillPending_ = false;
         const glm::ivec2 range = owner_.GenerateCoinsCount;
-        CoinStackRef->GenerateCoins(rules::CoinPot::DrawRefill({range.x, range.y}, owner_.RulesRandom()));
+        // A payout may come while the coins still fall: those that land later stay for the next push.
+        CoinStackRef->GenerateCoins(rules::CoinPot::DrawRefill({range.x, range.y}, owner_.RulesRandom()),
+                                    [this] { pot_.AddToPot(); });
     }));
 }
 
 void LevelModes::PayCoinStack() {
-    if (!CoinStackRef || CoinStackRef->CoinCount() == 0) return;
-    Player* side = owner_.currentPlayer_;
-    CoinStack* stack = side == owner_.Human() ? MyCoinStack : side == owner_.Computer() ? OpponentCoinStack : nullptr;
-    if (stack) CoinStackRef->MoveCoins(*stack);
+    if (!CoinStackRef || !MyCoinStack || !OpponentCoinStack) return;
+    const Player* side = owner_.currentPlayer_;
+    const int index = side == owner_.Human() ? rules::HumanSide : side == owner_.Computer() ? rules::ComputerSide : -1;
+    if (pot_.PayTo(index) == 0) return;
+    CoinStackRef->MoveCoins(index == rules::HumanSide ? *MyCoinStack : *OpponentCoinStack);
 }
 
 void LevelModes::OnDoubleMoneyLevelWin() {
-    GameSceneData::Instance().LevelRewardCoins = MyCoinStack ? CoinStack::CountToCoins(MyCoinStack->CoinCount()) : 0;
+    // From the rules' count: the coins of the last push may still be flying onto the human's stack.
+    GameSceneData::Instance().LevelRewardCoins = pot_.Reward(CoinStack::CoinRate);
 }

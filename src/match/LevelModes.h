@@ -55,12 +55,15 @@ public:
     // At the end of a push: the pot goes to the side that pushed.
     void PayCoinStack();
     void OnDoubleMoneyLevelWin();
+    // The coins of the pot and of both stacks by the rules; the piles show them.
+    const rules::CoinPot& Pot() const { return pot_; }
 
 private:
     void PlaceCoinStacks();
 
     GameController& owner_;
     rules::SortColorsDeal deal_;
+    rules::CoinPot pot_;
     // A refill is under way (a pass announces two turns in a row).
     bool refillPending_ = false;
 };

@@ -148,7 +148,49 @@ LabelFit FitLeftBelow(glm::vec2 point, glm::vec2 size, glm::vec2 half, std::span
     return fit;
 }
 
+// The fit of the human side's coin count, below the table; the computer side's is its mirror.
+LabelFit FitBelowTable(glm::vec2 point, glm::vec2 size, glm::vec2 half, std::span<const engine::Rect> tiles,
+                       std::span<const engine::Rect> labels, float bottomReserve) {
+    const float screenLeft = -half.x + kStatusLabelEdgeGap;
+    const float screenBottom = -half.y + kStatusLabelEdgeGap + bottomReserve;
+    float tableBottom = half.y - kStatusLabelEdgeGap;
+    for (const engine::Rect& tile : tiles) tableBottom = std::min(tableBottom, tile.min.y - kStatusLabelTileGap);
+    LabelFit fit;
+    fit.scale = std::clamp((tableBottom - screenBottom) / size.y, kStatusLabelMinScale, 1.0f);
+    const glm::vec2 scaled = size * fit.scale;
+    fit.position.y = Within(point.y, screenBottom + scaled.y * 0.5f, tableBottom - scaled.y * 0.5f);
+    const float left = screenLeft + scaled.x * 0.5f;
+    const float right = -screenLeft - scaled.x * 0.5f;
+    fit.position.x = Within(point.x, left, right);
+    for (const engine::Rect& label : labels) {
+        const engine::Rect at{fit.position - scaled * 0.5f, fit.position + scaled * 0.5f};
+        const bool overlaps = at.min.x < label.max.x && label.min.x < at.max.x && at.min.y < label.max.y &&
+                              label.min.y < at.max.y;
+        if (!overlaps) continue;
+        // To the side of the label with the more room.
+        const float pastRight = label.max.x + kStatusLabelTileGap + scaled.x * 0.5f;
+        const float pastLeft = label.min.x - kStatusLabelTileGap - scaled.x * 0.5f;
+        fit.position.x = (right - pastRight >= pastLeft - left) ? std::min(pastRight, right) : std::max(pastLeft, left);
+    }
+    return fit;
+}
+
 }  // namespace
+
+LabelFit FitCoinText(glm::vec2 point, glm::vec2 size, glm::vec2 canvasSize, std::span<const engine::Rect> tiles,
+                     std::span<const engine::Rect> labels, bool humanSide) {
+    const glm::vec2 half = canvasSize * 0.5f;
+    if (humanSide) return FitBelowTable(point, size, half, tiles, labels, kBottomBarReserve);
+    // Above the computer side's back row is below the human side's turned half a turn about the centre.
+    std::vector<engine::Rect> turnedTiles, turnedLabels;
+    turnedTiles.reserve(tiles.size());
+    turnedLabels.reserve(labels.size());
+    for (const engine::Rect& tile : tiles) turnedTiles.push_back({-tile.max, -tile.min});
+    for (const engine::Rect& label : labels) turnedLabels.push_back({-label.max, -label.min});
+    LabelFit fit = FitBelowTable(-point, size, half, turnedTiles, turnedLabels, kTopBarReserve);
+    fit.position = -fit.position;
+    return fit;
+}
 
 LabelFit FitStatusLabel(glm::vec2 point, glm::vec2 size, glm::vec2 canvasSize, std::span<const engine::Rect> tiles,
                         bool humanSide) {

@@ -102,6 +102,17 @@ struct LabelFit {
 LabelFit FitStatusLabel(glm::vec2 point, glm::vec2 size, glm::vec2 canvasSize, std::span<const engine::Rect> tiles,
                         bool humanSide);
 
+// Canvas units at the top of the screen kept for the top bar (the coins, the level title, the settings).
+inline constexpr float kTopBarReserve = 150.0f;
+
+// Where a coin level's count of one stack, of `size`, goes: at `point` when it lies there whole on screen,
+// off every tile and off the bars; otherwise moved into the band between its own side's back row and the
+// bar past it (the booster bar and banner below the human side, the top bar above the computer side),
+// shrunk down to kStatusLabelMinScale when the band is narrow; then slid sideways off any of `labels` (the
+// status labels, canvas rectangles relative to the centre) that share its place.
+LabelFit FitCoinText(glm::vec2 point, glm::vec2 size, glm::vec2 canvasSize, std::span<const engine::Rect> tiles,
+                     std::span<const engine::Rect> labels, bool humanSide);
+
 struct StartScreen {
     bool tapToStartLayer = false;
     bool skinDialog = false;

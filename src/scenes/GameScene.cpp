@@ -1,6 +1,7 @@
 #include "scenes/GameScene.h"
 
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <glm/gtc/constants.hpp>
@@ -25,6 +26,7 @@
 #include "match/Player.h"
 #include "match/TileResourceManager.h"
 #include "match/TileTemplates.h"
+#include "match/rules/CoinPot.h"
 #include "progression/ChallengeManager.h"
 #include "progression/MatchBoard.h"
 #include "progression/RaceManager.h"
@@ -283,6 +285,15 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     ui->DoubleMoneyLabel =
         Label(canvasObject, "DoubleMoneyLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f}, "Coin Mode", 48.0f, false)
             ->gameObject();
+    // The coin mode's counts of the two stacks, placed in front of and behind the table on a coin level.
+    for (auto [text, stack, name] : {std::tuple{&ui->MyCoinText, game.Modes.MyCoinStack, "MyCoinText"},
+                                     std::tuple{&ui->OpponentCoinText, game.Modes.OpponentCoinStack, "OpponentCoinText"}}) {
+        *text = Label(canvasObject, name, kCentre, vec2(0.0f), {300.0f, 72.0f}, "$0", 52.0f, false);
+        (*text)->bold = true;
+        (*text)->color = kHighlightColor;
+        (*text)->outlineColor = {0.0f, 0.0f, 0.0f, 0.6f};
+        if (stack) stack->UICoinText = *text;
+    }
     ui->ChallengeTimerText =
         Label(canvasObject, "ChallengeTimerText", kTop, {0.0f, -90.0f}, {420.0f, 90.0f}, "", 56.0f, false);
     ui->MovesLabel = Label(canvasObject, "MovesLabel", kTop, {0.0f, -215.0f}, {400.0f, 84.0f}, "", 48.0f, false);
@@ -443,7 +454,7 @@ void BuildGameScene(engine::Scene& scene) {
     // The shuffle intro is for promotional footage: the capture configuration switches it on.
     game->ShowShuffleAnimation = false;
     game->TapToStartAuto = false;
-    game->GenerateCoinsCount = {3, 6};
+    game->GenerateCoinsCount = {rules::CoinPot::DefaultRefillRange.x, rules::CoinPot::DefaultRefillRange.y};
     setup.FieldOfViewForRegularLevels = {GameSceneLayout::SmallTableFieldOfView, GameSceneLayout::CameraFieldOfView};
     setup.FieldOfViewForSortColorsLevels = {GameSceneLayout::SmallTableFieldOfView,
                                             GameSceneLayout::CameraFieldOfView};

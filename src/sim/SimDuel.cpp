@@ -1,7 +1,5 @@
 #include "sim/SimDuel.h"
 
-#include "match/rules/CoinPot.h"
-
 namespace sim {
 
 namespace {
@@ -44,7 +42,12 @@ PlayRecord SimDuel::PlayCoins(Bot bot, bool boosters, uint64_t playSeed) {
     random_.Seed(playSeed);
     // A coin level is index 0 in the game: never the tutorial table, no tournament.
     constexpr float kCoinLevelDifficulty = 0.1f;
-    return PlayDealt(0, bot, boosters, playSeed, rules::CoinPot::DefaultTileCount, kCoinLevelDifficulty);
+    pot_.Begin(SplitMix64(playSeed ^ 0xC01C01C01C01C01Cull));
+    PlayRecord record =
+        PlayDealt(0, bot, boosters, playSeed, rules::CoinPot::DefaultTileCount, kCoinLevelDifficulty, &pot_);
+    record.CoinLevel = true;
+    record.RewardCoins = record.Result == PlayResult::Win ? pot_.Pot().Reward() : 0;
+    return record;
 }
 
 PlayRecord SimDuel::PlaySortColors(int level, bool limitedMoves, uint64_t playSeed) {
@@ -92,7 +95,7 @@ PlayRecord SimDuel::PlaySortColors(int level, bool limitedMoves, uint64_t playSe
 }
 
 PlayRecord SimDuel::PlayDealt(int level, Bot bot, bool boosters, uint64_t playSeed, rules::Vector2Int size,
-                              float difficulty) {
+                              float difficulty, rules::DuelObserver* observer) {
     PlayRecord record;
     rules::DuelConfig config;
     config.LevelIndex = level;
@@ -108,7 +111,7 @@ PlayRecord SimDuel::PlayDealt(int level, Bot bot, bool boosters, uint64_t playSe
         stock = NormalBoosterStock(level, stockRandom_);
     }
     human_.Begin(bot, level, stock);
-    const rules::DuelRun run = rules::PlayDuel(duel_, human_, computer_, random_, PushLimit);
+    const rules::DuelRun run = rules::PlayDuel(duel_, human_, computer_, random_, PushLimit, observer);
 
     const rules::Side& human = duel_.Sides[rules::HumanSide];
     record.TableX = static_cast<uint8_t>(human.ColumnCount());

@@ -51,7 +51,7 @@ LevelStats Summarize(int level, Bot bot, bool boosters, std::span<const PlayReco
     s.Plays = static_cast<int>(plays.size());
     if (plays.empty()) return s;
     int converted = 0;
-    double pushes = 0.0, difficulty = 0.0, boostersUsed = 0.0;
+    double pushes = 0.0, difficulty = 0.0, boostersUsed = 0.0, reward = 0.0;
     s.TableXMin = s.TableYMin = 1 << 30;
     pushesScratch.clear();
     for (const PlayRecord& p : plays) {
@@ -62,6 +62,8 @@ LevelStats Summarize(int level, Bot bot, bool boosters, std::span<const PlayReco
         pushes += p.Pushes;
         difficulty += p.Difficulty;
         boostersUsed += p.BoostersUsed;
+        reward += p.RewardCoins;
+        s.CoinLevel = s.CoinLevel || p.CoinLevel;
         s.MaxPushes = std::max(s.MaxPushes, static_cast<int>(p.Pushes));
         s.TableXMin = std::min(s.TableXMin, static_cast<int>(p.TableX));
         s.TableXMax = std::max(s.TableXMax, static_cast<int>(p.TableX));
@@ -76,6 +78,8 @@ LevelStats Summarize(int level, Bot bot, bool boosters, std::span<const PlayReco
     s.MeanPushes = pushes / n;
     s.MeanDifficulty = difficulty / n;
     s.MeanBoosters = boostersUsed / n;
+    s.MeanReward = reward / n;
+    s.MeanRewardWon = s.Wins > 0 ? reward / s.Wins : 0.0;
     // Nearest rank: the smallest value that at least 95 % of the plays do not exceed.
     const size_t rank = static_cast<size_t>(std::ceil(0.95 * n)) - 1;
     std::nth_element(pushesScratch.begin(), pushesScratch.begin() + static_cast<std::ptrdiff_t>(rank),
@@ -86,16 +90,24 @@ LevelStats Summarize(int level, Bot bot, bool boosters, std::span<const PlayReco
 
 void WriteCsvHeader(std::ostream& out) {
     out << "level,bot,boosters,stage,table,difficulty,plays,wins,fails,win_rate,win_rate_lo,win_rate_hi,"
-           "conversion_share,mean_pushes,p95_pushes,max_pushes,stalls,boosters_per_play\n";
+           "conversion_share,mean_pushes,p95_pushes,max_pushes,stalls,boosters_per_play,mean_reward,mean_reward_won\n";
 }
 
 void WriteCsvRow(std::ostream& out, const LevelStats& s) {
     char line[512];
-    std::snprintf(line, sizeof line, "%d,%s,%d,%s,%s,%.4f,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.2f,%d,%d,%d,%.3f\n", s.Level,
+    std::snprintf(line, sizeof line, "%d,%s,%d,%s,%s,%.4f,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.2f,%d,%d,%d,%.3f,", s.Level,
                   BotName(s.BotKind), s.Boosters ? 1 : 0, StageName(s.Stage), s.TableText().c_str(), s.MeanDifficulty,
                   s.Plays, s.Wins, s.Fails, s.WinRate, s.WinInterval.Lo, s.WinInterval.Hi, s.ConversionShare,
                   s.MeanPushes, s.P95Pushes, s.MaxPushes, s.Stalls, s.MeanBoosters);
     out << line;
+    // Only coin levels pay from a pot the simulator plays; the other rewards are the dialogs' business.
+    if (s.CoinLevel) {
+        std::snprintf(line, sizeof line, "%.2f,%.2f", s.MeanReward, s.MeanRewardWon);
+        out << line;
+    } else {
+        out << ",";
+    }
+    out << "\n";
 }
 
 void WriteTableHeader(std::ostream& out) {
@@ -107,12 +119,17 @@ void WriteTableRow(std::ostream& out, const LevelStats& s) {
     const char* stage = s.Stage == 0 ? "QF" : s.Stage == 1 ? "SF" : s.Stage == 2 ? "F" : "";
     char line[256];
     std::snprintf(line, sizeof line,
-                  "%5d %-5s  %-7s  %.2f  %-8s %-5s %6d  %5.1f  %5.1f-%5.1f   %5.1f  %11.1f %5d %5d  %6d\n",
+                  "%5d %-5s  %-7s  %.2f  %-8s %-5s %6d  %5.1f  %5.1f-%5.1f   %5.1f  %11.1f %5d %5d  %6d",
                   s.Level, stage, s.TableText().c_str(), s.MeanDifficulty, BotName(s.BotKind),
                   s.Boosters ? "yes" : "no", s.Plays, 100.0 * s.WinRate, 100.0 * s.WinInterval.Lo,
                   100.0 * s.WinInterval.Hi, 100.0 * s.ConversionShare, s.MeanPushes, s.P95Pushes, s.MaxPushes,
                   s.Stalls);
     out << line;
+    if (s.CoinLevel) {
+        std::snprintf(line, sizeof line, "  reward %.1f a play, %.1f a win", s.MeanReward, s.MeanRewardWon);
+        out << line;
+    }
+    out << "\n";
 }
 
 }  // namespace sim

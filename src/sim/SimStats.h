@@ -35,10 +35,14 @@ struct PlayRecord {
     PlayResult Result = PlayResult::Stall;
     // The deal turned at least one computer tile into a human tile: the computer cannot win.
     bool Converted = false;
+    // A coin level: its pot was played, and RewardCoins is what it paid.
+    bool CoinLevel = false;
     uint8_t TableX = 0;
     uint8_t TableY = 0;
     uint16_t BoostersUsed = 0;
     int32_t Pushes = 0;
+    // The human's stack in coins on a won coin level; 0 on a fail.
+    int32_t RewardCoins = 0;
     float Difficulty = 0.0f;
 };
 
@@ -60,6 +64,10 @@ struct LevelStats {
     int MaxPushes = 0;
     double MeanDifficulty = 0.0;
     double MeanBoosters = 0.0;
+    // Coin levels: the mean reward over all plays (a fail pays 0) and over the won ones.
+    bool CoinLevel = false;
+    double MeanReward = 0.0;
+    double MeanRewardWon = 0.0;
     int TableXMin = 0, TableXMax = 0, TableYMin = 0, TableYMax = 0;
 
     // "4x4", or "3-7x3-4" when the table size is drawn.

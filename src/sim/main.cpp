@@ -74,17 +74,25 @@ int main(int argc, char** argv) {
     }
     for (size_t b = 0; b < options.Bots.size(); ++b) {
         int64_t wins = 0, plays = 0, stalls = 0;
+        double reward = 0.0;
+        bool coinLevels = false;
         for (size_t l = 0; l < levelCount; ++l) {
             const sim::LevelStats& s = run.Levels[b * levelCount + l];
             wins += s.Wins;
             plays += s.Plays;
             stalls += s.Stalls;
+            reward += s.MeanReward * s.Plays;
+            coinLevels = coinLevels || s.CoinLevel;
         }
         const sim::Interval band = sim::WilsonInterval(wins, plays);
         std::printf("%s%s: %lld duels, win rate %.3f (%.3f-%.3f), %lld stalls\n", sim::BotName(options.Bots[b]),
                     options.Boosters ? " with boosters" : "", static_cast<long long>(plays),
                     static_cast<double>(wins) / static_cast<double>(plays), band.Lo, band.Hi,
                     static_cast<long long>(stalls));
+        if (coinLevels && plays > 0) {
+            std::printf("%s: coin reward %.1f a play, %.1f a win\n", sim::BotName(options.Bots[b]),
+                        reward / static_cast<double>(plays), wins > 0 ? reward / static_cast<double>(wins) : 0.0);
+        }
     }
     for (const sim::StalledPlay& stall : run.Stalled) {
         std::fprintf(stderr,

@@ -1,7 +1,9 @@
 #include "ui/TableInterface.h"
 
+#include <array>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 
 #include <glm/common.hpp>
@@ -21,6 +23,7 @@
 #include "match/Player.h"
 #include "match/Presentation.h"
 #include "match/Tile.h"
+#include "match/rules/CoinPot.h"
 #include "match/TileResourceManager.h"
 #include "match/TileTemplates.h"
 #include "progression/BufferButton.h"
@@ -100,6 +103,36 @@ void TableInterface::InitUIForDoubleMoneyLevel(const std::vector<Player*>& playe
     }
     SetShown(DoubleMoneyLabel, true);
     SetShown(DoubleMoneyBackButton, true);
+    const rules::CoinPilePlaces places =
+        rules::CoinPot::PilePlaces({tileCount.x, tileCount.y}, false, Tile::Size.x, Tile::Size.y);
+    if (CanvasRef) CollectTileRows(players, tileCount);
+    PlaceCoinText(MyCoinText, {0.0f, 0.0f, places.MeLabelZ}, true);
+    PlaceCoinText(OpponentCoinText, {0.0f, 0.0f, places.OpponentLabelZ}, false);
+}
+
+void TableInterface::PlaceCoinText(engine::Text* text, glm::vec3 world, bool humanSide) {
+    if (!text) return;
+    auto* rect = text->gameObject()->GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    const glm::vec2 point = WorldToCanvas(CanvasRef, world);
+    coinTextsPlaced_ = true;
+    if (!CanvasRef) {
+        rect->anchoredPosition = point;
+        return;
+    }
+    // Below and above the table the bars and, beside a wide table, the status labels may take the point.
+    std::array<engine::Rect, 2> labels{};
+    size_t count = 0;
+    for (const StatusLabel* status : {&MeStatus, &AIStatus}) {
+        if (!status->Rect) continue;
+        const glm::vec2 half = status->Rect->sizeDelta * glm::vec2(status->Rect->transform().localScale) * 0.5f;
+        labels[count++] = {status->Rect->anchoredPosition - half, status->Rect->anchoredPosition + half};
+    }
+    const Presentation::LabelFit fit = Presentation::FitCoinText(
+        point, rect->sizeDelta, CanvasRef->CanvasSize(), rows_, std::span<const engine::Rect>(labels.data(), count),
+        humanSide);
+    rect->anchoredPosition = fit.position;
+    rect->transform().localScale = glm::vec3(fit.scale, fit.scale, 1.0f);
 }
 
 void TableInterface::PlaceOnCanvas(const StatusLabel& label, glm::vec2 position, const std::vector<Player*>& players,
@@ -112,6 +145,14 @@ void TableInterface::PlaceOnCanvas(const StatusLabel& label, glm::vec2 position,
     }
     // Beside a wide table the point can lie near the screen edge or over the outer columns: the label is
     // fitted whole on screen and off every tile where the sides rest in play.
+    CollectTileRows(players, tileCount);
+    const Presentation::LabelFit fit = Presentation::FitStatusLabel(position, rect->sizeDelta, CanvasRef->CanvasSize(),
+                                                                    rows_, &label == &MeStatus);
+    rect->anchoredPosition = fit.position;
+    rect->transform().localScale = glm::vec3(fit.scale, fit.scale, 1.0f);
+}
+
+void TableInterface::CollectTileRows(const std::vector<Player*>& players, glm::ivec2 tileCount) {
     rows_.clear();
     for (const Player* side : players) {
         if (!side) continue;
@@ -135,10 +176,6 @@ void TableInterface::PlaceOnCanvas(const StatusLabel& label, glm::vec2 position,
             rows_.push_back(box);
         }
     }
-    const Presentation::LabelFit fit = Presentation::FitStatusLabel(position, rect->sizeDelta, CanvasRef->CanvasSize(),
-                                                                    rows_, &label == &MeStatus);
-    rect->anchoredPosition = fit.position;
-    rect->transform().localScale = glm::vec3(fit.scale, fit.scale, 1.0f);
 }
 
 void TableInterface::InitAIInfo() {
@@ -175,6 +212,11 @@ void TableInterface::HideStartScreen() {
 void TableInterface::ShowStatusLabels() {
     SetShown(MeStatus.Rect, true);
     SetShown(AIStatus.Rect, true);
+    // A coin level's counts come with play, once the start screen's labels have left their places.
+    if (coinTextsPlaced_) {
+        SetShown(MyCoinText, true);
+        SetShown(OpponentCoinText, true);
+    }
 }
 
 void TableInterface::ShowHighlight(bool human, bool computer) {

@@ -54,6 +54,10 @@ public:
     engine::Text* TitleInTournamentLabel = nullptr;
     engine::GameObject* DoubleMoneyLabel = nullptr;
     engine::GameObject* DoubleMoneyBackButton = nullptr;
+    // The coin mode's counts of the human's and the opponent's stacks ("$" and the coins), in front of and
+    // behind the table; the stacks write them (their UICoinText).
+    engine::Text* MyCoinText = nullptr;
+    engine::Text* OpponentCoinText = nullptr;
     engine::GameObject* SettingButton = nullptr;
     // The sort-colors mode: the move budget, the hint of the limited-moves levels and the way back.
     engine::Text* MovesLabel = nullptr;
@@ -138,6 +142,11 @@ private:
     // Puts a status label at a canvas point (relative to the centre), whole on screen and off the tiles.
     void PlaceOnCanvas(const StatusLabel& label, glm::vec2 position, const std::vector<Player*>& players,
                        glm::ivec2 tileCount);
+    // The canvas rectangles of both sides' tile rows where the sides rest in play, into rows_.
+    void CollectTileRows(const std::vector<Player*>& players, glm::ivec2 tileCount);
+    // Puts a coin level's count of one stack at the canvas point of a world point, fitted off the table,
+    // the bars and the status labels; it shows when play starts.
+    void PlaceCoinText(engine::Text* text, glm::vec3 world, bool humanSide);
     // The press marker follows the pointer and plays its press and release.
     void MoveClickFinger();
 
@@ -145,4 +154,5 @@ private:
     std::string shownChallengeTime_;
     // The rows of both sides' tiles on the canvas, reused between placements.
     std::vector<engine::Rect> rows_;
+    bool coinTextsPlaced_ = false;
 };

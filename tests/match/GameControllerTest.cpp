@@ -365,6 +365,66 @@ TEST_F(GameControllerTest, AnalyticsOfALostThenRetriedAndWonLevel) {
     EXPECT_EQ(Text(calls[0].params, "missionStartedType"), "new");
 }
 
+// Through the real end panels and scene reloads: a lost level replayed and won, and a lost level skipped.
+// Each start is reported once, a loss once, and the skip completes the level it skipped.
+TEST_F(GameControllerTest, MissionEventsOfARetryAndOfASkipThroughTheFailedPanel) {
+    struct Mission {
+        std::string kind;
+        int mission;  // missionStarted only
+        std::string type;
+        bool operator==(const Mission&) const = default;
+    };
+    const auto missions = [this] {
+        std::vector<Mission> out;
+        for (const gametest::RecordingServices::Call& call : services_->calls) {
+            if (call.kind.rfind("mission", 0) == 0) out.push_back({call.kind, call.mission, Text(call.params, "missionStartedType")});
+        }
+        return out;
+    };
+    // Loses the scripted level and presses one of the failed panel's controls; the next scene is started.
+    const auto loseAndPress = [this](int level, const char* control) {
+        StartScripted(level, [&] { ComputerWinsAfterTheHumanPush(); });
+        TapColumn(1);
+        engine::GameObject* panel = nullptr;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                services_->CloseInterstitials();
+                panel = context_->scenes().activeScene()->root().FindDeep("GameFailDialog");
+                return panel && panel->activeInHierarchy();
+            },
+            10.0));
+        Seconds(1.2);  // the replay text comes up after a second
+        engine::GameObject* button = panel->FindDeep(control);
+        ASSERT_TRUE(button && button->activeInHierarchy()) << control;
+        button->GetComponent<engine::Button>()->Click();
+        Frames(3);
+        Current().TapToStart();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(loseAndPress(5, "ReplayText"));
+    EXPECT_TRUE(GameSceneData::Instance().RetryLevel);
+    Current().Debug("Win");
+    const std::vector<Mission> retried = {
+        {"missionStarted", 5, "new"},
+        {"missionFailed", 0, "new"},
+        {"missionStarted", 5, "retry"},
+        {"missionComplete", 0, "retry"},
+    };
+    EXPECT_EQ(missions(), retried);
+
+    services_->rewardedReady = true;
+    ASSERT_NO_FATAL_FAILURE(loseAndPress(6, "SkipButton"));
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 7);
+    const std::vector<Mission> skipped = {
+        {"missionStarted", 6, "new"},
+        {"missionFailed", 0, "new"},
+        // The skip books the level while the retry flag of its loss stands.
+        {"missionComplete", 0, "retry"},
+        {"missionStarted", 7, "new"},
+    };
+    EXPECT_EQ(missions(), skipped);
+}
+
 TEST_F(GameControllerTest, AFreshInstallDrawsTheTournamentAsItsFirstLevelWakesAndTheBadgeNamesItsLevel) {
     Load(1);
     EXPECT_EQ(Data().GetIntValue(DataKey::PlayerMatchStatus), 0);

@@ -209,6 +209,42 @@ TEST(PresentationTest, AStatusLabelStaysShrinksOrLeavesTheTableSideToKeepOffTheT
     }
 }
 
+TEST(PresentationTest, ACoinCountKeepsBetweenItsSidesBackRowAndTheBarPastIt) {
+    // The human side's back row ends at y -400, the computer side's at 400, on a 1080 x 1920 canvas; the
+    // count is 300 x 72. Below the table the booster bar and banner keep 320 units, above it the top bar 150.
+    const glm::vec2 canvas(1080.0f, 1920.0f), size(300.0f, 72.0f);
+    const engine::Rect statusInTheWay{{-200.0f, -560.0f}, {40.0f, -440.0f}};
+    struct Case {
+        const char* name;
+        bool human;
+        float backRow;  // |y| of the side's back edge
+        glm::vec2 point;
+        bool statusLabel;
+        float scale;
+        glm::vec2 position;
+    };
+    const Case cases[] = {
+        {"room below the table", true, 400.0f, {0.0f, -500.0f}, false, 1.0f, {0.0f, -500.0f}},
+        {"over the booster bar", true, 400.0f, {0.0f, -800.0f}, false, 1.0f, {0.0f, -596.0f}},
+        {"over the back row", true, 400.0f, {0.0f, -300.0f}, false, 1.0f, {0.0f, -448.0f}},
+        // 40 units between the back row's gap and the bar: the smallest size, nearer the bar than the tiles.
+        {"narrow band", true, 580.0f, {0.0f, -600.0f}, false, 0.7f, {0.0f, -606.8f}},
+        // A status label below a wide table: slid to its side with the more room.
+        {"beside a status label", true, 400.0f, {0.0f, -500.0f}, true, 1.0f, {202.0f, -500.0f}},
+        {"room above the table", false, 400.0f, {0.0f, 500.0f}, false, 1.0f, {0.0f, 500.0f}},
+        {"over the top bar", false, 400.0f, {0.0f, 900.0f}, false, 1.0f, {0.0f, 766.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const engine::Rect tiles[] = {{{-300.0f, -c.backRow}, {300.0f, -200.0f}}, {{-300.0f, 200.0f}, {300.0f, c.backRow}}};
+        const std::span<const engine::Rect> labels(&statusInTheWay, c.statusLabel ? 1 : 0);
+        const Presentation::LabelFit fit = Presentation::FitCoinText(c.point, size, canvas, tiles, labels, c.human);
+        EXPECT_NEAR(fit.scale, c.scale, 1e-4f);
+        EXPECT_NEAR(fit.position.x, c.position.x, 1e-3f);
+        EXPECT_NEAR(fit.position.y, c.position.y, 1e-3f);
+    }
+}
+
 class PresentationSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -74,8 +74,10 @@ public:
         interstitials.push_back(location);
         openInterstitials.push_back(std::move(onClosed));
     }
-    bool IsRewardedReady() const override { return false; }
-    void ShowRewarded(const std::string&, std::function<void(bool)> onResult) override { onResult(false); }
+    // A rewarded advert, when ready, is watched to the end at once.
+    bool rewardedReady = false;
+    bool IsRewardedReady() const override { return rewardedReady; }
+    void ShowRewarded(const std::string&, std::function<void(bool)> onResult) override { onResult(rewardedReady); }
     void SubscribeItemPurchased(std::function<void(const PurchaseResult&)>) override {}
     void Purchase(const std::string&, std::function<void(PurchaseCode)> onResult) override {
         onResult(PurchaseCode::Failed);

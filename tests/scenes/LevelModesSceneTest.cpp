@@ -274,5 +274,81 @@ TEST_F(LevelModesSceneTest, CoinLevelRefillsThePotPaysThePusherAndRewardsTheHuma
     EXPECT_EQ(GameSceneData::Instance().LevelRewardCoins, CoinStack::CountToCoins(mine->CoinCount()));
 }
 
+// What a stack's count shows for a number of coins.
+std::string Dollars(int coins) {
+    std::string text = "$";
+    text += std::to_string(CoinStack::CountToCoins(coins));
+    return text;
+}
+
+TEST_F(LevelModesSceneTest, CoinTextsFollowThePotsPayoutsAndShowOnlyInTheCoinMode) {
+    GameController& regular = Load(12);
+    ASSERT_TRUE(Ui(regular).MyCoinText && Ui(regular).OpponentCoinText);
+    EXPECT_FALSE(Ui(regular).MyCoinText->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(Ui(regular).OpponentCoinText->gameObject()->activeInHierarchy());
+
+    EasyMessageSystem::EventManager::Instance().Notify(Events::PlayCoinMode);
+    Frames(3);
+    GameController& game = Current();
+    const engine::Text* mine = Ui(game).MyCoinText;
+    const engine::Text* theirs = Ui(game).OpponentCoinText;
+    // The start screen's coin-mode title stands where the opponent's count goes: the counts come with play.
+    EXPECT_FALSE(mine->gameObject()->activeInHierarchy());
+    game.TapToStart();
+    ASSERT_TRUE(mine->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(theirs->gameObject()->activeInHierarchy());
+    EXPECT_EQ(mine->text, "$0");
+    // In front of the human side's back row, and behind the computer side's.
+    const engine::Rect myRect = mine->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::Rect theirRect = theirs->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect();
+    const glm::vec2 humanBack(engine::Camera::main()->WorldToScreenPoint(Human()->CurrentTiles[0].back()->transform().position()));
+    const glm::vec2 computerBack(
+        engine::Camera::main()->WorldToScreenPoint(Computer()->CurrentTiles[0].back()->transform().position()));
+    EXPECT_LT(myRect.max.y, humanBack.y);
+    EXPECT_GT(theirRect.min.y, computerBack.y);
+
+    // The human side pushes once the pot has filled, so its own stack takes coins; after every push the
+    // piles settle and both texts show the rules' stacks.
+    EngineRandomSource random;
+    const rules::CoinPot& pot = game.Modes.Pot();
+    int checked = 0;
+    int lastPushes = game.TotalPushCount();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (game.CurrentGameStatus() != GameStatus::Playing) return true;
+            CompletedColumnDialog* notice = Ui(game).CompletedColumnDialogRef;
+            if (notice && notice->gameObject()->activeSelf()) {
+                notice->NextPlayer();
+                services_->CloseInterstitials();
+            }
+            if (game.TotalPushCount() != lastPushes) {
+                lastPushes = game.TotalPushCount();
+                // 6 coins fly 0.1 s apart, then count 30 units at one a frame.
+                Seconds(1.5);
+                EXPECT_EQ(mine->text, Dollars(pot.Stacks[rules::HumanSide]));
+                EXPECT_EQ(theirs->text, Dollars(pot.Stacks[rules::ComputerSide]));
+                EXPECT_EQ(game.Modes.MyCoinStack->CoinCount(), pot.Stacks[rules::HumanSide]);
+                EXPECT_EQ(game.Modes.OpponentCoinStack->CoinCount(), pot.Stacks[rules::ComputerSide]);
+                ++checked;
+            }
+            const Me* me = game.Scene.MeRef;
+            if (pot.Pot > 0 && me && me->AcceptInput && !me->FingerBusy() && me->CurrentTile) {
+                const int column = game.Model().ChooseColumn(rules::HumanSide, rules::ColumnChoice{}, random);
+                if (column >= 0) TapColumn(column);
+            }
+            return checked >= 8;
+        },
+        240.0));
+    EXPECT_GE(checked, 8) << game.TotalPushCount() << " pushes";
+    EXPECT_GT(pot.Stacks[rules::HumanSide], 0);
+    EXPECT_GT(pot.Stacks[rules::ComputerSide], 0);
+    game.Debug("Win");
+    EXPECT_EQ(GameSceneData::Instance().LevelRewardCoins, CoinStack::CountToCoins(pot.Stacks[rules::HumanSide]));
+
+    EasyMessageSystem::EventManager::Instance().Notify(Events::BackToDefaultMode);
+    Frames(3);
+    EXPECT_FALSE(Ui(Current()).MyCoinText->gameObject()->activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace gametest

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
+#include "sim/SimDuel.h"
 #include "sim/SimRunner.h"
 
 namespace sim {
@@ -93,6 +95,56 @@ TEST(SimRunnerTest, SortColorsAndCoinLevelsPlayWithoutStalls) {
         EXPECT_EQ(s.Stage, -1);
         EXPECT_EQ(s.Stalls, 0);
     }
+}
+
+// The coin level's pot: refilled when a turn finds it empty, paid whole to the pusher; a won level pays the
+// human's stack, a lost one nothing.
+TEST(SimRunnerTest, CoinLevelsPayTheHumansStackOfThePotOnAWin) {
+    SimCoinPot pot;
+    pot.Begin(5);
+    rules::Duel duel;
+    pot.OnTurn(duel, rules::HumanSide);
+    const int first = pot.Pot().Pot;
+    EXPECT_GE(first, 3);
+    EXPECT_LE(first, 6);
+    pot.OnTurn(duel, rules::ComputerSide);  // a pass: the full pot waits
+    EXPECT_EQ(pot.Pot().Pot, first);
+    pot.OnPushed(duel, rules::ComputerSide);
+    EXPECT_EQ(pot.Pot().Stacks[rules::ComputerSide], first);
+    EXPECT_EQ(pot.Pot().Pot, 0);
+
+    SimDuel sim;
+    int wins = 0;
+    for (int play = 0; play < 200; ++play) {
+        const PlayRecord r = sim.Play(SimMode::Coins, false, 1, Bot::Careless, false, PlaySeed(3, 1, play));
+        EXPECT_TRUE(r.CoinLevel);
+        if (r.Result != PlayResult::Win) {
+            EXPECT_EQ(r.RewardCoins, 0);
+            continue;
+        }
+        ++wins;
+        // At least one push of the human side, at most every push of the level, 3 to 6 coins of 5 each.
+        EXPECT_EQ(r.RewardCoins % 5, 0);
+        EXPECT_GE(r.RewardCoins, 15);
+        EXPECT_LE(r.RewardCoins, r.Pushes * 6 * 5);
+    }
+    EXPECT_GT(wins, 0);
+
+    SimOptions o;
+    o.LevelFrom = o.LevelTo = 1;
+    o.Plays = 200;
+    o.Seed = 3;
+    o.Bots = {Bot::Careless};
+    o.Mode = SimMode::Coins;
+    const LevelStats s = RunSimulation(o).Levels.at(0);
+    EXPECT_TRUE(s.CoinLevel);
+    EXPECT_GT(s.MeanRewardWon, s.MeanReward);
+    EXPECT_NEAR(s.MeanReward, s.MeanRewardWon * s.WinRate, 1e-6);
+    std::ostringstream csv;
+    WriteCsvRow(csv, s);
+    std::string row = csv.str();
+    row.pop_back();
+    EXPECT_NEAR(std::stod(row.substr(row.rfind(',') + 1)), s.MeanRewardWon, 0.01) << row;
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ TEST(SimStatsTest, SummaryAndCsvShape) {
         std::vector<std::string> out;
         std::istringstream in(line);
         for (std::string cell; std::getline(in, cell, ',');) out.push_back(cell);
+        if (!line.empty() && line.back() == ',') out.emplace_back();  // an empty last cell
         return out;
     };
     const std::vector<std::string> names = cells(header), values = cells(row);
@@ -95,6 +96,7 @@ TEST(SimStatsTest, SummaryAndCsvShape) {
     EXPECT_EQ(value("p95_pushes"), "19");
     EXPECT_EQ(value("max_pushes"), "20");
     EXPECT_EQ(value("stalls"), "1");
+    EXPECT_EQ(value("mean_reward"), "") << "only coin levels pay from a pot the simulator plays";
 }
 
 }  // namespace

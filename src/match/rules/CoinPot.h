@@ -22,6 +22,8 @@ struct CoinPot {
     static constexpr int DefaultCoinRate = 5;
     // A coin level's table when the scene sets no size.
     static constexpr Vector2Int DefaultTileCount{4, 3};
+    // Coins per refill, both ends included, as the table scene sets them.
+    static constexpr Vector2Int DefaultRefillRange{3, 6};
 
     // Coins in the pot and on the two stacks (human first).
     int Pot = 0;

@@ -38,7 +38,8 @@ bool PressBooster(Duel& duel, DuelPolicy& human, RandomSource& random, DuelRun& 
 
 }  // namespace
 
-DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSource& random, int pushBudget) {
+DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSource& random, int pushBudget,
+                 DuelObserver* observer) {
     DuelRun run;
     TurnDecision turn = duel.Start(random);
     while (true) {
@@ -66,6 +67,7 @@ DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSour
             return run;
         }
         const int side = turn.Side;
+        if (observer) observer->OnTurn(duel, side);
         int column = -1;
         if (side == HumanSide && duel.BoostersEnabled() && PressBooster(duel, human, random, run, column)) {
             turn = duel.DecideNextPlayer();
@@ -84,6 +86,7 @@ DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSour
         }
         ++run.Pushes;
         if (side == HumanSide) ++run.HumanPushes;
+        if (observer) observer->OnPushed(duel, side);
         if (duel.ReplacementDue()) duel.ReplaceCurrentTile();
         turn = duel.DecideNextPlayer();
     }

@@ -35,6 +35,16 @@ struct DuelPolicy {
     virtual void OnBoosterUsed(Booster /*type*/) {}
 };
 
+// Told of the turns and pushes of a played duel, for what follows them beside the table (the coin
+// mode's pot).
+struct DuelObserver {
+    virtual ~DuelObserver() = default;
+    // A side's turn begins; after a pass, or a booster that ends the turn, the next one begins too.
+    virtual void OnTurn(const Duel& /*duel*/, int /*side*/) {}
+    // A side's push was played.
+    virtual void OnPushed(const Duel& /*duel*/, int /*side*/) {}
+};
+
 struct DuelRun {
     DuelResult Result = DuelResult::Stalled;
     int Pushes = 0;
@@ -49,6 +59,7 @@ struct DuelRun {
 
 // Plays a dealt duel to its end on the model alone: start, turns, boosters, the completed-column
 // notices answered at once. Allocates nothing once the duel's buffers are warm.
-DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSource& random, int pushBudget = 5000);
+DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSource& random, int pushBudget = 5000,
+                 DuelObserver* observer = nullptr);
 
 }  // namespace rules
