@@ -5,16 +5,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "foundation/EventManager.h"
 #include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/Log.h"
+#include "foundation/MessageSystemEvents.h"
 #include "match/AI.h"
 #include "match/CoinStack.h"
 #include "match/GameController.h"
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/TileResourceManager.h"
+#include "match/TileTemplates.h"
+#include "ui/CompletedColumnDialog.h"
+#include "ui/DailyRewards.h"
 #include "ui/TableInterface.h"
 
 using DataKey = ZembrikGames::GameDataManager::DataKey;
@@ -180,15 +187,30 @@ bool UAHelperSettings::Parse(const std::string& text, UAHelperSettings& out, std
 namespace {
 // The flag of the capture set "TilesInSortColorsMode", the last of the tile families.
 constexpr int kSortColorsCaptureFlag = 27;
+constexpr float kPuzzlePictureScale = 0.6f;
 }  // namespace
 
 void UAHelper::Apply() {
     const UAHelperSettings& s = Settings;
     const bool sortColors = s.GameLevelType == LevelType::SortColors;
     for (engine::GameObject* object : ObjectsToHide) {
-        if (object) object->SetActive(object->name == "TopBar" || object->name == "WorldPositionUI");
+        if (!object) continue;
+        const bool shown = object->name == "TopBar" || object->name == "WorldPositionUI";
+        // The table lays out its labels when the day's calendar goes; a calendar hidden here has gone too.
+        const bool calendarGoes = !shown && object->activeSelf() && object->GetComponent<DailyRewards>();
+        object->SetActive(shown);
+        if (calendarGoes) {
+            EasyMessageSystem::EventManager::Instance().Notify(
+                EasyMessageSystem::MessageSystemEvents::Game::OnHideDailyRewards);
+        }
     }
     if (PushTipTemplate && PushTipTemplate->childCount() > 0) PushTipTemplate->GetChild(0)->SetActive(false);
+    // The puzzle look lets its pieces fill the tiles edge to edge: no corners, a larger picture.
+    const bool puzzle = sortColors && s.UseTextureInSortColorsMode && s.ShowTileTexturesInSortColorsMode && s.PuzzleMode;
+    if (TileTemplate) {
+        SetTileCorners(*TileTemplate, !puzzle);
+        SetTilePictureScale(*TileTemplate, puzzle ? kPuzzlePictureScale : TilePictureScale);
+    }
 
     ZembrikGames::GameDataManager& data = ZembrikGames::GameDataManager::Instance();
     if (data.GetIntValue(DataKey::NextLevel) != 4) data.SetIntValue(DataKey::NextLevel, 4);
@@ -198,7 +220,6 @@ void UAHelper::Apply() {
     config.CrushAfterFinishAColumn = s.RemovingCompletedTiles;
     config.ShowTopTile = s.ShowFirstRow;
     config.EnableLimitedMoves = s.EnableLimitedSortColorsMode;
-    const bool puzzle = sortColors && s.UseTextureInSortColorsMode && s.ShowTileTexturesInSortColorsMode && s.PuzzleMode;
     config.JustPush = puzzle;
 
     if (GameUIControllerRef) {
@@ -229,15 +250,21 @@ void UAHelper::Apply() {
         modes.RevertCoinStackPositionX = true;
         CoinStack::CoinRate = s.MoneyRate;
     }
+    // A sort-colors table is a puzzle the computer controller cannot solve: it stays with the player.
+    // Without a computer controller on the human side the human controller keeps the side playable.
+    const bool selfPlay = s.AutoPlay && !sortColors && PlayerMeAI;
+    selfPlay_ = selfPlay;
     if (MeRef) {
-        // Without a computer controller on the human side the human controller keeps the side playable.
-        MeRef->SetEnabled(true);
+        MeRef->SetEnabled(!selfPlay);
         MeRef->UseFinger = s.ShowFinger;
+        if (PlayerMeAI) MeRef->Finger = PlayerMeAI->Finger;
     }
-    if (AIRef) {
-        AIRef->OrderInsert = true;
-        AIRef->UseFinger = s.ShowFinger;
+    for (AI* ai : {AIRef, PlayerMeAI}) {
+        if (!ai) continue;
+        ai->OrderInsert = true;
+        ai->UseFinger = s.ShowFinger;
     }
+    if (PlayerMeAI) PlayerMeAI->SetEnabled(selfPlay);
     if (PlayerMe) {
         PlayerMe->AlwaysCanPush = sortColors && s.UseTextureInSortColorsMode && s.ShowTileTexturesInSortColorsMode;
         if (puzzle) {
@@ -260,13 +287,31 @@ void UAHelper::Apply() {
     if (!reportedMissing_) {
         reportedMissing_ = true;
         // Switches whose parts this table does not have yet are kept but cannot act.
-        if (s.AutoPlay && !sortColors) {
+        if (s.AutoPlay && !sortColors && !PlayerMeAI) {
             ZembrikGames::Log::e("UAHelper: \"AutoPlay\" needs a computer controller on the human side, which this "
                                  "table has not; the human side stays with the player");
+        } else if (s.AutoPlay && sortColors) {
+            ZembrikGames::Log::i("UAHelper: \"AutoPlay\" leaves a sort-colors table to the player");
         }
         ZembrikGames::Log::i("UAHelper: capture settings applied: " + std::to_string(s.TileColumnsCount) + " x " +
                              std::to_string(s.TileRowsCount) + ", styles " +
                              UAHelperSettings::TileStyleNames[static_cast<int>(s.MyTileStyle)] + " and " +
                              UAHelperSettings::TileStyleNames[static_cast<int>(s.OpponentStyle)]);
     }
+}
+
+void UAHelper::LateUpdate() {
+    Apply();
+    if (selfPlay_) DismissCompletedColumnNotice();
+}
+
+void UAHelper::DismissCompletedColumnNotice() {
+    CompletedColumnDialog* notice = GameUIControllerRef ? GameUIControllerRef->CompletedColumnDialogRef : nullptr;
+    if (!notice || !notice->gameObject()->activeInHierarchy()) {
+        noticeSeconds_ = 0.0f;
+        return;
+    }
+    noticeSeconds_ += engine::Context::Current().time().deltaTime;
+    // The notice ignores a second dismissal while its interstitial is up.
+    if (noticeSeconds_ >= NoticeSeconds) notice->NextPlayer();
 }

@@ -68,18 +68,33 @@ public:
     Player* PlayerAI = nullptr;
     Me* MeRef = nullptr;
     AI* AIRef = nullptr;
+    // The computer controller on the human side: it plays that side while "AutoPlay" is on.
+    AI* PlayerMeAI = nullptr;
     TileResourceManager* TileResourceManagerRef = nullptr;
     std::vector<engine::GameObject*> ObjectsToHide;
     engine::GameObject* PushTipTemplate = nullptr;
     engine::GameObject* TileTemplate = nullptr;
 
+    // Seconds a hands-free capture leaves the completed-column notice up before dismissing it, as a player
+    // reading it would.
+    static constexpr float NoticeSeconds = 1.5f;
+
     // Forces every setting once.
     void Apply();
+    // True while "AutoPlay" has the human side played by its computer controller.
+    bool SelfPlaying() const { return selfPlay_; }
 
 protected:
     void Awake() override { Apply(); }
-    void Update() override { Apply(); }
+    // After the frame's updates, routines and tweens: nothing they showed or booked reaches the screen or
+    // outlives the frame.
+    void LateUpdate() override;
 
 private:
+    // Dismisses the completed-column notice once it has been read, through its own control's path.
+    void DismissCompletedColumnNotice();
+
     bool reportedMissing_ = false;
+    bool selfPlay_ = false;
+    float noticeSeconds_ = 0.0f;
 };

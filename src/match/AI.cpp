@@ -69,8 +69,14 @@ void AI::ChooseAndPush() {
         ZembrikGames::Log::e("AI: no match controller to choose a column; the computer side cannot play");
         return;
     }
-    // The match controller hands the side a turn only when a column takes the tile.
-    const int column = Controller->Model().ChooseColumn(rules::ComputerSide, Controller->RulesRandom());
+    // The match controller hands the side a turn only when a column takes the tile. The duel keeps the
+    // computer side's order rule; a computer controller on the human side (a capture played hands-free)
+    // brings its own.
+    const rules::Duel& duel = Controller->Model();
+    const bool human = !Controller->Scene.Players.empty() && PlayerRef == Controller->Scene.Players[0];
+    const int column = human ? duel.ChooseColumn(rules::HumanSide, {duel.Config.LevelIndex, OrderInsert},
+                                                 Controller->RulesRandom())
+                             : duel.ChooseColumn(rules::ComputerSide, Controller->RulesRandom());
     if (column < 0) {
         ZembrikGames::Log::e("AI: no column takes the current tile");
         return;

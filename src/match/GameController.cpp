@@ -255,7 +255,9 @@ void GameController::Start() {
     MatchScreen& screen = Screen();
     screen.RefreshSoundSwitches();
     screen.ShowTournament(run.TournamentMode, GameDataManager::Instance().GetIntValue(DataKey::PlayerMatchStatus));
-    if (TapToStartAuto && !ShowShuffleAnimation) TapToStartSoon();
+    // The shuffle intro starts play itself when it ends, but only a regular level plays it.
+    const bool introPlays = ShowShuffleAnimation && run.CurrentLevelType == LevelType::Default;
+    if (TapToStartAuto && !introPlays) TapToStartSoon();
 }
 
 void GameController::TapToStartSoon() {

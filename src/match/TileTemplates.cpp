@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <glm/gtc/constants.hpp>
@@ -22,6 +23,40 @@ constexpr float kFaceSize = 0.46f;
 constexpr float kFaceLift = 0.001f;
 // Wiggles of the shake.
 constexpr float kShakeTurns = 3.0f;
+// The corner brackets: an L at each corner of the top face, on its flat part and clear of the picture.
+constexpr float kCornerX = 0.225f;
+constexpr float kCornerZ = 0.325f;
+constexpr float kCornerArm = 0.09f;
+constexpr float kCornerWidth = 0.022f;
+constexpr float kCornerHeight = 0.008f;
+constexpr glm::vec4 kCornerColor{0.93f, 0.70f, 0.22f, 1.0f};
+
+// Two thin bars per corner, each drawn as a flat box lying on the top face.
+void MakeCorners(engine::Scene& scene, engine::GameObject* root) {
+    engine::GameObject* corners = scene.CreateObject("Corners", root);
+    corners->SetActive(false);
+    const engine::MaterialRef material = engine::MakeMaterial(kCornerColor);
+    const float y = TileThickness / 2.0f + kCornerHeight / 2.0f;
+    int bar = 0;
+    for (const float sx : {-1.0f, 1.0f}) {
+        for (const float sz : {-1.0f, 1.0f}) {
+            // One bar along x at the corner's edge, one along z; they meet at the corner.
+            const glm::vec3 centers[2] = {
+                {sx * (kCornerX - kCornerArm / 2.0f), y, sz * (kCornerZ - kCornerWidth / 2.0f)},
+                {sx * (kCornerX - kCornerWidth / 2.0f), y, sz * (kCornerZ - kCornerArm / 2.0f)}};
+            const glm::vec3 sizes[2] = {{kCornerArm, kCornerHeight, kCornerWidth},
+                                        {kCornerWidth, kCornerHeight, kCornerArm}};
+            for (int i = 0; i < 2; ++i) {
+                engine::GameObject* piece = scene.CreateObject("Corner" + std::to_string(bar++), corners);
+                auto* renderer = piece->AddComponent<engine::MeshRenderer>();
+                renderer->mesh = engine::MeshKind::Box;
+                renderer->size = sizes[i];
+                renderer->offset = centers[i];
+                renderer->material = material;
+            }
+        }
+    }
+}
 
 engine::GameObject* MakeInactiveRoot(engine::Scene& scene, engine::GameObject* parent, std::string name) {
     engine::GameObject* root = scene.CreateObject(std::move(name), parent);
@@ -56,6 +91,8 @@ engine::GameObject* MakeTileTemplate(engine::Scene& scene, engine::GameObject* p
     faceRenderer->size = {kFaceSize, kFaceSize};
     faceRenderer->offset = {0.0f, TileThickness / 2.0f + kFaceLift, 0.0f};
 
+    MakeCorners(scene, root);
+
     auto* collider = root->AddComponent<engine::BoxCollider>();
     collider->size = {Tile::Size.x, TileThickness, Tile::Size.y};
 
@@ -67,6 +104,18 @@ engine::GameObject* MakeTileTemplate(engine::Scene& scene, engine::GameObject* p
     tile->TextureRenderer = faceRenderer;
     tile->AnimatorRef = animator;
     return root;
+}
+
+void SetTileCorners(engine::GameObject& tileTemplate, bool shown) {
+    if (engine::GameObject* corners = tileTemplate.FindDeep("Corners")) corners->SetActive(shown);
+}
+
+void SetTilePictureScale(engine::GameObject& tileTemplate, float scale) {
+    const Tile* tile = tileTemplate.GetComponent<Tile>();
+    if (!tile || !tile->TextureRenderer) return;
+    // Across the face only: the picture stays on the face it lies on.
+    const float k = scale / TilePictureScale;
+    tile->TextureRenderer->transform().localScale = glm::vec3(k, 1.0f, k);
 }
 
 engine::GameObject* MakePushTipTemplate(engine::Scene& scene, engine::GameObject* parent, glm::vec4 color,

@@ -32,6 +32,15 @@ void AddCaptureHelper(engine::Scene& scene, const UAHelperSettings& settings) {
     helper->PlayerAI = ComponentOf<Player>(scene, "AIPlayer");
     helper->MeRef = ComponentOf<Me>(scene, "MePlayer");
     helper->AIRef = ComponentOf<AI>(scene, "AIPlayer");
+    if (helper->MeRef) {
+        // The human side's own computer controller, switched on by "AutoPlay": it chooses through the duel
+        // model with the computer side's pace and acts its pushes out with the human side's finger.
+        AI* self = helper->MeRef->gameObject()->AddComponent<AI>();
+        self->IsCharacter = true;
+        self->Finger = helper->MeRef->Finger;
+        self->Controller = helper->GameControllerRef;
+        helper->PlayerMeAI = self;
+    }
     helper->TileResourceManagerRef = ComponentOf<TileResourceManager>(scene, "TileResourceManager");
     if (helper->PlayerMe) {
         helper->TileTemplate = helper->PlayerMe->TileTemplate;

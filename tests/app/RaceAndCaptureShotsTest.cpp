@@ -1,9 +1,11 @@
 #include "GameWindowFixture.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "../capture/CaptureSamples.h"
 #include "capture/UAHelper.h"
+#include "engine/Camera.h"
+#include "engine/backends/gl/FrameImage.h"
+#include "match/Player.h"
+#include "match/Tile.h"
 #include "foundation/EventManager.h"
 #include "foundation/MessageSystemEvents.h"
 #include "progression/RaceManager.h"
@@ -30,6 +32,17 @@ protected:
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(window_->SaveScreenshot(dir + "/" + name)) << name;
     }
+    // Level 4 restyled by a capture file, 1.5 s into play.
+    void PlayCapture(const UAHelperSettings& settings) {
+        ASSERT_NO_FATAL_FAILURE(Start(4));
+        context_->scenes().Register("Game", [settings](engine::Scene& scene) {
+            scenes::BuildGameScene(scene);
+            scenes::AddCaptureHelper(scene, settings);
+        });
+        context_->scenes().LoadScene("Game");
+        ASSERT_TRUE(RunUntil([this] { return Game() != nullptr && Game()->Started(); }, 10.0, 0.05));
+        Seconds(1.5);
+    }
 };
 
 TEST_F(RaceAndCaptureShotsTest, TheTrackShowsTheFiveRacersWithThePlayerAhead) {
@@ -48,23 +61,57 @@ TEST_F(RaceAndCaptureShotsTest, TheTrackShowsTheFiveRacersWithThePlayerAhead) {
 }
 
 TEST_F(RaceAndCaptureShotsTest, ACaptureFileRestylesTheLevel) {
-    std::ifstream file(std::string(TILEDUEL_SOURCE_ASSETS) + "/capture/default.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    UAHelperSettings settings;
-    std::string error;
-    ASSERT_TRUE(UAHelperSettings::Parse(text.str(), settings, error)) << error;
-    ASSERT_NO_FATAL_FAILURE(Start(4));
-    context_->scenes().Register("Game", [settings](engine::Scene& scene) {
-        scenes::BuildGameScene(scene);
-        scenes::AddCaptureHelper(scene, settings);
-    });
-    context_->scenes().LoadScene("Game");
-    ASSERT_TRUE(RunUntil([this] { return Game() != nullptr && Game()->Started(); }, 10.0, 0.05));
-    Seconds(1.5);
+    UAHelperSettings settings = capturetest::SampleFile("default.json");
+    ASSERT_NO_FATAL_FAILURE(PlayCapture(settings));
     EXPECT_EQ(Game()->Setup.TileCount, glm::ivec2(5, 4));
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 4);
     Shot("capture-default.png");
+}
+
+// Pixels of the tile's footprint on screen that differ between two frames.
+int ChangedPixels(const engine::FrameImage& a, const engine::FrameImage& b, const Tile& tile) {
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const float dx : {-0.5f, 0.5f}) {
+        for (const float dz : {-0.5f, 0.5f}) {
+            const glm::vec3 world = tile.transform().position() + glm::vec3(dx * Tile::Size.x, 0.1f, dz * Tile::Size.y);
+            const glm::vec2 screen(engine::Camera::main()->WorldToScreenPoint(world));
+            lo = glm::min(lo, screen);
+            hi = glm::max(hi, screen);
+        }
+    }
+    int changed = 0;
+    for (int y = static_cast<int>(lo.y); y <= static_cast<int>(hi.y); ++y) {
+        for (int x = static_cast<int>(lo.x); x <= static_cast<int>(hi.x); ++x) {
+            const engine::FrameImage::Pixel p = a.At(x, a.height - 1 - y), q = b.At(x, b.height - 1 - y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 40) ++changed;
+        }
+    }
+    return changed;
+}
+
+TEST_F(RaceAndCaptureShotsTest, TheCornersAndThePictureScaleChangeTheTileOnScreen) {
+    UAHelperSettings settings = capturetest::SampleFile("default.json");
+    // A still table: the player's side waits for a tap, and no intro shuffles the tiles.
+    settings.AutoPlay = false;
+    settings.ShowIntroAnimation = false;
+    ASSERT_NO_FATAL_FAILURE(PlayCapture(settings));
+    Tile* tile = Game()->Scene.Players[0]->CurrentTiles[0][0];
+    ASSERT_TRUE(tile->TowardUp);
+    engine::GameObject* corners = tile->gameObject()->FindDeep("Corners");
+    ASSERT_TRUE(corners && corners->activeInHierarchy());
+    engine::FrameImage withCorners, plain, larger;
+    Frames(1);
+    ASSERT_TRUE(window_->ReadPixels(withCorners));
+    SaveShot("capture-corners.png");
+    corners->SetActive(false);
+    Frames(1);
+    ASSERT_TRUE(window_->ReadPixels(plain));
+    EXPECT_GE(ChangedPixels(withCorners, plain, *tile), 4) << "the corners drew nothing";
+    // The puzzle look's picture, a fifth larger than the regular one.
+    tile->TextureRenderer->transform().localScale = glm::vec3(1.2f, 1.0f, 1.2f);
+    Frames(1);
+    ASSERT_TRUE(window_->ReadPixels(larger));
+    EXPECT_GE(ChangedPixels(plain, larger, *tile), 12) << "the larger picture looks the same";
 }
 
 }  // namespace

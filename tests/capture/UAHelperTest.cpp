@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "../services/ServicesTestFixture.h"
+#include "CaptureSamples.h"
 #include "capture/UAHelper.h"
 #include "engine/GameObject.h"
 #include "engine/PreferencesStore.h"
@@ -31,6 +29,8 @@ TEST(UAHelperSettingsTest, ReadsEveryFieldByNameAndRefusesWhatItDoesNotKnow) {
         {R"({"Speed": 2})", "unknown member \"Speed\""},
         {R"({"TileRowsCount": "4"})", "member \"TileRowsCount\" must be a whole number"},
         {R"({"MayFail": 1})", "member \"MayFail\" must be true or false"},
+        {R"({"AutoPlay": "on"})", "member \"AutoPlay\" must be true or false"},
+        {R"({"PuzzleMode": null})", "member \"PuzzleMode\" must be true or false"},
         {R"({"MyTileStyle": "Robot"})", "member \"MyTileStyle\""},
         {R"({"GameLevelType": 3})", "member \"GameLevelType\""},
         {R"({"TilesB": ["a", 2]})", "member \"TilesB\" must be a list of names"},
@@ -45,14 +45,7 @@ TEST(UAHelperSettingsTest, ReadsEveryFieldByNameAndRefusesWhatItDoesNotKnow) {
 }
 
 TEST(UAHelperSettingsTest, TheSampleCaptureFilesParse) {
-    for (const char* name : {"default.json", "sortcolors.json", "coins.json"}) {
-        std::ifstream file(std::string(TILEDUEL_SOURCE_ASSETS) + "/capture/" + name);
-        std::stringstream text;
-        text << file.rdbuf();
-        UAHelperSettings s;
-        std::string error;
-        EXPECT_TRUE(UAHelperSettings::Parse(text.str(), s, error)) << name << ": " << error;
-    }
+    for (const char* name : {"default.json", "sortcolors.json", "coins.json"}) capturetest::SampleFile(name);
 }
 
 class UAHelperTest : public ServicesTest {};
