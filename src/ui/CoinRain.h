@@ -17,7 +17,14 @@ namespace CoinRain {
 std::vector<engine::GameObject*> Burst(engine::GameObject& icon, glm::vec2 at, int count, float spreadMin,
                                        float spreadMax, float seconds);
 
+// As Burst, but the coins are cloned under `layer` where the icon stands on screen, so they fly over
+// everything else under it (the voxel-art scene's rain over its whole interface).
+std::vector<engine::GameObject*> BurstOver(engine::GameObject& layer, engine::GameObject& icon, int count,
+                                           float spreadMin, float spreadMax, float seconds);
+
 // Moves every coin under the label's parent where it stands on screen and sends it to the label.
 void FlyInto(const std::vector<engine::GameObject*>& coins, const engine::RectTransform& label, float seconds);
+// Sends every coin, staying under its own parent, to where the label stands on screen.
+void FlyOver(const std::vector<engine::GameObject*>& coins, const engine::RectTransform& label, float seconds);
 
 }  // namespace CoinRain

@@ -10,7 +10,6 @@
 #include "engine/Context.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
-#include "engine/Random.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -23,9 +22,9 @@
 #include "services/GameAnalysis.h"
 #include "services/PublisherServices.h"
 #include "ui/AudioManager.h"
+#include "ui/CoinRain.h"
 #include "ui/GameFinishDialog.h"
 #include "ui/ToastCanvas.h"
-#include "ui/UIElementMover.h"
 #include "voxelart/HoldLayer.h"
 #include "voxelart/VoxelArt.h"
 #include "voxelart/VoxelArtSceneData.h"
@@ -306,31 +305,13 @@ void VoxelArtScene::StartCoinsRain(std::function<void()> onAniFinish) {
     // reward badge, then fly into the balance badge, and the reward is paid as they land.
     std::vector<engine::GameObject*> coins;
     if (CoinIconInRewardCoins && UI) {
-        engine::Random& random = engine::Context::Current().random();
-        engine::GameObject* icon = CoinIconInRewardCoins->gameObject();
-        const engine::Rect uiRect = UI->CanvasRect();
-        const glm::vec2 at = CoinIconInRewardCoins->CanvasRect().center() - uiRect.center();
-        coins.reserve(RainCoins);
-        for (int i = 0; i < RainCoins; ++i) {
-            engine::GameObject* coin = engine::Instantiate(*icon, UI->gameObject(), true);
-            coin->name = "FlyingCoin";
-            auto* rect = coin->GetComponent<engine::RectTransform>();
-            rect->SetAnchor(glm::vec2(0.5f));
-            rect->anchoredPosition = at;
-            const float rx = random.Range(-1.0f, 1.0f);
-            const float ry = random.Range(-1.0f, 1.0f);
-            const float r = random.Range(kRainSpreadMin, kRainSpreadMax);
-            UIElementMover::Of(coin)->StartMove(at.x + rx * r, at.y + ry * r, CurrencyFlyTime);
-            coins.push_back(coin);
-        }
+        coins = CoinRain::BurstOver(*UI->gameObject(), *CoinIconInRewardCoins->gameObject(), RainCoins, kRainSpreadMin,
+                                    kRainSpreadMax, CurrencyFlyTime);
     }
     StartCoroutine(DelayUtil::Delay(CurrencyFlyDelay, [this, coins] {
-        if (!CoinIconInCoinsLabel || !UI) return;
-        const glm::vec2 target = CoinIconInCoinsLabel->CanvasRect().center() - UI->CanvasRect().center();
-        for (engine::GameObject* coin : coins) {
-            UIElementMover::Of(coin)->StartMove(target.x, target.y, CurrencyFlyTime);
-            engine::tween::Scale(coin, glm::vec3(1.0f), kRainLandScaleSeconds);
-        }
+        if (!CoinIconInCoinsLabel) return;
+        CoinRain::FlyOver(coins, *CoinIconInCoinsLabel, CurrencyFlyTime);
+        for (engine::GameObject* coin : coins) engine::tween::Scale(coin, glm::vec3(1.0f), kRainLandScaleSeconds);
     }));
     StartCoroutine(DelayUtil::Delay(kRainPayAt, [this] { PayReward(); }));
     StartCoroutine(DelayUtil::Delay(kRainEndAt, [coins, onAniFinish = std::move(onAniFinish)] {

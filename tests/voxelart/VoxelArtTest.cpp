@@ -238,6 +238,38 @@ TEST_F(VoxelArtSceneTest, TheBlockThatFinishesThePictureAdvancesItAndPaysOnTheWa
     EXPECT_EQ(Stored(DataKey::Currency), coins + VoxelArtScene::RewardCoins);
 }
 
+TEST_F(VoxelArtSceneTest, TheFinishedPicturesCoinsRainOverTheSceneIntoTheBalanceAndPayAsTheyLand) {
+    int all = 0;
+    for (const glm::vec4& p : VoxelPictures::All()[0].pixels) all += p.a > 0.5f ? 1 : 0;
+    ASSERT_NO_FATAL_FAILURE(Open(5, 0, all - 4));
+    const int coins = Stored(DataKey::Currency);
+    // The coins of the rain, standing over the whole interface.
+    const auto rain = [this] {
+        std::vector<const engine::GameObject*> out;
+        const engine::GameObject* ui = scene_->UI->gameObject();
+        for (size_t i = 0; i < ui->childCount(); ++i) {
+            if (ui->GetChild(i)->name == "FlyingCoin") out.push_back(ui->GetChild(i));
+        }
+        return out;
+    };
+    Hold(0.12);
+    ASSERT_EQ(Stored(DataKey::NextVoxelArtIndex), 1);
+    RunSeconds(1.0 + VoxelArtScene::CurrencyFlyTime);
+    ASSERT_EQ(rain().size(), static_cast<size_t>(VoxelArtScene::RainCoins));
+    RunSeconds(VoxelArtScene::CurrencyFlyDelay);
+    EXPECT_EQ(Stored(DataKey::Currency), coins) << "paid as the coins land";
+    const glm::vec2 balance = scene_->CoinIconInCoinsLabel->CanvasRect().center();
+    for (const engine::GameObject* coin : rain()) {
+        const glm::vec2 at = coin->GetComponent<engine::RectTransform>()->CanvasRect().center();
+        EXPECT_NEAR(glm::distance(at, balance), 0.0f, 1.0f);
+    }
+    RunSeconds(0.3);
+    EXPECT_EQ(Stored(DataKey::Currency), coins + VoxelArtScene::RewardCoins);
+    RunSeconds(1.1);
+    EXPECT_TRUE(rain().empty());
+    EXPECT_FALSE(Shown(scene_->CoinsLabel));
+}
+
 TEST_F(VoxelArtSceneTest, SpendingTheLastBlockOffersMoreBlocksByAdvert) {
     ASSERT_NO_FATAL_FAILURE(Open(2));
     Hold(0.5);
