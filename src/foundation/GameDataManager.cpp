@@ -89,6 +89,7 @@ const GameDataManager::DefaultsTable& GameDataManager::DataKey::Defaults() {
         t.emplace(KeyCount, int32_t{0});
         t.emplace(ChallengeCompletedCount, int32_t{0});
         t.emplace(RaceBeginTime, int32_t{-1});
+        t.emplace(RaceDeclinedDate, std::string());
         t.emplace(LastIAPPopupShowTime, int32_t{0});
         t.emplace(LastIAPPopupShowLevel, int32_t{0});
         t.emplace(IAPPopupShowCount, int32_t{0});

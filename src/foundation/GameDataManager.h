@@ -69,6 +69,8 @@ public:
         static constexpr std::string_view RaceBeginTime = "GameDataManager.RaceBeginTime";
         // No entry in the defaults: reads as 0 unless the caller passes a default.
         static constexpr std::string_view RaceBeginLevel = "GameDataManager.RaceBeginLevel";
+        // The local date on which the player last turned a race down: one offer a day.
+        static constexpr std::string_view RaceDeclinedDate = "GameDataManager.RaceDeclinedDate";
         static constexpr std::string_view LastIAPPopupShowTime = "GameDataManager.LastIAPPopupShowTime";
         static constexpr std::string_view LastIAPPopupShowLevel = "GameDataManager.LastIAPPopupShowLevel";
         static constexpr std::string_view IAPPopupShowCount = "GameDataManager.IAPPopupShowCount";

@@ -29,7 +29,7 @@ RaceManager::~RaceManager() {
 
 void RaceManager::NewRace(int beginLevel) {
     GameDataManager& data = GameDataManager::Instance();
-    data.SetIntValue(DataKey::RaceBeginTime, static_cast<int32_t>(ZembrikGames::TimeUtil::GetTimestampSeconds()));
+    data.SetTimeValue(DataKey::RaceBeginTime, ZembrikGames::TimeUtil::GetTimestampSeconds());
     data.SetIntValue(DataKey::RaceBeginLevel, beginLevel);
     ZembrikGames::Log::i("RaceManager: a race from level " + std::to_string(beginLevel));
 }
@@ -47,6 +47,24 @@ float RaceManager::GetPlayerRaceProgress(int n) const {
     const float p = static_cast<float>(data.GetIntValue(DataKey::NextLevel) - data.GetIntValue(DataKey::RaceBeginLevel)) /
                     static_cast<float>(RaceLength);
     return kShares[n - 1] * p;
+}
+
+void RaceManager::DeclineToday() {
+    GameDataManager::Instance().SetStringValue(DataKey::RaceDeclinedDate, ZembrikGames::TimeUtil::GetDate());
+}
+
+bool RaceManager::DeclinedToday() const {
+    const std::string declined = GameDataManager::Instance().GetStringValue(DataKey::RaceDeclinedDate);
+    if (declined.empty()) return false;
+    if (!ZembrikGames::TimeUtil::ParseDay(declined)) {
+        if (!loggedBadDeclinedDate_) {
+            loggedBadDeclinedDate_ = true;
+            ZembrikGames::Log::e("RaceManager: the stored \"" + std::string(DataKey::RaceDeclinedDate) + "\" is \"" +
+                                 declined + "\", not a date; read as not declined");
+        }
+        return false;
+    }
+    return declined == ZembrikGames::TimeUtil::GetDate();
 }
 
 void RaceManager::Reset() { GameDataManager::Instance().SetIntValue(DataKey::RaceBeginTime, -1); }

@@ -32,8 +32,14 @@ public:
     void Reset();
     void CheckoutRaceEvent(const EasyMessageSystem::EventMessage& message);
 
-    // The local date on which the player last declined a race (this run only): one offer a day.
-    std::string DeclinedDate;
+    // Stores today as the day the player turned a race down: no other offer until tomorrow.
+    void DeclineToday();
+    // Whether the player turned a race down today; a stored date that is not one reads as "not declined"
+    // (one log line).
+    bool DeclinedToday() const;
     // Whether the last check ended a race (no new race is offered at that same table).
     bool EndedAtLastCheck = false;
+
+private:
+    mutable bool loggedBadDeclinedDate_ = false;
 };

@@ -49,6 +49,7 @@
 #include "ui/KeyboardShortcuts.h"
 #include "ui/NewRaceDialog.h"
 #include "ui/PublisherOverlays.h"
+#include "ui/RaceButton.h"
 #include "ui/RaceEventProgress.h"
 #include "ui/SettingsDialog.h"
 #include "ui/SortColorsChallengeDialog.h"
@@ -306,7 +307,7 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     ui->ReplaceTheTileText = Label(canvasObject, "ReplaceTheTileText", kCentre, {0.0f, 420.0f}, {900.0f, 80.0f},
                                    "The next opponent tile to reach the centre becomes yours", 36.0f, false)
                                  ->gameObject();
-    // The race's track, shown at the start screen while a race runs and after a win.
+    // The race's track, shown as a race is accepted and after a win.
     RaceEventProgress* raceTrack = BuildRaceEventProgress(canvasObject);
     ui->RaceEventProgressRef = raceTrack->Panel;
 
@@ -392,10 +393,11 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     finish.dialog->ChestDialogRef = chestDialog;
     // The race's offer and its end, over the table's panels.
     const RaceDialogs race = BuildRaceDialogs(canvasObject);
-    race.newRace->Track = raceTrack;
     race.newRace->DailyRewards = ui->DailyRewardsRef->gameObject();
     hud.controller->RaceEndedDialogRef = [end = race.raceEnded](bool win) { end->Show(win); };
     race.newRace->gameObject()->SetAsLastSibling();
+    // The race button of the start screen and its panel with the track.
+    BuildRaceButton(hud.ui, canvasObject);
     BuildDialogManager(canvasObject);
     BuildToastCanvas(canvasObject);
 

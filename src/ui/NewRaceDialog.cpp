@@ -11,11 +11,9 @@
 #include "foundation/GameSceneData.h"
 #include "foundation/LevelType.h"
 #include "foundation/Log.h"
-#include "foundation/TimeUtil.h"
 #include "progression/PlayerRewards.h"
 #include "progression/RaceManager.h"
 #include "ui/DialogStyle.h"
-#include "ui/RaceEventProgress.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
 
@@ -31,8 +29,7 @@ bool NewRaceDialog::ShouldOffer() {
     const RaceManager& race = RaceManager::Instance();
     return run.CurrentLevelType == LevelType::Default && !run.TournamentMode &&
            run.CurrentLevelIndex >= OfferFromLevel && run.CurrentLevelIndex > run.LevelIndexOnRun && !race.Racing() &&
-           !race.EndedAtLastCheck &&
-           race.DeclinedDate != ZembrikGames::TimeUtil::GetDate();
+           !race.EndedAtLastCheck && !race.DeclinedToday();
 }
 
 void NewRaceDialog::Awake() {
@@ -41,7 +38,6 @@ void NewRaceDialog::Awake() {
 }
 
 void NewRaceDialog::OnCheckoutRace() {
-    if (Track) Track->ShowIfRacing();
     // At once, while the start screen waits: the offer stands over it before play can begin.
     if (!ShouldOffer() || (DailyRewards && DailyRewards->activeInHierarchy())) return;
     Show(nullptr);
@@ -72,7 +68,7 @@ void NewRaceDialog::OnClickGo() {
 void NewRaceDialog::OnClickThanks() {
     SetShown(RaceProgress, false);
     SetShown(Root, false);
-    RaceManager::Instance().DeclinedDate = ZembrikGames::TimeUtil::GetDate();
+    RaceManager::Instance().DeclineToday();
     if (auto close = OnCloseAction) close();
 }
 

@@ -7,7 +7,6 @@
 namespace engine {
 class GameObject;
 }
-class RaceEventProgress;
 
 // Offers a race. The offer comes at the start screen of a regular level from level 12 on, after a level
 // won in this run (never over the first table after start-up), when no race runs, none ended at this very
@@ -23,7 +22,6 @@ public:
     engine::GameObject* LightingBg = nullptr;
     // Shown first when it is up (the daily calendar): no offer then.
     engine::GameObject* DailyRewards = nullptr;
-    RaceEventProgress* Track = nullptr;
     std::function<void()> OnCloseAction;
     float LightingBgRotationZ = 0.0f;
 

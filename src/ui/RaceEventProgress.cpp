@@ -34,10 +34,6 @@ void RaceEventProgress::Hide() {
     if (Panel) Panel->SetActive(false);
 }
 
-void RaceEventProgress::ShowIfRacing() {
-    if (RaceManager::Instance().Racing()) UpdateProgress();
-}
-
 void RaceEventProgress::UpdateProgress() {
     if (!RaceManager::Instance().Racing()) return;
     if (Panel) Panel->SetActive(true);
@@ -71,11 +67,11 @@ void RaceEventProgress::SetItemsProgress(int youIndex, const std::array<float, 5
     }
 }
 
-RaceEventProgress* BuildRaceEventProgress(engine::GameObject* canvasParent) {
+RaceEventProgress* BuildRaceEventProgress(engine::GameObject* parent, glm::vec2 position) {
     using Colors = DialogStyle::Colors;
-    engine::GameObject* holder = DialogStyle::Stretch(canvasParent, "RaceEventProgressHolder")->gameObject();
-    engine::GameObject* panel = DialogStyle::RoundedPanel(holder, "RaceEventProgress", {660.0f, 210.0f},
-                                                          {0.0f, 470.0f}, {0.12f, 0.14f, 0.22f, 0.9f}, 40.0f)
+    engine::GameObject* holder = DialogStyle::Stretch(parent, "RaceEventProgressHolder")->gameObject();
+    engine::GameObject* panel = DialogStyle::RoundedPanel(holder, "RaceEventProgress", {660.0f, 210.0f}, position,
+                                                          {0.12f, 0.14f, 0.22f, 0.9f}, 40.0f)
                                     ->gameObject();
     panel->GetComponent<engine::Image>()->raycastTarget = false;
     DialogStyle::Label(panel, "Title", "RACE: win 20 levels", 40.0f, {600.0f, 56.0f}, {0.0f, 70.0f}, Colors::White, true);

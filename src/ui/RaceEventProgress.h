@@ -2,6 +2,8 @@
 #include <array>
 #include <map>
 
+#include <glm/vec2.hpp>
+
 #include "foundation/MessageSystemBehaviour.h"
 
 namespace engine {
@@ -25,8 +27,6 @@ public:
 
     // Shows the panel and moves the markers (while a race runs).
     void UpdateProgress();
-    // Shows the panel at the start screen of a regular level while a race runs; play hides it.
-    void ShowIfRacing();
     void Hide();
     void SetItemsProgress(int youIndex, const std::array<float, 5>& values);
 
@@ -34,5 +34,6 @@ protected:
     void Awake() override;
 };
 
-// The track panel under the canvas, hidden; its Panel is what the table hides 1.5 s after a win.
-RaceEventProgress* BuildRaceEventProgress(engine::GameObject* canvasParent);
+// The track panel under `parent` at `position` from its centre, hidden; on the canvas, its Panel is what the
+// table hides 1.5 s after a win.
+RaceEventProgress* BuildRaceEventProgress(engine::GameObject* parent, glm::vec2 position = {0.0f, 470.0f});

@@ -60,6 +60,46 @@ TEST_F(RaceAndCaptureShotsTest, TheTrackShowsTheFiveRacersWithThePlayerAhead) {
     Shot("race-progress.png");
 }
 
+TEST_F(RaceAndCaptureShotsTest, TheRaceButtonOpensTheRacePanelAndEscapeOrItsCloseButtonCloseIt) {
+    // A race accepted at level 12 an hour and a half before this run; eight levels won since.
+    ASSERT_NO_FATAL_FAILURE(Start(20));
+    Data().SetIntValue(DataKey::RaceBeginTime, static_cast<int32_t>(kStartMs / 1000) - 5400);
+    Data().SetIntValue(DataKey::RaceBeginLevel, 12);
+    ASSERT_NO_FATAL_FAILURE(Start(20));
+    if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) ClickAt(close->screenRect.center());
+    ASSERT_TRUE(Shown("RaceButton"));
+    EXPECT_FALSE(Shown("RaceEventProgress")) << "the button stands for the track on the start screen";
+    EXPECT_TRUE(WhollyReachable("RaceButton"));
+    const std::string left = Find("RaceButton")->FindDeep("Time")->GetComponent<engine::Text>()->text;
+    EXPECT_TRUE(left == "4:30:00" || left.rfind("4:29:", 0) == 0) << left;
+    Shot("race-button.png");
+
+    ASSERT_TRUE(Click("RaceButton"));
+    ASSERT_TRUE(Shown("RaceProgressDialog"));
+    Seconds(1.2);
+    EXPECT_EQ(Find("RaceProgressDialog")->FindDeep("YouBadge")->parent()->name, "Item0");
+    EXPECT_EQ(Find("RaceProgressDialog")->FindDeep("LevelsWon")->GetComponent<engine::Text>()->text, "Levels won: 8 / 20");
+    EXPECT_FALSE(Reachable("PlayButton")) << "the panel stands over the start screen";
+    Shot("race-panel.png");
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = SDLK_ESCAPE;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        Frames(1);
+    }
+    Frames(1);
+    EXPECT_FALSE(Shown("RaceProgressDialog")) << "Escape closes the panel";
+    EXPECT_FALSE(Shown("SettingsDialog")) << "and only the panel";
+
+    ASSERT_TRUE(Click("RaceButton"));
+    ASSERT_TRUE(Click("CloseButton"));
+    EXPECT_FALSE(Shown("RaceProgressDialog"));
+    ASSERT_TRUE(Click("PlayButton"));
+    EXPECT_TRUE(RunUntil([this] { return !Shown("RaceButton"); }, 5.0)) << "play takes the start screen's controls away";
+}
+
 TEST_F(RaceAndCaptureShotsTest, ACaptureFileRestylesTheLevel) {
     UAHelperSettings settings = capturetest::SampleFile("default.json");
     ASSERT_NO_FATAL_FAILURE(PlayCapture(settings));

@@ -57,6 +57,7 @@ TEST_F(GameDataManagerTest, AFreshInstallReadsTheCatalogDefaultsWithoutWritingTh
         {Key::CurrentSkin, std::string("1")},
         {Key::UnlockingSkin, std::string()},
         {Key::LastLoginDate, std::string()},
+        {Key::RaceDeclinedDate, std::string()},
         {Key::EnableVibrate, true},
         {Key::EnableVolume, true},
         {unlockSkin3, false},

@@ -146,7 +146,7 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
         } c{level, seed};
         context_->random().Seed(c.seed);
         // These duels are about the table: no race offer stands over it.
-        RaceManager::Instance().DeclinedDate = ZembrikGames::TimeUtil::GetDate();
+        RaceManager::Instance().DeclineToday();
         Load(c.level);
         RecordingRandom recorder;
         game_->SetRulesRandom(&recorder);

@@ -207,6 +207,32 @@ protected:
         }
     }
 
+    // Each tile's screen footprint on both sides: the box round the projected corners of its body.
+    std::vector<engine::Rect> TileScreenRects() const {
+        std::vector<engine::Rect> tiles;
+        const engine::Camera* camera = engine::Camera::main();
+        if (!camera) return tiles;
+        for (Player* side : {Human(), Computer()}) {
+            for (const auto& column : side->CurrentTiles) {
+                for (const Tile* tile : column) {
+                    engine::Rect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+                    for (const float dx : {-0.3f, 0.3f}) {
+                        for (const float dy : {-0.1f, 0.1f}) {
+                            for (const float dz : {-0.4f, 0.4f}) {
+                                const glm::vec2 p(
+                                    camera->WorldToScreenPoint(tile->transform().position() + glm::vec3(dx, dy, dz)));
+                                box.min = glm::min(box.min, p);
+                                box.max = glm::max(box.max, p);
+                            }
+                        }
+                    }
+                    tiles.push_back(box);
+                }
+            }
+        }
+        return tiles;
+    }
+
     // --- time and touches ---
     void Frames(int count) {
         for (int i = 0; i < count; ++i) loop_->RunFrame();

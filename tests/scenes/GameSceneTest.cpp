@@ -63,26 +63,7 @@ TEST_F(GameSceneBuildTest, TheStatusLabelsLieWholeOnScreenAndOffEveryTileOnEvery
                 Seconds(1.0);
                 const engine::Camera* camera = engine::Camera::main();
                 ASSERT_NE(camera, nullptr);
-                // Each tile's screen footprint: the box round the projected corners of its body.
-                std::vector<engine::Rect> tiles;
-                for (Player* side : {Human(), Computer()}) {
-                    for (const auto& column : side->CurrentTiles) {
-                        for (const Tile* tile : column) {
-                            engine::Rect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
-                            for (const float dx : {-0.3f, 0.3f}) {
-                                for (const float dy : {-0.1f, 0.1f}) {
-                                    for (const float dz : {-0.4f, 0.4f}) {
-                                        const glm::vec2 p(camera->WorldToScreenPoint(tile->transform().position() +
-                                                                                     glm::vec3(dx, dy, dz)));
-                                        box.min = glm::min(box.min, p);
-                                        box.max = glm::max(box.max, p);
-                                    }
-                                }
-                            }
-                            tiles.push_back(box);
-                        }
-                    }
-                }
+                const std::vector<engine::Rect> tiles = TileScreenRects();
                 ASSERT_EQ(tiles.size(), static_cast<size_t>(2 * columns * rows));
                 for (const engine::RectTransform* label : {Ui(game).MeStatus.Rect, Ui(game).AIStatus.Rect}) {
                     const engine::Rect rect = label->ScreenRect();
