@@ -1,12 +1,14 @@
 #include "scenes/SceneRegistry.h"
 
 #include "engine/Context.h"
+#include "engine/PixelPicture.h"
 #include "engine/Scene.h"
 #include "progression/RaceManager.h"
 #include "scenes/BootScenes.h"
 #include "scenes/CaptureScene.h"
 #include "scenes/GameScene.h"
 #include "scenes/VoxelArtSceneBuilder.h"
+#include "voxelart/VoxelPicture.h"
 
 namespace scenes {
 
@@ -14,6 +16,8 @@ void RegisterScenes(engine::Context& context, const SceneSettings& settings) {
     RegisterBootScenes(context);
     // The race check is registered before the first level is laid out.
     RaceManager::Instance();
+    // The window draws its voxel sprites from the pictures the scenes build, not from the font.
+    context.Service<engine::VoxelSpriteSource>().Load = [] { return VoxelPictures::AsPixelPictures(); };
     context.scenes().Register("Game", [capture = settings.capture](engine::Scene& scene) {
         BuildGameScene(scene);
         if (capture) AddCaptureHelper(scene, *capture);

@@ -1,5 +1,7 @@
 #include "voxelart/VoxelPicture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -136,4 +138,21 @@ const std::vector<VoxelPicture>& VoxelPictures::All() {
         for (int i = 0; i < Count; ++i) table.pictures.push_back(StandIn(i));
     }
     return table.pictures;
+}
+
+std::vector<engine::PixelPicture> VoxelPictures::AsPixelPictures() {
+    const auto byte = [](float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
+    std::vector<engine::PixelPicture> out;
+    for (const VoxelPicture& picture : All()) {
+        engine::PixelPicture pixels{picture.width, picture.height, {}};
+        pixels.rgba.reserve(picture.pixels.size() * 4);
+        for (int y = picture.height - 1; y >= 0; --y) {
+            for (int x = 0; x < picture.width; ++x) {
+                const glm::vec4& c = picture.At(x, y);
+                for (const float channel : {c.r, c.g, c.b, c.a}) pixels.rgba.push_back(byte(channel));
+            }
+        }
+        out.push_back(std::move(pixels));
+    }
+    return out;
 }

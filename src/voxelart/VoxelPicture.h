@@ -4,6 +4,8 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/PixelPicture.h"
+
 // One voxel picture as the builder reads it: a grid of colours with alpha, row 0 at the bottom.
 struct VoxelPicture {
     std::string name;
@@ -26,4 +28,6 @@ public:
     static std::vector<VoxelPicture> Parse(const std::string& text, std::string& error);
     // A plain generated picture for index i, used when the file cannot be read.
     static VoxelPicture StandIn(int index);
+    // All() as the renderer's pixel grids (RGBA bytes, top row first), for the window's "voxel/<i>" sprites.
+    static std::vector<engine::PixelPicture> AsPixelPictures();
 };

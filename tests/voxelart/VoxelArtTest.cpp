@@ -10,6 +10,8 @@
 #include "engine/PreferencesStore.h"
 #include "engine/Scene.h"
 #include "foundation/GameDataManager.h"
+#include "engine/PixelPicture.h"
+#include "scenes/SceneRegistry.h"
 #include "scenes/VoxelArtSceneBuilder.h"
 #include "voxelart/HoldLayer.h"
 #include "voxelart/VoxelArt.h"
@@ -117,6 +119,27 @@ TEST(VoxelPicturesTest, TheCheckedInPicturesParse) {
         int opaque = 0;
         for (const glm::vec4& p : picture.pixels) opaque += p.a > 0.5f ? 1 : 0;
         EXPECT_GT(opaque, 40) << picture.name;
+    }
+}
+
+TEST(VoxelPicturesTest, TheWindowGetsThePicturesTheScenesBuildTopRowFirst) {
+    engine::Context context;
+    scenes::RegisterScenes(context, scenes::SceneSettings{});
+    ASSERT_TRUE(context.HasService<engine::VoxelSpriteSource>());
+    const std::vector<engine::PixelPicture> sprites = context.Service<engine::VoxelSpriteSource>().Load();
+    const std::vector<VoxelPicture>& pictures = VoxelPictures::All();
+    ASSERT_EQ(sprites.size(), pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const VoxelPicture& picture = pictures[i];
+        ASSERT_EQ(sprites[i].width, picture.width);
+        ASSERT_EQ(sprites[i].height, picture.height);
+        ASSERT_EQ(sprites[i].rgba.size(), picture.pixels.size() * 4);
+        // Byte row 0 is the picture's top row, its row height - 1.
+        for (int x = 0; x < picture.width; ++x) {
+            const glm::vec4& top = picture.At(x, picture.height - 1);
+            EXPECT_EQ(sprites[i].rgba[static_cast<size_t>(x) * 4 + 3], top.a > 0.5f ? 255 : 0) << picture.name;
+            EXPECT_NEAR(sprites[i].rgba[static_cast<size_t>(x) * 4], top.r * 255.0f, 0.6f) << picture.name;
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/PixelPicture.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/backends/gl/EmojiRasterizer.h"
@@ -208,6 +209,15 @@ void GlRenderer::PrepareArt(Context& context) {
     source.cache = &cache;
     if (const std::string voxels = context.resources().Find("voxel_pictures.json"); !voxels.empty()) {
         source.dependencies.push_back(voxels);
+    }
+    if (context.HasService<VoxelSpriteSource>() && context.Service<VoxelSpriteSource>().Load) {
+        source.voxelPictures = [&context] {
+            std::vector<AtlasImage> pictures;
+            for (PixelPicture& picture : context.Service<VoxelSpriteSource>().Load()) {
+                pictures.push_back({picture.width, picture.height, std::move(picture.rgba)});
+            }
+            return pictures;
+        };
     }
     SpriteAtlasReport report = sprites_.Prepare(source, context.Service<SpriteRegistry>());
     appIcon_ = std::move(report.appIcon);

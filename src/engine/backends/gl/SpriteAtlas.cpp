@@ -112,9 +112,10 @@ void FinishTexture() {
 }  // namespace
 
 SpriteSheet SpriteAtlas::BuildSheet(const ArtCatalog& catalog, EmojiRasterizer& rasterizer, int cellSize,
-                                    int maxLayerSize) {
+                                    int maxLayerSize, const std::vector<AtlasImage>* voxelPictures) {
     CatalogAtlas art = rasterizer.BuildCatalogAtlas(catalog, cellSize, maxLayerSize);
-    const std::vector<AtlasImage> voxels = rasterizer.MakeVoxelPictures(catalog);
+    const std::vector<AtlasImage> drawn = voxelPictures ? std::vector<AtlasImage>{} : rasterizer.MakeVoxelPictures(catalog);
+    const std::vector<AtlasImage>& voxels = voxelPictures ? *voxelPictures : drawn;
 
     SpriteSheet sheet;
     sheet.missingPictures = art.atlas.missingCount;
@@ -306,7 +307,9 @@ SpriteAtlasReport SpriteAtlas::Prepare(const SpriteAtlasSource& source, SpriteRe
     }
     EmojiRasterizer& rasterizer = source.rasterizer();
     ArtCatalog builtIn;
-    SpriteSheet sheet = BuildSheet(source.catalog ? *source.catalog : builtIn, rasterizer, source.cellSize, source.maxLayerSize);
+    const std::vector<AtlasImage> voxels = source.voxelPictures ? source.voxelPictures() : std::vector<AtlasImage>{};
+    SpriteSheet sheet = BuildSheet(source.catalog ? *source.catalog : builtIn, rasterizer, source.cellSize,
+                                   source.maxLayerSize, source.voxelPictures ? &voxels : nullptr);
     if (source.appIcon) report.appIcon = rasterizer.RenderCell(*source.appIcon, source.appIconSize);
     SpriteAtlasCache::Writer writer;
     if (cache) {

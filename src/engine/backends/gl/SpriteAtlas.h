@@ -37,6 +37,8 @@ struct SpriteAtlasSource {
     const SpriteAtlasCache* cache = nullptr;
     // Files whose contents the pictures also depend on (the voxel pictures' table): part of the cache key.
     std::vector<std::string> dependencies;
+    // The voxel pictures' pixel grids, asked for only when the atlas is drawn; unset, drawn from the font.
+    std::function<std::vector<AtlasImage>()> voxelPictures;
 };
 
 // How the atlas came about, for the start-up log line.
@@ -58,9 +60,10 @@ public:
     SpriteAtlas(const SpriteAtlas&) = delete;
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;
 
-    // Draws the pictures of the art table and packs them (no GL needed).
+    // Draws the pictures of the art table and packs them (no GL needed). The "voxel/<i>" sprites are
+    // `voxelPictures` when given, else drawn from the font.
     static SpriteSheet BuildSheet(const ArtCatalog& catalog, EmojiRasterizer& rasterizer, int cellSize = kCellSize,
-                                  int maxLayerSize = 4096);
+                                  int maxLayerSize = 4096, const std::vector<AtlasImage>* voxelPictures = nullptr);
     // Uploads the sheet with two mip levels and registers its names in `registry`. The layers' pixels are
     // premultiplied and then released (the layers keep their sizes).
     // With an active `writer`, each level's pixels are also written to the cache as they are uploaded.
