@@ -149,12 +149,17 @@ LabelFit FitLeftBelow(glm::vec2 point, glm::vec2 size, glm::vec2 half, std::span
 }
 
 // The fit of the human side's coin count, below the table; the computer side's is its mirror.
+// `bottomReserve` canvas units above the screen's bottom edge stay free, or only `narrowReserve` when the
+// band left is too narrow for the smallest count.
 LabelFit FitBelowTable(glm::vec2 point, glm::vec2 size, glm::vec2 half, std::span<const engine::Rect> tiles,
-                       std::span<const engine::Rect> labels, float bottomReserve) {
+                       std::span<const engine::Rect> labels, float bottomReserve, float narrowReserve) {
     const float screenLeft = -half.x + kStatusLabelEdgeGap;
-    const float screenBottom = -half.y + kStatusLabelEdgeGap + bottomReserve;
     float tableBottom = half.y - kStatusLabelEdgeGap;
     for (const engine::Rect& tile : tiles) tableBottom = std::min(tableBottom, tile.min.y - kStatusLabelTileGap);
+    float screenBottom = -half.y + kStatusLabelEdgeGap + bottomReserve;
+    if (tableBottom - screenBottom < size.y * kStatusLabelMinScale) {
+        screenBottom = -half.y + kStatusLabelEdgeGap + narrowReserve;
+    }
     LabelFit fit;
     fit.scale = std::clamp((tableBottom - screenBottom) / size.y, kStatusLabelMinScale, 1.0f);
     const glm::vec2 scaled = size * fit.scale;
@@ -180,14 +185,16 @@ LabelFit FitBelowTable(glm::vec2 point, glm::vec2 size, glm::vec2 half, std::spa
 LabelFit FitCoinText(glm::vec2 point, glm::vec2 size, glm::vec2 canvasSize, std::span<const engine::Rect> tiles,
                      std::span<const engine::Rect> labels, bool humanSide) {
     const glm::vec2 half = canvasSize * 0.5f;
-    if (humanSide) return FitBelowTable(point, size, half, tiles, labels, kBottomBarReserve);
+    // The booster bar and the banner are always there; the top bar's middle holds the level title, which a
+    // coin level does not show, so a tall table's count may go up into it.
+    if (humanSide) return FitBelowTable(point, size, half, tiles, labels, kBottomBarReserve, kBottomBarReserve);
     // Above the computer side's back row is below the human side's turned half a turn about the centre.
     std::vector<engine::Rect> turnedTiles, turnedLabels;
     turnedTiles.reserve(tiles.size());
     turnedLabels.reserve(labels.size());
     for (const engine::Rect& tile : tiles) turnedTiles.push_back({-tile.max, -tile.min});
     for (const engine::Rect& label : labels) turnedLabels.push_back({-label.max, -label.min});
-    LabelFit fit = FitBelowTable(-point, size, half, turnedTiles, turnedLabels, kTopBarReserve);
+    LabelFit fit = FitBelowTable(-point, size, half, turnedTiles, turnedLabels, kTopBarReserve, 0.0f);
     fit.position = -fit.position;
     return fit;
 }

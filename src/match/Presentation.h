@@ -108,7 +108,8 @@ inline constexpr float kTopBarReserve = 150.0f;
 // Where a coin level's count of one stack, of `size`, goes: at `point` when it lies there whole on screen,
 // off every tile and off the bars; otherwise moved into the band between its own side's back row and the
 // bar past it (the booster bar and banner below the human side, the top bar above the computer side),
-// shrunk down to kStatusLabelMinScale when the band is narrow; then slid sideways off any of `labels` (the
+// shrunk down to kStatusLabelMinScale when the band is narrow (above the computer side, the band reaches
+// into the top bar's middle when even that does not fit); then slid sideways off any of `labels` (the
 // status labels, canvas rectangles relative to the centre) that share its place.
 LabelFit FitCoinText(glm::vec2 point, glm::vec2 size, glm::vec2 canvasSize, std::span<const engine::Rect> tiles,
                      std::span<const engine::Rect> labels, bool humanSide);

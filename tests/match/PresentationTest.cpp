@@ -233,6 +233,8 @@ TEST(PresentationTest, ACoinCountKeepsBetweenItsSidesBackRowAndTheBarPastIt) {
         {"beside a status label", true, 400.0f, {0.0f, -500.0f}, true, 1.0f, {202.0f, -500.0f}},
         {"room above the table", false, 400.0f, {0.0f, 500.0f}, false, 1.0f, {0.0f, 500.0f}},
         {"over the top bar", false, 400.0f, {0.0f, 900.0f}, false, 1.0f, {0.0f, 766.0f}},
+        // A tall table leaves 30 units under the top bar: the count goes up into the bar's middle.
+        {"tall table", false, 760.0f, {0.0f, 900.0f}, false, 1.0f, {0.0f, 900.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

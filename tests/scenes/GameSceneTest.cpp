@@ -2,13 +2,51 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "GameSceneFixture.h"
 #include "engine/ArtCatalog.h"
 #include "match/TileResourceManager.h"
 
 namespace {
 
-class GameSceneBuildTest : public gametest::GameSceneTest {};
+class GameSceneBuildTest : public gametest::GameSceneTest {
+protected:
+    static bool Overlaps(const engine::Rect& a, const engine::Rect& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    }
+    // Loads `level` on every table from 2 x 2 to 8 x 5 on three screens and hands each to `check` with the
+    // screen and the tiles' footprints, `wait` seconds after `start` ran.
+    void ForEveryTableAndScreen(int level, double wait, const std::function<void(GameController&)>& start,
+                                const std::function<void(GameController&, glm::vec2, const std::vector<engine::Rect>&)>& check) {
+        for (const glm::vec2 screen : {glm::vec2(540.0f, 960.0f), glm::vec2(1080.0f, 1920.0f), glm::vec2(1080.0f, 1600.0f)}) {
+            for (int columns = 2; columns <= 8; ++columns) {
+                for (int rows = 2; rows <= 5; ++rows) {
+                    SCOPED_TRACE(testing::Message() << columns << " x " << rows << " at " << screen.x << " x " << screen.y);
+                    context_->input().screenSize = screen;
+                    GameController& game = Load(level, [&](GameController& g) { g.Setup.TileCount = {columns, rows}; });
+                    if (start) start(game);
+                    Seconds(wait);
+                    ASSERT_NE(engine::Camera::main(), nullptr);
+                    const std::vector<engine::Rect> tiles = TileScreenRects();
+                    ASSERT_EQ(tiles.size(), static_cast<size_t>(2 * columns * rows));
+                    check(game, screen, tiles);
+                }
+            }
+        }
+    }
+    // A shown element lies whole on screen and covers no tile.
+    static void ExpectOnScreenOffTiles(const engine::Rect& rect, glm::vec2 screen, const std::vector<engine::Rect>& tiles) {
+        EXPECT_GE(rect.min.x, 0.0f);
+        EXPECT_LE(rect.max.x, screen.x);
+        EXPECT_GE(rect.min.y, 0.0f);
+        EXPECT_LE(rect.max.y, screen.y);
+        int covered = 0;
+        for (const engine::Rect& tile : tiles) covered += Overlaps(rect, tile) ? 1 : 0;
+        EXPECT_EQ(covered, 0) << "it covers tiles";
+    }
+};
 
 TEST_F(GameSceneBuildTest, TheCameraFramesEveryTileOfBothSidesFromTheSmallestToTheLargestTable) {
     for (const glm::ivec2 size : {glm::ivec2(2, 2), glm::ivec2(3, 3), glm::ivec2(7, 4), glm::ivec2(8, 5)}) {
@@ -51,39 +89,39 @@ TEST_F(GameSceneBuildTest, TheTableFramingHoldsOnceTheCameraComponentTakesOver) 
 }
 
 TEST_F(GameSceneBuildTest, TheStatusLabelsLieWholeOnScreenAndOffEveryTileOnEveryTableAndScreen) {
-    const auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
-        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-    };
-    for (const glm::vec2 screen : {glm::vec2(540.0f, 960.0f), glm::vec2(1080.0f, 1920.0f), glm::vec2(1080.0f, 1600.0f)}) {
-        for (int columns = 2; columns <= 8; ++columns) {
-            for (int rows = 2; rows <= 5; ++rows) {
-                SCOPED_TRACE(testing::Message() << columns << " x " << rows << " at " << screen.x << " x " << screen.y);
-                context_->input().screenSize = screen;
-                GameController& game = Load(5, [&](GameController& g) { g.Setup.TileCount = {columns, rows}; });
-                Seconds(1.0);
-                const engine::Camera* camera = engine::Camera::main();
-                ASSERT_NE(camera, nullptr);
-                const std::vector<engine::Rect> tiles = TileScreenRects();
-                ASSERT_EQ(tiles.size(), static_cast<size_t>(2 * columns * rows));
-                for (const engine::RectTransform* label : {Ui(game).MeStatus.Rect, Ui(game).AIStatus.Rect}) {
-                    const engine::Rect rect = label->ScreenRect();
-                    SCOPED_TRACE(label->gameObject()->name);
-                    EXPECT_GE(rect.min.x, 0.0f);
-                    EXPECT_LE(rect.max.x, screen.x);
-                    EXPECT_GE(rect.min.y, 0.0f);
-                    EXPECT_LE(rect.max.y, screen.y);
-                    // Shrunk no further than still reads well.
-                    EXPECT_GE(rect.size().x, 0.69f * 240.0f * label->gameObject()->GetComponentInParent<engine::Canvas>()->ScaleFactor());
-                    int covered = 0;
-                    for (const engine::Rect& tile : tiles) covered += overlaps(rect, tile) ? 1 : 0;
-                    EXPECT_EQ(covered, 0) << "the label covers tiles";
-                }
-                // The human side's label stays left of the computer side's and below it.
-                EXPECT_LT(Ui(game).MeStatus.Rect->ScreenRect().center().x, Ui(game).AIStatus.Rect->ScreenRect().center().x);
-                EXPECT_LT(Ui(game).MeStatus.Rect->ScreenRect().center().y, Ui(game).AIStatus.Rect->ScreenRect().center().y);
-            }
+    ForEveryTableAndScreen(5, 1.0, {}, [](GameController& game, glm::vec2 screen, const std::vector<engine::Rect>& tiles) {
+        for (const engine::RectTransform* label : {Ui(game).MeStatus.Rect, Ui(game).AIStatus.Rect}) {
+            const engine::Rect rect = label->ScreenRect();
+            SCOPED_TRACE(label->gameObject()->name);
+            ExpectOnScreenOffTiles(rect, screen, tiles);
+            // Shrunk no further than still reads well.
+            EXPECT_GE(rect.size().x, 0.69f * 240.0f * label->gameObject()->GetComponentInParent<engine::Canvas>()->ScaleFactor());
         }
-    }
+        // The human side's label stays left of the computer side's and below it.
+        EXPECT_LT(Ui(game).MeStatus.Rect->ScreenRect().center().x, Ui(game).AIStatus.Rect->ScreenRect().center().x);
+        EXPECT_LT(Ui(game).MeStatus.Rect->ScreenRect().center().y, Ui(game).AIStatus.Rect->ScreenRect().center().y);
+    });
+}
+
+TEST_F(GameSceneBuildTest, ACoinLevelsCountsLieOnScreenOffTheTilesTheStatusLabelsAndTheBoosterBar) {
+    GameSceneData::Instance().CurrentLevelType = LevelType::DoubleMoney;
+    // The booster bar comes with the first turn.
+    ForEveryTableAndScreen(12, 3.5, [](GameController& game) { game.TapToStart(); },
+                           [](GameController& game, glm::vec2 screen, const std::vector<engine::Rect>& tiles) {
+        const TableInterface& ui = Ui(game);
+        std::vector<engine::Rect> others = {ui.MeStatus.Rect->ScreenRect(), ui.AIStatus.Rect->ScreenRect()};
+        for (const engine::GameObject* button : ui.BoosterButtons.buttons) {
+            if (button && button->activeInHierarchy()) others.push_back(button->GetComponent<engine::RectTransform>()->ScreenRect());
+        }
+        for (const engine::Text* text : {ui.MyCoinText, ui.OpponentCoinText}) {
+            ASSERT_TRUE(text->gameObject()->activeInHierarchy());
+            SCOPED_TRACE(text->gameObject()->name);
+            const engine::Rect rect = text->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect();
+            ExpectOnScreenOffTiles(rect, screen, tiles);
+            for (const engine::Rect& other : others) EXPECT_FALSE(Overlaps(rect, other));
+        }
+    });
+    GameSceneData::Instance().CurrentLevelType = LevelType::Default;
 }
 
 TEST_F(GameSceneBuildTest, TheSidesFaceEachOtherAcrossTheCentreWithTheHumanSideAtTheBottom) {
