@@ -216,6 +216,21 @@ void UAHelper::Apply() {
     if (data.GetIntValue(DataKey::NextLevel) != 4) data.SetIntValue(DataKey::NextLevel, 4);
     if (data.GetIntValue(DataKey::NextSortColorsLevel) != 4) data.SetIntValue(DataKey::NextSortColorsLevel, 4);
 
+    // Coin levels are recorded with banknotes and without the numbers over the piles.
+    for (CoinStack* stack : CoinStacks) {
+        if (stack && stack->Label) stack->Label->transform().localScale = glm::vec3(0.0f);
+    }
+    if (CoinTemplate) {
+        if (engine::GameObject* model = CoinTemplate->FindDeep("CoinModel")) model->SetActive(false);
+        if (engine::GameObject* model = CoinTemplate->FindDeep("DollarModel")) model->SetActive(true);
+    }
+    // The coin mode shows the counters as play starts and places them; other tables never show them.
+    if (s.GameLevelType != LevelType::DoubleMoney) {
+        for (engine::GameObject* text : CoinStacksTexts) {
+            if (text) text->SetActive(false);
+        }
+    }
+
     GameConfig& config = GameConfig::Instance();
     config.CrushAfterFinishAColumn = s.RemovingCompletedTiles;
     config.ShowTopTile = s.ShowFirstRow;

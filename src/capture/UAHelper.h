@@ -9,6 +9,7 @@ namespace engine {
 class GameObject;
 }
 class AI;
+class CoinStack;
 class GameController;
 class Me;
 class Player;
@@ -74,6 +75,12 @@ public:
     std::vector<engine::GameObject*> ObjectsToHide;
     engine::GameObject* PushTipTemplate = nullptr;
     engine::GameObject* TileTemplate = nullptr;
+    // The coin template, with its children "CoinModel" and "DollarModel".
+    engine::GameObject* CoinTemplate = nullptr;
+    // The coin piles; the scene builds them as they are, so their labels stand for the pile template's.
+    std::vector<CoinStack*> CoinStacks;
+    // The coin piles' counters on the interface.
+    std::vector<engine::GameObject*> CoinStacksTexts;
 
     // Seconds a hands-free capture leaves the completed-column notice up before dismissing it, as a player
     // reading it would.

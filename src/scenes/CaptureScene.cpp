@@ -4,7 +4,9 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "foundation/Log.h"
+#include "engine/Canvas.h"
 #include "match/AI.h"
+#include "match/CoinStack.h"
 #include "match/GameController.h"
 #include "match/Me.h"
 #include "match/Player.h"
@@ -45,6 +47,15 @@ void AddCaptureHelper(engine::Scene& scene, const UAHelperSettings& settings) {
     if (helper->PlayerMe) {
         helper->TileTemplate = helper->PlayerMe->TileTemplate;
         helper->PushTipTemplate = helper->PlayerMe->PushTipTemplate;
+    }
+    if (GameController* game = helper->GameControllerRef) {
+        helper->CoinStacks = {game->Modes.CoinStackRef, game->Modes.MyCoinStack, game->Modes.OpponentCoinStack};
+    }
+    helper->CoinTemplate = scene.root().FindDeep("CoinTemplate");
+    if (TableInterface* ui = helper->GameUIControllerRef) {
+        for (engine::Text* text : {ui->MyCoinText, ui->OpponentCoinText}) {
+            if (text) helper->CoinStacksTexts.push_back(text->gameObject());
+        }
     }
     for (const std::string& name : settings.ObjectsToHide) {
         engine::GameObject* object = scene.root().FindDeep(name);

@@ -1,6 +1,7 @@
 #include "../scenes/GameSceneFixture.h"
 #include "CaptureSamples.h"
 #include "capture/UAHelper.h"
+#include "match/CoinStack.h"
 #include "match/TileTemplates.h"
 #include "scenes/CaptureScene.h"
 
@@ -89,6 +90,26 @@ TEST_F(CaptureSceneTest, WithoutAutoPlayOrOnASortColorsTableTheHumanSideWaitsFor
     }
 }
 
+TEST_F(CaptureSceneTest, ACoinLevelPilesBanknotesWithoutTheNumbersOverThePiles) {
+    ASSERT_NO_FATAL_FAILURE(LoadCapture(SampleFile("coins.json"), 6));
+    beforeUpdate = [this] { services_->CloseInterstitials(); };
+    CoinStack* pot = game_->Modes.CoinStackRef;
+    ASSERT_NE(pot, nullptr);
+    ASSERT_TRUE(RunUntil([pot] { return pot->CoinCount() > 0; }, 30.0)) << "no coins came down on the pot";
+    for (const engine::GameObject* coin : pot->CurrentCoins) {
+        EXPECT_FALSE(coin->FindDeep("CoinModel")->activeSelf());
+        EXPECT_TRUE(coin->FindDeep("DollarModel")->activeInHierarchy());
+    }
+    for (const CoinStack* stack : {pot, game_->Modes.MyCoinStack, game_->Modes.OpponentCoinStack}) {
+        EXPECT_EQ(stack->Label->transform().localScale, glm::vec3(0.0f));
+    }
+    // The counters under the table are the coin level's own.
+    EXPECT_EQ(helper_->CoinStacksTexts.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(LoadCapture(SampleFile("default.json"), 6));
+    Seconds(8.0);
+    for (const engine::GameObject* text : helper_->CoinStacksTexts) EXPECT_FALSE(text->activeInHierarchy());
+}
+
 TEST_F(CaptureSceneTest, TheTilesCarryTheCornersAndThePictureScaleOfTheLook) {
     struct Case {
         bool puzzle;
@@ -101,6 +122,7 @@ TEST_F(CaptureSceneTest, TheTilesCarryTheCornersAndThePictureScaleOfTheLook) {
         settings.UseTextureInSortColorsMode = c.puzzle;
         settings.ShowTileTexturesInSortColorsMode = c.puzzle;
         settings.PuzzleMode = c.puzzle;
+        settings.TilesInSortColorsMode = {"tiles/2/0", "tiles/2/1", "tiles/2/2", "tiles/2/3", "tiles/2/4", "tiles/2/5"};
         ASSERT_NO_FATAL_FAILURE(LoadCapture(settings, 2));
         Seconds(1.0);
         ASSERT_FALSE(Human()->CurrentTiles.empty());
