@@ -105,6 +105,9 @@ TEST_F(RaceAndCaptureShotsTest, ACaptureFileRestylesTheLevel) {
     ASSERT_NO_FATAL_FAILURE(PlayCapture(settings));
     EXPECT_EQ(Game()->Setup.TileCount, glm::ivec2(5, 4));
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 4);
+    // The sample plays both sides by itself: some pushes later the player's side has pushed untouched.
+    RunUntil([] { return false; }, 12.0, 0.05);
+    EXPECT_GT(Game()->Scene.Players[0]->PushCount, 0);
     Shot("capture-default.png");
 }
 
