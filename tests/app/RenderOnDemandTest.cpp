@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "GameWindowFixture.h"
 #include "engine/backends/gl/FrameImage.h"
+#include "engine/backends/gl/GlRenderer.h"
+#include "scenes/Autoplay.h"
 
 namespace apptest {
 namespace {
@@ -58,6 +62,55 @@ TEST_F(RenderOnDemandTest, AHiddenWindowDrawsNothingAndShowsItsPictureAgain) {
     Frames(1);
     EXPECT_FALSE(window_->windowHidden());
     EXPECT_TRUE(window_->lastFrameDrawn()) << "the window shows its picture again at once";
+}
+
+// A frame drawn again only where it changed (the loose tile hovering, tiles pushed, their shadows) is the
+// frame drawn whole, pixel for pixel: the game's own look (multisampling, shadows) at a quarter of the pixels.
+class ChangedAreaTest : public GameWindowTest {
+protected:
+    static void SetUpTestSuite() {
+        engine::SdlPlatformOptions options;
+        options.width = 270;
+        options.height = 480;
+        OpenWindow(options);
+    }
+};
+
+TEST_F(ChangedAreaTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
+    ASSERT_NO_FATAL_FAILURE(Start(2));
+    ASSERT_TRUE(Click("PlayButton"));
+    const long whole = static_cast<long>(window_->drawableWidth()) * window_->drawableHeight();
+    int partial = 0, checked = 0, pushes = 0;
+    for (int frame = 0; frame < 1500 && (checked < 10 || pushes < 3); ++frame) {
+        // The player pushes now and then, so tiles move and their shadows with them.
+        if (frame % 40 == 0 && Game()->Started()) {
+            if (const std::optional<glm::vec2> column = scenes::ColumnTapPoint(*Game())) {
+                ClickAt(*column);
+                ++pushes;
+            }
+        }
+        Frames(1);
+        const engine::PixelBox area = window_->renderer().lastDrawnArea();
+        if (!window_->lastFrameDrawn() || area.area() >= whole || ++partial % 8 != 1) continue;
+        ++checked;
+        engine::FrameImage inPart, drawnWhole;
+        ASSERT_TRUE(window_->ReadPixels(inPart));
+        window_->renderer().Invalidate();
+        window_->Render(*context_);
+        ASSERT_EQ(window_->renderer().lastDrawnArea().area(), whole);
+        ASSERT_TRUE(window_->ReadPixels(drawnWhole));
+        ASSERT_EQ(inPart.rgba.size(), drawnWhole.rgba.size());
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < inPart.rgba.size(); i += 4) {
+            if (std::memcmp(&inPart.rgba[i], &drawnWhole.rgba[i], 3) == 0) continue;
+            if (differ++ == 0) first = i / 4;
+        }
+        EXPECT_EQ(differ, 0u) << "frame " << frame << ", drawn again in " << area.width << "x" << area.height << " at "
+                              << area.x << "," << area.y << ": first differing pixel at " << first % inPart.width
+                              << "," << first / inPart.width << " (rows top first)";
+    }
+    EXPECT_GE(checked, 5) << "too few frames were drawn in part to compare";
+    EXPECT_GE(pushes, 3);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
+#include "engine/backends/gl/ChangedArea.h"
 #include "engine/backends/gl/GlShaderSources.h"
 #include "engine/backends/gl/SpriteAtlas.h"
 #include "engine/backends/gl/TextTextureCache.h"
@@ -89,6 +90,25 @@ bool CanvasRenderer::Changed() const {
 void CanvasRenderer::KeepFrame() {
     shownInstances_.assign(instances_.begin(), instances_.end());
     shownTextures_.assign(instanceTextures_.begin(), instanceTextures_.end());
+}
+
+bool CanvasRenderer::AddChangedArea(ChangedArea& area) const {
+    if (instances_.size() != shownInstances_.size() || instanceTextures_ != shownTextures_) return false;
+    for (size_t i = 0; i < instances_.size(); ++i) {
+        if (std::memcmp(&instances_[i], &shownInstances_[i], sizeof(Instance)) == 0) continue;
+        for (const Instance* inst : {&instances_[i], &shownInstances_[i]}) {
+            // The quad's corners, as the vertex shader places them.
+            const glm::vec2 origin(inst->originAxisX), axisX(inst->originAxisX.z, inst->originAxisX.w), axisY(inst->axisY);
+            const glm::vec2 corners[] = {origin, origin + axisX, origin + axisY, origin + axisX + axisY};
+            glm::vec2 lo = corners[0], hi = corners[0];
+            for (const glm::vec2& c : corners) {
+                lo = glm::min(lo, c);
+                hi = glm::max(hi, c);
+            }
+            area.AddPixels(lo, hi);
+        }
+    }
+    return true;
 }
 
 void CanvasRenderer::Gather(Context& context, const SpriteAtlas& sprites, TextTextureCache& texts, std::int64_t frame) {

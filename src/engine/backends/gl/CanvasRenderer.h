@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class ChangedArea;
 class Context;
 class GameObject;
 class SpriteAtlas;
@@ -47,6 +48,9 @@ public:
     bool Changed() const;
     // Keeps a copy of this frame's instances: the picture now on screen, for Changed.
     void KeepFrame();
+    // Adds the pixels of every quad that differs from the kept frame's, at its old and new place; false when
+    // the quads themselves differ (added, removed, another text), which only a whole frame can show.
+    bool AddChangedArea(ChangedArea& area) const;
 
     struct Instance {
         glm::vec4 originAxisX;

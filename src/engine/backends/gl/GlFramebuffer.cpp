@@ -68,11 +68,12 @@ void GlFramebuffer::BindForDrawing() const {
     glViewport(0, 0, width_, height_);
 }
 
-void GlFramebuffer::Resolve() const {
-    if (drawFbo_ == 0) return;
+void GlFramebuffer::Resolve(int x, int y, int width, int height) const {
+    if (drawFbo_ == 0 || width <= 0 || height <= 0) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A multisampled source is resolved only onto the same rectangle.
+    glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void GlFramebuffer::PresentToWindow(int width, int height) const {

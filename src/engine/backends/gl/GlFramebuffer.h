@@ -20,7 +20,9 @@ public:
     bool Resize(int width, int height, int samples, std::string* error);
     void BindForDrawing() const;
     // Resolves the multisampled drawing into the kept frame.
-    void Resolve() const;
+    void Resolve() const { Resolve(0, 0, width_, height_); }
+    // Resolves this rectangle of it only.
+    void Resolve(int x, int y, int width, int height) const;
     // Copies the kept frame to the window's framebuffer of the given size.
     void PresentToWindow(int width, int height) const;
     // The kept frame, rows top first.

@@ -41,6 +41,12 @@ void DeleteMeshBuffers(Buffers& m) {
     if (m.ibo != 0) glDeleteBuffers(1, &m.ibo);
 }
 
+// The camera's pixel rectangle in whole pixels, as the 3D pass's viewport.
+glm::ivec4 ViewportOf(const glm::vec4& px) {
+    return {static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)),
+            std::max(1, static_cast<int>(std::lround(px.z))), std::max(1, static_cast<int>(std::lround(px.w)))};
+}
+
 GLuint MakeWhiteTexture(GLenum target) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -64,6 +70,8 @@ GlRenderer::GlRenderer(Settings settings) : settings_(std::move(settings)) {
     textInstances_.reserve(64);
     textDraws_.reserve(64);
     staging_.reserve(2048);
+    culled_.reserve(2048);
+    textDrawList_.reserve(64);
 }
 
 GlRenderer::~GlRenderer() {
@@ -106,7 +114,15 @@ bool GlRenderer::Init(std::string* error) {
     whiteTexture_ = MakeWhiteTexture(GL_TEXTURE_2D);
     glGenBuffers(1, &instanceVbo_);
     for (int k = 0; k < kKinds; ++k) {
-        meshes_[static_cast<size_t>(k)] = CreateMeshBuffers(UnitMeshes::Build(static_cast<MeshKind>(k)));
+        const MeshData data = UnitMeshes::Build(static_cast<MeshKind>(k));
+        glm::vec3 lo(0.0f), hi(0.0f);
+        for (const MeshVertex& v : data.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        meshLo_[static_cast<size_t>(k)] = lo;
+        meshHi_[static_cast<size_t>(k)] = hi;
+        meshes_[static_cast<size_t>(k)] = CreateMeshBuffers(data);
     }
     shadowStandIn_ = CreateMeshBuffers(UnitMeshes::BuildShadowStandIn());
     if (settings_.shadowMapSize > 0 && !CreateShadowMap(error)) {
@@ -360,12 +376,60 @@ void GlRenderer::Stage() {
     for (const TextDraw& draw : textDraws_) textTextures_.push_back(draw.texture);
 }
 
+void GlRenderer::DrawEverything() {
+    drawsCulled_ = false;
+    shadowDraws_ = opaqueRanges_;
+    opaqueDraws_ = opaqueRanges_;
+    blendedDraws_ = blendedRanges_;
+    textDrawList_.clear();
+    for (const TextDraw& draw : textDraws_) textDrawList_.push_back({draw.texture, textFirst_ + draw.instance});
+}
+
+void GlRenderer::DrawOnlyChangedArea() {
+    drawsCulled_ = true;
+    culled_.clear();
+    const glm::vec4 viewport(ViewportOf(shownHeader_.pixelRect));
+    const glm::vec4 texels(0.0f, 0.0f, static_cast<float>(settings_.shadowMapSize), static_cast<float>(settings_.shadowMapSize));
+    // An instance none of whose box reaches the area draws nothing there: leaving it out changes no pixel.
+    const auto touches = [this](MeshKind kind, const Instance& inst, const glm::mat4& m, const glm::vec4& rect,
+                                const PixelBox& area) {
+        glm::vec3 corners[8];
+        WorldBox(kind, inst, corners);
+        return ChangedArea::Touches(corners, m, rect, area);
+    };
+    const auto keep = [&](const std::array<Range, kKinds>& from, std::array<Range, kKinds>& to, const glm::mat4& m,
+                          const glm::vec4& rect, const PixelBox& area) {
+        for (int k = 0; k < kKinds; ++k) {
+            const Range& range = from[static_cast<size_t>(k)];
+            Range& out = to[static_cast<size_t>(k)];
+            out = {static_cast<GLsizei>(culled_.size()), 0};
+            for (GLsizei i = range.first; i < range.first + range.count; ++i) {
+                const Instance& inst = staging_[static_cast<size_t>(i)];
+                if (area.empty() || !touches(static_cast<MeshKind>(k), inst, m, rect, area)) continue;
+                culled_.push_back(inst);
+                ++out.count;
+            }
+        }
+    };
+    keep(opaqueRanges_, shadowDraws_, lightViewProj_, texels, shadowsDrawn_ ? changedTexels_ : PixelBox{});
+    keep(opaqueRanges_, opaqueDraws_, shownHeader_.viewProj, viewport, changedPixels_);
+    keep(blendedRanges_, blendedDraws_, shownHeader_.viewProj, viewport, changedPixels_);
+    textDrawList_.clear();
+    for (const TextDraw& draw : textDraws_) {
+        const Instance& inst = staging_[static_cast<size_t>(textFirst_ + draw.instance)];
+        if (changedPixels_.empty() || !touches(MeshKind::Quad, inst, shownHeader_.viewProj, viewport, changedPixels_)) continue;
+        textDrawList_.push_back({draw.texture, static_cast<GLsizei>(culled_.size())});
+        culled_.push_back(inst);
+    }
+}
+
 void GlRenderer::Upload() {
-    if (staging_.empty()) return;
+    const std::vector<Instance>& drawn = drawsCulled_ ? culled_ : staging_;
+    if (drawn.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    if (staging_.size() > instanceCapacity_) instanceCapacity_ = std::max<size_t>(staging_.size() + staging_.size() / 2, 512);
+    if (drawn.size() > instanceCapacity_) instanceCapacity_ = std::max<size_t>(drawn.size() + drawn.size() / 2, 512);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)), staging_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(drawn.size() * sizeof(Instance)), drawn.data());
 }
 
 bool GlRenderer::FrameChanged(const FrameHeader& header) const {
@@ -381,6 +445,8 @@ void GlRenderer::KeepFrame(const FrameHeader& header) {
     shownValid_ = true;
     shownHeader_ = header;
     shownStaging_.assign(staging_.begin(), staging_.end());
+    shownOpaqueRanges_ = opaqueRanges_;
+    shownBlendedRanges_ = blendedRanges_;
     shownTextTextures_.assign(textTextures_.begin(), textTextures_.end());
     canvas_.KeepFrame();
 }
@@ -415,9 +481,7 @@ void GlRenderer::DrawKinds(const std::array<Range, kKinds>& ranges) {
     }
 }
 
-void GlRenderer::RenderShadows(const glm::vec3& lightDir) {
-    shadowsDrawn_ = false;
-    if (settings_.shadowMapSize <= 0) return;
+bool GlRenderer::FitShadowView(const glm::vec3& lightDir, glm::mat4& lightViewProj, float& texelWorld) const {
     // Fit the light's box around everything that casts a shadow.
     glm::vec3 lo(1e9f), hi(-1e9f);
     bool any = false;
@@ -433,17 +497,25 @@ void GlRenderer::RenderShadows(const glm::vec3& lightDir) {
             any = true;
         }
     }
-    if (!any) return;
+    if (!any) return false;
     const glm::vec3 centre = (lo + hi) * 0.5f;
     const float radius = std::clamp(glm::length(hi - lo) * 0.5f, 0.5f, 60.0f);
     const glm::vec3 dir = glm::normalize(lightDir);
     const glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     const glm::mat4 view = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
     const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
-    lightViewProj_ = proj * view;
+    lightViewProj = proj * view;
+    texelWorld = 2.0f * radius / static_cast<float>(std::max(1, settings_.shadowMapSize));
+    return true;
+}
 
+void GlRenderer::RenderShadows() {
+    if (!shadowsDrawn_) return;
+    // Only the casters that changed: the rest of the map is the kept frame's, from the same light view.
+    if (partial_ && changedTexels_.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
+    if (partial_) glScissor(changedTexels_.x, changedTexels_.y, changedTexels_.width, changedTexels_.height);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -456,25 +528,24 @@ void GlRenderer::RenderShadows(const glm::vec3& lightDir) {
     glUniformMatrix4fv(shadowProgram_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     for (int k = 0; k < kKinds; ++k) {
         const auto kind = static_cast<MeshKind>(k);
-        const Range& range = opaqueRanges_[static_cast<size_t>(k)];
+        const Range& range = shadowDraws_[static_cast<size_t>(k)];
         // A shadow a few pixels across shows none of the rounding: the plain stand-in saves most of the triangles.
         const bool rounded = kind == MeshKind::RoundedBox || kind == MeshKind::TileBody;
         DrawRange(rounded ? shadowStandIn_ : meshes_[static_cast<size_t>(k)], range);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    shadowsDrawn_ = true;
+    if (partial_) glScissor(changedPixels_.x, changedPixels_.y, changedPixels_.width, changedPixels_.height);
 }
 
 void GlRenderer::Render3D(const Camera& camera, int width, int height) {
     const glm::vec3 lightDir = light_ ? light_->direction : glm::vec3(-0.3f, -1.0f, 0.4f);
     const glm::vec3 lightColor = light_ ? light_->color : glm::vec3(1.0f);
     const float ambient = light_ ? light_->ambient : 0.45f;
-    RenderShadows(glm::length(lightDir) > 1e-6f ? lightDir : glm::vec3(0, -1, 0));
+    RenderShadows();
 
     frame_.BindForDrawing();
-    const glm::vec4 px = camera.PixelRect();
-    glViewport(static_cast<GLint>(std::lround(px.x)), static_cast<GLint>(std::lround(px.y)),
-               std::max(1, static_cast<GLsizei>(std::lround(px.z))), std::max(1, static_cast<GLsizei>(std::lround(px.w))));
+    const glm::ivec4 viewport = ViewportOf(camera.PixelRect());
+    glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     (void)width;
     (void)height;
     const glm::mat4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
@@ -504,7 +575,7 @@ void GlRenderer::Render3D(const Camera& camera, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    DrawKinds(opaqueRanges_);
+    DrawKinds(opaqueDraws_);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -512,14 +583,14 @@ void GlRenderer::Render3D(const Camera& camera, int width, int height) {
     // Pictures lie on the surfaces they decorate; the offset keeps them in front.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
-    DrawKinds(blendedRanges_);
-    if (!textDraws_.empty()) {
+    DrawKinds(blendedDraws_);
+    if (!textDrawList_.empty()) {
         glDisable(GL_CULL_FACE);
         glUniform1i(textMode, 1);
         glActiveTexture(GL_TEXTURE1);
-        for (const TextDraw& draw : textDraws_) {
+        for (const TextDraw& draw : textDrawList_) {
             glBindTexture(GL_TEXTURE_2D, draw.texture);
-            DrawRange(MeshKind::Quad, {textFirst_ + draw.instance, 1});
+            DrawRange(MeshKind::Quad, {draw.instance, 1});
         }
         glActiveTexture(GL_TEXTURE0);
         glUniform1i(textMode, 0);
@@ -560,12 +631,23 @@ bool GlRenderer::Render(Context& context, int width, int height) {
             header.lightDir = glm::vec4(light_->direction, light_->ambient);
             header.lightColor = glm::vec4(light_->color, 1.0f);
         }
+        const glm::vec3 lightDir = light_ ? light_->direction : glm::vec3(-0.3f, -1.0f, 0.4f);
+        lightDir_ = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : glm::vec3(0, -1, 0);
+        shadowsDrawn_ = settings_.shadowMapSize > 0 && FitShadowView(lightDir_, lightViewProj_, shadowTexelWorld_);
+        header.shadows = shadowsDrawn_ ? 1 : 0;
+        if (shadowsDrawn_) header.lightViewProj = lightViewProj_;
     }
     Stage();
     header.textDraws = static_cast<int>(textDraws_.size());
     if (texts_) canvas_.Gather(context, sprites_, *texts_, frameIndex_);
     if (texts_) texts_->Evict(frameIndex_, kTextIdleFrames);
     if (settings_.onlyChanges && !FrameChanged(header)) return false;
+    partial_ = settings_.onlyChanges && settings_.onlyChangedArea && FindChangedArea(header, width, height);
+    if (partial_) {
+        DrawOnlyChangedArea();
+    } else {
+        DrawEverything();
+    }
 
     std::string error;
     if (!frame_.Resize(width, height, settings_.samples, &error)) {
@@ -575,7 +657,14 @@ bool GlRenderer::Render(Context& context, int width, int height) {
     }
     frame_.BindForDrawing();
     const glm::vec4 bg = header.background;
-    glDisable(GL_SCISSOR_TEST);
+    // A frame drawn again in part is drawn exactly as a whole one, with every pixel outside the area left.
+    lastDrawnArea_ = partial_ ? changedPixels_ : PixelBox{0, 0, width, height};
+    if (partial_) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(changedPixels_.x, changedPixels_.y, changedPixels_.width, changedPixels_.height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDepthMask(GL_TRUE);
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -585,8 +674,83 @@ bool GlRenderer::Render(Context& context, int width, int height) {
     }
     frame_.BindForDrawing();
     if (texts_) drawCalls_ += canvas_.Draw(width, height, whiteArray_, whiteTexture_);
-    frame_.Resolve();
+    glDisable(GL_SCISSOR_TEST);
+    frame_.Resolve(lastDrawnArea_.x, lastDrawnArea_.y, lastDrawnArea_.width, lastDrawnArea_.height);
     if (settings_.onlyChanges) KeepFrame(header);
+    return true;
+}
+
+void GlRenderer::WorldBox(MeshKind kind, const Instance& inst, glm::vec3 (&corners)[8]) const {
+    const auto k = static_cast<size_t>(kind);
+    const glm::vec3 size(inst.size);
+    const glm::vec3 radius(inst.radius);
+    // As the vertex shader builds the shape: a rounded one is an inner box grown by its radius.
+    const bool rounded = radius.x + radius.y + radius.z > 0.0f;
+    const glm::vec3 scale = rounded ? glm::max(size - 2.0f * radius, glm::vec3(0.0f)) : size;
+    const glm::vec3 a = meshLo_[k] * scale, b = meshHi_[k] * scale;
+    const glm::vec3 grow = rounded ? glm::abs(radius) : glm::vec3(0.0f);
+    ChangedArea::BoxCorners(inst.model, glm::min(a, b) - grow, glm::max(a, b) + grow, corners);
+}
+
+bool GlRenderer::FindChangedArea(const FrameHeader& header, int width, int height) {
+    // Only the same shapes, in the same passes and order, can be drawn again in part.
+    if (!shownValid_ || !(header == shownHeader_) || !header.hasCamera || staging_.size() != shownStaging_.size() ||
+        opaqueRanges_ != shownOpaqueRanges_ || blendedRanges_ != shownBlendedRanges_ ||
+        textTextures_ != shownTextTextures_ || width != frame_.width() || height != frame_.height()) {
+        return false;
+    }
+    // Which pass and mesh each staged instance belongs to.
+    const auto kindAt = [this](size_t i, bool& opaque) {
+        for (int k = 0; k < kKinds; ++k) {
+            const Range& o = opaqueRanges_[static_cast<size_t>(k)];
+            const Range& b = blendedRanges_[static_cast<size_t>(k)];
+            if (static_cast<GLsizei>(i) >= o.first && static_cast<GLsizei>(i) < o.first + o.count) {
+                opaque = true;
+                return static_cast<MeshKind>(k);
+            }
+            if (static_cast<GLsizei>(i) >= b.first && static_cast<GLsizei>(i) < b.first + b.count) {
+                opaque = false;
+                return static_cast<MeshKind>(k);
+            }
+        }
+        opaque = false;
+        return MeshKind::Quad;  // the 3D texts, staged last
+    };
+    ChangedArea::View view;
+    view.viewProj = header.viewProj;
+    view.viewport = glm::vec4(ViewportOf(header.pixelRect));
+    view.shadows = shadowsDrawn_;
+    view.lightViewProj = lightViewProj_;
+    view.lightDir = lightDir_;
+    view.shadowMapSize = settings_.shadowMapSize;
+    view.texelWorld = shadowTexelWorld_;
+    // Shadows fall on shapes: nothing below the lowest one receives any.
+    view.floorY = 1e30f;
+    for (size_t i = 0; i < staging_.size(); ++i) {
+        bool opaque = false;
+        const MeshKind kind = kindAt(i, opaque);
+        for (const Instance* inst : {&staging_[i], &shownStaging_[i]}) {
+            glm::vec3 corners[8];
+            WorldBox(kind, *inst, corners);
+            for (const glm::vec3& c : corners) view.floorY = std::min(view.floorY, c.y);
+        }
+    }
+    changed_.Begin(view);
+    for (size_t i = 0; i < staging_.size(); ++i) {
+        if (std::memcmp(&staging_[i], &shownStaging_[i], sizeof(Instance)) == 0) continue;
+        bool opaque = false;
+        const MeshKind kind = kindAt(i, opaque);
+        for (const Instance* inst : {&staging_[i], &shownStaging_[i]}) {
+            glm::vec3 corners[8];
+            WorldBox(kind, *inst, corners);
+            if (!changed_.AddShape(corners)) return false;
+            if (opaque && !changed_.AddCaster(corners)) return false;
+        }
+    }
+    if (!canvas_.AddChangedArea(changed_)) return false;
+    // Two pixels around: multisampled edges and rounding.
+    changedPixels_ = changed_.FramePixels(2, width, height);
+    changedTexels_ = changed_.ShadowTexels();
     return true;
 }
 

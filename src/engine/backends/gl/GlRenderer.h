@@ -13,6 +13,7 @@
 
 #include "engine/Render.h"
 #include "engine/backends/gl/CanvasRenderer.h"
+#include "engine/backends/gl/ChangedArea.h"
 #include "engine/backends/gl/FrameImage.h"
 #include "engine/backends/gl/GlFramebuffer.h"
 #include "engine/backends/gl/GlProgram.h"
@@ -43,6 +44,9 @@ public:
         std::string atlasCacheDir;
         // Frames whose picture equals the last drawn one are not drawn again (Render returns false).
         bool onlyChanges = false;
+        // With onlyChanges: a frame where only some shapes changed is drawn again only where they (and their
+        // shadows) were and are; the rest of the kept frame stays.
+        bool onlyChangedArea = true;
     };
 
     explicit GlRenderer(Settings settings);
@@ -68,6 +72,8 @@ public:
     AtlasImage TakeAppIcon() { return std::move(appIcon_); }
 
     int drawCalls() const { return drawCalls_; }
+    // The pixels the last drawn frame drew again; the whole frame unless only a part of it changed.
+    PixelBox lastDrawnArea() const { return lastDrawnArea_; }
     int instanceCount() const { return instanceCount_; }
     bool artReady() const { return artReady_; }
     const SpriteAtlas& sprites() const { return sprites_; }
@@ -94,10 +100,11 @@ private:
     };
     struct Range {
         GLsizei first = 0, count = 0;
+        bool operator==(const Range&) const = default;
     };
     struct TextDraw {
         GLuint texture;
-        GLsizei instance;
+        GLsizei instance;  // in textInstances_; in textDrawList_, in the uploaded buffer
     };
     static constexpr int kKinds = UnitMeshes::kKindCount;
 
@@ -109,16 +116,27 @@ private:
     void FillRegion(Sprite sprite, Instance& instance) const;
     // Orders this frame's 3D instances into the staging buffer (no GL calls).
     void Stage();
+    // What the passes draw: every staged instance, or (a frame drawn in part) those that reach the changed area.
+    void DrawEverything();
+    void DrawOnlyChangedArea();
     void Upload();
     // What a frame is drawn from besides its instances: comparing it tells whether the picture changed.
     struct FrameHeader {
         glm::mat4 viewProj{1.0f};
+        glm::mat4 lightViewProj{1.0f};
         glm::vec4 pixelRect{0.0f}, background{0.0f}, lightDir{0.0f}, lightColor{0.0f};
         int width = 0, height = 0;
-        int hasCamera = 0, textDraws = 0;
+        int hasCamera = 0, textDraws = 0, shadows = 0;
         bool operator==(const FrameHeader&) const = default;
     };
     bool FrameChanged(const FrameHeader& header) const;
+    // Whether only a part of the frame changed since the kept one: then `changedPixels_` and
+    // `changedTexels_` say where to draw again.
+    bool FindChangedArea(const FrameHeader& header, int width, int height);
+    // The world corners of a box that holds an instance's shape.
+    void WorldBox(MeshKind kind, const Instance& instance, glm::vec3 (&corners)[8]) const;
+    // Fits the light's view around everything that casts a shadow; false when nothing does.
+    bool FitShadowView(const glm::vec3& lightDir, glm::mat4& lightViewProj, float& texelWorld) const;
     void KeepFrame(const FrameHeader& header);
     void SetInstancePointers(const MeshBuffers& mesh, GLsizei firstInstance) const;
     void DrawRange(MeshKind kind, const Range& range);
@@ -127,7 +145,7 @@ private:
     MeshBuffers CreateMeshBuffers(const MeshData& data) const;
     // Draws each kind's range, culling back faces of closed shapes only.
     void DrawKinds(const std::array<Range, kKinds>& ranges);
-    void RenderShadows(const glm::vec3& lightDir);
+    void RenderShadows();
     void Render3D(const Camera& camera, int width, int height);
     bool CreateShadowMap(std::string* error);
 
@@ -135,6 +153,7 @@ private:
     GlFramebuffer frame_;
     GlProgram meshProgram_, shadowProgram_;
     std::array<MeshBuffers, kKinds> meshes_{};
+    std::array<glm::vec3, kKinds> meshLo_{}, meshHi_{};  // each unit mesh's bounds
     MeshBuffers shadowStandIn_{};
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
@@ -159,12 +178,25 @@ private:
     const Light* light_ = nullptr;
     glm::mat4 viewRotation_{1.0f};
     glm::mat4 lightViewProj_{1.0f};
+    glm::vec3 lightDir_{0.0f, -1.0f, 0.0f};
+    float shadowTexelWorld_ = 0.0f;
     bool shadowsDrawn_ = false;
+    // This frame draws again only inside these (a part changed); empty texels: the shadow map stays.
+    bool partial_ = false;
+    ChangedArea changed_;
+    PixelBox changedPixels_, changedTexels_;
+    PixelBox lastDrawnArea_;
+    // The ranges of the uploaded buffer (staging_, or culled_ when only the changed area is drawn) each pass draws.
+    bool drawsCulled_ = false;
+    std::vector<Instance> culled_;
+    std::array<Range, kKinds> shadowDraws_{}, opaqueDraws_{}, blendedDraws_{};
+    std::vector<TextDraw> textDrawList_;
 
     // The last drawn frame, for onlyChanges.
     bool shownValid_ = false;
     FrameHeader shownHeader_;
     std::vector<Instance> shownStaging_;
+    std::array<Range, kKinds> shownOpaqueRanges_{}, shownBlendedRanges_{};
     std::vector<GLuint> shownTextTextures_;
     std::vector<GLuint> textTextures_;
 

@@ -207,16 +207,19 @@ void SdlPlatform::WaitForFrameSlot() {
 }
 
 void SdlPlatform::CheckVsyncPacing(std::uint64_t now) {
-    constexpr int kSampleFrames = 30;
-    if (!vsyncActive_ || pacedFrames_ > kSampleFrames) return;
-    if (pacedFrames_++ == 0) {
-        firstFrameCounter_ = now;
-        return;
-    }
-    if (pacedFrames_ <= kSampleFrames) return;
-    // Some drivers (the off-screen one, some remote desktops) accept vsync and never wait for it.
-    const double seconds = static_cast<double>(now - firstFrameCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
-    if (seconds / kSampleFrames < 0.6 / refreshRate_) {
+    // Some drivers (the off-screen one, some remote desktops) accept vsync and never wait for it. Only a swap
+    // can wait, so only the time from a frame that swapped to the next one's start tells; it is watched for
+    // the whole run, since frames slow to draw (start-up, a busy machine) hide an unpaced loop until they are
+    // quick.
+    if (!vsyncActive_ || !swappedLast_ || lastFrameCounter_ == 0) return;
+    swapIntervals_[static_cast<size_t>(pacedFrames_)] =
+        static_cast<double>(now - lastFrameCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (++pacedFrames_ < static_cast<int>(swapIntervals_.size())) return;
+    pacedFrames_ = 0;
+    // The median: a few frames slow to draw do not pass for paced ones.
+    auto middle = swapIntervals_.begin() + static_cast<std::ptrdiff_t>(swapIntervals_.size() / 2);
+    std::nth_element(swapIntervals_.begin(), middle, swapIntervals_.end());
+    if (*middle < 0.6 / refreshRate_) {
         vsyncActive_ = false;
         Log::Info("SdlPlatform: vsync does not pace frames here; the frame limiter does");
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,6 +80,7 @@ public:
     std::int64_t undrawnFrames() const { return undrawnFrames_; }
     FrameStats& stats() { return stats_; }
     const GlRenderer& renderer() const { return *renderer_; }
+    GlRenderer& renderer() { return *renderer_; }
     const SdlPlatformOptions& options() const { return options_; }
 
 private:
@@ -104,9 +106,9 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     bool rendered_ = false;
     std::uint64_t lastFrameCounter_ = 0;
-    // Frames since the window opened and when the first began: tells whether vsync really paces frames.
+    // The times from recent swaps to the next frame's start: tells whether vsync really paces frames.
+    std::array<double, 30> swapIntervals_{};
     int pacedFrames_ = 0;
-    std::uint64_t firstFrameCounter_ = 0;
     double pendingDelta_ = 0.0;
     std::uint64_t nextDue_ = 0;  // when the frame limiter lets the next frame start
     bool quitRequested_ = false;
