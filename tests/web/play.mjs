@@ -83,6 +83,20 @@ try {
     return Date.now() - started;
   };
   const query = () => page.evaluate(() => JSON.parse(Module.ccall('tileduel_query', 'string', [], [])));
+  // Waits until a second of frames passes with nothing drawn; returns how many frames that was.
+  const waitForStill = async what => {
+    for (;;) {
+      const before = await query();
+      await sleep(1000);
+      const after = await query();
+      if (after.drawnFrames === before.drawnFrames && after.frame - before.frame >= 10) {
+        return {frames: after.frame - before.frame};
+      }
+      if (Date.now() > deadline) {
+        throw new Error(`${what} kept drawing: ${after.drawnFrames - before.drawnFrames} of ${after.frame - before.frame} frames`);
+      }
+    }
+  };
   const canvasBox = async () => (await page.$('#canvas')).boundingBox();
   const tap = async point => {
     const box = await canvasBox();
@@ -110,6 +124,11 @@ try {
   let state = await waitFor(s => s.scene === 'Game' && s.tap, 'the start screen');
   if (state.level !== 1) fail(`a fresh page starts on level ${state.level}, not 1`);
   await page.screenshot({path: path.join(shotDir, 'start.png')});
+  // A still start screen stops drawing: the frames go on, the drawn count stays, and the canvas keeps its picture.
+  const drawnStill = await waitForStill('the still start screen');
+  console.log(`the still start screen drew no frame in ${drawnStill.frames} frames`);
+  const still = await page.screenshot({path: path.join(shotDir, 'start-still.png')});
+  if (still.length < 30000) fail(`the still start screen's canvas looks blank (${still.length} bytes of picture)`);
 
   // Plays until the level is won; a lost level is retried from its failed panel.
   let taps = 0, won = false, losses = 0;
@@ -188,6 +207,19 @@ try {
   await page.keyboard.press('n');
   state = await waitFor(s => s.scene === 'Game' && s.level === 3, 'the developer key N to open level 3');
   console.log('the developer key N opened level 3');
+  // Enter starts the level, as Play would (an answer a dialog asks for first is tapped).
+  for (;;) {
+    state = await waitFor(s => s.scene === 'Game' && (s.started || s.tap), 'something to answer or Enter to start level 3');
+    if (state.started) break;
+    if (state.tap.what === 'start') {
+      await page.keyboard.press('Enter');
+      state = await waitFor(s => s.started || (s.tap && s.tap.what !== 'start'), 'Enter to start level 3');
+      if (state.started) { console.log('Enter started level 3'); break; }
+    } else {
+      await tap(state.tap);
+      await sleep(400);
+    }
+  }
 
   // A second tab does not start on the same saves while the first is open.
   const second = await browser.newPage();

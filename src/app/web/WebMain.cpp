@@ -131,6 +131,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tileduel_query() {
     engine::Scene* scene = context.scenes().activeScene();
     state["ready"] = true;
     state["frame"] = context.time().frameCount;
+    state["drawnFrames"] = g_game->platform->drawnFrames();
     state["scene"] = scene ? scene->name() : "";
     state["level"] = GameSceneData::Instance().CurrentLevelIndex;
     state["nextLevel"] = ZembrikGames::GameDataManager::Instance().GetIntValue(

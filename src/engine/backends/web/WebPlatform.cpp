@@ -87,7 +87,7 @@ EM_BOOL OnContextRestored(int, const void*, void* user) {
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
-    if (event->hidden) Self(user)->Queue({WebPlatform::EventKind::FocusLost});
+    Self(user)->Queue({event->hidden ? WebPlatform::EventKind::FocusLost : WebPlatform::EventKind::Shown});
     return EM_FALSE;
 }
 
@@ -143,6 +143,9 @@ bool WebPlatform::StartRenderer(std::string* error) {
     settings.gles = true;
     settings.samples = options_.msaaSamples;
     settings.shadowMapSize = options_.shadowMapSize;
+    // A frame that would look like the last is not drawn: the canvas is left alone, and the browser keeps
+    // showing its last picture (a WebGL canvas is composited, and then cleared, only after it was drawn on).
+    settings.onlyChanges = true;
     renderer_ = std::make_unique<GlRenderer>(settings);
     std::string rendererError;
     if (!renderer_->Init(&rendererError)) {
@@ -187,6 +190,8 @@ void WebPlatform::RefreshSizes() {
     drawableWidth_ = std::max(1, static_cast<int>(cssWidth_ * ratio + 0.5));
     drawableHeight_ = std::max(1, static_cast<int>(cssHeight_ * ratio + 0.5));
     emscripten_set_canvas_element_size(canvas, drawableWidth_, drawableHeight_);
+    // Setting a canvas's size clears it, even to the size it had.
+    presentPending_ = true;
     double insets[4] = {0, 0, 0, 0};
     tileduel_safe_area(insets);
     // Engine rectangles are x, y, width, height in pixels from the bottom left.
@@ -208,6 +213,7 @@ Key WebPlatform::KeyOf(const char* domKey) {
         if (c == ' ') return Key::Space;
         return Key::None;
     }
+    if (std::strcmp(domKey, "Enter") == 0) return Key::Enter;  // the main key and the keypad's
     if (std::strcmp(domKey, "Escape") == 0 || std::strcmp(domKey, "GoBack") == 0 ||
         std::strcmp(domKey, "BrowserBack") == 0) {
         return Key::Escape;
@@ -235,6 +241,7 @@ void WebPlatform::Apply(const Event& event, Input& input) {
         case EventKind::KeyUp: input.ReleaseKey(static_cast<Key>(event.id)); break;
         case EventKind::FocusLost: pointers_.CancelAll(input); break;
         case EventKind::Resize: break;
+        case EventKind::Shown: presentPending_ = true; break;
         case EventKind::ContextLost:
             Log::Error("WebPlatform: the browser took the WebGL context away; drawing waits for it to come back");
             contextLost_ = true;
@@ -272,8 +279,12 @@ bool WebPlatform::PollEvents(Input& input) {
 void WebPlatform::Render(Context& context) {
     if (contextLost_ || !renderer_) return;
     emscripten_webgl_make_context_current(context_);
-    renderer_->Render(context, drawableWidth_, drawableHeight_);
-    renderer_->Present(drawableWidth_, drawableHeight_);
+    const bool drawn = renderer_->Render(context, drawableWidth_, drawableHeight_);
+    if (drawn || presentPending_) {
+        renderer_->Present(drawableWidth_, drawableHeight_);
+        presentPending_ = false;
+    }
+    if (drawn) ++drawnFrames_;
 }
 
 bool WebPlatform::SaveScreenshot(const std::string& path) {

@@ -46,10 +46,12 @@ public:
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
     double cssToPixels() const { return pixelRatio_; }
+    // Frames drawn since the page opened; a still screen draws none.
+    long drawnFrames() const { return drawnFrames_; }
 
     // What the html5.h callbacks queue for the next frame: positions in CSS pixels from the canvas's top left.
     enum class EventKind : unsigned char { FingerDown, FingerMove, FingerUp, FingerCancel, MouseDown, MouseUp, MouseMove,
-                                           KeyDown, KeyUp, FocusLost, Resize, ContextLost, ContextRestored };
+                                           KeyDown, KeyUp, FocusLost, Shown, Resize, ContextLost, ContextRestored };
     struct Event {
         EventKind kind;
         long id = 0;  // finger id, or the engine key for a key event
@@ -84,6 +86,8 @@ private:
     double lastFrameMs_ = 0;
     double pendingDelta_ = 1.0 / 60.0;
     bool contextLost_ = false;
+    bool presentPending_ = true;  // the canvas lost its picture (resized, the tab shown again): show the kept one
+    long drawnFrames_ = 0;
 };
 
 }  // namespace engine
