@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <mutex>
 
 #include "engine/AppendFile.h"
 
@@ -13,6 +14,7 @@ struct LogState {
     int infoCount = 0;
     int errorCount = 0;
     std::string lastError;
+    std::mutex mutex;
 };
 LogState& State() {
     static LogState state;
@@ -22,6 +24,8 @@ LogState& State() {
 
 void Log::Write(Level level, std::string_view text) {
     LogState& s = State();
+    // Lines come from other threads too (libasound's, through SDL's audio thread).
+    const std::lock_guard<std::mutex> lock(s.mutex);
     const char* tag = level == Level::Error ? "E" : "I";
     if (level == Level::Error) {
         ++s.errorCount;

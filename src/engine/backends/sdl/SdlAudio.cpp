@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/backends/sdl/AlsaErrorLog.h"
 
 namespace engine {
 namespace {
@@ -35,6 +36,8 @@ bool SdlAudio::OpenDevice() {
 bool SdlAudio::Open(AudioMixer& mixer) {
     Close();
     mixer_ = &mixer;
+    // Before SDL opens libasound: its lines on a machine without a sound card go to the log, not stderr.
+    AlsaErrorLog::Install();
     subsystemInit_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (subsystemInit_ && OpenDevice()) {
         SDL_PauseAudioDevice(device_, 0);
