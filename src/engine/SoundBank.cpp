@@ -16,6 +16,7 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr std::array<std::string_view, SoundBank::kClipCount> kNames = {
     "PrepareWinSound", "WinSound",           "MahjongHit",        "GetCoins",   "Buy",        "Spin",
     "TileDrop",        "CollectTilesSound",  "RankItemPopupSound", "RankItemRollSound", "PopupSound", "PixelSound",
+    "RefuseSound",
 };
 
 // One component of a tone: frequency ratio to the fundamental, amplitude, and how fast it dies
@@ -334,10 +335,20 @@ AudioClip MakePixelSound() {
     return s.Finish(SoundClip::PixelSound, 0.5f);
 }
 
+// A tap the table cannot take: two soft, low wooden knocks falling a fourth, muffled and short.
+AudioClip MakeRefuseSound() {
+    Synth s(0.2f);
+    s.Add(Tone{.length = 0.09f, .freq = 392, .attack = 0.002f, .decay = 0.03f, .release = 0.01f, .partials = kWood});
+    s.Add(Tone{.start = 0.085f, .length = 0.11f, .freq = 294, .amp = 0.85f, .attack = 0.002f, .decay = 0.035f,
+               .release = 0.015f, .partials = kWood});
+    return s.Finish(SoundClip::RefuseSound, 0.42f);
+}
+
 // In the order of SoundClip.
 constexpr std::array<AudioClip (*)(), SoundBank::kClipCount> kRecipes = {
     MakePrepareWinSound, MakeWinSound,          MakeMahjongHit,         MakeGetCoins,      MakeBuy,        MakeSpin,
     MakeTileDrop,        MakeCollectTilesSound, MakeRankItemPopupSound, MakeRankItemRollSound, MakePopupSound, MakePixelSound,
+    MakeRefuseSound,
 };
 
 }  // namespace

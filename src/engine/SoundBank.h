@@ -21,6 +21,7 @@ enum class SoundClip {
     RankItemRollSound,
     PopupSound,
     PixelSound,
+    RefuseSound,
     Count
 };
 

@@ -113,6 +113,7 @@ public:
     void PlayPrepareWin() override {}
     void PlayWin() override {}
     void PlayCollectTiles() override {}
+    void PlayRefuse() override {}
 };
 
 class SilentServices final : public MatchServices {

@@ -94,4 +94,6 @@ public:
     virtual void PlayPrepareWin() = 0;
     virtual void PlayWin() = 0;
     virtual void PlayCollectTiles() = 0;
+    // A tap the table refused: the soft refusal sound.
+    virtual void PlayRefuse() = 0;
 };

@@ -15,6 +15,7 @@
 #include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "match/GameController.h"
+#include "match/MatchScreen.h"
 #include "match/Player.h"
 #include "match/Tile.h"
 
@@ -143,7 +144,16 @@ void Me::TryTappedPush(Tile* touched) {
     const int tapped = PlayerRef->GetTouchTilesIndex(touched);
     const int column = Controller ? Controller->Model().TappedColumn(rules::HumanSide, tapped) : -1;
     if (column >= 0 && PushInto(column)) return;
-    if (CurrentTile) CurrentTile->Shake();
+    Refuse(tapped);
+}
+
+void Me::Refuse(int tappedColumn) {
+    if (tappedColumn >= 0) {
+        PlayerRef->ShakeColumn(tappedColumn);
+    } else if (CurrentTile) {
+        CurrentTile->Shake();
+    }
+    if (Controller) Controller->Screen().PlayRefuse();
 }
 
 void Me::OnPushTile() {

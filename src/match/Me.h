@@ -69,6 +69,9 @@ private:
     void OnTouchDown(glm::vec3 position);
     void OnTouchUp(glm::vec3 position);
     void TryTappedPush(Tile* touched);
+    // A tap the duel refused: the tapped column shakes (the current tile when the tap named none of the
+    // side's columns) and the soft refusal sounds. The turn goes on.
+    void Refuse(int tappedColumn);
     void OnPushFinish(Tile* tile);
     void RefreshPushTipPolicy();
     // Starts the push into column; false when the side refused it.

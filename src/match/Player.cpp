@@ -41,6 +41,8 @@ constexpr float kCrushSeconds = 0.5f;
 constexpr float kWaveDelay = 0.5f;
 constexpr float kStaggerSeconds = 0.1f;
 constexpr float kWinSpinSeconds = 0.5f;
+// Wiggles of a column's shake.
+constexpr float kColumnShakeTurns = 3.0f;
 
 // The collide-sound hook of one engine context.
 struct CollideSoundHook {
@@ -254,6 +256,7 @@ bool Player::PushTile(int index, Tile* tile, TileCallback onPushFinish) {
     OnPushFinishAction = std::move(onPushFinish);
     // A shake still running would fight the moves below.
     if (tile->AnimatorRef) tile->AnimatorRef->Stop();
+    FinishColumnShake();
     Align();
     return true;
 }
@@ -350,6 +353,37 @@ void Player::CrushColumn(const Column& column) {
 }
 
 // --- Presentation ---
+
+void Player::ShakeColumn(int index) {
+    FinishColumnShake();
+    if (index < 0 || index >= static_cast<int>(CurrentTiles.size())) return;
+    for (Tile* tile : CurrentTiles[static_cast<size_t>(index)]) {
+        engine::GameObject* object = tile->gameObject();
+        // Taken after any earlier shake has ended, so this is where the tile lies at rest.
+        const float restX = object->transform().localPosition.x;
+        // Only x moves: a wave (y) or a slide (z) running at the same time keeps its own axis.
+        columnShake_.push_back(engine::Context::Current()
+                                   .tweens()
+                                   .Create(object, ColumnShakeSeconds,
+                                           [object, restX](float p, bool) {
+                                               // A fading sine: exactly 0 at the end.
+                                               const float swing = std::sin(p * kColumnShakeTurns * glm::two_pi<float>()) *
+                                                                   (1.0f - p);
+                                               object->transform().localPosition.x = restX + ColumnShakeReach * swing;
+                                           })
+                                   .SetEase(engine::Ease::Linear));
+    }
+}
+
+bool Player::IsShakingColumn() const {
+    return std::any_of(columnShake_.begin(), columnShake_.end(), [](const engine::Tween& t) { return t.IsActive(); });
+}
+
+void Player::FinishColumnShake() {
+    std::vector<engine::Tween> running;
+    running.swap(columnShake_);
+    for (engine::Tween& tween : running) tween.Kill(true);
+}
 
 void Player::Staggered(int count, std::function<void(int)> action) {
     if (count <= 0) return;

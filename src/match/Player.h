@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/Render.h"
+#include "engine/Tween.h"
 #include "match/rules/RuleSwitches.h"
 #include "match/rules/Side.h"
 
@@ -93,6 +94,15 @@ public:
     // Waves the tiles one after another, 0.1 s apart.
     void WaveTiles(std::span<Tile* const> tiles);
 
+    // The sideways shake of a column that refused a tap: its length and reach. The reach stays within the
+    // gap and the rounded edge of the neighbouring columns.
+    static constexpr float ColumnShakeSeconds = 0.25f;
+    static constexpr float ColumnShakeReach = 0.035f;
+    // Shakes the tiles of column index sideways for a moment. They end exactly where they lay, also when
+    // another shake or a push cuts this one short.
+    void ShakeColumn(int index);
+    bool IsShakingColumn() const;
+
     // Local position, in TilesContainer, of the tile at (column, row) of a side of columnCount columns.
     static glm::vec3 LayoutPosition(int column, int row, int columnCount);
     bool IsPushing() const { return TheTileBePushed != nullptr; }
@@ -109,6 +119,11 @@ private:
     void Impact();
     void FinishPush();
     void CrushColumn(const Column& column);
+    // Ends a running column shake with every tile back in its place.
+    void FinishColumnShake();
     // Runs action(0) now and action(k) k x 0.1 s later, for k below count.
     void Staggered(int count, std::function<void(int)> action);
+
+    // One tween per tile of the column shaking now.
+    std::vector<engine::Tween> columnShake_;
 };

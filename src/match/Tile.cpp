@@ -102,6 +102,12 @@ void Tile::Shake() {
     if (AnimatorRef) AnimatorRef->SetTrigger("Shake");
 }
 
+void Tile::SetHeight(float y) {
+    glm::vec3 at = transform().position();
+    at.y = y;
+    transform().SetPosition(at);
+}
+
 bool Tile::IsWaving() const {
     return motion_.wave != 0 && engine::Context::Current().routines().IsRunning(motion_.wave);
 }
@@ -110,7 +116,7 @@ void Tile::Wave() {
     if (IsWaving()) {
         // A new wave starts from the ground, not from the top of the one under way.
         StopCoroutine(motion_.wave);
-        transform().SetPosition(motion_.waveStart);
+        SetHeight(motion_.waveStart.y);
     }
     motion_.waveStart = transform().position();
     int step = 0;
@@ -121,7 +127,7 @@ void Tile::Wave() {
         ++step;
         const int level = step <= kWaveSteps ? step : 2 * kWaveSteps - step;
         const float value = static_cast<float>(level) / static_cast<float>(kWaveSteps);
-        transform().SetPosition(motion_.waveStart + kWorldUp * (WaveHight * value));
+        SetHeight(motion_.waveStart.y + kWorldUp.y * (WaveHight * value));
         return step >= 2 * kWaveSteps;
     };
     motion_.wave = StartCoroutine(std::move(hop));

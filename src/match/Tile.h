@@ -63,6 +63,9 @@ private:
     };
     // Ends a running flip or spin at its end pose, so a new one starts from a flat tile.
     void FinishTurn();
+    // Moves the tile to world height y alone: the wave leaves the other axes to a shake or a slide that
+    // runs at the same time.
+    void SetHeight(float y);
 
     Motion motion_;
 };

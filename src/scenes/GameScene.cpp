@@ -331,6 +331,10 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     const HudObjects hud = BuildHud(canvasObject, panels);
     hud.controller->DebugOrder = [&game](std::string_view order) { game.Debug(order); };
     hud.controller->CurrencyTexts.push_back(finish.coinText);
+    // The store offer comes as a won level's panel is done, before the next table.
+    finish.dialog->BeforeLeaving = [controller = hud.controller](std::function<void()> then) {
+        return controller->OfferStoreBeforeLeaving(std::move(then));
+    };
     if (GameObject* coinIcon = hud.coinLabel->FindDeep("Icon")) {
         challengeDialog->CoinIconInCoinsLabel = coinIcon->GetComponent<engine::RectTransform>();
     }

@@ -12,6 +12,9 @@ using ZembrikGames::GameDataManager;
 
 namespace {
 
+// A refusal answers a tap; it should be felt, not heard over the table.
+constexpr float kRefuseVolume = 0.6f;
+
 // The clips never change once synthesised, so every context shares one bank and pays the synthesis
 // once per process.
 const engine::SoundBank& SharedBank() {
@@ -56,6 +59,7 @@ auto ClipSlot(Manager& m, engine::SoundClip clip) -> decltype(&m.PrepareWinSound
         case engine::SoundClip::RankItemRollSound: return &m.RankItemRollSound;
         case engine::SoundClip::PopupSound: return &m.PopupSound;
         case engine::SoundClip::PixelSound: return &m.PixelSound;
+        case engine::SoundClip::RefuseSound: return &m.RefuseSound;
         case engine::SoundClip::Count: break;
     }
     return nullptr;
@@ -156,10 +160,11 @@ void AudioManager::PrepareRankItemRoll() { PlaySound(RankItemPopupSound); }
 void AudioManager::OnRankItemRoll() { PlaySound(RankItemRollSound); }
 void AudioManager::OnPopup() { PlaySound(PopupSound); }
 void AudioManager::OnPixelFit() { PlaySound(PixelSound); }
+void AudioManager::OnRefuse() { PlaySound(RefuseSound, kRefuseVolume); }
 
-void AudioManager::PlaySound(const engine::AudioClip* clip) {
+void AudioManager::PlaySound(const engine::AudioClip* clip, float volumeScale) {
     if (!Inited || !clip || !SoundPlayer) return;
-    SoundPlayer->PlayOneShot(*clip);
+    SoundPlayer->PlayOneShot(*clip, volumeScale);
 }
 
 void AudioManager::PlaySound(engine::SoundClip clip) { PlaySound(Clip(clip)); }

@@ -46,6 +46,7 @@ public:
     const engine::AudioClip* RankItemRollSound = nullptr;
     const engine::AudioClip* PopupSound = nullptr;
     const engine::AudioClip* PixelSound = nullptr;
+    const engine::AudioClip* RefuseSound = nullptr;
 
     void PrepareWin();
     void OnWin();
@@ -61,9 +62,11 @@ public:
     void OnRankItemRoll();
     void OnPopup();
     void OnPixelFit();
+    // A tap the table refuses: a soft knock, quieter than the table's other sounds.
+    void OnRefuse();
 
     // Plays the clip once on the effects player, when the manager is live and the clip is set.
-    void PlaySound(const engine::AudioClip* clip);
+    void PlaySound(const engine::AudioClip* clip, float volumeScale = 1.0f);
     void PlaySound(engine::SoundClip clip);
     // The manager's clip field of that name (nullptr for none).
     const engine::AudioClip* Clip(engine::SoundClip clip) const;

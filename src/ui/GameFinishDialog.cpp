@@ -370,6 +370,16 @@ void GameFinishDialog::NextLevel() {
     // A decline pressed after a claim has already routed, or twice, must not send the player twice.
     if (routed_) return;
     routed_ = true;
+    if (BeforeLeaving && BeforeLeaving([this, alive = alive_] {
+            if (*alive) Leave();
+        })) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    Leave();
+}
+
+void GameFinishDialog::Leave() {
     const GameSceneData& run = GameSceneData::Instance();
     GameDataManager& data = GameDataManager::Instance();
     const int keys = run.KeyCount;

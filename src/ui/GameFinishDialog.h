@@ -83,6 +83,10 @@ public:
     engine::GameObject* SortColorsChallengeDialog = nullptr;
     engine::GameObject* CoinModeDialog = nullptr;
     ChestDialog* ChestDialogRef = nullptr;
+    // Asked once the panel is done, with the step that sends the player on: true when it takes that step
+    // to run later (the store offer stands over the table until it is closed), and the panel closes;
+    // false to go on at once. Set by the scene.
+    std::function<bool(std::function<void()>)> BeforeLeaving;
 
     // --- operations bound to the controls ---
     void OnClickMultipleRewardCoinsButton();
@@ -137,6 +141,8 @@ private:
     void ClaimByAdvert(const char* location, bool unlockFirst, engine::GameObject* claimControl);
     void StopProgress();
     void ShowPointer();
+    // The first step on: a mode introduction, the chest, or Continue.
+    void Leave();
     void Continue();
     void ShowModeIntro(engine::GameObject* dialog);
     void SetProgress(int percent);

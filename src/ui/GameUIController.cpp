@@ -96,7 +96,6 @@ void GameUIController::Start() {
     }
     // A product bought in an earlier scene (or restored at boot) must not be offered again.
     UpdatePurchaseStatus();
-    if (run.CurrentLevelType == LevelType::Default) ProcessNoAdsPopup();
 }
 
 // --- counters and layout ---
@@ -223,7 +222,13 @@ void GameUIController::OnCickBuyPackageB() { BuyPackage(IAPItems::PackageB); }
 
 void GameUIController::OnClickStoreButton() { SetShown(StorePopup, true); }
 
-void GameUIController::CloseStorePopup() { SetShown(StorePopup, false); }
+void GameUIController::CloseStorePopup() {
+    SetShown(StorePopup, false);
+    if (!afterStorePopup_) return;
+    std::function<void()> then = std::move(afterStorePopup_);
+    afterStorePopup_ = nullptr;
+    then();
+}
 
 void GameUIController::UpdatePurchaseStatus() {
     const GameIAPManager& iap = GameIAPManager::Instance();
@@ -247,6 +252,15 @@ bool GameUIController::ProcessNoAdsPopup() {
     data.SetTimeValue(Key::LastIAPPopupShowTime, now);
     data.SetIntValue(Key::LastIAPPopupShowLevel, nextLevel);
     SetShown(StorePopup, true);
+    return true;
+}
+
+// The offer waits for a calm moment: a level just won and its panel done, never the start screen, where
+// it would stand over the Play button of a player who wants to play.
+bool GameUIController::OfferStoreBeforeLeaving(std::function<void()> then) {
+    if (!StorePopup || GameSceneData::Instance().CurrentLevelType != LevelType::Default) return false;
+    if (!ProcessNoAdsPopup()) return false;
+    afterStorePopup_ = std::move(then);
     return true;
 }
 

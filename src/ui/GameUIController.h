@@ -95,6 +95,9 @@ public:
     // Shows the store offer when it is due (from next level 4 on, while something is left to buy); true
     // when it was shown.
     bool ProcessNoAdsPopup();
+    // The moment of the store offer: a won regular level's complete panel is done. True when the offer
+    // opened; `then`, the way on from the panel, runs when the offer is closed.
+    bool OfferStoreBeforeLeaving(std::function<void()> then);
     // Fits UI to the screen's safe area.
     void AdaptScreen();
     void UpdateCurrencyCount();
@@ -116,6 +119,8 @@ private:
 
     // Cleared when the HUD goes, so an advert that answers after a scene change touches nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The way on from a level-complete panel, held while the store offer it opened is up.
+    std::function<void()> afterStorePopup_;
     int debugTaps_ = 0;
     double debugFirstTapTime_ = 0.0;
 };

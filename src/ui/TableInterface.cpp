@@ -355,6 +355,8 @@ void TableInterface::PlayWin() { AudioManager::Instance().OnWin(); }
 
 void TableInterface::PlayCollectTiles() { AudioManager::Instance().OnCollectTiles(); }
 
+void TableInterface::PlayRefuse() { AudioManager::Instance().OnRefuse(); }
+
 // --- The click finger ---
 
 void TableInterface::Update() {

@@ -132,6 +132,7 @@ public:
     void PlayPrepareWin() override;
     void PlayWin() override;
     void PlayCollectTiles() override;
+    void PlayRefuse() override;
 
 protected:
     void Update() override;

@@ -41,7 +41,6 @@
 #include "services/ServicesSettings.h"
 #include "ui/AudioManager.h"
 #include "ui/CompletedColumnDialog.h"
-#include "ui/DialogButtons.h"
 
 // The real game in a real (off-screen) window: the frame read back must show the desk, the tiles and the
 // status labels where the main camera and the canvas say they are. Pixels are sampled, not compared with a
@@ -463,10 +462,6 @@ TEST_F(RenderLevelTest, TheSevenByThreeTournamentTableFitsTheScreenOnTheTrophyDe
     GameController& game = *game_;
     ASSERT_EQ(game.Setup.TileCount, glm::ivec2(7, 3));
     ASSERT_EQ(game.Setup.Desk.Renderer->material, game.Setup.Desk.TrophyMaterial);
-    // The store offer of the session's first start screen waits over the table; a player closes it.
-    if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) {
-        TapScreen(close->screenRect.center());
-    }
     ASSERT_TRUE(PlayUntil([&] { return game.TotalPushCount() >= 4; }, 60.0)) << "three pushes never happened";
     ASSERT_TRUE(RunUntil([&] { return game.Scene.MeRef->AcceptInput; }, 10.0));
     Seconds(1.5);

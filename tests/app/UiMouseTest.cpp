@@ -98,12 +98,15 @@ TEST_F(UiMouseTest, APopupOverTheStartScreenTakesEveryClick) {
         int level;
         const char* popup;
     };
-    // From level 4 the store offer opens over the start screen by itself; the developer menu on request.
+    // The store popup from the store button, the developer menu from five taps on the level title.
     for (const Row row : {Row{4, "StorePopup"}, Row{2, "DebugMenu"}}) {
         SCOPED_TRACE(row.popup);
         ASSERT_NO_FATAL_FAILURE(Start(row.level));
+        EXPECT_FALSE(Shown(row.popup)) << "nothing opens over the start screen by itself";
         if (std::string_view(row.popup) == "DebugMenu") {
             for (int i = 0; i < GameUIController::DebugMenuTaps; ++i) ASSERT_TRUE(Click("LevelTitle"));
+        } else {
+            ASSERT_TRUE(Click("StoreButton"));
         }
         ASSERT_TRUE(Shown(row.popup));
         EXPECT_FALSE(Reachable("PlayButton")) << "the start screen's Play button lies over the popup";

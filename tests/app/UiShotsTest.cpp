@@ -179,7 +179,6 @@ protected:
     // Starts the level and wins it through the developer menu; the level-complete panel is up.
     void WinLevel(int level) {
         ASSERT_NO_FATAL_FAILURE(Start(level));
-        if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) ClickAt(close->screenRect.center());
         ASSERT_TRUE(Click("PlayButton"));
         // The arrow picks the first side; long frames meanwhile.
         (void)RunUntil([] { return false; }, 3.5, 0.05);
@@ -304,10 +303,6 @@ TEST_F(UiShotsTest, BoosterBarKeepsClearOfTheTableAndItsLabels) {
         Data().SetIntValue(key(Key::UsedBufferCountPre, BufferType::Robot), 1);
         Data().SetIntValue(key(Key::UsedBufferCountPre, BufferType::FlipTiles), 1);
         EasyMessageSystem::EventManager::Instance().Notify(EasyMessageSystem::MessageSystemEvents::Game::UpdateCurrencyCount);
-        // The store offer of the session's first start screen waits over the table; a player closes it.
-        if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) {
-            ClickAt(close->screenRect.center());
-        }
         ASSERT_TRUE(Click("PlayButton"));
         ASSERT_NO_FATAL_FAILURE(PlayUntilPushes(2));
         ASSERT_EQ(Game()->CurrentGameStatus(), GameStatus::Playing);
@@ -460,6 +455,43 @@ TEST_F(UiShotsTest, TheNextSkinsProgressFollowsTheCoins) {
     EXPECT_EQ(Find("UnlockSkinLayer")->FindDeep("Percent")->GetComponent<engine::Text>()->text, "25%");
     ExpectUsable(Find("GameFinishDialog"));
     Shot("finish-dialog-skin.png");
+}
+
+// The store offer never stands over a start screen: the Play button is there to be pressed. It comes once a
+// won level's panel is done, over the table, and the way on waits until the player closes it.
+TEST_F(UiShotsTest, TheStoreOfferComesAfterAWonLevelsPanelNotOverThePlayButton) {
+    ASSERT_NO_FATAL_FAILURE(Start(5));
+    EXPECT_FALSE(Shown("StorePopup"));
+    EXPECT_TRUE(WhollyReachable("PlayButton"));
+    EXPECT_EQ(Data().GetIntValue(ZembrikGames::GameDataManager::DataKey::IAPPopupShowCount), 0);
+    Shot("start-screen-level-5.png");
+
+    // Level 3 won: the next level is 4, the offer's first level.
+    ASSERT_NO_FATAL_FAILURE(WinLevel(3));
+    ASSERT_TRUE(RunUntil([this] { return Reachable("NoThanksForMultipleRewardCoins"); }, 3.0, 0.05));
+    ASSERT_TRUE(Click("NoThanksForMultipleRewardCoins"));
+    ASSERT_TRUE(RunUntil([this] { return Reachable("NoThanksForNewSkin"); }, 6.0, 0.05));
+    EXPECT_FALSE(Shown("StorePopup")) << "the offer waits for the panel to be done";
+    const int loads = context_->scenes().loadCount();
+    ASSERT_TRUE(Click("NoThanksForNewSkin"));
+    ASSERT_TRUE(Shown("StorePopup"));
+    EXPECT_FALSE(Shown("GameFinishDialog")) << "the panel has closed";
+    EXPECT_EQ(Data().GetIntValue(ZembrikGames::GameDataManager::DataKey::IAPPopupShowCount), 1);
+    (void)RunUntil([] { return false; }, 2.0, 0.05);
+    EXPECT_EQ(context_->scenes().loadCount(), loads) << "the way on waits for the offer";
+    EXPECT_FALSE(context_->scenes().loadPending());
+    ExpectUsable(Find("StorePopup"));
+    Shot("store-offer-after-win.png");
+
+    ASSERT_TRUE(Click(Find("StorePopup")->FindDeep("CloseButton")));
+    EXPECT_FALSE(Shown("StorePopup"));
+    ASSERT_TRUE(RunUntil(
+        [this, loads] {
+            if (Reachable(Names::InterstitialClose)) Click(Names::InterstitialClose);
+            return context_->scenes().loadCount() > loads;
+        },
+        10.0, 0.05))
+        << "closing the offer sends the player on";
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(SoundBank, EveryClip, ::testing::Range(0, SoundBank::kC
 TEST(SoundBank, HoldsEveryClipOfTheAudioManagerUnderItsOwnName) {
     const char* expected[] = {"PrepareWinSound",   "WinSound",           "MahjongHit",        "GetCoins",
                               "Buy",               "Spin",               "TileDrop",          "CollectTilesSound",
-                              "RankItemPopupSound", "RankItemRollSound", "PopupSound",        "PixelSound"};
+                              "RankItemPopupSound", "RankItemRollSound", "PopupSound",        "PixelSound",
+                              "RefuseSound"};
     std::set<std::string> names;
     for (const char* name : expected) {
         ASSERT_NE(Bank().Find(name), nullptr) << name;
@@ -77,6 +78,16 @@ TEST(SoundBank, UnknownNamesFindNothing) {
         EXPECT_FALSE(SoundBank::FromName(name).has_value());
     }
     EXPECT_TRUE(SoundBank::Name(SoundClip::Count).empty());
+}
+
+TEST(SoundBank, TheRefusalIsShortAndSofterThanAPush) {
+    const auto peak = [](SoundClip id) {
+        int p = 0;
+        for (int16_t s : Bank().Get(id).samples) p = std::max(p, std::abs(static_cast<int>(s)));
+        return p;
+    };
+    EXPECT_LT(Bank().Get(SoundClip::RefuseSound).LengthSeconds(), 0.25f);
+    EXPECT_LT(peak(SoundClip::RefuseSound), peak(SoundClip::MahjongHit));
 }
 
 TEST(SoundBank, SynthesisesTheSameSamplesEveryTime) {

@@ -4,6 +4,7 @@
 
 #include "../scenes/GameSceneFixture.h"
 #include "match/Animator.h"
+#include "ui/AudioManager.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ protected:
     Me& TheMe() { return *game_->Scene.MeRef; }
     // A touch where no tile and no button is: above the far side of the table.
     void TapEmptyTable() { Tap({540.0f, 1750.0f}); }
+    static int RefusalSounds() {
+        return AudioManager::Mixer().PlayCount(AudioManager::Sounds().Get(engine::SoundClip::RefuseSound));
+    }
 };
 
 TEST_F(MeTest, PushTipsShowAtOnceOnLevelTwoAndAfterFiveQuietSecondsFromLevelThree) {
@@ -35,18 +39,48 @@ TEST_F(MeTest, PushTipsShowAtOnceOnLevelTwoAndAfterFiveQuietSecondsFromLevelThre
     EXPECT_FALSE(Human()->ShowedPushTips) << "a touch down hides them";
 }
 
-TEST_F(MeTest, ATapBesideTheForcedColumnShakesTheCurrentTileAndKeepsTheTurn) {
+TEST_F(MeTest, ATapBesideTheForcedColumnShakesThatColumnWithTheSoftRefusalAndKeepsTheTurn) {
     StartScripted(5, [&] {
         Script(Human(), {{{H, 0, false}, {H, 0, false}}, {{H, 1, true}, {C, 0, false}}});
         SetTile(game_->CurrentTile(), {H, 1, true});
     });
+    std::vector<glm::vec3> rest;
+    for (const auto& column : Human()->CurrentTiles) {
+        for (const Tile* tile : column) rest.push_back(tile->transform().localPosition);
+    }
+    const int refusals = RefusalSounds();
+
     TapColumn(0);
-    EXPECT_EQ(game_->CurrentTile()->AnimatorRef->PlayingClip(), "Shake");
+    EXPECT_TRUE(Human()->IsShakingColumn());
+    EXPECT_FALSE(game_->CurrentTile()->AnimatorRef->IsPlaying()) << "the tapped column answers, not the tile";
+    EXPECT_EQ(RefusalSounds(), refusals + 1);
     EXPECT_TRUE(TheMe().AcceptInput);
     EXPECT_EQ(Human()->PushCount, 0);
+    TapColumn(0);  // again, while it shakes
+    EXPECT_EQ(RefusalSounds(), refusals + 2);
+    Seconds(0.3);
+    EXPECT_FALSE(Human()->IsShakingColumn());
+    std::vector<glm::vec3> after;
+    for (const auto& column : Human()->CurrentTiles) {
+        for (const Tile* tile : column) after.push_back(tile->transform().localPosition);
+    }
+    EXPECT_EQ(after, rest) << "every tile back exactly where it lay";
+
     TapColumn(1);
     EXPECT_FALSE(TheMe().AcceptInput);
     EXPECT_EQ(Human()->PushCount, 1);
+    EXPECT_EQ(RefusalSounds(), refusals + 2) << "a push is no refusal";
+}
+
+TEST_F(MeTest, ATapOnTheOpponentsTilesShakesTheCurrentTileWithTheSoftRefusal) {
+    StartScripted(5, {});
+    const int refusals = RefusalSounds();
+    TapWorld(Computer()->CurrentTiles[0][0]->transform().position());
+    EXPECT_EQ(game_->CurrentTile()->AnimatorRef->PlayingClip(), "Shake");
+    EXPECT_FALSE(Human()->IsShakingColumn());
+    EXPECT_EQ(RefusalSounds(), refusals + 1);
+    EXPECT_TRUE(TheMe().AcceptInput);
+    EXPECT_EQ(Human()->PushCount, 0);
 }
 
 TEST_F(MeTest, AFinishedForcedColumnLetsAnAcceptingColumnTakeTheTile) {

@@ -325,6 +325,55 @@ TEST_F(PlayerTest, RecyclingAFinishedPatternRedrawsTheChangedTiles) {
     EXPECT_EQ(player->CurrentTiles[1][0]->FlagId, kMe) << "own tiles of another flag's pattern stay";
 }
 
+// The shake of a refused column moves its tiles sideways only and puts them back where they lay, also
+// when a second shake, a wave that starts in the middle of it or a push into the column cuts in.
+TEST_F(PlayerTest, AColumnShakeEndsWithEveryTileInPlace) {
+    player->Init(kMe, {{T(1, 0), T(2, 1), T(1, 2)}, {T(2, 0), T(1, 1), T(2, 2)}}, true);
+    const auto localPositions = [&] {
+        std::vector<glm::vec3> at;
+        for (const auto& column : player->CurrentTiles) {
+            for (const Tile* tile : column) at.push_back(tile->transform().localPosition);
+        }
+        return at;
+    };
+    const std::vector<glm::vec3> rest = localPositions();
+    const auto& shaken = player->CurrentTiles[0];
+
+    player->ShakeColumn(0);
+    h.Frames(2);
+    EXPECT_TRUE(player->IsShakingColumn());
+    const float off = shaken[1]->transform().localPosition.x - rest[1].x;
+    EXPECT_GT(std::abs(off), 0.01f);
+    EXPECT_LE(std::abs(off), Player::ColumnShakeReach);
+    EXPECT_EQ(shaken[1]->transform().localPosition.z, rest[1].z) << "sideways only";
+    EXPECT_EQ(player->CurrentTiles[1][0]->transform().localPosition, rest[3]) << "the other column keeps still";
+
+    player->ShakeColumn(0);  // a second tap in the middle
+    h.Frames(3);
+    player->WaveTiles(shaken);  // a wave that begins while the tiles are off their places
+    h.Frames(60);
+    EXPECT_FALSE(player->IsShakingColumn());
+    EXPECT_FALSE(shaken[2]->IsWaving());
+    const std::vector<glm::vec3> after = localPositions();
+    for (size_t i = 0; i < rest.size(); ++i) {
+        EXPECT_EQ(after[i].x, rest[i].x) << "tile " << i << " is off sideways";
+        // The wave places the tile in world space, which may round the last bit of the other axes.
+        EXPECT_LT(glm::distance(after[i], rest[i]), 1e-6f) << "tile " << i;
+    }
+
+    // A push into a shaking column: the tiles slide back from their places, not from a sideways offset.
+    player->ShakeColumn(0);
+    h.Frames(2);
+    bool done = false;
+    ASSERT_TRUE(player->PushTile(0, Current(kMe, 0), [&](Tile*) { done = true; }));
+    EXPECT_FALSE(player->IsShakingColumn());
+    RunUntil([&] { return done; });
+    for (int r = 0; r < 3; ++r) {
+        const glm::vec3 at = player->CurrentTiles[0][r]->transform().localPosition;
+        EXPECT_LT(glm::distance(at, Player::LayoutPosition(0, r, 2)), 1e-5f) << "row " << r;
+    }
+}
+
 TEST_F(PlayerTest, TileWaveHopsHalfAUnitAndLands) {
     Tile* tile = Current(kMe, 0, glm::vec3(1.0f, 0.0f, 2.0f));
     tile->Wave();

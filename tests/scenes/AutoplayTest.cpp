@@ -65,13 +65,15 @@ TEST_F(AutoplayTest, ThreeLevelsGiveThreeJsonLinesAndAdvanceTheNextLevel) {
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 1 + wins);
 }
 
-TEST_F(AutoplayTest, TheStoreOfferOverTheStartScreenIsClosedAndPlayGoesOn) {
-    // From level 4 the store offer opens over the start screen and covers its Play button.
-    Data().SetIntValue(DataKey::NextLevel, 4);
-    const std::vector<std::string> lines = Play(1, 1);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(nlohmann::json::parse(lines[0])["level"], 4);
-    EXPECT_GE(Data().GetIntValue(DataKey::IAPPopupShowCount), 1);
+TEST_F(AutoplayTest, TheStoreOfferAfterAWonLevelIsClosedAndPlayGoesOn) {
+    // Level 3 won, its panel done: the store offer opens over the table before the next level.
+    Data().SetIntValue(DataKey::NextLevel, 3);
+    const std::vector<std::string> lines = Play(1, 2);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(nlohmann::json::parse(lines[0])["result"], "Win");
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["level"], 4);
+    EXPECT_NE(nlohmann::json::parse(lines[1])["result"], "Stalled");
+    EXPECT_EQ(Data().GetIntValue(DataKey::IAPPopupShowCount), 1);
 }
 
 TEST_F(AutoplayTest, WithBoostersThePlayerPressesThemThroughTheButtonsAndNoLevelStalls) {

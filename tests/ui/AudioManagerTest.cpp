@@ -51,6 +51,7 @@ const ClipCase kClipCases[] = {
     {"OnRankItemRoll", &AudioManager::OnRankItemRoll, engine::SoundClip::RankItemRollSound},
     {"OnPopup", &AudioManager::OnPopup, engine::SoundClip::PopupSound},
     {"OnPixelFit", &AudioManager::OnPixelFit, engine::SoundClip::PixelSound},
+    {"OnRefuse", &AudioManager::OnRefuse, engine::SoundClip::RefuseSound},
 };
 
 TEST_F(AudioManagerTest, EveryOperationPlaysItsOwnClipOnceOnTheEffectsPlayer) {

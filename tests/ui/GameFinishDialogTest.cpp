@@ -258,6 +258,28 @@ TEST_F(GameFinishDialogTest, AnEarlyClaimByAdvertUnlocksEnablesAndSelectsTheSkin
     EXPECT_EQ(published_, std::vector<std::string>{std::string(Events::ReloadGameScene)});
 }
 
+TEST_F(GameFinishDialogTest, ThePanelClosesForTheStoreOfferAndGoesOnOnlyWhenTheOfferIsDone) {
+    Open({});
+    std::function<void()> held;
+    Dialog().BeforeLeaving = [&held](std::function<void()> then) {
+        held = std::move(then);
+        return true;
+    };
+    Dialog().NextLevel();
+    EXPECT_FALSE(Panel()->activeSelf()) << "the offer stands alone over the table";
+    EXPECT_TRUE(published_.empty());
+    ASSERT_TRUE(held);
+    held();
+    EXPECT_EQ(published_, std::vector<std::string>{std::string(Events::ReloadGameScene)});
+
+    // No offer due: the panel stays until the next level loads, as before.
+    Open({});
+    Dialog().BeforeLeaving = [](std::function<void()>) { return false; };
+    Dialog().NextLevel();
+    EXPECT_TRUE(Panel()->activeSelf());
+    EXPECT_EQ(published_, std::vector<std::string>{std::string(Events::ReloadGameScene)});
+}
+
 TEST_F(GameFinishDialogTest, ThreeKeysOpenTheChestWithTheKeysStoredAsNoneAndTheChestLeadsOn) {
     Data().SetIntValue(Key::KeyCount, 3);
     Open({.keys = 3});

@@ -360,12 +360,42 @@ TEST_F(GameUIControllerTest, TheStoreOfferAcross2038) {
     EXPECT_EQ(Data().GetIntValue(Key::LastIAPPopupShowTime), kEnd);
 }
 
-TEST_F(GameUIControllerTest, ARegularLevelsStartScreenEvaluatesTheStoreOffer) {
+// The offer waits for a won regular level's panel to be done, never the start screen; the way on from the
+// panel waits for the offer to be closed.
+TEST_F(GameUIControllerTest, TheStoreOfferComesAsAWonLevelsPanelClosesAndHoldsTheWayOnUntilItIsClosed) {
     const auto atLevel4 = [] { Data().SetIntValue(Key::NextLevel, 4); };
-    Start(LevelType::SortColors, 4, ServicesSettings{}, atLevel4);
-    EXPECT_FALSE(hud_.storePopup->activeSelf());
+    int wentOn = 0;
+    const auto goOn = [&wentOn] { ++wentOn; };
+
     Start(LevelType::Default, 4, ServicesSettings{}, atLevel4);
+    EXPECT_FALSE(hud_.storePopup->activeSelf()) << "nothing stands over the start screen's Play button";
+    EXPECT_EQ(Data().GetIntValue(Key::IAPPopupShowCount), 0);
+
+    ASSERT_TRUE(Hud().OfferStoreBeforeLeaving(goOn));
     EXPECT_TRUE(hud_.storePopup->activeSelf());
+    EXPECT_EQ(Data().GetIntValue(Key::IAPPopupShowCount), 1);
+    EXPECT_EQ(wentOn, 0);
+    Control(hud_.storePopup, "CloseButton")->Click();
+    EXPECT_FALSE(hud_.storePopup->activeSelf());
+    EXPECT_EQ(wentOn, 1);
+    Control(hud_.storePopup, "CloseButton")->Click();
+    EXPECT_EQ(wentOn, 1) << "the way on runs once";
+
+    // Not due (evaluated a moment ago, one level on): the panel goes on at once and holds nothing.
+    Data().SetIntValue(Key::NextLevel, 5);
+    EXPECT_FALSE(Hud().OfferStoreBeforeLeaving(goOn));
+    EXPECT_FALSE(hud_.storePopup->activeSelf());
+    // The store button's popup is not the offer: closing it sends no one on.
+    Hud().OnClickStoreButton();
+    Control(hud_.storePopup, "CloseButton")->Click();
+    EXPECT_EQ(wentOn, 1);
+
+    // The other level types' panels never bring it.
+    Start(LevelType::SortColors, 4, ServicesSettings{}, atLevel4);
+    EXPECT_FALSE(Hud().OfferStoreBeforeLeaving(goOn));
+    Start(LevelType::DoubleMoney, 4, ServicesSettings{}, atLevel4);
+    EXPECT_FALSE(Hud().OfferStoreBeforeLeaving(goOn));
+    EXPECT_FALSE(hud_.storePopup->activeSelf());
     EXPECT_EQ(Data().GetIntValue(Key::IAPPopupShowCount), 1);
 }
 
