@@ -32,7 +32,10 @@ std::string UsageText() {
            "  --ads ready|never|slow  how the local advert provider answers (default ready)\n"
            "  --capture FILE.json   the capture configuration for promotional footage\n"
            "  --clock YYYY-MM-DDTHH:MM:SSZ  start the game's wall clock at this UTC time\n"
-           "  --bench               no frame limiter; print frame, start-up and memory figures at the end\n"
+           "  --bench               no frame limiter; print frame, start-up and memory figures at the end, beside\n"
+           "                        those of an empty window measured in the same run\n"
+           "  --empty-window        open only an empty window with the game's OpenGL context and multisampling\n"
+           "                        and print its start-up and memory figures (the floor --bench compares with)\n"
            "  --mode default|mixed|sortcolors|coins  the built-in player's levels: regular ones, every type in\n"
            "                        turn, sort-colors levels or coin levels\n"
            "  --check-invariants    the built-in player checks the table's invariants after every push\n"
@@ -95,6 +98,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.boosters = true;
         } else if (a == "--bench") {
             o.bench = true;
+        } else if (a == "--empty-window") {
+            o.emptyWindow = true;
         } else if (a == "--check-invariants") {
             o.checkInvariants = true;
         } else if (a == "--soak") {

@@ -28,6 +28,8 @@ struct Options {
     std::string capture;
     std::optional<int64_t> clockMs;
     bool bench = false;
+    // Only an empty window with the game's GL context and multisampling: the floor --bench compares with.
+    bool emptyWindow = false;
     PlayMode mode = PlayMode::Default;
     // The built-in player checks the table and the store as it plays (--check-invariants, --soak).
     bool checkInvariants = false;

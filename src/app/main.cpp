@@ -20,6 +20,7 @@
 #include "engine/Audio.h"
 #include "engine/backends/gl/SpriteAtlasCache.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/backends/sdl/BenchFloor.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "scenes/Autoplay.h"
@@ -129,7 +130,13 @@ int RunGame(const app::Options& options) {
         loop.Run(options.frames);
     }
     if (!options.screenshot.empty() && !platform->SaveScreenshot(options.screenshot)) status = 1;
-    if (options.bench && window) window->stats().Print(stdout);
+    if (options.bench && window) {
+        // The floor comes after the game's run, so the game's figures are not flattered by a warmed cache.
+        if (const auto floor = engine::MeasureBenchFloor(window->options())) {
+            window->stats().SetFloor(floor->firstFrameSeconds, floor->peakRssKb);
+        }
+        window->stats().Print(stdout);
+    }
     engine::Log::Info("tileduel: exiting after " + std::to_string(context.time().frameCount) + " frames");
     engine::Log::CloseFile();
     return status;
@@ -147,6 +154,12 @@ int main(int argc, char** argv) {
     if (parsed.options.help) {
         std::fputs(app::UsageText().c_str(), stdout);
         return 0;
+    }
+    if (parsed.options.emptyWindow) {
+        engine::SdlPlatformOptions window;
+        window.width = parsed.options.windowWidth;
+        window.height = parsed.options.windowHeight;
+        return engine::RunEmptyWindow(window, parsed.options.frames > 0 ? static_cast<int>(parsed.options.frames) : 30);
     }
     return RunGame(parsed.options);
 }

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,7 +71,7 @@ TEST_F(CommandLineTest, HelpExplainsEachOptionAndStderrKeepsToWarningsUnlessVerb
     const auto help = RunTileduel({"--help"}, root_, std::chrono::seconds(10));
     for (const char* option : {"--data-dir", "--seed", "--window", "--headless", "--autoplay", "--boosters", "--levels",
                                "--frames", "--screenshot", "--ads", "--capture", "--clock", "--bench", "--mode",
-                               "--check-invariants", "--soak", "--verbose", "--help"}) {
+                               "--check-invariants", "--soak", "--empty-window", "--verbose", "--help"}) {
         const auto at = help.out.find(std::string("\n  ") + option + " ");
         ASSERT_NE(at, std::string::npos) << option << " has no line of its own:\n" << help.out;
         const auto end = help.out.find('\n', at + 1);
@@ -86,6 +88,27 @@ TEST_F(CommandLineTest, HelpExplainsEachOptionAndStderrKeepsToWarningsUnlessVerb
         EXPECT_NE(log.find("haptic pulse"), std::string::npos) << "the log file keeps information lines";
         EXPECT_EQ(run.err.find("[I]") != std::string::npos, verbose) << run.err.substr(0, 400);
     }
+}
+
+// --bench prints the game's own CPU apart from the driver's, and the empty window's first frame and memory
+// measured in the same run (a child in --empty-window mode), with the ratios; the child alone prints its line.
+TEST_F(CommandLineTest, BenchPrintsTheGamesFiguresBesideTheEmptyWindowsFloor) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const auto empty = RunTileduel({"--empty-window", "--frames", "3", "--window", "270x480"}, root_);
+    ASSERT_EQ(empty.exitCode, 0) << empty.err;
+    double seconds = 0, megabytes = 0;
+    ASSERT_EQ(std::sscanf(empty.out.c_str(), "empty window: first frame %lf s | peak rss %lf MB", &seconds, &megabytes), 2)
+        << empty.out;
+    EXPECT_GT(seconds, 0.0);
+    EXPECT_GT(megabytes, 1.0);
+
+    const auto bench = RunTileduel({"--bench", "--frames", "30", "--window", "270x480", "--data-dir", data_}, root_);
+    ASSERT_EQ(bench.exitCode, 0) << bench.err;
+    for (const char* figure : {"game cpu ms median ", ", driver ms median ", "| first frame ", "| peak rss ",
+                               "| empty window: first frame ", "x the empty window, peak rss "}) {
+        EXPECT_NE(bench.out.find(figure), std::string::npos) << figure << " in: " << bench.out;
+    }
+    EXPECT_EQ(bench.out.find('\n'), bench.out.size() - 1) << "one line: " << bench.out;
 }
 
 // A FIFO in place of the log or the analytics file would block the game at open for ever; each is

@@ -427,6 +427,22 @@ TEST(FrameStatsTest, MedianAndNinetyNinthPercentile) {
     EXPECT_GT(s.firstFrameSeconds, 0.0);
     EXPECT_GT(s.peakRssKb, 0);
     EXPECT_NE(stats.Format().find("p99 99.000"), std::string::npos) << stats.Format();
+    EXPECT_NE(stats.Format().find("empty window: not measured"), std::string::npos) << stats.Format();
+}
+
+TEST(FrameStatsTest, TheGamesOwnPartAndTheFloorsRatios) {
+    FrameStats stats;
+    // Frames of 10 ms of which the game's own work is 1 to 3 ms; frames without that figure are not in it.
+    for (int i = 0; i < 9; ++i) stats.Record(0.010, 5, (1 + i % 3) / 1000.0);
+    stats.Record(0.050, 5);
+    stats.SetFloor(stats.Summarize().firstFrameSeconds / 2, stats.Summarize().peakRssKb - 10 * 1024);
+    const FrameStats::Summary s = stats.Summarize();
+    EXPECT_NEAR(s.gameMedianMs, 2.0, 1e-3);
+    EXPECT_NEAR(s.gameP99Ms, 3.0, 1e-3);
+    EXPECT_NEAR(s.driverMedianMs, 8.0, 1e-3);
+    const std::string line = stats.Format();
+    EXPECT_NE(line.find("game cpu ms median 2.000 p99 3.000, driver ms median 8.000"), std::string::npos) << line;
+    EXPECT_NE(line.find("first frame 2.00 x the empty window, peak rss +10.0 MB over it"), std::string::npos) << line;
 }
 
 TEST(TextRasterizerTest, WithoutFontsNothingIsDrawnAndOneErrorIsLogged) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -29,6 +30,13 @@ constexpr int kTextMeshPixels = 64;       // pixel height a 3D text is drawn at
 constexpr std::int64_t kTextIdleFrames = 90;
 constexpr int kInstanceAttributes = 9;
 constexpr int kAppIconSize = 64;  // the window icon; window managers scale it
+
+// The calling thread's own CPU time: preemption by other processes does not count.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 bool Usable(const Component* c) { return c->enabled() && c->awoken() && !c->destroyed(); }
 
@@ -603,6 +611,7 @@ void GlRenderer::Render3D(const Camera& camera, int width, int height) {
 
 bool GlRenderer::Render(Context& context, int width, int height) {
     PrepareArt(context);
+    const double gatherStart = settings_.measureGather ? ThreadCpuSeconds() : 0.0;
     SpriteRegistry& registry = context.Service<SpriteRegistry>();
     if (sprites_.registry() && sprites_.registry() != &registry) sprites_.Register(registry);
     ++frameIndex_;
@@ -641,6 +650,7 @@ bool GlRenderer::Render(Context& context, int width, int height) {
     header.textDraws = static_cast<int>(textDraws_.size());
     if (texts_) canvas_.Gather(context, sprites_, *texts_, frameIndex_);
     if (texts_) texts_->Evict(frameIndex_, kTextIdleFrames);
+    if (settings_.measureGather) gatherCpuSeconds_ = ThreadCpuSeconds() - gatherStart;
     if (settings_.onlyChanges && !FrameChanged(header)) return false;
     partial_ = settings_.onlyChanges && settings_.onlyChangedArea && FindChangedArea(header, width, height);
     if (partial_) {

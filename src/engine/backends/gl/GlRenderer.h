@@ -42,6 +42,8 @@ public:
         std::vector<std::string> fontDirs;
         // Where the drawn sprite atlas is kept between runs; empty: drawn at every start.
         std::string atlasCacheDir;
+        // Times the CPU work of gathering each frame (lastGatherCpuSeconds), for --bench.
+        bool measureGather = false;
         // Frames whose picture equals the last drawn one are not drawn again (Render returns false).
         bool onlyChanges = false;
         // With onlyChanges: a frame where only some shapes changed is drawn again only where they (and their
@@ -74,6 +76,9 @@ public:
     int drawCalls() const { return drawCalls_; }
     // The pixels the last drawn frame drew again; the whole frame unless only a part of it changed.
     PixelBox lastDrawnArea() const { return lastDrawnArea_; }
+    // The main thread's CPU time the last Render spent gathering and staging the frame, before any drawing
+    // (measureGather only; 0 otherwise).
+    double lastGatherCpuSeconds() const { return gatherCpuSeconds_; }
     int instanceCount() const { return instanceCount_; }
     bool artReady() const { return artReady_; }
     const SpriteAtlas& sprites() const { return sprites_; }
@@ -203,6 +208,7 @@ private:
     std::int64_t frameIndex_ = 0;
     int drawCalls_ = 0;
     int instanceCount_ = 0;
+    double gatherCpuSeconds_ = 0;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -48,6 +49,8 @@ double ProcessStartBootSeconds() {
 FrameStats::FrameStats(std::size_t expectedFrames) {
     cpuMs_.reserve(expectedFrames);
     drawCalls_.reserve(expectedFrames);
+    gameMs_.reserve(expectedFrames);
+    driverMs_.reserve(expectedFrames);
 }
 
 void FrameStats::BeginFrame() {
@@ -55,22 +58,31 @@ void FrameStats::BeginFrame() {
     inFrame_ = true;
 }
 
-void FrameStats::EndFrame(int drawCalls, bool drawn) {
+void FrameStats::EndFrame(int drawCalls, bool drawn, double gameSeconds) {
     if (!inFrame_) return;
     inFrame_ = false;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart_).count();
     if (drawn) {
-        Record(seconds, drawCalls);
+        Record(seconds, drawCalls, gameSeconds);
         return;
     }
     ++undrawnFrames_;
     undrawnCpuMs_ += seconds * 1000.0;
 }
 
-void FrameStats::Record(double cpuSeconds, int drawCalls) {
+void FrameStats::Record(double cpuSeconds, int drawCalls, double gameSeconds) {
     if (firstFrameSeconds_ < 0) firstFrameSeconds_ = SecondsSinceProcessStart();
     cpuMs_.push_back(static_cast<float>(cpuSeconds * 1000.0));
     drawCalls_.push_back(drawCalls);
+    if (gameSeconds >= 0) {
+        gameMs_.push_back(static_cast<float>(gameSeconds * 1000.0));
+        driverMs_.push_back(static_cast<float>(std::max(0.0, cpuSeconds - gameSeconds) * 1000.0));
+    }
+}
+
+void FrameStats::SetFloor(double firstFrameSeconds, long peakRssKb) {
+    floorFirstFrameSeconds_ = firstFrameSeconds;
+    floorPeakRssKb_ = peakRssKb;
 }
 
 FrameStats::Summary FrameStats::Summarize() const {
@@ -86,17 +98,35 @@ FrameStats::Summary FrameStats::Summarize() const {
     s.peakRssKb = PeakRssKb();
     s.undrawnFrames = undrawnFrames_;
     s.undrawnCpuMeanMs = undrawnFrames_ > 0 ? undrawnCpuMs_ / static_cast<double>(undrawnFrames_) : 0.0;
+    s.gameMedianMs = Percentile(gameMs_, 0.5);
+    s.gameP99Ms = Percentile(gameMs_, 0.99);
+    s.driverMedianMs = Percentile(driverMs_, 0.5);
+    s.floorFirstFrameSeconds = floorFirstFrameSeconds_;
+    s.floorPeakRssKb = floorPeakRssKb_;
     return s;
 }
 
 std::string FrameStats::Format() const {
     const Summary s = Summarize();
-    char line[400];
-    std::snprintf(line, sizeof line,
-                  "frames %zu | cpu ms median %.3f p99 %.3f max %.3f | draw calls median %d p99 %d max %d | "
-                  "first frame %.3f s | peak rss %.1f MB | undrawn frames %zu, cpu ms mean %.3f",
-                  s.frames, s.cpuMedianMs, s.cpuP99Ms, s.cpuMaxMs, s.drawCallsMedian, s.drawCallsP99, s.drawCallsMax,
-                  s.firstFrameSeconds, static_cast<double>(s.peakRssKb) / 1024.0, s.undrawnFrames, s.undrawnCpuMeanMs);
+    char line[800];
+    int n = std::snprintf(line, sizeof line,
+                          "frames %zu | cpu ms median %.3f p99 %.3f max %.3f | game cpu ms median %.3f p99 %.3f, driver "
+                          "ms median %.3f | draw calls median %d p99 %d max %d | first frame %.3f s | peak rss %.1f MB | "
+                          "undrawn frames %zu, cpu ms mean %.3f",
+                          s.frames, s.cpuMedianMs, s.cpuP99Ms, s.cpuMaxMs, s.gameMedianMs, s.gameP99Ms, s.driverMedianMs,
+                          s.drawCallsMedian, s.drawCallsP99, s.drawCallsMax, s.firstFrameSeconds,
+                          static_cast<double>(s.peakRssKb) / 1024.0, s.undrawnFrames, s.undrawnCpuMeanMs);
+    n = std::clamp(n, 0, static_cast<int>(sizeof line) - 1);
+    if (s.floorFirstFrameSeconds > 0 && s.floorPeakRssKb > 0) {
+        std::snprintf(line + n, sizeof line - static_cast<size_t>(n),
+                      " | empty window: first frame %.3f s, peak rss %.1f MB | first frame %.2f x the empty window, "
+                      "peak rss %+.1f MB over it",
+                      s.floorFirstFrameSeconds, static_cast<double>(s.floorPeakRssKb) / 1024.0,
+                      s.firstFrameSeconds / s.floorFirstFrameSeconds,
+                      static_cast<double>(s.peakRssKb - s.floorPeakRssKb) / 1024.0);
+    } else {
+        std::snprintf(line + n, sizeof line - static_cast<size_t>(n), " | empty window: not measured");
+    }
     return line;
 }
 
@@ -111,7 +141,19 @@ double FrameStats::SecondsSinceProcessStart() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_loadTime).count();
 }
 
+double FrameStats::ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 long FrameStats::PeakRssKb() {
+    // The kernel's high-water mark of this process's memory: getrusage's would, in a process started by one
+    // that forked, still hold the parent's peak from before the exec.
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
     rusage usage{};
     return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
 }

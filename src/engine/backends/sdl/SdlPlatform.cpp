@@ -14,6 +14,7 @@
 #include "engine/OpenableUrl.h"
 #include "engine/Time.h"
 #include "engine/backends/gl/EmojiRasterizer.h"
+#include "engine/backends/gl/GlFramebuffer.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/sdl/SdlInputTranslator.h"
 
@@ -45,6 +46,7 @@ SdlPlatform::SdlPlatform(const SdlPlatformOptions& options)
 SdlPlatform::~SdlPlatform() {
     if (glContext_) SDL_GL_MakeCurrent(window_, glContext_);
     renderer_.reset();
+    emptyFrame_.reset();
     if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -133,6 +135,11 @@ bool SdlPlatform::Open(std::string* error) {
         refreshRate_ = mode.refresh_rate;
     }
 
+    if (options_.emptyWindow) {
+        emptyFrame_ = std::make_unique<GlFramebuffer>();
+        RefreshSizes();
+        return true;
+    }
     GlRenderer::Settings settings;
     settings.gles = gles_;
     settings.samples = options_.msaaSamples;
@@ -140,6 +147,7 @@ bool SdlPlatform::Open(std::string* error) {
     settings.artTablePath = options_.artTablePath;
     settings.fontDirs = options_.fontDirs;
     settings.atlasCacheDir = options_.atlasCacheDir;
+    settings.measureGather = options_.bench;
     settings.onlyChanges = options_.renderOnDemand;
     renderer_ = std::make_unique<GlRenderer>(settings);
     std::string rendererError;
@@ -152,7 +160,7 @@ bool SdlPlatform::Open(std::string* error) {
 }
 
 void SdlPlatform::SetIconFromArt() {
-    if (iconSet_ || !renderer_->artReady()) return;
+    if (iconSet_ || !renderer_ || !renderer_->artReady()) return;
     iconSet_ = true;
     AtlasImage icon = renderer_->TakeAppIcon();
     if (icon.width <= 0 || icon.rgba.empty()) return;
@@ -279,13 +287,38 @@ bool SdlPlatform::PollEvents(Input& input) {
     const glm::vec2 size(static_cast<float>(drawableWidth_), static_cast<float>(drawableHeight_));
     input.screenSize = size;
     input.safeArea = glm::vec4(0.0f, 0.0f, size.x, size.y);
+    if (options_.bench) updateStartCpu_ = FrameStats::ThreadCpuSeconds();
     return !quitRequested_;
 }
 
 double SdlPlatform::FrameDelta() { return pendingDelta_; }
 
+void SdlPlatform::RenderEmpty() {
+    std::string error;
+    if (!emptyFrame_ || !emptyFrame_->Resize(drawableWidth_, drawableHeight_, options_.msaaSamples, &error)) {
+        if (options_.bench) stats_.EndFrame(0, false);
+        return;
+    }
+    emptyFrame_->BindForDrawing();
+    glClearColor(0.1f, 0.1f, 0.15f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    emptyFrame_->Resolve();
+    emptyFrame_->PresentToWindow(drawableWidth_, drawableHeight_);
+    SDL_GL_SwapWindow(window_);
+    rendered_ = true;
+    ++drawnFrames_;
+    if (options_.bench) stats_.EndFrame(1, true);
+}
+
 void SdlPlatform::Render(Context& context) {
+    if (!renderer_) {
+        RenderEmpty();
+        return;
+    }
     swappedLast_ = false;
+    // The game's own work this frame: its update, timed from the end of the input poll, and the renderer's
+    // gathering; the rest of the frame is the driver's.
+    const double updateCpu = options_.bench ? FrameStats::ThreadCpuSeconds() - updateStartCpu_ : 0.0;
     // A hidden or minimised window shows nothing, so nothing is drawn for it.
     const bool drawn = !hidden_ && renderer_->Render(context, drawableWidth_, drawableHeight_);
     SetIconFromArt();
@@ -301,7 +334,9 @@ void SdlPlatform::Render(Context& context) {
     } else {
         ++undrawnFrames_;
     }
-    if (options_.bench) stats_.EndFrame(drawn ? renderer_->drawCalls() : 0, drawn);
+    if (options_.bench) {
+        stats_.EndFrame(drawn ? renderer_->drawCalls() : 0, drawn, updateCpu + renderer_->lastGatherCpuSeconds());
+    }
 }
 
 int SdlPlatform::lastDrawCalls() const { return renderer_ ? renderer_->drawCalls() : 0; }

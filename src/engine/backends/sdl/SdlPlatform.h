@@ -15,6 +15,7 @@ struct SDL_WindowEvent;
 
 namespace engine {
 
+class GlFramebuffer;
 class GlRenderer;
 class SdlInputTranslator;
 
@@ -35,6 +36,9 @@ struct SdlPlatformOptions {
     // Where the drawn sprite atlas is kept between runs (the game gives the user's cache directory); empty:
     // drawn at every start.
     std::string atlasCacheDir;
+    // Only the window, its GL context and the multisampled frame, cleared every frame, with no renderer and
+    // no art: the floor --bench measures the game's start-up and memory against.
+    bool emptyWindow = false;
 };
 
 // The window backend: an SDL2 window with an OpenGL 3.3 core context (through libepoxy), input from SDL
@@ -54,6 +58,8 @@ public:
     bool SaveScreenshot(const std::string& path) override;
     bool headless() const override { return false; }
 
+    // The empty window's frame (emptyWindow): cleared, resolved and shown.
+    void RenderEmpty();
     // The last rendered frame, rows top first.
     bool ReadPixels(FrameImage& out) const;
     // Opens an https:// address in the system browser; any other address is refused with a log line.
@@ -104,6 +110,9 @@ private:
     int windowWidth_ = 0, windowHeight_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;
     std::unique_ptr<SdlInputTranslator> input_;
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<GlFramebuffer> emptyFrame_;  // emptyWindow only
+    // The main thread's CPU clock when this frame's update began (bench runs only).
+    double updateStartCpu_ = 0;
     bool rendered_ = false;
     std::uint64_t lastFrameCounter_ = 0;
     // The times from recent swaps to the next frame's start: tells whether vsync really paces frames.
