@@ -268,6 +268,9 @@ TEST_F(SpriteAtlasCacheGlTest, AChangeOfArtFontOrLayoutDrawsAfresh) {
     const std::vector<Case> cases = {
         {"the art table", [&](SpriteAtlasSource& s) { s.catalog = &otherArt; }},
         {"the voxel pictures' file", [&](SpriteAtlasSource&) { WriteFile(voxels_, "[1, 2, 3, 4]"); }},
+        {"the voxel pictures from the game's grids", [](SpriteAtlasSource& s) {
+             s.voxelPictures = [] { return std::vector<AtlasImage>(3, AtlasImage{2, 2, std::vector<std::uint8_t>(16, 200)}); };
+         }},
         {"the font file appears", [&](SpriteAtlasSource& s) { WriteFile(s.fontPath, "not really a font"); }},
         {"the cell size", [](SpriteAtlasSource& s) { s.cellSize = 10; }},
         {"the largest layer", [](SpriteAtlasSource& s) { s.maxLayerSize = 128; }},

@@ -279,6 +279,7 @@ std::string SpriteAtlas::CacheKey(const SpriteAtlasSource& source) {
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         key += "file " + path + " " + (in ? SpriteAtlasCache::HashText(text) : std::string("missing")) + "\n";
     }
+    key += source.voxelPictures ? "voxel pictures from the game's grids\n" : "voxel pictures from the font\n";
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     key += "drawn by " + SpriteAtlasCache::FileStamp(ec ? std::string() : exe.string()) + "\n";
