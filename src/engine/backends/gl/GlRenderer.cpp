@@ -650,7 +650,6 @@ bool GlRenderer::Render(Context& context, int width, int height) {
     header.textDraws = static_cast<int>(textDraws_.size());
     if (texts_) canvas_.Gather(context, sprites_, *texts_, frameIndex_);
     if (texts_) texts_->Evict(frameIndex_, kTextIdleFrames);
-    if (settings_.measureGather) gatherCpuSeconds_ = ThreadCpuSeconds() - gatherStart;
     if (settings_.onlyChanges && !FrameChanged(header)) return false;
     partial_ = settings_.onlyChanges && settings_.onlyChangedArea && FindChangedArea(header, width, height);
     if (partial_) {
@@ -658,6 +657,8 @@ bool GlRenderer::Render(Context& context, int width, int height) {
     } else {
         DrawEverything();
     }
+    // What is left is the driver's: the GL calls, the raster threads, the resolve.
+    if (settings_.measureGather) gatherCpuSeconds_ = ThreadCpuSeconds() - gatherStart;
 
     std::string error;
     if (!frame_.Resize(width, height, settings_.samples, &error)) {

@@ -76,8 +76,8 @@ public:
     int drawCalls() const { return drawCalls_; }
     // The pixels the last drawn frame drew again; the whole frame unless only a part of it changed.
     PixelBox lastDrawnArea() const { return lastDrawnArea_; }
-    // The main thread's CPU time the last Render spent gathering and staging the frame, before any drawing
-    // (measureGather only; 0 otherwise).
+    // The main thread's CPU time the last drawn frame spent gathering, comparing and culling, before any
+    // drawing (measureGather only; 0 otherwise).
     double lastGatherCpuSeconds() const { return gatherCpuSeconds_; }
     int instanceCount() const { return instanceCount_; }
     bool artReady() const { return artReady_; }
