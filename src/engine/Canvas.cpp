@@ -53,6 +53,10 @@ Rect RectTransform::ScreenRect() const {
 }
 
 float Canvas::ScaleFactor() const {
+    // A canvas inside another one scales with it, as a part of the same interface.
+    if (const GameObject* parent = gameObject()->parent()) {
+        if (const Canvas* outer = parent->GetComponentInParent<Canvas>()) return outer->ScaleFactor();
+    }
     const glm::vec2 screen = Context::Current().input().screenSize;
     if (screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
     const float logW = std::log2(screen.x / referenceResolution.x);

@@ -266,6 +266,10 @@ void GameController::TapToStartSoon() {
 }
 
 void GameController::Update() {
+    // A window resized live: the table is framed for the new shape and its labels placed beside it again.
+    if (Setup.FollowScreen() && Scene.Screen && !Setup.FlagIds.empty()) {
+        Scene.Screen->FitToScreen(Scene.Players, Setup.FlagIds, Setup.TileCount);
+    }
     ReadDeveloperKeys();
     playerInput_.TouchInput();
     // The challenge timer text is shown here once the sort-colors challenge has its timer.

@@ -85,19 +85,9 @@ void LevelModes::InitSortColorsLevel() {
     if (!deal_.Columns.empty()) {
         setup.TileCount = {static_cast<int>(deal_.Columns.size()), static_cast<int>(deal_.Columns.front().size())};
     }
-    if (setup.AutoInitCamera) {
-        if (engine::Camera* camera = engine::Camera::main()) {
-            glm::vec3 position = camera->transform().position();
-            // Only the human side is dealt: the view moves toward it, so the table stands clear of the
-            // challenge panel under it.
-            position.z = Presentation::TableCameraZ(setup.TileCount) - kSortColorsCameraBack;
-            camera->transform().SetPosition(position);
-            const Presentation::TableFraming framing = Presentation::FrameForTileCount(
-                setup.FieldOfViewForSortColorsLevels, camera->fieldOfView, setup.TileCount);
-            setup.FieldOfViewForSortColorsLevels = framing.fieldOfViewPair;
-            camera->fieldOfView = framing.fieldOfView;
-        }
-    }
+    // Only the human side is dealt: the view moves toward it, so the table stands clear of the challenge
+    // panel under it.
+    if (setup.AutoInitCamera) setup.InitCameraForSortColors(kSortColorsCameraBack);
 
     Player* human = owner_.Human();
     Player* computer = owner_.Computer();

@@ -25,12 +25,14 @@
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/RandomList.h"
 #include "match/EngineRandomSource.h"
+#include "match/GameCamera.h"
 #include "match/GameController.h"
 #include "match/MatchProgress.h"
 #include "match/MatchScreen.h"
 #include "match/Player.h"
 #include "match/Presentation.h"
 #include "match/Tile.h"
+#include "match/TileTemplates.h"
 #include "match/rules/LevelManager.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
@@ -208,11 +210,61 @@ void LevelSetup::InitUIForDefaultLevel() {
 void LevelSetup::InitCamera() {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
+    if (!sceneFraming_.kept) {
+        sceneFraming_.kept = true;
+        sceneFraming_.regular = FieldOfViewForRegularLevels;
+        sceneFraming_.sortColors = FieldOfViewForSortColorsLevels;
+        sceneFraming_.cameraPosition = camera->transform().position();
+        if (CanvasRef) sceneFraming_.canvasMatch = CanvasRef->matchWidthOrHeight;
+    }
+    const glm::vec2 screen = engine::Context::Current().input().screenSize;
+    framedScreen_ = screen;
     const Presentation::ScreenFraming framing =
         Presentation::FrameForScreen(GameSceneData::Instance().CurrentLevelType, FieldOfViewForRegularLevels,
-                                     FieldOfViewForSortColorsLevels, engine::Context::Current().input().screenSize);
+                                     FieldOfViewForSortColorsLevels, screen);
     camera->fieldOfView = framing.fieldOfView;
-    if (framing.canvasMatchHeight && CanvasRef) CanvasRef->matchWidthOrHeight = 1.0f;
+    if (CanvasRef) CanvasRef->matchWidthOrHeight = Presentation::CanvasMatchFor(screen, sceneFraming_.canvasMatch);
+}
+
+bool LevelSetup::FollowScreen() {
+    const glm::vec2 screen = engine::Context::Current().input().screenSize;
+    if (!AutoInitCamera || !sceneFraming_.kept || screen == framedScreen_) return false;
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return false;
+    // The camera component eases toward its target from its origin: both move with the framing, the
+    // offset the table asked for is kept.
+    auto* follower = camera->gameObject()->GetComponent<GameCamera>();
+    const float offset = follower ? follower->TargetFieldOfView - follower->OriginFieldOfView : 0.0f;
+    FieldOfViewForRegularLevels = sceneFraming_.regular;
+    FieldOfViewForSortColorsLevels = sceneFraming_.sortColors;
+    camera->transform().SetPosition(sceneFraming_.cameraPosition);
+    InitCamera();
+    if (TileCount.x > 0) {
+        if (sortColorsCameraBack_ >= 0.0f) {
+            InitCameraForSortColors(sortColorsCameraBack_);
+        } else {
+            InitCameraForTileCount();
+        }
+    }
+    if (follower) {
+        follower->OriginFieldOfView = camera->fieldOfView;
+        follower->TargetFieldOfView = camera->fieldOfView + offset;
+        if (!follower->FollowObj) follower->OriginPosition = camera->transform().position();
+    }
+    return true;
+}
+
+void LevelSetup::InitCameraForSortColors(float back) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    sortColorsCameraBack_ = back;
+    glm::vec3 position = camera->transform().position();
+    position.z = Presentation::TableCameraZ(TileCount) - back;
+    camera->transform().SetPosition(position);
+    const Presentation::TableFraming framing =
+        Presentation::FrameForTileCount(FieldOfViewForSortColorsLevels, camera->fieldOfView, TileCount);
+    FieldOfViewForSortColorsLevels = framing.fieldOfViewPair;
+    camera->fieldOfView = framing.fieldOfView;
 }
 
 void LevelSetup::InitCameraForTileCount() {
@@ -225,6 +277,47 @@ void LevelSetup::InitCameraForTileCount() {
         Presentation::FrameForTileCount(FieldOfViewForRegularLevels, camera->fieldOfView, TileCount);
     FieldOfViewForRegularLevels = framing.fieldOfViewPair;
     camera->fieldOfView = framing.fieldOfView;
+    FitTableInBand(*camera);
+}
+
+void LevelSetup::FitTableInBand(engine::Camera& camera) {
+    const GameSceneData& run = GameSceneData::Instance();
+    const engine::Rect band = owner_.Screen().TableBand(run.CurrentLevelIndex, run.CurrentLevelType, run.TournamentMode);
+    if (!CanvasRef || band.size().x <= 0.0f || TileCount.x <= 0 || TileCount.y <= 0) return;
+    // The outer corners of both sides' tiles where they rest in play.
+    glm::vec3 corners[16];
+    size_t count = 0;
+    const glm::vec3 rest(0.0f, 0.0f, -TilesContainerRestBack);
+    const glm::vec3 half(Tile::Size.x * 0.5f, 0.0f, Tile::Size.y * 0.5f);
+    for (const Player* side : owner_.Scene.Players) {
+        if (!side || count + 8 > std::size(corners)) continue;
+        for (const int column : {0, TileCount.x - 1}) {
+            for (const int row : {0, TileCount.y - 1}) {
+                const glm::vec3 at = rest + Player::LayoutPosition(column, row, TileCount.x);
+                const glm::vec3 sign(column == 0 ? -1.0f : 1.0f, 0.0f, row == 0 ? 1.0f : -1.0f);
+                corners[count++] = side->transform().TransformPoint(at + sign * half);
+                corners[count++] = side->transform().TransformPoint(at + sign * half + glm::vec3(0.0f, TileThickness, 0.0f));
+            }
+        }
+    }
+    if (count == 0) return;
+    const glm::vec3 position = camera.transform().position();
+    const float fieldOfView = camera.fieldOfView;
+    const float scale = CanvasRef->ScaleFactor();
+    const auto project = [&](float z, float fov) {
+        camera.transform().SetPosition(glm::vec3(position.x, position.y, z));
+        camera.fieldOfView = fov;
+        engine::Rect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+        for (size_t i = 0; i < count; ++i) {
+            const glm::vec2 at = glm::vec2(camera.WorldToScreenPoint(corners[i])) / scale;
+            box.min = glm::min(box.min, at);
+            box.max = glm::max(box.max, at);
+        }
+        return box;
+    };
+    const Presentation::BandFit fit = Presentation::FitTableInBand(position.z, fieldOfView, band, project);
+    camera.transform().SetPosition(glm::vec3(position.x, position.y, fit.cameraZ));
+    camera.fieldOfView = fit.fieldOfView;
 }
 
 void LevelSetup::InitDesk() {

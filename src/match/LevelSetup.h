@@ -9,6 +9,7 @@
 #include "match/rules/TileDealer.h"
 
 namespace engine {
+class Camera;
 class Canvas;
 class GameObject;
 class MeshRenderer;
@@ -59,6 +60,9 @@ public:
     // The difficulty of a regular level, when the scene wakes.
     void ProcessDifficultyForDefaultLevels();
     void InitCamera();
+    // Frames the camera and the canvas again from the scene's own values when the screen has changed size
+    // since the last framing (a window resized live); true when it did.
+    bool FollowScreen();
     // Size, deal, start tile, the start screen (a frame later) and the level's checks.
     void InitDefaltLevel();
     void InitDesk();
@@ -86,6 +90,10 @@ private:
     Tile* InitEmptyTile();
     void InitUIForDefaultLevelDelay();
     void InitCameraForTileCount();
+    // Moves and widens the view when the framed table would reach under the interface around it.
+    void FitTableInBand(engine::Camera& camera);
+    // The sort-colors table's framing: only the human side is dealt, so the view stands `back` further toward it.
+    void InitCameraForSortColors(float back);
     // Shows the daily rewards when they are due; true when they are shown.
     bool CheckDailyRewards();
     // Steps of the shuffle intro, by their time from its start.
@@ -98,6 +106,17 @@ private:
     friend class LevelModes;
     GameController& owner_;
     int tournamentStage_ = -1;
+    // The scene's framing values, kept at the first framing: a new screen shape is framed from them again.
+    struct SceneFraming {
+        bool kept = false;
+        glm::vec2 regular{0.0f};
+        glm::vec2 sortColors{0.0f};
+        glm::vec3 cameraPosition{0.0f};
+        float canvasMatch = 0.5f;
+    };
+    SceneFraming sceneFraming_;
+    glm::vec2 framedScreen_{0.0f};
+    float sortColorsCameraBack_ = -1.0f;  // negative: not a sort-colors table
     rules::TileDealer dealer_;
     rules::DealResult deal_;
     // The tiles of the shuffle intro, both sides, in side, column, position order; empty outside it.

@@ -4,7 +4,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/Canvas.h"
 #include "foundation/BufferType.h"
+#include "foundation/LevelType.h"
 
 class Player;
 class Tile;
@@ -23,6 +25,12 @@ public:
                                        glm::ivec2 tileCount, int levelIndex) = 0;
     // Draws the opponent's flag and name for this level.
     virtual void InitAIInfo() = 0;
+    // The part of the canvas (canvas units, origin bottom left) the table may take at this level, clear of
+    // the top bar, the start screen's side buttons and panel and the bottom bar; empty: anywhere.
+    virtual engine::Rect TableBand(int /*levelIndex*/, LevelType /*type*/, bool /*tournamentMode*/) const { return {}; }
+    // The screen changed shape and the table has been framed again: what is placed beside it follows.
+    virtual void FitToScreen(const std::vector<Player*>& /*players*/, const std::vector<int>& /*flagIds*/,
+                             glm::ivec2 /*tileCount*/) {}
     // The tournament label, logo and lock, and the stage title (1 semi-final, 2 final, else quarter).
     virtual void ShowTournament(bool tournamentMode, int stage) = 0;
     // Play has started: the start controls and start-only labels go.

@@ -1,7 +1,10 @@
 #include "match/Presentation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+#include <glm/trigonometric.hpp>
 
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -25,6 +28,14 @@ ScreenFraming FrameForScreen(LevelType type, glm::vec2 fieldOfViewForRegularLeve
     return framing;
 }
 
+float CanvasMatchFor(glm::vec2 screenSize, float sceneMatch) {
+    if (screenSize.x <= 0.0f || screenSize.y <= 0.0f) return sceneMatch;
+    const float aspect = screenSize.y / screenSize.x;
+    if (aspect <= kWideScreenAspect) return 1.0f;
+    if (aspect > kReferenceAspect) return 0.0f;
+    return sceneMatch;
+}
+
 float TableCameraZ(glm::ivec2 tileCount) {
     return kTableCameraZ + kTableCameraZPerRow * static_cast<float>(std::max(0, tileCount.y - 3));
 }
@@ -42,6 +53,43 @@ TableFraming FrameForTileCount(glm::vec2 fieldOfViewPair, float currentFieldOfVi
     const float b = std::clamp((0.125f * x - 0.25f) / 0.75f, 0.0f, 1.0f);
     framing.fieldOfView = std::max(lo + (hi - lo) * a, lo + (hi - lo) * b);
     return framing;
+}
+
+namespace {
+bool Within(const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.max.x <= outer.max.x &&
+           inner.max.y <= outer.max.y;
+}
+}  // namespace
+
+BandFit FitTableInBand(float cameraZ, float fieldOfView, const engine::Rect& band,
+                       const std::function<engine::Rect(float, float)>& project) {
+    BandFit fit{cameraZ, fieldOfView};
+    if (band.size().x <= 0.0f || band.size().y <= 0.0f || Within(project(cameraZ, fieldOfView), band)) return fit;
+    constexpr float kNearer = 4.0f;   // world units the camera may come toward the table
+    constexpr float kFurther = 8.0f;  // and go back from it
+    constexpr float kMaxFieldOfView = 100.0f;
+    for (int round = 0; round < 4; ++round) {
+        // The table's image climbs as the camera goes back (toward −z): halve the range to the z that centres it.
+        float nearZ = cameraZ + kNearer;
+        float farZ = cameraZ - kFurther;
+        for (int step = 0; step < 24; ++step) {
+            const float z = (nearZ + farZ) * 0.5f;
+            if (project(z, fit.fieldOfView).center().y < band.center().y) {
+                nearZ = z;
+            } else {
+                farZ = z;
+            }
+        }
+        fit.cameraZ = (nearZ + farZ) * 0.5f;
+        const engine::Rect box = project(fit.cameraZ, fit.fieldOfView);
+        if (Within(box, band)) break;
+        const float grow = std::max(box.size().x / band.size().x, box.size().y / band.size().y) * 1.01f;
+        if (grow <= 1.0f) break;
+        const float half = std::atan(std::tan(glm::radians(fit.fieldOfView) * 0.5f) * grow);
+        fit.fieldOfView = std::min(kMaxFieldOfView, glm::degrees(half * 2.0f));
+    }
+    return fit;
 }
 
 glm::vec2 WorldToCanvas(const engine::Canvas& canvas, const engine::Camera& camera, const glm::vec3& worldPosition) {

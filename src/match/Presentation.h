@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -47,6 +48,12 @@ struct ScreenFraming {
 ScreenFraming FrameForScreen(LevelType type, glm::vec2 fieldOfViewForRegularLevels,
                              glm::vec2 fieldOfViewForSortColorsLevels, glm::vec2 screenSize);
 
+// The canvas scaler's match factor for a screen: the height on screens no taller than kWideScreenAspect
+// (landscape windows among them), so the interface keeps its height and the table's band; the width on
+// screens taller than 16:9, so the interface keeps the 1080 units across it was laid out for, as the widened
+// camera keeps the table's; the scene's own factor in between.
+float CanvasMatchFor(glm::vec2 screenSize, float sceneMatch);
+
 struct TableFraming {
     // The pair rescaled to the current field of view: (lo, hi) for the smallest and largest table.
     glm::vec2 fieldOfViewPair{0.0f};
@@ -57,6 +64,17 @@ struct TableFraming {
 // the current field of view, so a second call starts from the framed value; the result grows from
 // lo at 2 × 2 to hi at 8 columns or 5 rows, whichever of the two is further along.
 TableFraming FrameForTileCount(glm::vec2 fieldOfViewPair, float currentFieldOfView, glm::ivec2 tileCount);
+
+struct BandFit {
+    float cameraZ = 0.0f;
+    float fieldOfView = 0.0f;
+};
+// Puts the table inside `band` (canvas units) when it does not lie there already; `project(z, fov)` gives
+// the table's canvas box with the camera at z and that field of view. The camera moves along z until the
+// table stands in the middle of the band and widens its view until the table fits, never narrowing it; a
+// table that fits keeps its framing.
+BandFit FitTableInBand(float cameraZ, float fieldOfView, const engine::Rect& band,
+                       const std::function<engine::Rect(float, float)>& project);
 
 // A world position as a point relative to the canvas centre, in canvas units.
 glm::vec2 WorldToCanvas(const engine::Canvas& canvas, const engine::Camera& camera, const glm::vec3& worldPosition);

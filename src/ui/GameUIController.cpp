@@ -124,12 +124,26 @@ void GameUIController::AdaptScreen() {
     const glm::vec2 upperScreen = lowerScreen + glm::vec2(input.safeArea.z, input.safeArea.w);
     const glm::vec2 lower = lowerScreen / scale - helper.min;
     const glm::vec2 upper = upperScreen / scale - helper.min;
-    glm::vec2 offsetMin;
-    glm::vec2 offsetMax;
-    Offsets(*UI, offsetMin, offsetMax);
+    if (!adapted_) {
+        adapted_ = true;
+        Offsets(*UI, sceneOffsetMin_, sceneOffsetMax_);
+    }
+    adaptedScreen_ = input.screenSize;
+    adaptedSafeArea_ = input.safeArea;
+    adaptedScale_ = scale;
+    // From the scene's insets each time, so fitting again after a resize does not add up.
+    glm::vec2 offsetMin = sceneOffsetMin_;
+    glm::vec2 offsetMax = sceneOffsetMax_;
     offsetMin.y += lower.y;
     offsetMax.y -= helper.size().y - upper.y;
     SetOffsets(*UI, offsetMin, offsetMax);
+}
+
+void GameUIController::LateUpdate() {
+    if (!adapted_) return;
+    const engine::Input& input = engine::Context::Current().input();
+    const float scale = CanvasRef ? CanvasRef->ScaleFactor() : 1.0f;
+    if (input.screenSize != adaptedScreen_ || input.safeArea != adaptedSafeArea_ || scale != adaptedScale_) AdaptScreen();
 }
 
 // --- end of a level ---
@@ -304,6 +318,8 @@ constexpr vec2 kLeft{0.0f, 0.5f};
 constexpr vec2 kRight{1.0f, 0.5f};
 constexpr float kSideButton = 170.0f;
 constexpr float kCornerButton = 140.0f;
+// A side button's captions stay within the screen edge its button keeps to (110 units to its centre).
+constexpr float kSideCaptionWidth = 200.0f;
 
 engine::RectTransform* Anchored(engine::RectTransform* rect, vec2 anchor) {
     rect->SetAnchor(anchor);
@@ -339,7 +355,7 @@ engine::GameObject* SideButton(engine::GameObject* parent, std::string name, std
     DialogStyle::Icon(button->gameObject(), "Icon", icon, kSideButton * 0.62f, vec2(0.0f, 6.0f));
     if (!caption.empty()) {
         engine::Text* label = DialogStyle::Label(button->gameObject(), "Caption", std::move(caption), 34.0f,
-                                                 vec2(240.0f, 44.0f), vec2(0.0f, -kSideButton * 0.5f - 26.0f),
+                                                 vec2(kSideCaptionWidth, 44.0f), vec2(0.0f, -kSideButton * 0.5f - 26.0f),
                                                  Colors::White, true);
         label->outlineColor = kTitleOutline;
     }
@@ -472,10 +488,10 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
     hud.tournamentButton = SideButton(ui, "TournamentButton", "trophy", "", kRight, vec2(-110.0f, 40.0f),
                                       Colors::Ribbon, std::move(openBracket));
     engine::GameObject* tournament = hud.tournamentButton;
-    hud.titleInTournamentButton = DialogStyle::Label(tournament, "Title", "Quarter", 36.0f, vec2(260.0f, 46.0f),
+    hud.titleInTournamentButton = DialogStyle::Label(tournament, "Title", "Quarter", 36.0f, vec2(kSideCaptionWidth, 46.0f),
                                                      vec2(0.0f, -kSideButton * 0.5f - 26.0f), Colors::White, true);
     hud.titleInTournamentButton->outlineColor = kTitleOutline;
-    controller->TextInMatchButton = DialogStyle::Label(tournament, "MatchDay", "LEVEL", 32.0f, vec2(260.0f, 42.0f),
+    controller->TextInMatchButton = DialogStyle::Label(tournament, "MatchDay", "LEVEL", 32.0f, vec2(kSideCaptionWidth, 42.0f),
                                                        vec2(0.0f, -kSideButton * 0.5f - 70.0f), Colors::White, true);
     controller->TextInMatchButton->outlineColor = kTitleOutline;
     hud.lockInTournamentButton = IconAt(tournament, "Lock", "lock", 56.0f, kTopRight, vec2(-18.0f, -18.0f));

@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -106,6 +108,8 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    // A window resized live: the safe area is fitted again.
+    void LateUpdate() override;
     void OnDestroyBehaviour() override { *alive_ = false; }
 
 private:
@@ -123,6 +127,13 @@ private:
     std::function<void()> afterStorePopup_;
     int debugTaps_ = 0;
     double debugFirstTapTime_ = 0.0;
+    // UI's insets as the scene set them, and the screen and safe area they were last fitted to.
+    bool adapted_ = false;
+    glm::vec2 sceneOffsetMin_{0.0f};
+    glm::vec2 sceneOffsetMax_{0.0f};
+    glm::vec2 adaptedScreen_{0.0f};
+    glm::vec4 adaptedSafeArea_{0.0f};
+    float adaptedScale_ = 0.0f;
 };
 
 // The objects BuildHud creates, for the scene to hand to the match controller and the other panels.

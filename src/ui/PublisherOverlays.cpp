@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
+#include "match/Presentation.h"
 #include "services/IAPItems.h"
 #include "services/LocalPublisherServices.h"
 #include "services/PublisherServices.h"
@@ -107,6 +108,9 @@ void PublisherOverlays::FitSafeArea() {
     if (input.safeArea == fittedSafeArea_ && input.screenSize == fittedScreen_) return;
     fittedSafeArea_ = input.safeArea;
     fittedScreen_ = input.screenSize;
+    // The same scale as the game's canvas on every screen shape, so the banner takes the strip the game
+    // keeps free for it.
+    if (CanvasRef) CanvasRef->matchWidthOrHeight = Presentation::CanvasMatchFor(input.screenSize, SceneCanvasMatch);
     const float scale = CanvasRef ? CanvasRef->ScaleFactor() : 1.0f;
     const vec2 lower(input.safeArea.x, input.safeArea.y);
     const vec2 upper = lower + vec2(input.safeArea.z, input.safeArea.w);

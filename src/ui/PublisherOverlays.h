@@ -44,6 +44,8 @@ public:
     static PublisherOverlays* Install();
 
     engine::Canvas* CanvasRef = nullptr;
+    // The overlays' canvas scales as the game's does; this is its factor where the screen shape leaves it.
+    static constexpr float SceneCanvasMatch = 0.5f;
     // Fitted to the screen's safe area; the banner and the prompts sit inside it.
     engine::RectTransform* SafeArea = nullptr;
     engine::GameObject* AdvertPanel = nullptr;

@@ -117,7 +117,7 @@ SkinsDialog* BuildSkinsDialog(engine::GameObject* panel) {
     DialogStyle::Icon(ad->gameObject(), "Icon", "advert", 38.0f, glm::vec2(0.0f));
     item->Ad = ad->gameObject();
     engine::Image* fresh = DialogStyle::RoundedPanel(cell, "NewLabel", {78.0f, 36.0f},
-                                                     {-kCellSize.x * 0.32f, kCellSize.y * 0.5f}, Colors::Pink, 18.0f);
+                                                     {-kCellSize.x * 0.5f + 41.0f, kCellSize.y * 0.5f}, Colors::Pink, 18.0f);
     fresh->raycastTarget = false;
     DialogStyle::Label(fresh->gameObject(), "Text", "NEW", 24.0f, {78.0f, 34.0f}, glm::vec2(0.0f), Colors::White, true);
     item->NewLabel = fresh->gameObject();
@@ -145,7 +145,8 @@ SkinsDialog* BuildSkinsDialog(engine::GameObject* panel) {
     // The page buttons' object names differ from the dialogs' "NextButton", which a built-in player
     // presses to go on.
     constexpr glm::vec2 kArrowSize{64.0f, 110.0f};
-    const float arrowX = kCellStep * 3.0f + 6.0f;
+    // Beside the outer cells with a small gap, never over them.
+    const float arrowX = kCellStep * 2.5f + kCellSize.x * 0.5f + 8.0f + kArrowSize.x * 0.5f;
     engine::Button* pre = DialogStyle::BigButton(panel, "PrePageButton", "<", {-arrowX, 70.0f}, Colors::Blue, {}, kArrowSize);
     pre->AddListener([dialog] { dialog->Page(-1); });
     engine::Button* next =

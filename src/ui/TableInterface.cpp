@@ -59,11 +59,55 @@ glm::vec2 TableInterface::WorldToCanvas(const engine::Canvas* canvas, const glm:
 void TableInterface::PlaceStatusLabels(const std::vector<Player*>& players, const std::vector<int>& flagIds,
                                        glm::ivec2 tileCount) {
     if (flagIds.size() >= 2) ShowSideFlags(flagIds[0], flagIds[1]);
+    statusLabelsPlaced_ = true;
     if (NeedChangeStatusPosition) {
         const Presentation::StatusPoints points = Presentation::StatusLabelPoints(tileCount, Tile::Size);
         PlaceOnCanvas(MeStatus, WorldToCanvas(CanvasRef, points.me), players, tileCount);
         PlaceOnCanvas(AIStatus, WorldToCanvas(CanvasRef, points.ai), players, tileCount);
     }
+}
+
+engine::Rect TableInterface::TableBand(int levelIndex, LevelType type, bool tournamentMode) const {
+    if (!CanvasRef || type == LevelType::SortColors) return {};
+    constexpr float kGap = 12.0f;
+    const glm::vec2 size = CanvasRef->CanvasSize();
+    engine::Rect band{glm::vec2(0.0f), size};
+    const auto rectOf = [](const engine::GameObject* object) -> std::optional<engine::Rect> {
+        const auto* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
+        if (!rect) return std::nullopt;
+        return rect->CanvasRect();
+    };
+    // Under the top bar, and under the tournament's title and cup or the coin mode's title.
+    std::vector<const engine::GameObject*> above{LevelTitle, SettingButton};
+    if (tournamentMode && type == LevelType::Default) above.insert(above.end(), {TournamentLabel, TournamentLogo});
+    if (type == LevelType::DoubleMoney) above.push_back(DoubleMoneyLabel);
+    for (const engine::GameObject* object : above) {
+        if (const auto r = rectOf(object)) band.max.y = std::min(band.max.y, r->min.y - kGap);
+    }
+    // Above the booster bar and the banner in play, and above the start screen's panel or its text.
+    band.min.y = Presentation::kBottomBarReserve + kGap;
+    const bool firstLevel = type == LevelType::Default && Presentation::StartScreenFor(levelIndex, GameConfig::Instance()).tapToStartLayer;
+    if (firstLevel) {
+        if (TapToStartLayer && TapToStartLayer->childCount() > 0) {
+            if (const auto r = rectOf(TapToStartLayer->GetChild(0))) band.min.y = std::max(band.min.y, r->max.y + kGap);
+        }
+    } else if (const auto r = rectOf(SkinDialog)) {
+        band.min.y = std::max(band.min.y, r->max.y + kGap);
+    }
+    // Between the start screen's side buttons with their captions.
+    if (const auto r = rectOf(VoxelArtButton)) {
+        constexpr float kCaptionOverhang = 15.0f;
+        const float inset = size.x - r->min.x + kCaptionOverhang + kGap;
+        band.min.x = inset;
+        band.max.x = size.x - inset;
+    }
+    return band;
+}
+
+void TableInterface::FitToScreen(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+                                 glm::ivec2 tileCount) {
+    // Only labels that have had their place beside the table move; the start screen places them first.
+    if (statusLabelsPlaced_) PlaceStatusLabels(players, flagIds, tileCount);
 }
 
 void TableInterface::InitUIForDefaultLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,

@@ -97,6 +97,8 @@ public:
     void InitUIForDefaultLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
                                glm::ivec2 tileCount, int levelIndex) override;
     void InitAIInfo() override;
+    engine::Rect TableBand(int levelIndex, LevelType type, bool tournamentMode) const override;
+    void FitToScreen(const std::vector<Player*>& players, const std::vector<int>& flagIds, glm::ivec2 tileCount) override;
     void ShowTournament(bool tournamentMode, int stage) override;
     void HideStartScreen() override;
     void ShowStatusLabels() override;
@@ -156,4 +158,5 @@ private:
     // The rows of both sides' tiles on the canvas, reused between placements.
     std::vector<engine::Rect> rows_;
     bool coinTextsPlaced_ = false;
+    bool statusLabelsPlaced_ = false;
 };

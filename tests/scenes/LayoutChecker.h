@@ -1,0 +1,292 @@
+#pragma once
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <glm/common.hpp>
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Context.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "match/Tile.h"
+#include "match/TileTemplates.h"
+
+// Whether anything the player needs to see or press lies under something else, on a laid-out screen.
+//
+// The checker gathers the screen rectangles of what shows: every tile of the table (its body's corners
+// projected through the main camera), and on every canvas each button, each text that reads something and
+// each plate (a picture at the top of its group: a counter's plate, a panel's card, the banner). It then
+// reports every pair that overlaps, unless one lies inside the other in the object tree, or the pair is meant
+// to stack (kAllowedStackings). Within one group (one element of the HUD, one panel) only buttons and texts
+// are held against each other: a group's own plates are the backgrounds of its content.
+namespace layouttest {
+
+// A group whose backdrop covers the whole screen and catches every press is a modal panel: it may cover
+// whatever was drawn before it (the table, the HUD), but nothing may cover what is inside it.
+inline constexpr std::string_view kModal = "<modal panel>";
+inline constexpr std::string_view kAnything = "*";
+
+struct Stacking {
+    std::string_view over;   // the group drawn on top, or kModal
+    std::string_view under;  // the group beneath, or kAnything
+    std::string_view why;
+};
+inline constexpr Stacking kAllowedStackings[] = {
+    {kModal, kAnything, "a modal panel covers the table and the HUD it stops while it is open"},
+    {"ToastCanvas", kAnything, "a toast passes over everything for a second and takes no press"},
+    {"ClickFinger", kAnything, "the promotional footage's press marker points at what it presses"},
+    {"Emoji", "AIStatus", "the opponent's reaction pops up over its own status panel"},
+};
+
+struct Piece {
+    enum class Kind { Tile, Button, Text, Plate };
+    Kind kind = Kind::Plate;
+    const engine::GameObject* object = nullptr;
+    engine::Rect rect;
+    std::string group;
+    bool modal = false;
+    long order = 0;  // drawing order: later is on top
+};
+
+inline std::string PathOf(const engine::GameObject* object) {
+    if (!object) return "tile";
+    std::string path = object->name;
+    for (const engine::GameObject* o = object->parent(); o && o->parent(); o = o->parent()) path = o->name + "/" + path;
+    return path;
+}
+
+class LayoutChecker {
+public:
+    // Gathers the pieces of the active scene and of the scene that survives loads, as they are now.
+    LayoutChecker() {
+        engine::Context& context = engine::Context::Current();
+        screen_ = context.input().screenSize;
+        engine::SceneManager& scenes = context.scenes();
+        if (engine::Scene* scene = scenes.activeScene()) CollectTiles(scene->root());
+        long order = 0;
+        if (engine::Scene* scene = scenes.activeScene()) Walk(scene->root(), 0, false, nullptr, false, order);
+        Walk(scenes.persistentScene().root(), 0, false, nullptr, false, order);
+    }
+
+    const std::vector<Piece>& pieces() const { return pieces_; }
+    bool Has(std::string_view group) const {
+        return std::any_of(pieces_.begin(), pieces_.end(), [group](const Piece& p) { return p.group == group; });
+    }
+    size_t TileCount() const {
+        return static_cast<size_t>(
+            std::count_if(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.kind == Piece::Kind::Tile; }));
+    }
+
+    // Every fault: a piece off screen, or two pieces where one covers the other. Empty when the screen is sound.
+    std::vector<std::string> Faults() const {
+        std::vector<std::string> faults;
+        const engine::Rect screen{glm::vec2(0.0f), screen_};
+        for (const Piece& p : pieces_) {
+            if (p.kind == Piece::Kind::Tile) continue;
+            if (p.rect.min.x < screen.min.x - 1.0f || p.rect.min.y < screen.min.y - 1.0f ||
+                p.rect.max.x > screen.max.x + 1.0f || p.rect.max.y > screen.max.y + 1.0f) {
+                faults.push_back(Describe(p) + " reaches off screen");
+            }
+        }
+        // A pair is reported once, for its outermost pieces: what lies inside a reported piece adds nothing.
+        std::vector<std::pair<const Piece*, const Piece*>> reported;
+        const auto within = [](const Piece& inner, const Piece& outer) {
+            return &inner == &outer || (inner.object && outer.object && Inside(inner.object, outer.object));
+        };
+        for (size_t i = 0; i < pieces_.size(); ++i) {
+            for (size_t j = i + 1; j < pieces_.size(); ++j) {
+                const Piece& a = pieces_[i];
+                const Piece& b = pieces_[j];
+                if (!Covers(a, b)) continue;
+                if (std::any_of(reported.begin(), reported.end(), [&](const auto& r) {
+                        return (within(a, *r.first) && within(b, *r.second)) || (within(a, *r.second) && within(b, *r.first));
+                    })) {
+                    continue;
+                }
+                reported.emplace_back(&a, &b);
+                const Piece& top = a.order >= b.order ? a : b;
+                const Piece& bottom = a.order >= b.order ? b : a;
+                faults.push_back(Describe(top) + " covers " + Describe(bottom));
+            }
+        }
+        return faults;
+    }
+
+    // The faults as one text, a line each, for a test's failure message.
+    std::string Report() const {
+        std::ostringstream out;
+        for (const std::string& fault : Faults()) out << "\n  " << fault;
+        return out.str();
+    }
+
+private:
+    static constexpr float kMargin = 1.0f;  // pixels of touching that do not count as covering
+
+    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+        return a.min.x + kMargin < b.max.x && b.min.x + kMargin < a.max.x && a.min.y + kMargin < b.max.y &&
+               b.min.y + kMargin < a.max.y;
+    }
+    static bool Inside(const engine::GameObject* inner, const engine::GameObject* outer) {
+        for (const engine::GameObject* o = inner; o; o = o->parent()) {
+            if (o == outer) return true;
+        }
+        return false;
+    }
+    static bool Allowed(const Piece& top, const Piece& bottom) {
+        for (const Stacking& s : kAllowedStackings) {
+            const bool overMatches = s.over == kModal ? top.modal : s.over == top.group;
+            const bool underMatches = s.under == kAnything || s.under == bottom.group;
+            if (overMatches && underMatches) return true;
+        }
+        return false;
+    }
+    // Whether a modal panel drawn after the piece lies over it: what a modal panel dims is not judged.
+    bool UnderModal(const Piece& p) const {
+        return std::any_of(pieces_.begin(), pieces_.end(),
+                           [&](const Piece& m) { return m.modal && m.group != p.group && m.order > p.order; });
+    }
+    bool Covers(const Piece& a, const Piece& b) const {
+        if (a.kind == Piece::Kind::Tile && b.kind == Piece::Kind::Tile) return false;
+        if (UnderModal(a) && UnderModal(b)) return false;
+        if (!Overlap(a.rect, b.rect)) return false;
+        if (a.object && b.object && (Inside(a.object, b.object) || Inside(b.object, a.object))) return false;
+        if (a.group == b.group && (a.kind == Piece::Kind::Plate || b.kind == Piece::Kind::Plate)) return false;
+        if (a.group == b.group) return true;
+        const Piece& top = a.order >= b.order ? a : b;
+        const Piece& bottom = a.order >= b.order ? b : a;
+        return !Allowed(top, bottom);
+    }
+    std::string Describe(const Piece& p) const {
+        std::ostringstream out;
+        if (p.kind == Piece::Kind::Tile) {
+            out << "a tile";
+        } else {
+            out << PathOf(p.object);
+            if (const auto* text = p.object->GetComponent<engine::Text>(); text && p.kind == Piece::Kind::Text) {
+                out << " \"" << text->text << "\"";
+            }
+        }
+        out << " [" << p.rect.min.x << "," << p.rect.min.y << " - " << p.rect.max.x << "," << p.rect.max.y << "]";
+        return out.str();
+    }
+
+    // The alpha every CanvasGroup above the object gives it: a faded-out element shows nothing.
+    static float GroupAlpha(const engine::GameObject& object) {
+        float alpha = 1.0f;
+        for (const engine::GameObject* o = &object; o; o = o->parent()) {
+            if (const auto* g = o->GetComponent<engine::CanvasGroup>()) alpha *= g->alpha;
+        }
+        return alpha;
+    }
+    bool FullScreen(const engine::Rect& r) const {
+        return r.min.x <= 1.0f && r.min.y <= 1.0f && r.max.x >= screen_.x - 1.0f && r.max.y >= screen_.y - 1.0f;
+    }
+    // A backdrop: a full-screen picture that catches presses and is no button itself (a tap-anywhere layer is one).
+    bool Backdrop(const engine::GameObject& object) const {
+        const auto* image = object.GetComponent<engine::Image>();
+        const auto* rect = object.GetComponent<engine::RectTransform>();
+        return image && rect && image->raycastTarget && image->isActiveAndEnabled() &&
+               !object.GetComponent<engine::Button>() && FullScreen(rect->ScreenRect());
+    }
+    bool Modal(const engine::GameObject& group) const {
+        if (Backdrop(group)) return true;
+        for (size_t i = 0; i < group.childCount(); ++i) {
+            const engine::GameObject* child = group.GetChild(i);
+            if (child->activeInHierarchy() && Backdrop(*child)) return true;
+        }
+        return false;
+    }
+    // A layer holds groups and draws nothing itself: a canvas, the HUD's safe-area root, the overlays' safe area.
+    static bool Layer(const engine::GameObject& object) {
+        return object.GetComponent<engine::Canvas>() || object.name == "UI" || object.name == "SafeArea";
+    }
+
+    void Walk(const engine::GameObject& object, int canvasOrder, bool onCanvas, const engine::GameObject* group,
+              bool modal, long& order) {
+        if (!object.activeInHierarchy()) return;
+        if (const auto* canvas = object.GetComponent<engine::Canvas>()) {
+            canvasOrder = canvas->sortingOrder;
+            onCanvas = true;
+        }
+        const auto* rect = object.GetComponent<engine::RectTransform>();
+        if (onCanvas && rect) {
+            if (Layer(object)) {
+                group = nullptr;
+            } else if (!group) {
+                group = &object;
+                modal = Modal(object);
+            }
+            ++order;
+            AddPiece(object, *rect, group, modal, static_cast<long>(canvasOrder) * 1'000'000 + order);
+        }
+        for (size_t i = 0; i < object.childCount(); ++i) {
+            Walk(*object.GetChild(i), canvasOrder, onCanvas, group, modal, order);
+        }
+    }
+
+    void AddPiece(const engine::GameObject& object, const engine::RectTransform& rect, const engine::GameObject* group,
+                  bool modal, long order) {
+        if (!group) return;
+        const auto* text = object.GetComponent<engine::Text>();
+        const auto* image = object.GetComponent<engine::Image>();
+        const auto* button = object.GetComponent<engine::Button>();
+        Piece piece;
+        if (button && button->isActiveAndEnabled()) {
+            piece.kind = Piece::Kind::Button;
+        } else if (text && text->isActiveAndEnabled() && !text->text.empty() && text->EffectiveAlpha() > 0.02f) {
+            piece.kind = Piece::Kind::Text;
+        } else if (image && image->isActiveAndEnabled() && image->EffectiveAlpha() > 0.02f &&
+                   (&object == group || (object.parent() == group && !group->GetComponent<engine::Button>()))) {
+            piece.kind = Piece::Kind::Plate;
+        } else {
+            return;
+        }
+        piece.rect = rect.ScreenRect();
+        // A full-screen layer (a backdrop, a tap-anywhere layer) is where pieces lie, not a piece.
+        if (FullScreen(piece.rect)) return;
+        if (piece.rect.size().x <= 0.5f || piece.rect.size().y <= 0.5f) return;
+        if (GroupAlpha(object) <= 0.02f) return;
+        piece.object = &object;
+        piece.group = group->name;
+        piece.modal = modal;
+        piece.order = order;
+        pieces_.push_back(std::move(piece));
+    }
+
+    // Each active tile's screen box: the projected corners of its body.
+    void CollectTiles(const engine::GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        const engine::Camera* camera = engine::Camera::main();
+        if (const auto* tile = object.GetComponent<Tile>(); tile && camera) {
+            engine::Rect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+            for (float x : {-0.5f, 0.5f}) {
+                for (float y : {-0.5f, 0.5f}) {
+                    for (float z : {-0.5f, 0.5f}) {
+                        const glm::vec3 local(x * Tile::Size.x, y * TileThickness, z * Tile::Size.y);
+                        const glm::vec2 at(camera->WorldToScreenPoint(object.transform().TransformPoint(local)));
+                        box.min = glm::min(box.min, at);
+                        box.max = glm::max(box.max, at);
+                    }
+                }
+            }
+            Piece piece;
+            piece.kind = Piece::Kind::Tile;
+            piece.rect = box;
+            piece.group = "Table";
+            piece.order = -1;
+            pieces_.push_back(piece);
+        }
+        for (size_t i = 0; i < object.childCount(); ++i) CollectTiles(*object.GetChild(i));
+    }
+
+    glm::vec2 screen_{0.0f};
+    std::vector<Piece> pieces_;
+};
+
+}  // namespace layouttest

@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "LayoutChecker.h"
+#include "TableInterfaceOf.h"
+#include "engine/Clock.h"
+#include "engine/Context.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/PreferencesStore.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "foundation/EventManager.h"
+#include "foundation/GameDataManager.h"
+#include "foundation/GameSceneData.h"
+#include "foundation/MessageSystemEvents.h"
+#include "foundation/TimeUtil.h"
+#include "match/GameController.h"
+#include "match/Me.h"
+#include "match/Player.h"
+#include "scenes/SceneRegistry.h"
+#include "services/PublisherServices.h"
+#include "services/ServicesSettings.h"
+#include "ui/CompletedColumnDialog.h"
+#include "ui/DialogButtons.h"
+
+namespace {
+
+using Key = ZembrikGames::GameDataManager::DataKey;
+using Events = EasyMessageSystem::MessageSystemEvents::Game;
+
+// A screen of a given size with nothing drawn: what a window of that size reports, at fixed 1/60 s steps.
+// Changing `size` between frames is the window being resized live.
+class ShapedScreen final : public engine::Platform {
+public:
+    bool PollEvents(engine::Input& input) override {
+        input.screenSize = size;
+        input.safeArea = glm::vec4(0.0f, 0.0f, size.x, size.y);
+        return true;
+    }
+    double FrameDelta() override { return 1.0 / 60.0; }
+    void Render(engine::Context&) override {}
+    bool SaveScreenshot(const std::string&) override { return false; }
+    bool headless() const override { return true; }
+    glm::vec2 size{540.0f, 960.0f};
+};
+
+struct Shape {
+    const char* name;
+    glm::vec2 size;
+};
+// Two phone pages in portrait and two windows in landscape.
+constexpr Shape kShapes[] = {
+    {"540x960", {540.0f, 960.0f}},
+    {"390x844", {390.0f, 844.0f}},
+    {"960x540", {960.0f, 540.0f}},
+    {"1280x720", {1280.0f, 720.0f}},
+};
+
+// The whole game laid out without a window: the boot scenes, "Game" with the local publisher provider (its
+// banner up), a fresh data directory and a virtual clock, on a screen of a chosen shape. Screens are reached
+// by taps through the engine's input, as a player would, or by the developer's orders; nothing is drawn.
+class LayoutTest : public ::testing::Test {
+protected:
+    static constexpr int64_t kStartMs = 1'767'225'600'000;
+
+    void SetUp() override {
+        engine::Log::SetQuiet(getenv("TILEDUEL_UI_LOG") == nullptr);
+        char pattern[] = "/tmp/tileduel-layout-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        loop_.reset();
+        context_.reset();
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+
+    // A fresh run of the game on regular level `level`, until its start screen waits for the player.
+    void Start(int level, glm::vec2 size) {
+        loop_.reset();
+        context_.reset();
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        screen_.size = size;
+        context_ = std::make_unique<engine::Context>();
+        context_->SetClock(std::make_unique<engine::VirtualClock>(kStartMs));
+        context_->random().Seed(7);
+        std::string error;
+        context_->SetPrefs(engine::PreferencesStore::Open(dir_, &error));
+        ASSERT_TRUE(error.empty()) << error;
+        ServicesSettings services;
+        services.remoteConfigWaitSeconds = 0.05f;
+        services.rewardedSeconds = 1.0f;
+        PublisherServices::Instance().Init(dir_, services);
+        Data().SetIntValue(Key::NextLevel, level);
+        Data().SetStringValue(Key::LastLoginDate, ZembrikGames::TimeUtil::GetDate());
+        scenes::SceneSettings settings;
+        settings.dataDir = dir_;
+        scenes::RegisterScenes(*context_, settings);
+        loop_ = std::make_unique<engine::Engine>(*context_, screen_);
+        loop_->beforeUpdate = [this] {
+            if (pendingTouch_) {
+                context_->input().AddOrUpdateTouch(*pendingTouch_);
+                pendingTouch_.reset();
+            }
+        };
+        ASSERT_TRUE(context_->scenes().LoadNow(scenes::kFirstScene));
+        ASSERT_TRUE(RunUntil([this] { return Game() != nullptr; }, 5.0)) << "the boot did not reach \"Game\"";
+        ASSERT_TRUE(RunUntil([this] { return StartScreenUp(); }, 10.0)) << "no start screen on level " << level;
+        Seconds(1.0);
+    }
+    // Loads "Game" again, as the next level would, until its start screen waits.
+    void Reload() {
+        context_->scenes().LoadScene("Game");
+        Frames(2);
+        ASSERT_TRUE(RunUntil([this] { return Game() && (StartScreenUp() || Shown("DailyRewards")); }, 10.0));
+        Seconds(1.0);
+    }
+    bool StartScreenUp() const { return Shown("TapToStartLayer") || Shown("SkinDialog"); }
+
+    ZembrikGames::GameDataManager& Data() { return ZembrikGames::GameDataManager::Instance(); }
+    GameController* Game() const {
+        engine::Scene* scene = context_->scenes().activeScene();
+        if (!scene || scene->name() != "Game") return nullptr;
+        engine::GameObject* object = scene->root().FindDeep("GameController");
+        return object ? object->GetComponent<GameController>() : nullptr;
+    }
+    engine::GameObject* Find(std::string_view name) const {
+        engine::SceneManager& scenes = context_->scenes();
+        if (engine::Scene* scene = scenes.activeScene()) {
+            if (engine::GameObject* object = scene->root().FindDeep(name)) return object;
+        }
+        return scenes.persistentScene().root().FindDeep(name);
+    }
+    bool Shown(std::string_view name) const {
+        const engine::GameObject* object = Find(name);
+        return object && object->activeInHierarchy();
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) loop_->RunFrame();
+    }
+    void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0)); }
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
+        const int frames = static_cast<int>(maxSeconds * 60.0);
+        for (int i = 0; i < frames; ++i) {
+            loop_->RunFrame();
+            if (done()) return true;
+        }
+        return false;
+    }
+    void TapAt(glm::vec2 point) {
+        engine::Touch touch;
+        touch.position = point;
+        touch.phase = engine::TouchPhase::Began;
+        pendingTouch_ = touch;
+        Frames(1);
+        touch.phase = engine::TouchPhase::Ended;
+        pendingTouch_ = touch;
+        Frames(1);
+    }
+    // Taps the named button where a player would; false when no tap would reach it.
+    bool Tap(std::string_view name) {
+        const std::optional<ui::VisibleButton> button = ui::FindVisibleButton(name);
+        if (!button) return false;
+        TapAt(button->screenRect.center());
+        return true;
+    }
+    // Answers whatever dialog waits (the store offer of the session's first start screen, for one).
+    void Dismiss() {
+        if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) {
+            TapAt(close->screenRect.center());
+        }
+        Frames(2);
+    }
+    // Taps Play and waits for the human side's turn with the pushed tile landed.
+    void PlayUntilHumanTurn(int pushes = 1) {
+        ASSERT_TRUE(Tap("PlayButton") || Tap("TapToStartLayer")) << "no way to start play";
+        GameController* game = Game();
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (Shown("CompletedColumnDialog")) Dismiss();
+                const Me* me = game->Scene.MeRef;
+                if (me->AcceptInput && !me->FingerBusy() && game->TotalPushCount() < pushes) {
+                    const Tile* front = game->Human()->CurrentTiles[0][0];
+                    for (size_t c = 0; c < game->Human()->CurrentTiles.size(); ++c) {
+                        front = game->Human()->CurrentTiles[c][0];
+                        TapAt(glm::vec2(engine::Camera::main()->WorldToScreenPoint(front->transform().position())));
+                        if (!me->AcceptInput) break;
+                    }
+                }
+                return game->TotalPushCount() >= pushes && me->AcceptInput && !me->FingerBusy();
+            },
+            30.0));
+        Seconds(1.0);
+    }
+    void EndLevel(std::string_view order, std::string_view panel) {
+        ASSERT_TRUE(Tap("PlayButton") || Tap("TapToStartLayer"));
+        Seconds(3.5);
+        Game()->Debug(order);
+        ASSERT_TRUE(RunUntil([&] { return Shown(panel); }, 10.0)) << panel;
+        Seconds(3.0);
+    }
+
+    // Checks the screen as it is now; `where` names the state and the shape in the failure message.
+    void ExpectNothingCovered(const std::string& where) {
+        const layouttest::LayoutChecker checker;
+        EXPECT_GT(checker.pieces().size(), 3u) << where << ": nothing laid out";
+        const std::vector<std::string> faults = checker.Faults();
+        EXPECT_TRUE(faults.empty()) << where << ":" << checker.Report();
+    }
+    // Resizes the screen as a window resized live would be, and lets the game lay itself out again.
+    void Resize(glm::vec2 size) {
+        screen_.size = size;
+        Frames(3);
+    }
+
+    std::string dir_;
+    ShapedScreen screen_;
+    std::unique_ptr<engine::Context> context_;
+    std::unique_ptr<engine::Engine> loop_;
+    std::optional<engine::Touch> pendingTouch_;
+};
+
+// One screen state: the level its run starts on, and how a player gets from that start screen to it.
+struct State {
+    const char* name;
+    int level;
+    std::function<void(LayoutTest&)> reach;
+};
+
+}  // namespace
+
+// The states, reached through the fixture's protected helpers.
+class LayoutStates : public LayoutTest {
+protected:
+    std::vector<State> States() {
+        using T = LayoutStates;
+        const auto as = [](auto fn) { return [fn](LayoutTest& t) { fn(static_cast<T&>(t)); }; };
+        return {
+            {"level 1 tap to start", 1, {}},
+            {"level 2 skins panel", 2, {}},
+            {"level 3 daily calendar", 3, as([](T& t) {
+                 const int64_t day = 86'400'000;
+                 const int64_t now = ZembrikGames::TimeUtil::GetTimestamp();
+                 t.Data().SetStringValue(Key::DailyRewardsDate, ZembrikGames::TimeUtil::FormatDate(now - 3 * day));
+                 t.Data().SetStringValue(Key::LastLoginDate, ZembrikGames::TimeUtil::FormatDate(now - day));
+                 t.Reload();
+                 ASSERT_TRUE(t.Shown("DailyRewards"));
+             })},
+            {"level 4 start screen", 4, as([](T& t) { t.Dismiss(); })},
+            {"level 4 store popup", 4, as([](T& t) {
+                 t.Dismiss();
+                 ASSERT_TRUE(t.Tap("StoreButton"));
+                 t.Seconds(0.5);
+             })},
+            {"level 4 store sheet", 4, as([](T& t) {
+                 t.Dismiss();
+                 ASSERT_TRUE(t.Tap("StoreButton"));
+                 t.Seconds(0.5);
+                 ASSERT_TRUE(t.Tap("BuyButton"));
+                 t.Seconds(0.5);
+             })},
+            {"level 4 settings", 4, as([](T& t) {
+                 t.Dismiss();
+                 ASSERT_TRUE(t.Tap("SettingButton"));
+                 t.Seconds(0.6);
+             })},
+            {"level 10 tournament start", 10, as([](T& t) { t.Dismiss(); })},
+            {"level 10 mid-turn with every booster", 10, as([](T& t) {
+                 t.Dismiss();
+                 t.PlayUntilHumanTurn(2);
+             })},
+            {"level 3 mid-turn", 3, as([](T& t) { t.PlayUntilHumanTurn(2); })},
+            {"level 1 mid-turn with the guide", 1, as([](T& t) { t.PlayUntilHumanTurn(1); })},
+            {"completed-column notice", 3, as([](T& t) {
+                 t.PlayUntilHumanTurn(1);
+                 const GameController* game = t.Game();
+                 Ui(*game).CompletedColumnDialogRef->Show("YOU", game->Human()->CurrentTiles[0][0], true);
+                 t.Seconds(0.6);
+             })},
+            {"level-complete panel", 3, as([](T& t) { t.EndLevel("Win", "GameFinishDialog"); })},
+            {"level-failed panel", 3, as([](T& t) { t.EndLevel("Fail", "GameFailDialog"); })},
+            {"chest", 3, as([](T& t) {
+                 GameSceneData::Instance().KeyCount = 3;
+                 t.Find("ChestDialog")->SetActive(true);
+                 t.Seconds(0.6);
+             })},
+            {"sort-colors level", 6, as([](T& t) {
+                 t.Data().SetIntValue(Key::Currency, 500);
+                 EasyMessageSystem::EventManager::Instance().Notify(
+                     Events::PlaySortColorsMode, EasyMessageSystem::EventMessage(std::string("Button")));
+                 ASSERT_TRUE(t.RunUntil([&] { return t.Game() && GameSceneData::Instance().CurrentLevelType == LevelType::SortColors &&
+                                                     t.Game()->Setup.TileCount.x > 0; },
+                                        5.0));
+                 t.Seconds(1.0);
+             })},
+            {"coin level", 6, as([](T& t) {
+                 EasyMessageSystem::EventManager::Instance().Notify(
+                     Events::PlayCoinMode, EasyMessageSystem::EventMessage(std::string("Button")));
+                 ASSERT_TRUE(t.RunUntil([&] { return t.Game() && GameSceneData::Instance().CurrentLevelType == LevelType::DoubleMoney &&
+                                                     t.Game()->Setup.TileCount.x > 0; },
+                                        5.0));
+                 t.Seconds(1.0);
+             })},
+            {"level 12 race offer", 12, as([](T& t) { t.Dismiss(); t.Seconds(1.0); })},
+            {"voxel-art scene", 3, as([](T& t) {
+                 ASSERT_TRUE(t.Tap("VoxelArtButton"));
+                 ASSERT_TRUE(t.RunUntil([&] { return t.Shown("VoxelArtScene"); }, 5.0));
+                 t.Seconds(1.0);
+             })},
+        };
+    }
+};
+
+TEST_F(LayoutStates, NothingIsCoveredInAnyStateStartedInEachShape) {
+    for (const State& state : States()) {
+        for (const Shape& shape : kShapes) {
+            const std::string where = std::string(state.name) + " at " + shape.name;
+            SCOPED_TRACE(where);
+            ASSERT_NO_FATAL_FAILURE(Start(state.level, shape.size));
+            if (state.reach) {
+                ASSERT_NO_FATAL_FAILURE(state.reach(*this));
+            }
+            ExpectNothingCovered(where);
+        }
+    }
+}
+
+TEST_F(LayoutStates, NothingIsCoveredInAnyStateResizedLive) {
+    for (const State& state : States()) {
+        SCOPED_TRACE(state.name);
+        ASSERT_NO_FATAL_FAILURE(Start(state.level, kShapes[0].size));
+        if (state.reach) {
+                ASSERT_NO_FATAL_FAILURE(state.reach(*this));
+            }
+        for (const Shape& shape : {kShapes[2], kShapes[3], kShapes[1], kShapes[0]}) {
+            Resize(shape.size);
+            ExpectNothingCovered(std::string(state.name) + " resized to " + shape.name);
+        }
+    }
+}
+
+TEST_F(LayoutTest, NothingIsCoveredMidTurnOnEveryTableSizeInEachShape) {
+    for (const glm::ivec2 table : {glm::ivec2(2, 2), glm::ivec2(3, 3), glm::ivec2(6, 3), glm::ivec2(5, 4),
+                                   glm::ivec2(7, 4), glm::ivec2(3, 5), glm::ivec2(8, 5)}) {
+        for (const Shape& shape : kShapes) {
+            const std::string where = std::to_string(table.x) + " x " + std::to_string(table.y) + " at " + shape.name;
+            SCOPED_TRACE(where);
+            ASSERT_NO_FATAL_FAILURE(Start(12, shape.size));
+            GameSceneData::Instance().ForceTileCount = table;
+            ASSERT_NO_FATAL_FAILURE(Reload());
+            Dismiss();
+            ASSERT_EQ(Game()->Setup.TileCount, table);
+            ExpectNothingCovered(where + ", start screen");
+            ASSERT_NO_FATAL_FAILURE(PlayUntilHumanTurn(2));
+            ExpectNothingCovered(where + ", mid-turn");
+        }
+    }
+}
