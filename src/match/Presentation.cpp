@@ -70,12 +70,18 @@ BandFit FitTableInBand(float cameraZ, float fieldOfView, const engine::Rect& ban
     constexpr float kFurther = 8.0f;  // and go back from it
     constexpr float kMaxFieldOfView = 100.0f;
     for (int round = 0; round < 4; ++round) {
-        // The table's image climbs as the camera goes back (toward −z): halve the range to the z that centres it.
+        // The least move that brings the table's height inside the band, or its middle when it is taller.
+        const engine::Rect now = project(fit.cameraZ, fit.fieldOfView);
+        const float halfHeight = now.size().y * 0.5f;
+        const float targetY = halfHeight * 2.0f >= band.size().y
+                                  ? band.center().y
+                                  : std::clamp(now.center().y, band.min.y + halfHeight, band.max.y - halfHeight);
+        // The table's image climbs as the camera goes back (toward −z): halve the range to the z that puts it there.
         float nearZ = cameraZ + kNearer;
         float farZ = cameraZ - kFurther;
         for (int step = 0; step < 24; ++step) {
             const float z = (nearZ + farZ) * 0.5f;
-            if (project(z, fit.fieldOfView).center().y < band.center().y) {
+            if (project(z, fit.fieldOfView).center().y < targetY) {
                 nearZ = z;
             } else {
                 farZ = z;
@@ -248,14 +254,14 @@ LabelFit FitCoinText(glm::vec2 point, glm::vec2 size, glm::vec2 canvasSize, std:
 }
 
 LabelFit FitStatusLabel(glm::vec2 point, glm::vec2 size, glm::vec2 canvasSize, std::span<const engine::Rect> tiles,
-                        bool humanSide) {
+                        bool humanSide, float topReserve) {
     const glm::vec2 half = canvasSize * 0.5f;
     if (humanSide) return FitLeftBelow(point, size, half, tiles, kBottomBarReserve);
     // The computer side's label is the human side's turned half a turn about the canvas centre.
     std::vector<engine::Rect> turned;
     turned.reserve(tiles.size());
     for (const engine::Rect& tile : tiles) turned.push_back({-tile.max, -tile.min});
-    LabelFit fit = FitLeftBelow(-point, size, half, turned, 0.0f);
+    LabelFit fit = FitLeftBelow(-point, size, half, turned, topReserve);
     fit.position = -fit.position;
     return fit;
 }

@@ -70,9 +70,9 @@ struct BandFit {
     float fieldOfView = 0.0f;
 };
 // Puts the table inside `band` (canvas units) when it does not lie there already; `project(z, fov)` gives
-// the table's canvas box with the camera at z and that field of view. The camera moves along z until the
-// table stands in the middle of the band and widens its view until the table fits, never narrowing it; a
-// table that fits keeps its framing.
+// the table's canvas box with the camera at z and that field of view. The camera moves along z no further
+// than brings the table inside the band (to its middle when the table is taller) and widens its view until
+// the table fits, never narrowing it; a table that fits keeps its framing.
 BandFit FitTableInBand(float cameraZ, float fieldOfView, const engine::Rect& band,
                        const std::function<engine::Rect(float, float)>& project);
 
@@ -116,9 +116,10 @@ struct LabelFit {
 // a wide table it slides toward the screen edge and shrinks to fit between the table and the edge; when
 // even the smallest size does not fit, it leaves the table's side for the space past its own side's back
 // row: below the table for the human side's label (left of the table), above it for the computer side's
-// (right of the table).
+// (right of the table). The computer side's label also keeps `topReserve` canvas units under the top edge
+// free (the tutorial text's place).
 LabelFit FitStatusLabel(glm::vec2 point, glm::vec2 size, glm::vec2 canvasSize, std::span<const engine::Rect> tiles,
-                        bool humanSide);
+                        bool humanSide, float topReserve = 0.0f);
 
 // Canvas units at the top of the screen kept for the top bar (the coins, the level title, the settings).
 inline constexpr float kTopBarReserve = 150.0f;

@@ -116,8 +116,10 @@ void BuildInterface(engine::Scene& scene, VoxelArtScene& controller) {
     GameObject* holdArea = holdRect->gameObject();
     engine::RectTransform* birth = Anchored(holdArea, "BlocksBirthPosition", {0.5f, 0.0f}, {0.0f, 250.0f}, {600.0f, 110.0f});
     controller.BlocksBirthPositionUIElement = birth;
-    controller.HoldHint = DialogStyle::Label(birth->gameObject(), "HoldHint", "Hold to build!", 64.0f,
-                                             {700.0f, 110.0f}, vec2(0.0f), Colors::White, true)
+    // No wider than the gap between the gauge's lowest fields, which hang beside it.
+    constexpr float kHoldHintWidth = 360.0f;
+    controller.HoldHint = DialogStyle::Label(birth->gameObject(), "HoldHint", "Hold to build!", 60.0f,
+                                             {kHoldHintWidth, 110.0f}, vec2(0.0f), Colors::White, true)
                               ->gameObject();
 
     // The gauge and its arrow: where the arrow points when a block is laid says how many pixels it builds.

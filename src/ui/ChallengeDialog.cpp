@@ -225,6 +225,12 @@ ChallengeDialog* BuildChallengeDialog(engine::GameObject* canvas, engine::RectTr
     dialog->PlayButton = play->gameObject();
     dialog->PriceText = DialogStyle::Label(play->gameObject(), "PriceText", "0", 48.0f, vec2(140.0f, 70.0f),
                                            vec2(180.0f, 0.0f), Colors::White, true);
+    // The caption keeps between the coin icon and the fee.
+    if (engine::GameObject* caption = play->gameObject()->FindDeep("Label")) {
+        auto* rect = caption->GetComponent<engine::RectTransform>();
+        rect->sizeDelta.x = 215.0f;
+        rect->anchoredPosition.x = -7.5f;
+    }
     engine::Button* back = DialogStyle::BigButton(root, "BackButton", "BACK", vec2(-330.0f, -225.0f), Colors::Blue, {},
                                                   vec2(260.0f, 150.0f));
     back->AddListener([dialog] { dialog->Back(); });

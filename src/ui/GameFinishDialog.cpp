@@ -452,7 +452,8 @@ constexpr vec2 kPanelSize{960.0f, 1450.0f};
 constexpr float kLadderY = 170.0f;
 constexpr float kRewardY = -345.0f;
 constexpr float kMultipleY = -510.0f;
-constexpr float kNoThanksY = -680.0f;
+// Clear of the advert button above it.
+constexpr float kNoThanksY = -692.0f;
 constexpr glm::vec4 kScaleColors[] = {
     {0.55f, 0.75f, 0.98f, 1.0f}, {0.45f, 0.85f, 0.55f, 1.0f}, {1.0f, 0.78f, 0.25f, 1.0f},
     {0.45f, 0.85f, 0.55f, 1.0f}, {0.55f, 0.75f, 0.98f, 1.0f}};

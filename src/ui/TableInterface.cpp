@@ -67,9 +67,14 @@ void TableInterface::PlaceStatusLabels(const std::vector<Player*>& players, cons
     }
 }
 
+bool TableInterface::GuideShown() {
+    const GameSceneData& run = GameSceneData::Instance();
+    return run.CurrentLevelIndex == 1 && run.CurrentLevelType != LevelType::DoubleMoney;
+}
+
 engine::Rect TableInterface::TableBand(int levelIndex, LevelType type, bool tournamentMode) const {
     if (!CanvasRef || type == LevelType::SortColors) return {};
-    constexpr float kGap = 12.0f;
+    constexpr float kGap = Presentation::kStatusLabelEdgeGap;
     const glm::vec2 size = CanvasRef->CanvasSize();
     engine::Rect band{glm::vec2(0.0f), size};
     const auto rectOf = [](const engine::GameObject* object) -> std::optional<engine::Rect> {
@@ -77,8 +82,9 @@ engine::Rect TableInterface::TableBand(int levelIndex, LevelType type, bool tour
         if (!rect) return std::nullopt;
         return rect->CanvasRect();
     };
-    // Under the top bar, and under the tournament's title and cup or the coin mode's title.
+    // Under the top bar, the tutorial text, and the tournament's title and cup or the coin mode's title.
     std::vector<const engine::GameObject*> above{LevelTitle, SettingButton};
+    if (GuideShown() && GuideText) above.push_back(GuideText->gameObject());
     if (tournamentMode && type == LevelType::Default) above.insert(above.end(), {TournamentLabel, TournamentLogo});
     if (type == LevelType::DoubleMoney) above.push_back(DoubleMoneyLabel);
     for (const engine::GameObject* object : above) {
@@ -108,6 +114,7 @@ void TableInterface::FitToScreen(const std::vector<Player*>& players, const std:
                                  glm::ivec2 tileCount) {
     // Only labels that have had their place beside the table move; the start screen places them first.
     if (statusLabelsPlaced_) PlaceStatusLabels(players, flagIds, tileCount);
+    if (coinTextsPlaced_) PlaceCoinTexts(players, tileCount);
 }
 
 void TableInterface::InitUIForDefaultLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
@@ -147,6 +154,10 @@ void TableInterface::InitUIForDoubleMoneyLevel(const std::vector<Player*>& playe
     }
     SetShown(DoubleMoneyLabel, true);
     SetShown(DoubleMoneyBackButton, true);
+    PlaceCoinTexts(players, tileCount);
+}
+
+void TableInterface::PlaceCoinTexts(const std::vector<Player*>& players, glm::ivec2 tileCount) {
     const rules::CoinPilePlaces places =
         rules::CoinPot::PilePlaces({tileCount.x, tileCount.y}, false, Tile::Size.x, Tile::Size.y);
     if (CanvasRef) CollectTileRows(players, tileCount);
@@ -190,8 +201,14 @@ void TableInterface::PlaceOnCanvas(const StatusLabel& label, glm::vec2 position,
     // Beside a wide table the point can lie near the screen edge or over the outer columns: the label is
     // fitted whole on screen and off every tile where the sides rest in play.
     CollectTileRows(players, tileCount);
+    // On the first level the tutorial text takes the top of the screen: the opponent's label stays under it.
+    float topReserve = 0.0f;
+    if (GuideShown() && GuideText) {
+        const engine::Rect guide = GuideText->gameObject()->GetComponent<engine::RectTransform>()->CanvasRect();
+        topReserve = CanvasRef->CanvasSize().y - guide.min.y + Presentation::kStatusLabelTileGap;
+    }
     const Presentation::LabelFit fit = Presentation::FitStatusLabel(position, rect->sizeDelta, CanvasRef->CanvasSize(),
-                                                                    rows_, &label == &MeStatus);
+                                                                    rows_, &label == &MeStatus, topReserve);
     rect->anchoredPosition = fit.position;
     rect->transform().localScale = glm::vec3(fit.scale, fit.scale, 1.0f);
 }

@@ -150,6 +150,10 @@ private:
     // Puts a coin level's count of one stack at the canvas point of a world point, fitted off the table,
     // the bars and the status labels; it shows when play starts.
     void PlaceCoinText(engine::Text* text, glm::vec3 world, bool humanSide);
+    // Both stacks' counts, beside the table as it is framed now.
+    void PlaceCoinTexts(const std::vector<Player*>& players, glm::ivec2 tileCount);
+    // Whether this level shows the tutorial texts (the first level of its type).
+    static bool GuideShown();
     // The press marker follows the pointer and plays its press and release.
     void MoveClickFinger();
 

@@ -71,13 +71,7 @@ void VoxelArtScene::Start() {
     InitCamera();
     AdaptScreen();
     InitHoldButtonWorldPosition();
-    StartCoroutine(DelayUtil::Delay(0.01f, [this] {
-        const engine::Camera* camera = engine::Camera::main();
-        if (Progress && CanvasRef && camera) {
-            Progress->SetAnchor(glm::vec2(0.5f));
-            Progress->anchoredPosition = Presentation::WorldToCanvas(*CanvasRef, *camera, kProgressWorldPoint);
-        }
-    }));
+    StartCoroutine(DelayUtil::Delay(0.01f, [this] { PlaceProgress(); }));
     EnableVibrate = GameDataManager::Instance().GetBoolValue(DataKey::EnableVibrate);
     if (CoinTextInRewardCoinsLabel) CoinTextInRewardCoinsLabel->text = std::to_string(RewardCoins);
     int i = GameDataManager::Instance().GetIntValue(DataKey::NextVoxelArtIndex);
@@ -96,6 +90,7 @@ void VoxelArtScene::Start() {
 }
 
 void VoxelArtScene::Update() {
+    FollowScreen();
     CurrentArrowSpeed = DefaultArrowSpeed;
     if (HoldLayerRef && HoldLayerRef->gameObject()->activeInHierarchy()) HoldLayerRef->Step();
     MultipleBlocksPointAni();
@@ -132,12 +127,30 @@ void VoxelArtScene::InitCamera() {
     engine::Camera* camera = engine::Camera::main();
     const glm::vec2 screen = engine::Context::Current().input().screenSize;
     if (screen.x <= 0.0f) return;
-    const float aspect = screen.y / screen.x;
-    if (aspect > kTallScreen) {
-        if (camera) camera->fieldOfView *= aspect / kReferenceAspect;
-    } else if (CanvasRef) {
-        CanvasRef->matchWidthOrHeight = 1.0f;
+    if (sceneFieldOfView_ < 0.0f) {
+        sceneFieldOfView_ = camera ? camera->fieldOfView : 0.0f;
+        if (CanvasRef) sceneCanvasMatch_ = CanvasRef->matchWidthOrHeight;
     }
+    framedScreen_ = screen;
+    const float aspect = screen.y / screen.x;
+    if (camera) camera->fieldOfView = aspect > kTallScreen ? sceneFieldOfView_ * aspect / kReferenceAspect : sceneFieldOfView_;
+    if (CanvasRef) CanvasRef->matchWidthOrHeight = Presentation::CanvasMatchFor(screen, sceneCanvasMatch_);
+}
+
+void VoxelArtScene::PlaceProgress() {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!Progress || !CanvasRef || !camera) return;
+    progressPlaced_ = true;
+    Progress->SetAnchor(glm::vec2(0.5f));
+    Progress->anchoredPosition = Presentation::WorldToCanvas(*CanvasRef, *camera, kProgressWorldPoint);
+}
+
+void VoxelArtScene::FollowScreen() {
+    if (sceneFieldOfView_ < 0.0f || engine::Context::Current().input().screenSize == framedScreen_) return;
+    InitCamera();
+    AdaptScreen();
+    InitHoldButtonWorldPosition();
+    if (progressPlaced_) PlaceProgress();
 }
 
 void VoxelArtScene::AdaptScreen() {

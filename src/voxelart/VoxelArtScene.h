@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
@@ -108,7 +109,17 @@ private:
     void InitCamera();
     void AdaptScreen();
     void InitHoldButtonWorldPosition();
+    // The progress bar at the picture's top edge, where the camera shows it.
+    void PlaceProgress();
+    // A window resized live: camera, canvas, safe area and what is placed by the camera follow the new shape.
+    void FollowScreen();
     void SetHoldLayerShown(bool shown);
+
+    // The camera's own field of view and the canvas's own match factor, kept at the first framing.
+    float sceneFieldOfView_ = -1.0f;
+    float sceneCanvasMatch_ = 0.5f;
+    glm::vec2 framedScreen_{0.0f};
+    bool progressPlaced_ = false;
 
     float arrowDirection_ = 1.0f;
     bool leaving_ = false;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
+
+#include <glm/trigonometric.hpp>
 
 #include "../engine/EngineHarness.h"
 #include "engine/Camera.h"
@@ -81,6 +84,43 @@ TEST(PresentationTest, ScreenFramingWidensOnlyTallScreens) {
         EXPECT_NEAR(framing.fieldOfView, row.fieldOfView, 1e-3f);
         EXPECT_EQ(framing.canvasMatchHeight, row.matchHeight);
     }
+}
+
+TEST(PresentationTest, TheCanvasMatchesTheHeightOfWideScreensAndTheWidthOfNarrowOnes) {
+    struct Row {
+        glm::vec2 screen;
+        float match;
+    };
+    for (const Row row : {Row{{960.0f, 540.0f}, 1.0f}, Row{{1080.0f, 1600.0f}, 1.0f}, Row{{1080.0f, 1700.0f}, 0.5f},
+                          Row{{540.0f, 960.0f}, 0.5f}, Row{{390.0f, 844.0f}, 0.0f}, Row{{0.0f, 0.0f}, 0.5f}}) {
+        EXPECT_EQ(Presentation::CanvasMatchFor(row.screen, 0.5f), row.match) << row.screen.x << " x " << row.screen.y;
+    }
+}
+
+TEST(PresentationTest, ATableThatReachesOutOfItsBandIsMovedLeastAndWidenedOnlyWhenTooTall) {
+    // A stand-in camera: the table's box climbs 100 units per unit the camera goes back and shrinks as the
+    // view widens.
+    const auto project = [](float z, float fov) {
+        const float h = 400.0f * std::tan(glm::radians(20.0f)) / std::tan(glm::radians(fov * 0.5f));
+        const float y = 800.0f - 100.0f * z;
+        return engine::Rect{{300.0f, y - h * 0.5f}, {700.0f, y + h * 0.5f}};
+    };
+    const engine::Rect band{{0.0f, 500.0f}, {1000.0f, 1500.0f}};
+    // Inside already: kept.
+    Presentation::BandFit fit = Presentation::FitTableInBand(0.0f, 40.0f, band, project);
+    EXPECT_EQ(fit.cameraZ, 0.0f);
+    EXPECT_EQ(fit.fieldOfView, 40.0f);
+    // Reaching under the band by 100: lifted just onto its lower edge, the view unchanged.
+    fit = Presentation::FitTableInBand(1.0f, 40.0f, band, project);
+    EXPECT_NEAR(project(fit.cameraZ, fit.fieldOfView).min.y, 500.0f, 0.5f);
+    EXPECT_EQ(fit.fieldOfView, 40.0f);
+    // Taller than the band: widened until it fits, in its middle.
+    fit = Presentation::FitTableInBand(0.0f, 10.0f, band, project);
+    EXPECT_GT(fit.fieldOfView, 10.0f);
+    const engine::Rect box = project(fit.cameraZ, fit.fieldOfView);
+    EXPECT_LE(box.size().y, band.size().y);
+    EXPECT_GE(box.min.y, band.min.y - 0.5f);
+    EXPECT_LE(box.max.y, band.max.y + 0.5f);
 }
 
 TEST(PresentationTest, GuideTextsFollowThePushCount) {
