@@ -279,6 +279,7 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     emoji->EmojiImage =
         AddImage(Rect(canvasObject, "Emoji", kCentre, {330.0f, 860.0f}, {150.0f, 150.0f}, false), kWhite);
     emoji->AngryEmoji = AngrySprite(art);
+    ui->AIEmojiRect = emoji->EmojiImage->gameObject()->GetComponent<engine::RectTransform>();
     game.Scene.AIEmojiControllerRef = emoji;
 
     // Labels of the other level types. The moves labels and the tile replacement's notice stand ready for
@@ -301,11 +302,13 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     ui->HintForLimitedMoves = Label(canvasObject, "HintForLimitedMoves", kTop, {0.0f, -300.0f}, {900.0f, 70.0f},
                                     "Sort every column before the moves run out!", 36.0f, false)
                                   ->gameObject();
+    // The armed replacement's badge and its lesson keep to the top bar, off the table that plays on: the
+    // badge where the settings button stands on the start screen, the lesson in the level title's place.
     ui->ReplaceTheTileIcon =
-        IconAt(canvasObject, "ReplaceTheTileIcon", "booster_replace_tile", kCentre, {330.0f, 560.0f}, 90.0f, false);
+        IconAt(canvasObject, "ReplaceTheTileIcon", "booster_replace_tile", kTopRight, {-100.0f, -100.0f}, 90.0f, false);
     ui->ReplaceTheTileIcon->AddComponent<GuideBob>();
-    ui->ReplaceTheTileText = Label(canvasObject, "ReplaceTheTileText", kCentre, {0.0f, 420.0f}, {900.0f, 80.0f},
-                                   "The next opponent tile to reach the centre becomes yours", 36.0f, false)
+    ui->ReplaceTheTileText = Label(canvasObject, "ReplaceTheTileText", kTop, {0.0f, -90.0f}, {400.0f, 130.0f},
+                                   "The next opponent tile to reach the centre becomes yours", 32.0f, false)
                                  ->gameObject();
     // The race's track, shown as a race is accepted and after a win.
     RaceEventProgress* raceTrack = BuildRaceEventProgress(canvasObject);

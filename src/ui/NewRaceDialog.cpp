@@ -100,7 +100,7 @@ RaceDialogs BuildRaceDialogs(engine::GameObject* canvasParent) {
     dialog->LightingBg = light->gameObject();
     dialog->RaceProgress = DialogStyle::Icon(panel, "RaceProgress", "race_flag", 260.0f, {0.0f, 170.0f})->gameObject();
     DialogStyle::Label(panel, "Des", "Win 20 levels in 6 hours and beat four racers to get 1000 coins!",
-                       DialogStyle::BodyTextSize, {800.0f, 200.0f}, {0.0f, -120.0f});
+                       DialogStyle::BodyTextSize, {800.0f, 170.0f}, {0.0f, -115.0f});
     DialogStyle::BigButton(panel, "GoRaceButton", "GO!", {0.0f, -290.0f}, Colors::Green)
         ->AddListener([dialog] { dialog->OnClickGo(); });
     engine::Button* thanks = DialogStyle::TextButton(panel, "ThanksButton", "No Thanks", {0.0f, -430.0f});

@@ -30,6 +30,7 @@
 #include "progression/ChallengeTimer.h"
 #include "progression/DailyRewardsCalendar.h"
 #include "progression/MatchManager.h"
+#include "progression/RaceManager.h"
 #include "ui/AudioManager.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DailyRewards.h"
@@ -64,6 +65,12 @@ void TableInterface::PlaceStatusLabels(const std::vector<Player*>& players, cons
         const Presentation::StatusPoints points = Presentation::StatusLabelPoints(tileCount, Tile::Size);
         PlaceOnCanvas(MeStatus, WorldToCanvas(CanvasRef, points.me), players, tileCount);
         PlaceOnCanvas(AIStatus, WorldToCanvas(CanvasRef, points.ai), players, tileCount);
+        // The opponent's reaction pops up over its own panel, wherever the panel had to go.
+        if (AIEmojiRect && AIStatus.Rect) {
+            const float side = AIStatus.Rect->sizeDelta.y * AIStatus.Rect->transform().localScale.y;
+            AIEmojiRect->anchoredPosition = AIStatus.Rect->anchoredPosition;
+            AIEmojiRect->sizeDelta = glm::vec2(side);
+        }
     }
 }
 
@@ -87,6 +94,10 @@ engine::Rect TableInterface::TableBand(int levelIndex, LevelType type, bool tour
     if (GuideShown() && GuideText) above.push_back(GuideText->gameObject());
     if (tournamentMode && type == LevelType::Default) above.insert(above.end(), {TournamentLabel, TournamentLogo});
     if (type == LevelType::DoubleMoney) above.push_back(DoubleMoneyLabel);
+    // The race's track stands over the table at the start screen while a race runs.
+    if (type == LevelType::Default && RaceManager::Instance().Racing() && RaceEventProgressRef) {
+        above.push_back(RaceEventProgressRef);
+    }
     for (const engine::GameObject* object : above) {
         if (const auto r = rectOf(object)) band.max.y = std::min(band.max.y, r->min.y - kGap);
     }
@@ -320,16 +331,30 @@ void TableInterface::ShowReplaceTheTileBadge(bool withText) {
         if (auto* bob = ReplaceTheTileIcon->GetComponent<GuideBob>()) bob->SetEnabled(true);
     }
     SetShown(ReplaceTheTileText, withText);
+    // The lesson takes the level title's place while it shows.
+    if (withText && LevelTitle && LevelTitle->activeSelf()) {
+        titleHiddenForLesson_ = true;
+        SetShown(LevelTitle, false);
+    }
+}
+
+void TableInterface::EndReplaceTheTileLesson() {
+    SetShown(ReplaceTheTileText, false);
+    if (titleHiddenForLesson_) SetShown(LevelTitle, true);
+    titleHiddenForLesson_ = false;
 }
 
 void TableInterface::ShrinkReplaceTheTileBadge(float seconds) {
-    SetShown(ReplaceTheTileText, false);
+    EndReplaceTheTileLesson();
     if (!ReplaceTheTileIcon) return;
     if (auto* bob = ReplaceTheTileIcon->GetComponent<GuideBob>()) bob->SetEnabled(false);
     engine::tween::Scale(ReplaceTheTileIcon, glm::vec3(0.0f), seconds).SetEase(engine::Ease::InBack);
 }
 
-void TableInterface::HideReplaceTheTileBadge() { SetShown(ReplaceTheTileIcon, false); }
+void TableInterface::HideReplaceTheTileBadge() {
+    EndReplaceTheTileLesson();
+    SetShown(ReplaceTheTileIcon, false);
+}
 
 void TableInterface::ShowGuideText(std::string_view text) {
     if (!GuideText) return;
@@ -348,7 +373,10 @@ bool TableInterface::ShowCompletedColumnDialog(const Tile* tile, bool mine) {
 
 // --- The end of the level ---
 
-void TableInterface::HideLevelTitle() { SetShown(LevelTitle, false); }
+void TableInterface::HideLevelTitle() {
+    titleHiddenForLesson_ = false;
+    SetShown(LevelTitle, false);
+}
 
 void TableInterface::ShowVoxelBlockLabel() {
     if (!VoxelBlockLabel) return;

@@ -67,6 +67,8 @@ public:
     engine::Text* ChallengeTimerText = nullptr;
     StatusLabel MeStatus;
     StatusLabel AIStatus;
+    // The opponent's reaction picture, kept over AIStatus.
+    engine::RectTransform* AIEmojiRect = nullptr;
     engine::GameObject* YouInMeStatus = nullptr;
     engine::GameObject* RobotInMeStatus = nullptr;
     engine::Text* RobotCounterInMeStatus = nullptr;
@@ -152,6 +154,8 @@ private:
     void PlaceCoinText(engine::Text* text, glm::vec3 world, bool humanSide);
     // Both stacks' counts, beside the table as it is framed now.
     void PlaceCoinTexts(const std::vector<Player*>& players, glm::ivec2 tileCount);
+    // The replacement's lesson goes and the level title comes back if the lesson had taken its place.
+    void EndReplaceTheTileLesson();
     // Whether this level shows the tutorial texts (the first level of its type).
     static bool GuideShown();
     // The press marker follows the pointer and plays its press and release.
@@ -163,4 +167,5 @@ private:
     std::vector<engine::Rect> rows_;
     bool coinTextsPlaced_ = false;
     bool statusLabelsPlaced_ = false;
+    bool titleHiddenForLesson_ = false;
 };

@@ -27,12 +27,15 @@
 #include "foundation/TimeUtil.h"
 #include "match/GameController.h"
 #include "match/Me.h"
+#include "match/AIEmojiController.h"
 #include "match/Player.h"
+#include "progression/RaceManager.h"
 #include "scenes/SceneRegistry.h"
 #include "services/PublisherServices.h"
 #include "services/ServicesSettings.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DialogButtons.h"
+#include "ui/NewRaceDialog.h"
 
 namespace {
 
@@ -314,7 +317,38 @@ protected:
                                         5.0));
                  t.Seconds(1.0);
              })},
-            {"level 12 race offer", 12, as([](T& t) { t.Dismiss(); t.Seconds(1.0); })},
+            {"coin level mid-turn", 6, as([](T& t) {
+                 EasyMessageSystem::EventManager::Instance().Notify(
+                     Events::PlayCoinMode, EasyMessageSystem::EventMessage(std::string("Button")));
+                 ASSERT_TRUE(t.RunUntil([&] { return t.Game() && GameSceneData::Instance().CurrentLevelType == LevelType::DoubleMoney &&
+                                                     t.Game()->Setup.TileCount.x > 0; },
+                                        5.0));
+                 t.Seconds(1.0);
+                 t.PlayUntilHumanTurn(2);
+             })},
+            {"race track at the start screen", 13, as([](T& t) {
+                 RaceManager::Instance().NewRace(13);
+                 t.Reload();
+                 t.Dismiss();
+                 ASSERT_TRUE(t.Shown("RaceEventProgress"));
+             })},
+            {"race offer", 13, as([](T& t) {
+                 t.Dismiss();
+                 t.Find("RaceDialogs")->GetComponent<NewRaceDialog>()->Show({});
+                 t.Seconds(0.6);
+             })},
+            {"race ended", 13, as([](T& t) {
+                 t.Dismiss();
+                 t.Find("RaceDialogs")->GetComponent<RaceEndedDialog>()->Show(true);
+                 t.Seconds(0.6);
+             })},
+            {"replace-the-tile notice and the opponent's reaction", 10, as([](T& t) {
+                 t.Dismiss();
+                 t.PlayUntilHumanTurn(2);
+                 Ui(*t.Game()).ShowReplaceTheTileBadge(true);
+                 t.Game()->Scene.AIEmojiControllerRef->ShowEmoji(t.Game()->Scene.AIEmojiControllerRef->AngryEmoji);
+                 t.Seconds(0.3);
+             })},
             {"voxel-art scene", 3, as([](T& t) {
                  ASSERT_TRUE(t.Tap("VoxelArtButton"));
                  ASSERT_TRUE(t.RunUntil([&] { return t.Shown("VoxelArtScene"); }, 5.0));
