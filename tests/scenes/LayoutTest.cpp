@@ -208,6 +208,14 @@ protected:
             30.0));
         Seconds(1.0);
     }
+    // Leaves for another level type as its start-screen button would, until its table is dealt.
+    void EnterMode(std::string_view event, LevelType type) {
+        EasyMessageSystem::EventManager::Instance().Notify(event, EasyMessageSystem::EventMessage(std::string("Button")));
+        ASSERT_TRUE(RunUntil(
+            [&] { return Game() && GameSceneData::Instance().CurrentLevelType == type && Game()->Setup.TileCount.x > 0; },
+            5.0));
+        Seconds(1.0);
+    }
     void EndLevel(std::string_view order, std::string_view panel) {
         ASSERT_TRUE(Tap("PlayButton") || Tap("TapToStartLayer"));
         Seconds(3.5);
@@ -302,28 +310,11 @@ protected:
              })},
             {"sort-colors level", 6, as([](T& t) {
                  t.Data().SetIntValue(Key::Currency, 500);
-                 EasyMessageSystem::EventManager::Instance().Notify(
-                     Events::PlaySortColorsMode, EasyMessageSystem::EventMessage(std::string("Button")));
-                 ASSERT_TRUE(t.RunUntil([&] { return t.Game() && GameSceneData::Instance().CurrentLevelType == LevelType::SortColors &&
-                                                     t.Game()->Setup.TileCount.x > 0; },
-                                        5.0));
-                 t.Seconds(1.0);
+                 t.EnterMode(Events::PlaySortColorsMode, LevelType::SortColors);
              })},
-            {"coin level", 6, as([](T& t) {
-                 EasyMessageSystem::EventManager::Instance().Notify(
-                     Events::PlayCoinMode, EasyMessageSystem::EventMessage(std::string("Button")));
-                 ASSERT_TRUE(t.RunUntil([&] { return t.Game() && GameSceneData::Instance().CurrentLevelType == LevelType::DoubleMoney &&
-                                                     t.Game()->Setup.TileCount.x > 0; },
-                                        5.0));
-                 t.Seconds(1.0);
-             })},
+            {"coin level", 6, as([](T& t) { t.EnterMode(Events::PlayCoinMode, LevelType::DoubleMoney); })},
             {"coin level mid-turn", 6, as([](T& t) {
-                 EasyMessageSystem::EventManager::Instance().Notify(
-                     Events::PlayCoinMode, EasyMessageSystem::EventMessage(std::string("Button")));
-                 ASSERT_TRUE(t.RunUntil([&] { return t.Game() && GameSceneData::Instance().CurrentLevelType == LevelType::DoubleMoney &&
-                                                     t.Game()->Setup.TileCount.x > 0; },
-                                        5.0));
-                 t.Seconds(1.0);
+                 t.EnterMode(Events::PlayCoinMode, LevelType::DoubleMoney);
                  t.PlayUntilHumanTurn(2);
              })},
             {"race track at the start screen", 13, as([](T& t) {
