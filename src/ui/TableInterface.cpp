@@ -30,7 +30,6 @@
 #include "progression/ChallengeTimer.h"
 #include "progression/DailyRewardsCalendar.h"
 #include "progression/MatchManager.h"
-#include "progression/RaceManager.h"
 #include "ui/AudioManager.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DailyRewards.h"
@@ -94,10 +93,6 @@ engine::Rect TableInterface::TableBand(int levelIndex, LevelType type, bool tour
     if (GuideShown() && GuideText) above.push_back(GuideText->gameObject());
     if (tournamentMode && type == LevelType::Default) above.insert(above.end(), {TournamentLabel, TournamentLogo});
     if (type == LevelType::DoubleMoney) above.push_back(DoubleMoneyLabel);
-    // The race's track stands over the table at the start screen while a race runs.
-    if (type == LevelType::Default && RaceManager::Instance().Racing() && RaceEventProgressRef) {
-        above.push_back(RaceEventProgressRef);
-    }
     for (const engine::GameObject* object : above) {
         if (const auto r = rectOf(object)) band.max.y = std::min(band.max.y, r->min.y - kGap);
     }

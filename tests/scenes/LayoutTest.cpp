@@ -317,11 +317,19 @@ protected:
                  t.EnterMode(Events::PlayCoinMode, LevelType::DoubleMoney);
                  t.PlayUntilHumanTurn(2);
              })},
-            {"race track at the start screen", 13, as([](T& t) {
+            {"race button at the start screen", 13, as([](T& t) {
                  RaceManager::Instance().NewRace(13);
                  t.Reload();
                  t.Dismiss();
-                 ASSERT_TRUE(t.Shown("RaceEventProgress"));
+                 ASSERT_TRUE(t.Shown("RaceButton"));
+             })},
+            {"race panel", 13, as([](T& t) {
+                 RaceManager::Instance().NewRace(13);
+                 t.Reload();
+                 t.Dismiss();
+                 ASSERT_TRUE(t.Tap("RaceButton"));
+                 t.Seconds(0.6);
+                 ASSERT_TRUE(t.Shown("RaceProgressDialog"));
              })},
             {"race offer", 13, as([](T& t) {
                  t.Dismiss();
