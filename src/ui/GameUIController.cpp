@@ -494,7 +494,8 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
     controller->TextInMatchButton = DialogStyle::Label(tournament, "MatchDay", "LEVEL", 32.0f, vec2(kSideCaptionWidth, 42.0f),
                                                        vec2(0.0f, -kSideButton * 0.5f - 70.0f), Colors::White, true);
     controller->TextInMatchButton->outlineColor = kTitleOutline;
-    hud.lockInTournamentButton = IconAt(tournament, "Lock", "lock", 56.0f, kTopRight, vec2(-18.0f, -18.0f));
+    // Inside the badge's corner, clear of the caption of the button above it.
+    hud.lockInTournamentButton = IconAt(tournament, "Lock", "lock", 56.0f, kTopRight, vec2(-28.0f, -30.0f));
     IconAt(tournament, "Crown", "crown", 48.0f, kTopLeft, vec2(30.0f, -28.0f));
     controller->TextInChampionCountLabel = DialogStyle::Label(tournament, "ChampionCount", ": 0", 32.0f,
                                                               vec2(90.0f, 44.0f), vec2(96.0f, -28.0f), Colors::White, true);
