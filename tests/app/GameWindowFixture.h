@@ -29,6 +29,7 @@
 #include "foundation/TimeUtil.h"
 #include "match/GameController.h"
 #include "../scenes/TableInterfaceOf.h"
+#include "../scenes/SceneLookup.h"
 #include "scenes/SceneRegistry.h"
 #include "services/LocalPublisherServices.h"
 #include "services/PublisherServices.h"
@@ -172,26 +173,9 @@ protected:
     LocalPublisherServices& Provider() {
         return dynamic_cast<LocalPublisherServices&>(PublisherServices::Instance());
     }
-    // The match controller of the "Game" scene on screen, or nullptr during the boot.
-    GameController* Game() const {
-        engine::Scene* scene = context_->scenes().activeScene();
-        if (!scene || scene->name() != "Game") return nullptr;
-        engine::GameObject* object = scene->root().FindDeep("GameController");
-        return object ? object->GetComponent<GameController>() : nullptr;
-    }
-    // An object by name, anywhere in the active scene or else in the persistent one (the publisher's
-    // overlays live there).
-    engine::GameObject* Find(std::string_view name) const {
-        engine::SceneManager& scenes = context_->scenes();
-        if (engine::Scene* scene = scenes.activeScene()) {
-            if (engine::GameObject* object = scene->root().FindDeep(name)) return object;
-        }
-        return scenes.persistentScene().root().FindDeep(name);
-    }
-    bool Shown(std::string_view name) const {
-        const engine::GameObject* object = Find(name);
-        return object && object->activeInHierarchy();
-    }
+    GameController* Game() const { return ActiveGameController(*context_); }
+    engine::GameObject* Find(std::string_view name) const { return FindOnScreen(*context_, name); }
+    bool Shown(std::string_view name) const { return ShownOnScreen(*context_, name); }
     bool Reachable(std::string_view name) const { return ui::FindVisibleButton(name).has_value(); }
     // Whether clicks all over the button reach it (its centre and points a fifth in from each corner):
     // nothing lies over any part of it.

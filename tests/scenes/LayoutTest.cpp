@@ -11,6 +11,7 @@
 
 #include "LayoutChecker.h"
 #include "TableInterfaceOf.h"
+#include "SceneLookup.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
 #include "engine/Engine.h"
@@ -133,23 +134,9 @@ protected:
     bool StartScreenUp() const { return Shown("TapToStartLayer") || Shown("SkinDialog"); }
 
     ZembrikGames::GameDataManager& Data() { return ZembrikGames::GameDataManager::Instance(); }
-    GameController* Game() const {
-        engine::Scene* scene = context_->scenes().activeScene();
-        if (!scene || scene->name() != "Game") return nullptr;
-        engine::GameObject* object = scene->root().FindDeep("GameController");
-        return object ? object->GetComponent<GameController>() : nullptr;
-    }
-    engine::GameObject* Find(std::string_view name) const {
-        engine::SceneManager& scenes = context_->scenes();
-        if (engine::Scene* scene = scenes.activeScene()) {
-            if (engine::GameObject* object = scene->root().FindDeep(name)) return object;
-        }
-        return scenes.persistentScene().root().FindDeep(name);
-    }
-    bool Shown(std::string_view name) const {
-        const engine::GameObject* object = Find(name);
-        return object && object->activeInHierarchy();
-    }
+    GameController* Game() const { return ActiveGameController(*context_); }
+    engine::GameObject* Find(std::string_view name) const { return FindOnScreen(*context_, name); }
+    bool Shown(std::string_view name) const { return ShownOnScreen(*context_, name); }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) loop_->RunFrame();
