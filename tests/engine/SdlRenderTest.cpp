@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -442,7 +443,14 @@ TEST(FrameStatsTest, TheGamesOwnPartAndTheFloorsRatios) {
     EXPECT_NEAR(s.driverMedianMs, 8.0, 1e-3);
     const std::string line = stats.Format();
     EXPECT_NE(line.find("game cpu ms median 2.000 p99 3.000, driver ms median 8.000"), std::string::npos) << line;
-    EXPECT_NE(line.find("first frame 2.00 x the empty window, peak rss +10.0 MB over it"), std::string::npos) << line;
+    EXPECT_NE(line.find("first frame 2.00 x the empty window, peak rss +"), std::string::npos) << line;
+    // The process's peak is read live, so it may have grown a little since the floor was set from it.
+    const size_t over = line.find("peak rss +");
+    ASSERT_NE(over, std::string::npos) << line;
+    const double overMb = std::strtod(line.c_str() + over + std::string_view("peak rss +").size(), nullptr);
+    EXPECT_GE(overMb, 10.0) << line;
+    EXPECT_LT(overMb, 12.0) << line;
+    EXPECT_NE(line.find(" MB over it"), std::string::npos) << line;
 }
 
 TEST(TextRasterizerTest, WithoutFontsNothingIsDrawnAndOneErrorIsLogged) {
