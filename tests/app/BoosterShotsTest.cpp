@@ -21,16 +21,7 @@ namespace {
 // written there.
 class BoosterShotsTest : public GameWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        const char* dir = getenv("TILEDUEL_UI_SHOTS");
-        OpenWindow(dir ? engine::SdlPlatformOptions{} : QuickWindow());
-    }
-    void Shot(const std::string& name) {
-        const char* dir = getenv("TILEDUEL_UI_SHOTS");
-        if (!dir) return;
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(window_->SaveScreenshot(std::string(dir) + "/" + name)) << name;
-    }
+    static void SetUpTestSuite() { OpenWindowForShots(); }
     // Lets the built-in player play until the human side has pushed `pushes` times and waits for a tap.
     void PlayUntilHumanTurn(int pushes) {
         scenes::AutoplaySettings settings;
@@ -72,7 +63,7 @@ TEST_F(BoosterShotsTest, TurnOverAndFlipOnTheTable) {
     ASSERT_TRUE(Click("TurnOverColumnButton"));
     Seconds(0.2);
 
-    Shot("booster-turn-over.png");
+    SaveShot("booster-turn-over.png");
     const Player& human = *Game()->Human();
     ASSERT_EQ(static_cast<int>(human.FinishedTextureIds.size()), finishedBefore + 1);
     int finishedColumns = 0;
@@ -92,11 +83,11 @@ TEST_F(BoosterShotsTest, TurnOverAndFlipOnTheTable) {
     ASSERT_FALSE(Covered("FlipTilesButton")) << "the opponent shows face-up tiles";
     ASSERT_TRUE(Click("FlipTilesButton"));
     Seconds(0.25);
-    Shot("booster-flip.png");
+    SaveShot("booster-flip.png");
     EXPECT_EQ(Game()->Computer()->TowardUpCount(), 0);
     EXPECT_TRUE(Shown("Emoji")) << "the opponent is angry";
     Seconds(0.95);
-    Shot("booster-flip-pairs.png");
+    SaveShot("booster-flip-pairs.png");
     Seconds(1.0);
     EXPECT_EQ(rules::TowardUpCount(Game()->Model().Sides[rules::ComputerSide].CurrentTiles), 0);
 }

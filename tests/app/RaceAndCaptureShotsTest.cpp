@@ -17,21 +17,10 @@ namespace {
 
 using DataKey = ZembrikGames::GameDataManager::DataKey;
 
-std::string ShotsDir() {
-    const char* dir = getenv("TILEDUEL_UI_SHOTS");
-    return dir ? dir : "";
-}
-
 // The race's track and a level restyled by a capture file, in the real game's window.
 class RaceAndCaptureShotsTest : public GameWindowTest {
 protected:
-    static void SetUpTestSuite() { OpenWindow(ShotsDir().empty() ? QuickWindow() : engine::SdlPlatformOptions{}); }
-    void Shot(const std::string& name) {
-        const std::string dir = ShotsDir();
-        if (dir.empty()) return;
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(window_->SaveScreenshot(dir + "/" + name)) << name;
-    }
+    static void SetUpTestSuite() { OpenWindowForShots(); }
     // Level 4 restyled by a capture file, 1.5 s into play.
     void PlayCapture(const UAHelperSettings& settings) {
         ASSERT_NO_FATAL_FAILURE(Start(4));
@@ -57,7 +46,7 @@ TEST_F(RaceAndCaptureShotsTest, TheTrackShowsTheFiveRacersWithThePlayerAhead) {
     const engine::GameObject* you = Find("YouBadge");
     ASSERT_NE(you, nullptr);
     EXPECT_EQ(you->parent()->name, "Item0");
-    Shot("race-progress.png");
+    SaveShot("race-progress.png");
 }
 
 TEST_F(RaceAndCaptureShotsTest, TheRaceButtonOpensTheRacePanelAndEscapeOrItsCloseButtonCloseIt) {
@@ -72,7 +61,7 @@ TEST_F(RaceAndCaptureShotsTest, TheRaceButtonOpensTheRacePanelAndEscapeOrItsClos
     EXPECT_TRUE(WhollyReachable("RaceButton"));
     const std::string left = Find("RaceButton")->FindDeep("Time")->GetComponent<engine::Text>()->text;
     EXPECT_TRUE(left == "4:30:00" || left.rfind("4:29:", 0) == 0) << left;
-    Shot("race-button.png");
+    SaveShot("race-button.png");
 
     ASSERT_TRUE(Click("RaceButton"));
     ASSERT_TRUE(Shown("RaceProgressDialog"));
@@ -80,7 +69,7 @@ TEST_F(RaceAndCaptureShotsTest, TheRaceButtonOpensTheRacePanelAndEscapeOrItsClos
     EXPECT_EQ(Find("RaceProgressDialog")->FindDeep("YouBadge")->parent()->name, "Item0");
     EXPECT_EQ(Find("RaceProgressDialog")->FindDeep("LevelsWon")->GetComponent<engine::Text>()->text, "Levels won: 8 / 20");
     EXPECT_FALSE(Reachable("PlayButton")) << "the panel stands over the start screen";
-    Shot("race-panel.png");
+    SaveShot("race-panel.png");
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event event{};
         event.type = type;
@@ -108,7 +97,7 @@ TEST_F(RaceAndCaptureShotsTest, ACaptureFileRestylesTheLevel) {
     // The sample plays both sides by itself: some pushes later the player's side has pushed untouched.
     RunUntil([] { return false; }, 12.0, 0.05);
     EXPECT_GT(Game()->Scene.Players[0]->PushCount, 0);
-    Shot("capture-default.png");
+    SaveShot("capture-default.png");
 }
 
 // Pixels of the tile's footprint on screen that differ between two frames.

@@ -10,15 +10,10 @@ namespace {
 
 using DataKey = ZembrikGames::GameDataManager::DataKey;
 
-std::string ShotsDir() {
-    const char* dir = getenv("TILEDUEL_UI_SHOTS");
-    return dir ? dir : "";
-}
-
 // The voxel-art scene in the real game: reached from the HUD's button, built by holding the mouse down.
 class VoxelArtWindowTest : public GameWindowTest {
 protected:
-    static void SetUpTestSuite() { OpenWindow(ShotsDir().empty() ? QuickWindow() : engine::SdlPlatformOptions{}); }
+    static void SetUpTestSuite() { OpenWindowForShots(); }
 
     VoxelArtScene* Scene() const {
         engine::GameObject* object = Find("VoxelArtScene");
@@ -31,12 +26,6 @@ protected:
         Seconds(seconds);
         PushButtonEvent(SDL_MOUSEBUTTONUP, at);
         Frames(1);
-    }
-    void Shot(const std::string& name) {
-        const std::string dir = ShotsDir();
-        if (dir.empty()) return;
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(window_->SaveScreenshot(dir + "/" + name)) << name;
     }
 };
 
@@ -58,7 +47,7 @@ TEST_F(VoxelArtWindowTest, TheHudButtonOpensTheSceneAndAHoldBuildsThePictureBloc
     EXPECT_EQ(Data().GetIntValue(DataKey::FinishedVoxelArtStep), built);
     EXPECT_LT(Data().GetIntValue(DataKey::VoxelBlock), 200 - 50);
     Seconds(0.5);
-    Shot("voxel-art-half-built.png");
+    SaveShot("voxel-art-half-built.png");
 
     // The rest of the picture: the last blocks finish it, the confetti and the coin rain follow.
     const glm::vec2 at = WindowPoint(scene->BlocksBirthPositionUIElement->ScreenRect().center());
@@ -69,7 +58,7 @@ TEST_F(VoxelArtWindowTest, TheHudButtonOpensTheSceneAndAHoldBuildsThePictureBloc
     Frames(1);
     EXPECT_TRUE(Shown("ContinueButton"));
     Seconds(1.4);
-    Shot("voxel-art-finished.png");
+    SaveShot("voxel-art-finished.png");
     Seconds(1.5);
     ASSERT_TRUE(Click("ContinueButton"));
     ASSERT_TRUE(RunUntil([this] { return Game() != nullptr; }, 3.0)) << "continue did not lead back to the table";
