@@ -38,12 +38,11 @@ std::string ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A small sheet's header: two layers, three levels, a few names and an icon.
+// A small sheet's header: two cells of 10 px, three levels, a few names and an icon.
 SpriteSheetInfo SmallInfo() {
     SpriteSheetInfo info;
-    info.layerWidth = 10;
-    info.layerHeight = 7;
-    info.layerCount = 2;
+    info.cellPitch = 10;
+    info.cellCount = 2;
     info.levelCount = 3;
     info.missingPictures = 1;
     info.names = {{"tiles/1/0", {0.0f, 0.0f, 0.5f, 0.5f, 0.0f}}, {"icons/coin", {0.5f, 0.25f, 1.0f, 0.75f, 1.0f}}};
@@ -81,7 +80,8 @@ protected:
 TEST_F(SpriteAtlasCacheFileTest, WrittenSheetReadsBackIdenticalAndOnlyForItsKey) {
     const SpriteAtlasCache cache(dir_ + "/not/yet/made");
     const std::vector<std::uint8_t> pixels = PatternBytes(SmallInfo().PixelBytes());
-    ASSERT_EQ(SmallInfo().PixelBytes(), (10u * 7 + 5 * 3 + 2 * 1) * 4 * 2);
+    ASSERT_EQ(SmallInfo().PixelBytes(), (10u * 10 + 5 * 5 + 2 * 2) * 4 * 2);
+    EXPECT_EQ(SmallInfo().CellOffset(1, 1), (10u * 10 * 2 + 5 * 5) * 4) << "every cell of a level, then the next level";
     ASSERT_TRUE(Store(cache, "key one", pixels));
     EXPECT_TRUE(fs::exists(cache.filePath()));
     EXPECT_EQ(std::distance(fs::directory_iterator(cache.directory()), fs::directory_iterator()), 1) << "no temporary left";
@@ -90,9 +90,8 @@ TEST_F(SpriteAtlasCacheFileTest, WrittenSheetReadsBackIdenticalAndOnlyForItsKey)
     SpriteAtlasCache::Reader reader;
     ASSERT_TRUE(cache.Open("key one", info, reader));
     const SpriteSheetInfo want = SmallInfo();
-    EXPECT_EQ(info.layerWidth, want.layerWidth);
-    EXPECT_EQ(info.layerHeight, want.layerHeight);
-    EXPECT_EQ(info.layerCount, want.layerCount);
+    EXPECT_EQ(info.cellPitch, want.cellPitch);
+    EXPECT_EQ(info.cellCount, want.cellCount);
     EXPECT_EQ(info.levelCount, want.levelCount);
     EXPECT_EQ(info.missingPictures, want.missingPictures);
     ASSERT_EQ(info.names.size(), want.names.size());
@@ -103,10 +102,15 @@ TEST_F(SpriteAtlasCacheFileTest, WrittenSheetReadsBackIdenticalAndOnlyForItsKey)
     }
     EXPECT_EQ(info.appIcon.rgba, want.appIcon.rgba);
     std::vector<std::uint8_t> back(pixels.size());
-    ASSERT_TRUE(reader.Read(back.data(), 100));
-    ASSERT_TRUE(reader.Read(back.data() + 100, back.size() - 100));
-    EXPECT_TRUE(reader.Finish());
+    EXPECT_FALSE(reader.ReadAt(0, back.data(), 4)) << "nothing is read before the pixels are checked";
+    ASSERT_TRUE(reader.Verify());
+    // Any piece, in any order: the second cell's half-size level, then everything.
+    const std::size_t at = info.CellOffset(1, 1);
+    ASSERT_TRUE(reader.ReadAt(at, back.data(), info.CellBytes(1)));
+    EXPECT_TRUE(std::equal(back.begin(), back.begin() + static_cast<long>(info.CellBytes(1)), pixels.begin() + static_cast<long>(at)));
+    ASSERT_TRUE(reader.ReadAt(0, back.data(), back.size()));
     EXPECT_EQ(back, pixels);
+    EXPECT_FALSE(reader.ReadAt(back.size() - 2, back.data(), 4)) << "past the last pixel";
 
     SpriteAtlasCache::Reader other;
     EXPECT_FALSE(cache.Open("key two", info, other)) << "drawn from other art";
@@ -199,13 +203,10 @@ protected:
         std::vector<std::pair<std::string, SpriteRegion>> names;
         std::vector<std::vector<std::uint8_t>> levels;
     };
-    Drawn Prepare(const SpriteAtlasSource& source) {
-        SpriteAtlas atlas;
-        SpriteRegistry registry;
-        Drawn drawn;
-        drawn.report = atlas.Prepare(source, registry);
-        drawn.names = atlas.names();
-        glBindTexture(GL_TEXTURE_2D_ARRAY, atlas.texture());
+    // Every level of the texture array as it stands.
+    static std::vector<std::vector<std::uint8_t>> TextureLevels(GLuint texture) {
+        std::vector<std::vector<std::uint8_t>> levels;
+        glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
         for (int level = 0; level < SpriteAtlas::kLevelCount; ++level) {
             GLint w = 0, h = 0, d = 0;
             glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, level, GL_TEXTURE_WIDTH, &w);
@@ -214,14 +215,25 @@ protected:
             std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * h * d * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             if (!pixels.empty()) glGetTexImage(GL_TEXTURE_2D_ARRAY, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            drawn.levels.push_back(std::move(pixels));
+            levels.push_back(std::move(pixels));
         }
+        return levels;
+    }
+    // Prepares an atlas and looks up every name in turn, so every cell is on the texture.
+    Drawn Prepare(const SpriteAtlasSource& source) {
+        SpriteAtlas atlas;
+        SpriteRegistry registry;
+        Drawn drawn;
+        drawn.report = atlas.Prepare(source, registry);
+        drawn.names = atlas.names();
+        for (const auto& [name, region] : drawn.names) EXPECT_NE(atlas.Find(registry.Get(name)), nullptr) << name;
+        EXPECT_EQ(atlas.residentCells(), atlas.cellCount());
+        drawn.levels = TextureLevels(atlas.texture());
         return drawn;
     }
     static void ExpectSame(const Drawn& a, const Drawn& b) {
-        EXPECT_EQ(a.report.layerWidth, b.report.layerWidth);
-        EXPECT_EQ(a.report.layerHeight, b.report.layerHeight);
-        EXPECT_EQ(a.report.layers, b.report.layers);
+        EXPECT_EQ(a.report.cellPitch, b.report.cellPitch);
+        EXPECT_EQ(a.report.cells, b.report.cells);
         EXPECT_EQ(a.report.appIcon.rgba, b.report.appIcon.rgba);
         ASSERT_EQ(a.names.size(), b.names.size());
         for (size_t i = 0; i < a.names.size(); ++i) {
@@ -255,6 +267,68 @@ TEST_F(SpriteAtlasCacheGlTest, TheSecondStartReadsTheSameAtlasWithoutDrawing) {
     EXPECT_TRUE(second.report.fromCache);
     EXPECT_EQ(drawings_, 1) << "the font is not even opened";
     ExpectSame(first, second);
+}
+
+// Only what is drawn takes texture memory: a cell goes to the texture at its first lookup, the texture grows
+// by whole layers keeping what it holds, and it ends up the same as an atlas uploaded all at once.
+TEST_F(SpriteAtlasCacheGlTest, CellsGoToTheTextureAsTheyAreFirstLookedUp) {
+    WriteFile(dir_ + "/a-file", "in the way");
+    const SpriteAtlasCache unwritable(dir_ + "/a-file/cache");
+    SpriteAtlasSource eager = Source();
+    eager.cache = &unwritable;
+    const Drawn allAtOnce = Prepare(eager);
+    EXPECT_FALSE(allAtOnce.report.onDemand);
+
+    SpriteAtlas atlas;
+    SpriteRegistry registry;
+    const SpriteAtlasReport report = atlas.Prepare(Source(), registry);
+    EXPECT_TRUE(report.onDemand) << "the file just written is read back";
+    EXPECT_EQ(atlas.texture(), 0u) << "nothing drawn yet, no texture";
+    EXPECT_EQ(atlas.residentCells(), 0);
+    const auto& names = atlas.names();
+    const Sprite first = registry.Get(names.front().first);
+    const SpriteRegion* region = atlas.Find(first);
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(atlas.residentCells(), 1);
+    const int firstCapacity = atlas.capacity();
+    EXPECT_EQ(firstCapacity, 2 * SpriteAtlas::kCellsPerLayer);
+    EXPECT_EQ(atlas.Find(first), region) << "a second lookup uploads nothing";
+    EXPECT_EQ(atlas.residentCells(), 1);
+    EXPECT_EQ(atlas.Find(registry.Get("no/such/picture")), nullptr);
+
+    // Past the first capacity: the texture grows and keeps the first cell where it was.
+    const SpriteRegion before = *region;
+    for (const auto& [name, local] : names) {
+        ASSERT_NE(atlas.Find(registry.Get(name)), nullptr) << name;
+        if (atlas.capacity() > firstCapacity) break;
+    }
+    EXPECT_GT(atlas.capacity(), firstCapacity);
+    EXPECT_GE(atlas.capacity(), atlas.residentCells());
+    EXPECT_EQ(0, std::memcmp(atlas.Find(first), &before, sizeof before));
+    for (const auto& [name, local] : names) atlas.Find(registry.Get(name));
+    EXPECT_EQ(atlas.residentCells(), atlas.cellCount());
+    const auto levels = TextureLevels(atlas.texture());
+    ASSERT_EQ(levels.size(), allAtOnce.levels.size());
+    for (size_t l = 0; l < levels.size(); ++l) EXPECT_TRUE(levels[l] == allAtOnce.levels[l]) << "mip level " << l;
+}
+
+// A cache file that goes bad after it was checked (cut short under the running game): what is on the texture
+// stays, the rest draws as plain colours, one log line, no crash.
+TEST_F(SpriteAtlasCacheGlTest, AFileCutShortWhileRunningLeavesPlainColours) {
+    Prepare(Source());
+    SpriteAtlas atlas;
+    SpriteRegistry registry;
+    ASSERT_TRUE(atlas.Prepare(Source(), registry).onDemand);
+    const auto& names = atlas.names();
+    const Sprite drawn = registry.Get(names.front().first);
+    ASSERT_NE(atlas.Find(drawn), nullptr);
+    fs::resize_file(cache_->filePath(), 64);
+    const int errors = Log::Count(Log::Level::Error);
+    int missing = 0;
+    for (const auto& [name, local] : names) missing += atlas.Find(registry.Get(name)) == nullptr ? 1 : 0;
+    EXPECT_GT(missing, 0);
+    EXPECT_EQ(Log::Count(Log::Level::Error), errors + 1);
+    EXPECT_NE(atlas.Find(drawn), nullptr) << "what was on the texture stays";
 }
 
 TEST_F(SpriteAtlasCacheGlTest, AChangeOfArtFontOrLayoutDrawsAfresh) {

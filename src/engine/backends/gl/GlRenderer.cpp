@@ -246,9 +246,10 @@ void GlRenderer::PrepareArt(Context& context) {
     SpriteAtlasReport report = sprites_.Prepare(source, context.Service<SpriteRegistry>());
     appIcon_ = std::move(report.appIcon);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    Log::Info("GlRenderer: " + std::to_string(report.names) + " sprite names on " + std::to_string(report.layers) +
-              " layer(s) of " + std::to_string(report.layerWidth) + "x" + std::to_string(report.layerHeight) +
-              (report.fromCache ? " read from the cache in " : " drawn in ") + std::to_string(static_cast<int>(ms)) + " ms");
+    Log::Info("GlRenderer: " + std::to_string(report.names) + " sprite names in " + std::to_string(report.cells) +
+              " cells of " + std::to_string(report.cellPitch) + " px" +
+              (report.fromCache ? " read from the cache in " : " drawn in ") + std::to_string(static_cast<int>(ms)) +
+              " ms" + (report.onDemand ? "; each goes to the texture when first drawn" : ", all on the texture"));
     source.rasterizer();
     textRasterizer_ = std::make_unique<TextRasterizer>(emoji_.get());
     textRasterizer_->Open(settings_.fontDirs);

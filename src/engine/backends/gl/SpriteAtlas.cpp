@@ -1,6 +1,7 @@
 #include "engine/backends/gl/SpriteAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,20 +60,19 @@ void PlacePixelPicture(const AtlasImage& picture, AtlasImage& layer, int left, i
     }
 }
 
-// Halves a premultiplied layer with a 2 x 2 box filter, the next mip level's size as OpenGL counts it (an odd
-// last row or column is averaged with itself).
-AtlasImage HalveLayer(const AtlasImage& from) {
-    const int w = std::max(1, from.width / 2), h = std::max(1, from.height / 2);
-    AtlasImage half{w, h, std::vector<std::uint8_t>(static_cast<size_t>(w) * h * 4)};
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row0 = &from.rgba[static_cast<size_t>(std::min(2 * y, from.height - 1)) * from.width * 4];
-        const std::uint8_t* row1 = &from.rgba[static_cast<size_t>(std::min(2 * y + 1, from.height - 1)) * from.width * 4];
-        std::uint8_t* to = &half.rgba[static_cast<size_t>(y) * w * 4];
-        for (int x = 0; x < w; ++x) {
-            const size_t x0 = static_cast<size_t>(std::min(2 * x, from.width - 1)) * 4;
-            const size_t x1 = static_cast<size_t>(std::min(2 * x + 1, from.width - 1)) * 4;
+// Halves a square premultiplied picture with a 2 x 2 box filter, to the next mip level's size as OpenGL
+// counts it (an odd last row or column is averaged with itself).
+int HalveSquare(const std::uint8_t* from, int side, std::uint8_t* to) {
+    const int half = std::max(1, side / 2);
+    for (int y = 0; y < half; ++y) {
+        const std::uint8_t* row0 = from + static_cast<size_t>(std::min(2 * y, side - 1)) * side * 4;
+        const std::uint8_t* row1 = from + static_cast<size_t>(std::min(2 * y + 1, side - 1)) * side * 4;
+        std::uint8_t* out = to + static_cast<size_t>(y) * half * 4;
+        for (int x = 0; x < half; ++x) {
+            const size_t x0 = static_cast<size_t>(std::min(2 * x, side - 1)) * 4;
+            const size_t x1 = static_cast<size_t>(std::min(2 * x + 1, side - 1)) * 4;
             for (size_t c = 0; c < 4; ++c) {
-                to[static_cast<size_t>(x) * 4 + c] =
+                out[static_cast<size_t>(x) * 4 + c] =
                     static_cast<std::uint8_t>((row0[x0 + c] + row0[x1 + c] + row1[x0 + c] + row1[x1 + c] + 2) / 4);
             }
         }
@@ -80,34 +80,115 @@ AtlasImage HalveLayer(const AtlasImage& from) {
     return half;
 }
 
-// Uploads one mip level of every layer.
-void UploadLevel(int level, const std::vector<AtlasImage>& layers) {
-    const int w = layers[0].width, h = layers[0].height, count = static_cast<int>(layers.size());
-    if (count == 1) {
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, w, h, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, layers[0].rgba.data());
-        return;
+// A cell of the sheet: the page it is on and its top-left pixel there (its frame included).
+struct CellPlace {
+    int page = 0, x = 0, y = 0;
+};
+
+// The sheet cut into cells: where each cell is, and every name's place within its cell.
+struct SheetCells {
+    std::vector<CellPlace> places;
+    std::vector<std::pair<std::string, SpriteRegion>> names;
+};
+
+SheetCells CutIntoCells(const SpriteSheet& sheet) {
+    SheetCells cells;
+    const int pitch = sheet.cellPitch;
+    const float w = static_cast<float>(sheet.layerWidth), h = static_cast<float>(sheet.layerHeight);
+    std::vector<int> cellAt;  // by (page, row, column), -1 until a name uses it
+    const int columns = std::max(1, sheet.layerWidth / pitch), rows = std::max(1, sheet.layerHeight / pitch);
+    cellAt.assign(sheet.layers.size() * static_cast<size_t>(columns) * rows, -1);
+    for (const auto& [name, region] : sheet.names) {
+        const int page = static_cast<int>(region.layer);
+        const int left = static_cast<int>(std::lround(region.u0 * w)), top = static_cast<int>(std::lround(region.v0 * h));
+        const int column = std::clamp(left / pitch, 0, columns - 1), row = std::clamp(top / pitch, 0, rows - 1);
+        if (page < 0 || static_cast<size_t>(page) >= sheet.layers.size()) continue;
+        int& cell = cellAt[(static_cast<size_t>(page) * rows + row) * columns + column];
+        if (cell < 0) {
+            cell = static_cast<int>(cells.places.size());
+            cells.places.push_back({page, column * pitch, row * pitch});
+        }
+        const CellPlace& place = cells.places[static_cast<size_t>(cell)];
+        const float p = static_cast<float>(pitch);
+        SpriteRegion local;
+        local.u0 = std::clamp((region.u0 * w - static_cast<float>(place.x)) / p, 0.0f, 1.0f);
+        local.v0 = std::clamp((region.v0 * h - static_cast<float>(place.y)) / p, 0.0f, 1.0f);
+        local.u1 = std::clamp((region.u1 * w - static_cast<float>(place.x)) / p, 0.0f, 1.0f);
+        local.v1 = std::clamp((region.v1 * h - static_cast<float>(place.y)) / p, 0.0f, 1.0f);
+        local.layer = static_cast<float>(cell);
+        cells.names.emplace_back(name, local);
     }
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, w, h, count, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    for (int layer = 0; layer < count; ++layer) {
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        layers[static_cast<size_t>(layer)].rgba.data());
-    }
+    return cells;
 }
 
-// Mip levels of the texture array are set up for kLevelCount levels only, so the driver keeps room for these.
-void BeginTexture(GLuint texture) {
+// One mip level of a sheet's cell, premultiplied, into `out` (the full-size cell is made in `scratch` first).
+void CellPixels(const SpriteSheet& sheet, const CellPlace& place, int level, std::vector<std::uint8_t>& out,
+                std::vector<std::uint8_t>& scratch) {
+    const int pitch = sheet.cellPitch;
+    const AtlasImage& page = sheet.layers[static_cast<size_t>(place.page)];
+    scratch.resize(static_cast<size_t>(pitch) * pitch * 4);
+    for (int y = 0; y < pitch; ++y) {
+        const std::uint8_t* from = &page.rgba[(static_cast<size_t>(place.y + y) * page.width + place.x) * 4];
+        std::uint8_t* to = &scratch[static_cast<size_t>(y) * pitch * 4];
+        for (int x = 0; x < pitch * 4; x += 4) {
+            const unsigned a = from[x + 3];
+            for (int c = 0; c < 3; ++c) to[x + c] = static_cast<std::uint8_t>((from[x + c] * a + 127) / 255);
+            to[x + 3] = from[x + 3];
+        }
+    }
+    int side = pitch;
+    for (int l = 0; l < level; ++l) {
+        out.resize(static_cast<size_t>(std::max(1, side / 2)) * std::max(1, side / 2) * 4);
+        side = HalveSquare(scratch.data(), side, out.data());
+        scratch.swap(out);
+    }
+    out.swap(scratch);
+}
+
+// Creates the texture array for `layers` layers of cells, every mip level, with nothing on it yet.
+GLuint CreateTexture(int pitch, int layers) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, SpriteAtlas::kLevelCount - 1);
-}
-
-void FinishTexture() {
+    for (int level = 0; level < SpriteAtlas::kLevelCount; ++level) {
+        const int w = std::max(1, pitch >> level), h = std::max(1, (pitch * SpriteAtlas::kCellsPerLayer) >> level);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, w, h, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
 }
+
+// One level of a cell into its slot of the texture bound as GL_TEXTURE_2D_ARRAY.
+void UploadCellLevel(int pitch, int level, int slot, const std::uint8_t* pixels) {
+    const int side = std::max(1, pitch >> level);
+    const int layer = slot / SpriteAtlas::kCellsPerLayer, row = slot % SpriteAtlas::kCellsPerLayer;
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, row * side, layer, side, side, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+// Keeps the caller's texture binding and unpack alignment while a cell is uploaded in the middle of a frame.
+class BindingKeeper {
+public:
+    BindingKeeper() {
+        glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY, &texture_);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    ~BindingKeeper() {
+        // A texture deleted meanwhile (the atlas grew) is not bound again: its name is gone.
+        if (texture_ == 0 || glIsTexture(static_cast<GLuint>(texture_))) glBindTexture(GL_TEXTURE_2D_ARRAY, static_cast<GLuint>(texture_));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment_);
+    }
+    BindingKeeper(const BindingKeeper&) = delete;
+    BindingKeeper& operator=(const BindingKeeper&) = delete;
+
+private:
+    GLint texture_ = 0, alignment_ = 4;
+};
 
 }  // namespace
 
@@ -121,6 +202,7 @@ SpriteSheet SpriteAtlas::BuildSheet(const ArtCatalog& catalog, EmojiRasterizer& 
     sheet.missingPictures = art.atlas.missingCount;
     const int cell = art.atlas.cellSize;
     const int pitch = cell + 2 * kPad;
+    sheet.cellPitch = pitch;
     sheet.layerWidth = pitch;
     sheet.layerHeight = pitch;
     for (const AtlasImage& page : art.atlas.pages) {
@@ -180,76 +262,97 @@ SpriteAtlas::~SpriteAtlas() {
     if (texture_ != 0) glDeleteTextures(1, &texture_);
 }
 
-bool SpriteAtlas::Upload(SpriteSheet& sheet, SpriteRegistry& registry, SpriteAtlasCache::Writer* writer) {
-    if (sheet.layers.empty() || sheet.layerWidth <= 0 || sheet.layerHeight <= 0) {
-        Log::Error("SpriteAtlas: the art table gave no pictures; sprites draw as plain colours");
-        return false;
-    }
-    if (texture_ == 0) glGenTextures(1, &texture_);
-    BeginTexture(texture_);
-    layerCount_ = static_cast<int>(sheet.layers.size());
-    for (AtlasImage& image : sheet.layers) {
-        std::vector<std::uint8_t>& rgba = image.rgba;
-        for (size_t i = 0; i < rgba.size(); i += 4) {
-            const unsigned a = rgba[i + 3];
-            for (size_t c = 0; c < 3; ++c) rgba[i + c] = static_cast<std::uint8_t>((rgba[i + c] * a + 127) / 255);
+void SpriteAtlas::Reset(std::vector<std::pair<std::string, SpriteRegion>> names, int cellPitch, int cellCount) {
+    if (texture_ != 0) glDeleteTextures(1, &texture_);
+    texture_ = 0;
+    capacity_ = 0;
+    cells_.reset();
+    layout_ = SpriteSheetInfo{};
+    layout_.cellPitch = cellPitch;
+    layout_.cellCount = cellCount;
+    layout_.levelCount = kLevelCount;
+    slotOfCell_.assign(static_cast<size_t>(cellCount), -1);
+    cellInSlot_.clear();
+    names_ = std::move(names);
+}
+
+bool SpriteAtlas::UseSheet(const SpriteSheet& sheet, SpriteRegistry& registry) {
+    SheetCells cells = CutIntoCells(sheet);
+    if (cells.places.empty()) return false;
+    const int count = static_cast<int>(cells.places.size());
+    Reset(std::move(cells.names), sheet.cellPitch, count);
+    const BindingKeeper keep;
+    const int layers = (count + kCellsPerLayer - 1) / kCellsPerLayer;
+    texture_ = CreateTexture(sheet.cellPitch, layers);
+    capacity_ = layers * kCellsPerLayer;
+    std::vector<std::uint8_t> pixels, scratch;
+    for (int level = 0; level < kLevelCount; ++level) {
+        for (int cell = 0; cell < count; ++cell) {
+            CellPixels(sheet, cells.places[static_cast<size_t>(cell)], level, pixels, scratch);
+            UploadCellLevel(sheet.cellPitch, level, cell, pixels.data());
         }
     }
-    const auto keep = [writer](const std::vector<AtlasImage>& layers) {
-        if (!writer || !writer->active()) return;
-        for (const AtlasImage& image : layers) writer->Write(image.rgba.data(), image.rgba.size());
-    };
-    keep(sheet.layers);
-    UploadLevel(0, sheet.layers);
-    // The levels are halved here rather than by glGenerateMipmap, which a software rasteriser runs far slower
-    // (about 150 ms against 15 ms for this sheet on llvmpipe). Each level's pixels go once the next is made.
-    std::vector<AtlasImage> level = std::move(sheet.layers);
-    for (int l = 1; l < kLevelCount; ++l) {
-        std::vector<AtlasImage> next;
-        next.reserve(level.size());
-        for (AtlasImage& image : level) {
-            next.push_back(HalveLayer(image));
-            std::vector<std::uint8_t>().swap(image.rgba);
-        }
-        level = std::move(next);
-        keep(level);
-        UploadLevel(l, level);
+    for (int cell = 0; cell < count; ++cell) {
+        slotOfCell_[static_cast<size_t>(cell)] = cell;
+        cellInSlot_.push_back(cell);
     }
-    level.clear();
-    sheet.layers.assign(static_cast<size_t>(layerCount_), AtlasImage{sheet.layerWidth, sheet.layerHeight, {}});
-    FinishTexture();
-    names_ = sheet.names;
     Register(registry);
     return true;
 }
 
-bool SpriteAtlas::UploadCached(const SpriteSheetInfo& info, SpriteAtlasCache::Reader& reader, SpriteRegistry& registry) {
-    if (info.layerCount <= 0 || info.levelCount != kLevelCount) return false;
-    if (texture_ == 0) glGenTextures(1, &texture_);
-    BeginTexture(texture_);
-    // Bands of rows of about a megabyte: the file goes to the driver without a copy of the whole sheet.
-    constexpr size_t kBandBytes = size_t{1} << 20;
-    std::vector<std::uint8_t> band;
-    for (int level = 0; level < kLevelCount; ++level) {
-        const int w = std::max(1, info.layerWidth >> level), h = std::max(1, info.layerHeight >> level);
-        const size_t rowBytes = static_cast<size_t>(w) * 4;
-        const int bandRows = static_cast<int>(std::max<size_t>(1, kBandBytes / rowBytes));
-        band.resize(rowBytes * static_cast<size_t>(std::min(bandRows, h)));
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, w, h, info.layerCount, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        for (int layer = 0; layer < info.layerCount; ++layer) {
-            for (int y = 0; y < h; y += bandRows) {
-                const int rows = std::min(bandRows, h - y);
-                if (!reader.Read(band.data(), rowBytes * static_cast<size_t>(rows))) return false;
-                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, y, layer, w, rows, 1, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
-            }
-        }
-    }
-    if (!reader.Finish()) return false;
-    layerCount_ = info.layerCount;
-    FinishTexture();
-    names_ = info.names;
+bool SpriteAtlas::UseCache(const SpriteSheetInfo& info, std::unique_ptr<SpriteAtlasCache::Reader> reader,
+                           SpriteRegistry& registry) {
+    if (info.cellCount <= 0 || info.levelCount != kLevelCount || !reader->Verify()) return false;
+    Reset(info.names, info.cellPitch, info.cellCount);
+    cells_ = std::move(reader);
+    layout_ = info;
+    layout_.names.clear();
+    layout_.appIcon = AtlasImage{};
+    pixels_.resize(layout_.CellBytes(0));
     Register(registry);
     return true;
+}
+
+bool SpriteAtlas::Reserve(int cells) const {
+    if (cells <= capacity_) return true;
+    const int most = (cellCount() + kCellsPerLayer - 1) / kCellsPerLayer;
+    const int needed = (cells + kCellsPerLayer - 1) / kCellsPerLayer;
+    // Half as much again each time: few regrowths over a session, and little room unused.
+    const int layers = std::min(most, std::max({needed, 2, capacity_ / kCellsPerLayer * 3 / 2}));
+    // A file that stopped giving pictures could not fill a new texture: the cells on this one stay.
+    if (needed > layers || !cells_ || cells_->failed()) return false;
+    // The old texture goes first, so the two never take memory together; its cells are read again.
+    if (texture_ != 0) glDeleteTextures(1, &texture_);
+    texture_ = CreateTexture(layout_.cellPitch, layers);
+    capacity_ = layers * kCellsPerLayer;
+    for (size_t slot = 0; slot < cellInSlot_.size(); ++slot) UploadCell(cellInSlot_[slot], static_cast<int>(slot));
+    return true;
+}
+
+bool SpriteAtlas::UploadCell(int cell, int slot) const {
+    if (!cells_) return false;
+    glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
+    for (int level = 0; level < kLevelCount; ++level) {
+        const size_t bytes = layout_.CellBytes(level);
+        if (!cells_->ReadAt(layout_.CellOffset(level, cell), pixels_.data(), bytes)) return false;
+        UploadCellLevel(layout_.cellPitch, level, slot, pixels_.data());
+    }
+    return true;
+}
+
+int SpriteAtlas::MakeResident(int cell) const {
+    if (cell < 0 || static_cast<size_t>(cell) >= slotOfCell_.size()) return -1;
+    int& slot = slotOfCell_[static_cast<size_t>(cell)];
+    if (slot != -1) return slot;
+    const BindingKeeper keep;
+    const int next = static_cast<int>(cellInSlot_.size());
+    if (!Reserve(next + 1) || !UploadCell(cell, next)) {
+        slot = -2;  // drawn as a plain colour from now on; the log says why once
+        return -1;
+    }
+    cellInSlot_.push_back(cell);
+    slot = next;
+    return slot;
 }
 
 std::string SpriteAtlas::CacheKey(const SpriteAtlasSource& source) {
@@ -293,60 +396,88 @@ SpriteAtlasReport SpriteAtlas::Prepare(const SpriteAtlasSource& source, SpriteRe
     SpriteAtlasReport report;
     const SpriteAtlasCache* cache = source.cache && source.cache->enabled() ? source.cache : nullptr;
     const std::string key = cache ? CacheKey(source) : std::string();
-    SpriteSheetInfo info;
-    if (cache) {
-        SpriteAtlasCache::Reader reader;
-        if (cache->Open(key, info, reader) && UploadCached(info, reader, registry)) {
-            report.fromCache = true;
-            report.names = static_cast<int>(info.names.size());
-            report.layers = info.layerCount;
-            report.layerWidth = info.layerWidth;
-            report.layerHeight = info.layerHeight;
-            report.appIcon = std::move(info.appIcon);
-            return report;
+    // Reads the cells from the cached file from now on; false when there is none for this key or it is damaged.
+    const auto useCache = [&] {
+        SpriteSheetInfo info;
+        auto reader = std::make_unique<SpriteAtlasCache::Reader>();
+        if (!cache->Open(key, info, *reader)) return false;
+        AtlasImage icon = std::move(info.appIcon);
+        if (!UseCache(info, std::move(reader), registry)) return false;
+        report.appIcon = std::move(icon);
+        return true;
+    };
+    if (cache && useCache()) {
+        report.fromCache = true;
+    } else {
+        EmojiRasterizer& rasterizer = source.rasterizer();
+        ArtCatalog builtIn;
+        const std::vector<AtlasImage> voxels = source.voxelPictures ? source.voxelPictures() : std::vector<AtlasImage>{};
+        SpriteSheet sheet = BuildSheet(source.catalog ? *source.catalog : builtIn, rasterizer, source.cellSize,
+                                       source.maxLayerSize, source.voxelPictures ? &voxels : nullptr);
+        AtlasImage icon = source.appIcon ? rasterizer.RenderCell(*source.appIcon, source.appIconSize) : AtlasImage{};
+        SheetCells cells = CutIntoCells(sheet);
+        bool kept = false;
+        SpriteAtlasCache::Writer writer;
+        if (cache && !cells.places.empty()) {
+            SpriteSheetInfo info;
+            info.cellPitch = sheet.cellPitch;
+            info.cellCount = static_cast<int>(cells.places.size());
+            info.levelCount = kLevelCount;
+            info.missingPictures = sheet.missingPictures;
+            info.names = std::move(cells.names);
+            info.appIcon = icon;
+            if (cache->Create(key, info, writer)) {
+                std::vector<std::uint8_t> pixels, scratch;
+                for (int level = 0; level < kLevelCount; ++level) {
+                    for (const CellPlace& place : cells.places) {
+                        CellPixels(sheet, place, level, pixels, scratch);
+                        writer.Write(pixels.data(), pixels.size());
+                    }
+                }
+                // The drawn sheet is read back from the file like any later start, so only what is drawn goes
+                // to the texture.
+                kept = writer.Finish() && useCache();
+            }
         }
+        if (!kept && !UseSheet(sheet, registry)) {
+            Log::Error("SpriteAtlas: the art table gave no pictures; sprites draw as plain colours");
+        }
+        report.appIcon = std::move(icon);
     }
-    EmojiRasterizer& rasterizer = source.rasterizer();
-    ArtCatalog builtIn;
-    const std::vector<AtlasImage> voxels = source.voxelPictures ? source.voxelPictures() : std::vector<AtlasImage>{};
-    SpriteSheet sheet = BuildSheet(source.catalog ? *source.catalog : builtIn, rasterizer, source.cellSize,
-                                   source.maxLayerSize, source.voxelPictures ? &voxels : nullptr);
-    if (source.appIcon) report.appIcon = rasterizer.RenderCell(*source.appIcon, source.appIconSize);
-    SpriteAtlasCache::Writer writer;
-    if (cache) {
-        info = SpriteSheetInfo{};
-        info.layerWidth = sheet.layerWidth;
-        info.layerHeight = sheet.layerHeight;
-        info.layerCount = static_cast<int>(sheet.layers.size());
-        info.levelCount = kLevelCount;
-        info.missingPictures = sheet.missingPictures;
-        info.names = sheet.names;
-        info.appIcon = report.appIcon;
-        cache->Create(key, info, writer);
-    }
-    const bool uploaded = Upload(sheet, registry, &writer);
-    if (uploaded && writer.active()) writer.Finish();
-    report.names = static_cast<int>(sheet.names.size());
-    report.layers = static_cast<int>(sheet.layers.size());
-    report.layerWidth = sheet.layerWidth;
-    report.layerHeight = sheet.layerHeight;
+    report.onDemand = cells_ != nullptr;
+    report.names = static_cast<int>(names_.size());
+    report.cells = cellCount();
+    report.cellPitch = layout_.cellPitch;
     return report;
 }
 
 void SpriteAtlas::Register(SpriteRegistry& registry) {
     registry_ = &registry;
-    regions_.clear();
+    inCell_.clear();
     for (const auto& [name, region] : names_) {
         const Sprite sprite = registry.Get(name);
-        if (static_cast<size_t>(sprite.id) >= regions_.size()) regions_.resize(static_cast<size_t>(sprite.id) + 1);
-        regions_[static_cast<size_t>(sprite.id)] = region;
+        if (static_cast<size_t>(sprite.id) >= inCell_.size()) inCell_.resize(static_cast<size_t>(sprite.id) + 1);
+        inCell_[static_cast<size_t>(sprite.id)] = region;
     }
+    regions_.assign(inCell_.size(), SpriteRegion{});
 }
 
 const SpriteRegion* SpriteAtlas::Find(Sprite sprite) const {
-    if (sprite.id < 0 || static_cast<size_t>(sprite.id) >= regions_.size()) return nullptr;
-    const SpriteRegion& r = regions_[static_cast<size_t>(sprite.id)];
-    return r.valid() ? &r : nullptr;
+    if (sprite.id < 0 || static_cast<size_t>(sprite.id) >= inCell_.size()) return nullptr;
+    SpriteRegion& region = regions_[static_cast<size_t>(sprite.id)];
+    if (region.valid()) return &region;
+    const SpriteRegion& local = inCell_[static_cast<size_t>(sprite.id)];
+    if (!local.valid()) return nullptr;
+    const int slot = MakeResident(static_cast<int>(local.layer));
+    if (slot < 0) return nullptr;
+    // The cell's place on the texture: its row of the layer, the layer itself.
+    const float row = static_cast<float>(slot % kCellsPerLayer), rows = static_cast<float>(kCellsPerLayer);
+    region.u0 = local.u0;
+    region.u1 = local.u1;
+    region.v0 = (row + local.v0) / rows;
+    region.v1 = (row + local.v1) / rows;
+    region.layer = static_cast<float>(slot / kCellsPerLayer);
+    return &region;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/backends/gl/Gl.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,12 +14,13 @@
 
 namespace engine {
 
-// Every picture of the art table on equally sized layers, with the names the game asks for:
-// "tiles/<flagId>/<i>" and "tileicon/<flagId>" (every set, regular then capture, from 1), the capture sets
-// also as "capture/<n>/<i>" and "captureicon/<n>" (from 1), "flags/<i>", "opponents/<i>", "icons/<role>" and
-// "voxel/<i>" (from 0).
+// Every picture of the art table on equally sized pages, as the rasteriser packs them, with the names the game
+// asks for: "tiles/<flagId>/<i>" and "tileicon/<flagId>" (every set, regular then capture, from 1), the capture
+// sets also as "capture/<n>/<i>" and "captureicon/<n>" (from 1), "flags/<i>", "opponents/<i>", "icons/<role>"
+// and "voxel/<i>" (from 0). Each picture lies in a square cell of `cellPitch` pixels (its frame included).
 struct SpriteSheet {
     int layerWidth = 0, layerHeight = 0;
+    int cellPitch = 0;
     std::vector<AtlasImage> layers;  // straight RGBA
     std::vector<std::pair<std::string, SpriteRegion>> names;
     int missingPictures = 0;  // pictures the emoji font could not draw (generated symbols instead)
@@ -44,16 +46,23 @@ struct SpriteAtlasSource {
 // How the atlas came about, for the start-up log line.
 struct SpriteAtlasReport {
     bool fromCache = false;
-    int names = 0, layers = 0, layerWidth = 0, layerHeight = 0;
+    bool onDemand = false;  // cells go to the texture as they are first drawn (else all at once)
+    int names = 0, cells = 0, cellPitch = 0;
     AtlasImage appIcon;
 };
 
-// The sprite pictures on the GPU: one texture array, looked up by sprite id.
+// The sprite pictures on the GPU: one texture array, looked up by sprite id. The sheet is cut into its cells,
+// kept one after another (each mip level of every cell, then the next level) in the cache file; a cell goes
+// to the texture the first time one of its sprites is looked up, so the texture holds only what has been
+// drawn and grows by whole layers when it is full. Without a readable cache file every cell is uploaded at
+// once.
 class SpriteAtlas {
 public:
     static constexpr int kCellSize = 96;
     // Mip levels uploaded, the full size included: deeper ones would mix neighbouring cells.
     static constexpr int kLevelCount = 3;
+    // Cells stacked in one texture layer, so each cell's pixels lie together in the driver's memory.
+    static constexpr int kCellsPerLayer = 8;
 
     SpriteAtlas() = default;
     ~SpriteAtlas();
@@ -64,14 +73,8 @@ public:
     // `voxelPictures` when given, else drawn from the font.
     static SpriteSheet BuildSheet(const ArtCatalog& catalog, EmojiRasterizer& rasterizer, int cellSize = kCellSize,
                                   int maxLayerSize = 4096, const std::vector<AtlasImage>* voxelPictures = nullptr);
-    // Uploads the sheet with two mip levels and registers its names in `registry`. The layers' pixels are
-    // premultiplied and then released (the layers keep their sizes).
-    // With an active `writer`, each level's pixels are also written to the cache as they are uploaded.
-    bool Upload(SpriteSheet& sheet, SpriteRegistry& registry, SpriteAtlasCache::Writer* writer = nullptr);
-    // Uploads a cached sheet band by band straight from the file (no copy of the whole sheet in memory) and
-    // registers its names; false when the file ends early or its pixels are damaged.
-    bool UploadCached(const SpriteSheetInfo& info, SpriteAtlasCache::Reader& reader, SpriteRegistry& registry);
-    // Reads the atlas from the cache when it holds the one `source` would draw; else draws, uploads and keeps it.
+    // Reads the atlas from the cache when it holds the one `source` would draw; else draws it and keeps it there.
+    // Registers the names in `registry`.
     SpriteAtlasReport Prepare(const SpriteAtlasSource& source, SpriteRegistry& registry);
     // What the cached atlas is keyed by: the font file, the art table's pictures, the other files the
     // pictures come from, the executable that draws them and the atlas layout.
@@ -79,16 +82,37 @@ public:
     // Registers the names in another registry (a new process context) and maps its ids to the pictures.
     void Register(SpriteRegistry& registry);
     const SpriteRegistry* registry() const { return registry_; }
-    // The picture of a sprite; nullptr when the sprite has no picture.
+    // The picture of a sprite on the texture, uploading its cell on its first use (needs the GL context);
+    // nullptr when the sprite has no picture.
     const SpriteRegion* Find(Sprite sprite) const;
+    // The texture array; 0 until a picture is first looked up.
     GLuint texture() const { return texture_; }
-    int layerCount() const { return layerCount_; }
+    int cellCount() const { return static_cast<int>(slotOfCell_.size()); }
+    // Cells on the texture now, and how many it has room for.
+    int residentCells() const { return static_cast<int>(cellInSlot_.size()); }
+    int capacity() const { return capacity_; }
+    // Every name with its place in its cell (`layer` is the cell's index, u and v run over the cell).
     const std::vector<std::pair<std::string, SpriteRegion>>& names() const { return names_; }
 
 private:
-    GLuint texture_ = 0;
-    int layerCount_ = 0;
-    std::vector<SpriteRegion> regions_;  // by sprite id
+    bool UseSheet(const SpriteSheet& sheet, SpriteRegistry& registry);
+    bool UseCache(const SpriteSheetInfo& info, std::unique_ptr<SpriteAtlasCache::Reader> reader, SpriteRegistry& registry);
+    void Reset(std::vector<std::pair<std::string, SpriteRegion>> names, int cellPitch, int cellCount);
+    // Makes room for `cells` cells, keeping the cells already on the texture; false when that cannot be.
+    bool Reserve(int cells) const;
+    // Puts a cell on the texture; its slot, or -1 when its pixels cannot be read.
+    int MakeResident(int cell) const;
+    bool UploadCell(int cell, int slot) const;
+
+    mutable GLuint texture_ = 0;
+    std::unique_ptr<SpriteAtlasCache::Reader> cells_;         // the cache file, when cells are read from it
+    SpriteSheetInfo layout_;                                  // the cells' size, count and levels
+    mutable int capacity_ = 0;
+    mutable std::vector<int> slotOfCell_;                     // -1: not on the texture, -2: unreadable
+    mutable std::vector<int> cellInSlot_;
+    mutable std::vector<std::uint8_t> pixels_;                // one cell's levels, read from the file
+    std::vector<SpriteRegion> inCell_;                        // by sprite id: its place in its cell
+    mutable std::vector<SpriteRegion> regions_;               // by sprite id: on the texture, once uploaded
     std::vector<std::pair<std::string, SpriteRegion>> names_;
     const SpriteRegistry* registry_ = nullptr;
 };

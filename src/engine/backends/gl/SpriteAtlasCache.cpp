@@ -16,10 +16,10 @@ namespace {
 
 constexpr char kMagic[8] = {'T', 'D', 'S', 'P', 'R', 'I', 'T', 'E'};
 // Raise when the file's layout or the way its pictures are drawn changes in a way the key does not show.
-constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFormatVersion = 2;
 
 // Limits far above any real sheet, so a damaged header cannot ask for absurd allocations.
-constexpr int kMaxSide = 16384, kMaxLayers = 64, kMaxLevels = 16, kMaxIconSide = 1024;
+constexpr int kMaxPitch = 1024, kMaxCells = 1 << 16, kMaxLevels = 8, kMaxIconSide = 1024;
 constexpr std::uint32_t kMaxNames = 1u << 20, kMaxNameLength = 4096, kMaxKeyLength = 1u << 20;
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t word) {
@@ -83,23 +83,24 @@ private:
 };
 
 bool ValidInfo(const SpriteSheetInfo& info) {
-    return info.layerWidth > 0 && info.layerWidth <= kMaxSide && info.layerHeight > 0 && info.layerHeight <= kMaxSide &&
-           info.layerCount > 0 && info.layerCount <= kMaxLayers && info.levelCount > 0 && info.levelCount <= kMaxLevels;
+    return info.cellPitch > 0 && info.cellPitch <= kMaxPitch && info.cellCount > 0 && info.cellCount <= kMaxCells &&
+           info.levelCount > 0 && info.levelCount <= kMaxLevels;
 }
 
 }  // namespace
 
-std::size_t SpriteSheetInfo::LevelBytes(int level) const {
-    const std::size_t w = static_cast<std::size_t>(std::max(1, layerWidth >> level));
-    const std::size_t h = static_cast<std::size_t>(std::max(1, layerHeight >> level));
-    return w * h * 4 * static_cast<std::size_t>(layerCount);
+std::size_t SpriteSheetInfo::CellBytes(int level) const {
+    const auto side = static_cast<std::size_t>(CellSide(level));
+    return side * side * 4;
 }
 
-std::size_t SpriteSheetInfo::PixelBytes() const {
-    std::size_t total = 0;
-    for (int level = 0; level < levelCount; ++level) total += LevelBytes(level);
-    return total;
+std::size_t SpriteSheetInfo::CellOffset(int level, int cell) const {
+    std::size_t offset = 0;
+    for (int l = 0; l < level; ++l) offset += CellBytes(l) * static_cast<std::size_t>(cellCount);
+    return offset + CellBytes(level) * static_cast<std::size_t>(cell);
 }
+
+std::size_t SpriteSheetInfo::PixelBytes() const { return CellOffset(levelCount, 0); }
 
 void StreamChecksum::Add(const std::uint8_t* bytes, std::size_t count) {
     total_ += count;
@@ -164,24 +165,34 @@ SpriteAtlasCache::Reader::~Reader() {
     if (file_) std::fclose(file_);
 }
 
-bool SpriteAtlasCache::Reader::Read(std::uint8_t* out, std::size_t count) {
-    if (!file_ || count > remaining_ || std::fread(out, 1, count, file_) != count) {
-        Log::Error("SpriteAtlasCache: " + path_ + " ends early; drawing the sprite atlas afresh");
-        remaining_ = 0;
+bool SpriteAtlasCache::Reader::Verify() {
+    if (!file_ || std::fseek(file_, pixelsStart_, SEEK_SET) != 0) return false;
+    StreamChecksum checksum;
+    std::vector<std::uint8_t> band(std::min<std::size_t>(pixelBytes_, std::size_t{1} << 18));
+    for (std::size_t left = pixelBytes_; left > 0;) {
+        const std::size_t count = std::min(left, band.size());
+        if (std::fread(band.data(), 1, count, file_) != count) {
+            Log::Error("SpriteAtlasCache: " + path_ + " ends early; drawing the sprite atlas afresh");
+            return false;
+        }
+        checksum.Add(band.data(), count);
+        left -= count;
+    }
+    std::uint64_t stored = 0;
+    if (std::fread(&stored, sizeof stored, 1, file_) != 1 || stored != checksum.Value()) {
+        Log::Error("SpriteAtlasCache: the pictures in " + path_ + " are damaged (checksum); drawing the sprite atlas afresh");
         return false;
     }
-    remaining_ -= count;
-    checksum_.Add(out, count);
+    verified_ = true;
     return true;
 }
 
-bool SpriteAtlasCache::Reader::Finish() {
-    std::uint64_t stored = 0;
-    const bool read = file_ && remaining_ == 0 && std::fread(&stored, sizeof stored, 1, file_) == 1;
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-    if (!read || stored != checksum_.Value()) {
-        Log::Error("SpriteAtlasCache: the pictures in " + path_ + " are damaged (checksum); drawing the sprite atlas afresh");
+bool SpriteAtlasCache::Reader::ReadAt(std::size_t offset, std::uint8_t* out, std::size_t count) {
+    if (!file_ || !verified_ || failed_ || offset > pixelBytes_ || count > pixelBytes_ - offset) return false;
+    if (std::fseek(file_, pixelsStart_ + static_cast<long>(offset), SEEK_SET) != 0 || std::fread(out, 1, count, file_) != count) {
+        // The file changed under the game or the disk failed: no later read is tried.
+        failed_ = true;
+        Log::Error("SpriteAtlasCache: cannot read pictures from " + path_ + " any more; those not drawn yet show as plain colours");
         return false;
     }
     return true;
@@ -252,7 +263,7 @@ bool SpriteAtlasCache::Open(const std::string& key, SpriteSheetInfo& info, Reade
     }
     SpriteSheetInfo read;
     std::uint32_t nameCount = 0;
-    in.Get(read.layerWidth), in.Get(read.layerHeight), in.Get(read.layerCount), in.Get(read.levelCount);
+    in.Get(read.cellPitch), in.Get(read.cellCount), in.Get(read.levelCount);
     in.Get(read.missingPictures), in.Get(nameCount);
     if (!in.ok() || !ValidInfo(read) || nameCount > kMaxNames) return damaged("bad header");
     read.names.resize(nameCount);
@@ -278,8 +289,9 @@ bool SpriteAtlasCache::Open(const std::string& key, SpriteSheetInfo& info, Reade
     if (reader.file_) std::fclose(reader.file_);
     reader.file_ = file;
     reader.path_ = path;
-    reader.remaining_ = info.PixelBytes();
-    reader.checksum_ = StreamChecksum();
+    reader.pixelsStart_ = static_cast<long>(in.read());
+    reader.pixelBytes_ = info.PixelBytes();
+    reader.verified_ = reader.failed_ = false;
     return true;
 }
 
@@ -299,7 +311,7 @@ bool SpriteAtlasCache::Create(const std::string& key, const SpriteSheetInfo& inf
     out.PutBytes(kMagic, sizeof kMagic);
     out.Put(kFormatVersion);
     out.PutText(key);
-    out.Put(info.layerWidth), out.Put(info.layerHeight), out.Put(info.layerCount), out.Put(info.levelCount);
+    out.Put(info.cellPitch), out.Put(info.cellCount), out.Put(info.levelCount);
     out.Put(info.missingPictures);
     out.Put(static_cast<std::uint32_t>(info.names.size()));
     for (const auto& [name, region] : info.names) {

@@ -18,15 +18,20 @@ struct SpriteRegion {
     bool valid() const { return layer >= 0; }
 };
 
-// Everything of a drawn sprite sheet except its pixels: what a cached sheet's header holds.
+// Everything of a drawn sprite sheet except its pixels: what a cached sheet's header holds. The pixels are
+// square cells of `cellPitch` pixels, premultiplied RGBA: every cell at the full size, then every cell at
+// half the size, and so on for `levelCount` levels.
 struct SpriteSheetInfo {
-    int layerWidth = 0, layerHeight = 0, layerCount = 0, levelCount = 0;
+    int cellPitch = 0, cellCount = 0, levelCount = 0;
     int missingPictures = 0;
-    std::vector<std::pair<std::string, SpriteRegion>> names;
+    std::vector<std::pair<std::string, SpriteRegion>> names;  // `layer` is the cell, u and v run over it
     AtlasImage appIcon;  // straight RGBA; empty when the art table names none
 
-    // Bytes of one mip level of every layer (sizes halve per level as OpenGL counts them).
-    std::size_t LevelBytes(int level) const;
+    // A cell's side at a mip level (halved per level as OpenGL counts it) and its bytes.
+    int CellSide(int level) const { return cellPitch >> level > 0 ? cellPitch >> level : 1; }
+    std::size_t CellBytes(int level) const;
+    // Where a cell's pixels of a level start, counted from the first pixel.
+    std::size_t CellOffset(int level, int cell) const;
     std::size_t PixelBytes() const;
 };
 
@@ -66,24 +71,27 @@ public:
     const std::string& directory() const { return directory_; }
     std::string filePath() const;
 
-    // Reads a cached sheet's pixels, level by level and layer by layer, in the order they were written.
+    // Reads a cached sheet's pixels: first checks all of them once, then any cell's when it is wanted.
     class Reader {
     public:
         Reader() = default;
         ~Reader();
         Reader(const Reader&) = delete;
         Reader& operator=(const Reader&) = delete;
-        // Reads the next `count` bytes of pixels; false (and logged) when the file ends early.
-        bool Read(std::uint8_t* out, std::size_t count);
-        // After every pixel was read: true when the pixels match the checksum written with them.
-        bool Finish();
+        // Reads every pixel once: true when they match the checksum written with them (else logged).
+        bool Verify();
+        // Reads `count` bytes of pixels from `offset` on (counted from the first pixel); false before Verify,
+        // past the last pixel, and from the first read the file cannot give on (logged then).
+        bool ReadAt(std::size_t offset, std::uint8_t* out, std::size_t count);
+        bool failed() const { return failed_; }
 
     private:
         friend class SpriteAtlasCache;
         std::FILE* file_ = nullptr;
         std::string path_;
-        std::size_t remaining_ = 0;
-        StreamChecksum checksum_;
+        long pixelsStart_ = 0;
+        std::size_t pixelBytes_ = 0;
+        bool verified_ = false, failed_ = false;
     };
 
     // Writes a sheet: the header first, then the pixels as they are made.
@@ -108,8 +116,8 @@ public:
         StreamChecksum checksum_;
     };
 
-    // Opens the cached sheet drawn for `key`: true with `info` read and `reader` at the first pixel. False
-    // when there is none, when it was drawn for another key, or when it is damaged (each logged).
+    // Opens the cached sheet drawn for `key`: true with `info` read and `reader` on the file, to be verified.
+    // False when there is none, when it was drawn for another key, or when its header is damaged (each logged).
     bool Open(const std::string& key, SpriteSheetInfo& info, Reader& reader) const;
     // Starts writing the sheet of `key`; false (logged) when the directory cannot be made or written.
     bool Create(const std::string& key, const SpriteSheetInfo& info, Writer& writer) const;
