@@ -65,6 +65,10 @@ bool GlProgram::Build(const char* name, const char* vertexSource, const char* fr
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    // Detached, the shader objects really go, and with them the compiler's copy of each shader; a linked
+    // program does not need them.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;
