@@ -18,6 +18,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Audio.h"
+#include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/gl/SpriteAtlasCache.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/backends/sdl/BenchFloor.h"
@@ -136,6 +137,11 @@ int RunGame(const app::Options& options) {
             window->stats().SetFloor(floor->firstFrameSeconds, floor->peakRssKb);
         }
         window->stats().Print(stdout);
+    }
+    if (window && window->renderer().sprites().cellCount() > 0) {
+        const engine::SpriteAtlas& sprites = window->renderer().sprites();
+        engine::Log::Info("tileduel: " + std::to_string(sprites.residentCells()) + " of " + std::to_string(sprites.cellCount()) +
+                          " sprite cells were drawn (texture room for " + std::to_string(sprites.capacity()) + ")");
     }
     engine::Log::Info("tileduel: exiting after " + std::to_string(context.time().frameCount) + " frames");
     engine::Log::CloseFile();

@@ -81,7 +81,7 @@ TEST_F(SpriteAtlasCacheFileTest, WrittenSheetReadsBackIdenticalAndOnlyForItsKey)
     const SpriteAtlasCache cache(dir_ + "/not/yet/made");
     const std::vector<std::uint8_t> pixels = PatternBytes(SmallInfo().PixelBytes());
     ASSERT_EQ(SmallInfo().PixelBytes(), (10u * 10 + 5 * 5 + 2 * 2) * 4 * 2);
-    EXPECT_EQ(SmallInfo().CellOffset(1, 1), (10u * 10 * 2 + 5 * 5) * 4) << "every cell of a level, then the next level";
+    EXPECT_EQ(SmallInfo().CellOffset(1, 1), (10u * 10 * 2 + 5 * 5 + 2 * 2) * 4) << "a cell with all its levels, then the next";
     ASSERT_TRUE(Store(cache, "key one", pixels));
     EXPECT_TRUE(fs::exists(cache.filePath()));
     EXPECT_EQ(std::distance(fs::directory_iterator(cache.directory()), fs::directory_iterator()), 1) << "no temporary left";

@@ -286,8 +286,8 @@ bool SpriteAtlas::UseSheet(const SpriteSheet& sheet, SpriteRegistry& registry) {
     texture_ = CreateTexture(sheet.cellPitch, layers);
     capacity_ = layers * kCellsPerLayer;
     std::vector<std::uint8_t> pixels, scratch;
-    for (int level = 0; level < kLevelCount; ++level) {
-        for (int cell = 0; cell < count; ++cell) {
+    for (int cell = 0; cell < count; ++cell) {
+        for (int level = 0; level < kLevelCount; ++level) {
             CellPixels(sheet, cells.places[static_cast<size_t>(cell)], level, pixels, scratch);
             UploadCellLevel(sheet.cellPitch, level, cell, pixels.data());
         }
@@ -308,7 +308,7 @@ bool SpriteAtlas::UseCache(const SpriteSheetInfo& info, std::unique_ptr<SpriteAt
     layout_ = info;
     layout_.names.clear();
     layout_.appIcon = AtlasImage{};
-    pixels_.resize(layout_.CellBytes(0));
+    pixels_.resize(layout_.CellStride());
     Register(registry);
     return true;
 }
@@ -331,11 +331,10 @@ bool SpriteAtlas::Reserve(int cells) const {
 
 bool SpriteAtlas::UploadCell(int cell, int slot) const {
     if (!cells_) return false;
+    if (!cells_->ReadAt(layout_.CellOffset(0, cell), pixels_.data(), pixels_.size())) return false;
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
     for (int level = 0; level < kLevelCount; ++level) {
-        const size_t bytes = layout_.CellBytes(level);
-        if (!cells_->ReadAt(layout_.CellOffset(level, cell), pixels_.data(), bytes)) return false;
-        UploadCellLevel(layout_.cellPitch, level, slot, pixels_.data());
+        UploadCellLevel(layout_.cellPitch, level, slot, pixels_.data() + layout_.CellOffset(level, 0));
     }
     return true;
 }
@@ -428,8 +427,8 @@ SpriteAtlasReport SpriteAtlas::Prepare(const SpriteAtlasSource& source, SpriteRe
             info.appIcon = icon;
             if (cache->Create(key, info, writer)) {
                 std::vector<std::uint8_t> pixels, scratch;
-                for (int level = 0; level < kLevelCount; ++level) {
-                    for (const CellPlace& place : cells.places) {
+                for (const CellPlace& place : cells.places) {
+                    for (int level = 0; level < kLevelCount; ++level) {
                         CellPixels(sheet, place, level, pixels, scratch);
                         writer.Write(pixels.data(), pixels.size());
                     }

@@ -52,7 +52,7 @@ struct SpriteAtlasReport {
 };
 
 // The sprite pictures on the GPU: one texture array, looked up by sprite id. The sheet is cut into its cells,
-// kept one after another (each mip level of every cell, then the next level) in the cache file; a cell goes
+// kept one after another (each with its mip levels) in the cache file; a cell goes
 // to the texture the first time one of its sprites is looked up, so the texture holds only what has been
 // drawn and grows by whole layers when it is full. Without a readable cache file every cell is uploaded at
 // once.

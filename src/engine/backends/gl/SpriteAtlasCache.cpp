@@ -94,13 +94,19 @@ std::size_t SpriteSheetInfo::CellBytes(int level) const {
     return side * side * 4;
 }
 
-std::size_t SpriteSheetInfo::CellOffset(int level, int cell) const {
-    std::size_t offset = 0;
-    for (int l = 0; l < level; ++l) offset += CellBytes(l) * static_cast<std::size_t>(cellCount);
-    return offset + CellBytes(level) * static_cast<std::size_t>(cell);
+std::size_t SpriteSheetInfo::CellStride() const {
+    std::size_t bytes = 0;
+    for (int level = 0; level < levelCount; ++level) bytes += CellBytes(level);
+    return bytes;
 }
 
-std::size_t SpriteSheetInfo::PixelBytes() const { return CellOffset(levelCount, 0); }
+std::size_t SpriteSheetInfo::CellOffset(int level, int cell) const {
+    std::size_t offset = CellStride() * static_cast<std::size_t>(cell);
+    for (int l = 0; l < level; ++l) offset += CellBytes(l);
+    return offset;
+}
+
+std::size_t SpriteSheetInfo::PixelBytes() const { return CellStride() * static_cast<std::size_t>(cellCount); }
 
 void StreamChecksum::Add(const std::uint8_t* bytes, std::size_t count) {
     total_ += count;

@@ -19,7 +19,7 @@ struct SpriteRegion {
 };
 
 // Everything of a drawn sprite sheet except its pixels: what a cached sheet's header holds. The pixels are
-// square cells of `cellPitch` pixels, premultiplied RGBA: every cell at the full size, then every cell at
+// square cells of `cellPitch` pixels, premultiplied RGBA, one cell after another, each at the full size, then
 // half the size, and so on for `levelCount` levels.
 struct SpriteSheetInfo {
     int cellPitch = 0, cellCount = 0, levelCount = 0;
@@ -30,6 +30,8 @@ struct SpriteSheetInfo {
     // A cell's side at a mip level (halved per level as OpenGL counts it) and its bytes.
     int CellSide(int level) const { return cellPitch >> level > 0 ? cellPitch >> level : 1; }
     std::size_t CellBytes(int level) const;
+    // A cell's bytes with all its levels.
+    std::size_t CellStride() const;
     // Where a cell's pixels of a level start, counted from the first pixel.
     std::size_t CellOffset(int level, int cell) const;
     std::size_t PixelBytes() const;
