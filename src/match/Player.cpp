@@ -360,16 +360,17 @@ void Player::ShakeColumn(int index) {
     for (Tile* tile : CurrentTiles[static_cast<size_t>(index)]) {
         engine::GameObject* object = tile->gameObject();
         // Taken after any earlier shake has ended, so this is where the tile lies at rest.
-        const float restX = object->transform().localPosition.x;
-        // Only x moves: a wave (y) or a slide (z) running at the same time keeps its own axis.
+        const float restZ = object->transform().localPosition.z;
+        // Only z moves: a wave (y) running at the same time keeps its own axis, and a push into the column
+        // ends the shake before it slides the column.
         columnShake_.push_back(engine::Context::Current()
                                    .tweens()
                                    .Create(object, ColumnShakeSeconds,
-                                           [object, restX](float p, bool) {
+                                           [object, restZ](float p, bool) {
                                                // A fading sine: exactly 0 at the end.
                                                const float swing = std::sin(p * kColumnShakeTurns * glm::two_pi<float>()) *
                                                                    (1.0f - p);
-                                               object->transform().localPosition.x = restX + ColumnShakeReach * swing;
+                                               object->transform().localPosition.z = restZ + ColumnShakeReach * swing;
                                            })
                                    .SetEase(engine::Ease::Linear));
     }

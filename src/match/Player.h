@@ -94,12 +94,13 @@ public:
     // Waves the tiles one after another, 0.1 s apart.
     void WaveTiles(std::span<Tile* const> tiles);
 
-    // The sideways shake of a column that refused a tap: its length and reach. The reach stays within the
-    // gap and the rounded edge of the neighbouring columns.
+    // The shake of a column that refused a tap: its length and reach (the current tile's own shake's). It
+    // runs along the column, in and out of its place as a blocked push would, so it never reaches into a
+    // neighbouring column: sideways only the 0.02 gap lies between two columns.
     static constexpr float ColumnShakeSeconds = 0.25f;
-    static constexpr float ColumnShakeReach = 0.035f;
-    // Shakes the tiles of column index sideways for a moment. They end exactly where they lay, also when
-    // another shake or a push cuts this one short.
+    static constexpr float ColumnShakeReach = 0.06f;
+    // Shakes the tiles of column index along the column for a moment. They end exactly where they lay, also
+    // when another shake or a push cuts this one short.
     void ShakeColumn(int index);
     bool IsShakingColumn() const;
 

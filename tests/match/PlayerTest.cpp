@@ -325,8 +325,9 @@ TEST_F(PlayerTest, RecyclingAFinishedPatternRedrawsTheChangedTiles) {
     EXPECT_EQ(player->CurrentTiles[1][0]->FlagId, kMe) << "own tiles of another flag's pattern stay";
 }
 
-// The shake of a refused column moves its tiles sideways only and puts them back where they lay, also
-// when a second shake, a wave that starts in the middle of it or a push into the column cuts in.
+// The shake of a refused column moves its tiles along the column only, never sideways into the gap of a
+// neighbouring column, and puts them back where they lay, also when a second shake, a wave that starts in
+// the middle of it or a push into the column cuts in.
 TEST_F(PlayerTest, AColumnShakeEndsWithEveryTileInPlace) {
     player->Init(kMe, {{T(1, 0), T(2, 1), T(1, 2)}, {T(2, 0), T(1, 1), T(2, 2)}}, true);
     const auto localPositions = [&] {
@@ -340,14 +341,21 @@ TEST_F(PlayerTest, AColumnShakeEndsWithEveryTileInPlace) {
     const auto& shaken = player->CurrentTiles[0];
 
     player->ShakeColumn(0);
-    h.Frames(2);
     EXPECT_TRUE(player->IsShakingColumn());
-    const float off = shaken[1]->transform().localPosition.x - rest[1].x;
-    EXPECT_GT(std::abs(off), 0.01f);
-    EXPECT_LE(std::abs(off), Player::ColumnShakeReach);
-    EXPECT_EQ(shaken[1]->transform().localPosition.z, rest[1].z) << "sideways only";
-    EXPECT_EQ(player->CurrentTiles[1][0]->transform().localPosition, rest[3]) << "the other column keeps still";
+    float reach = 0.0f;
+    for (int frame = 0; frame < 60 && player->IsShakingColumn(); ++frame) {
+        h.Frames(1);
+        reach = std::max(reach, std::abs(shaken[1]->transform().localPosition.z - rest[1].z));
+        ASSERT_EQ(shaken[1]->transform().localPosition.x, rest[1].x) << "never sideways, frame " << frame;
+        ASSERT_EQ(player->CurrentTiles[1][0]->transform().localPosition, rest[3]) << "the other column keeps still";
+    }
+    EXPECT_GT(reach, 0.02f) << "a shake the player can see";
+    EXPECT_LE(reach, Player::ColumnShakeReach);
+    EXPECT_FALSE(player->IsShakingColumn());
+    EXPECT_EQ(localPositions(), rest);
 
+    player->ShakeColumn(0);
+    h.Frames(2);
     player->ShakeColumn(0);  // a second tap in the middle
     h.Frames(3);
     player->WaveTiles(shaken);  // a wave that begins while the tiles are off their places
@@ -356,12 +364,12 @@ TEST_F(PlayerTest, AColumnShakeEndsWithEveryTileInPlace) {
     EXPECT_FALSE(shaken[2]->IsWaving());
     const std::vector<glm::vec3> after = localPositions();
     for (size_t i = 0; i < rest.size(); ++i) {
-        EXPECT_EQ(after[i].x, rest[i].x) << "tile " << i << " is off sideways";
-        // The wave places the tile in world space, which may round the last bit of the other axes.
+        // The wave places the tile in world space, which may round the last bit; a tile pinned off its
+        // place would be off by the shake's swing.
         EXPECT_LT(glm::distance(after[i], rest[i]), 1e-6f) << "tile " << i;
     }
 
-    // A push into a shaking column: the tiles slide back from their places, not from a sideways offset.
+    // A push into a shaking column: the tiles slide back from their places, not from the shake's swing.
     player->ShakeColumn(0);
     h.Frames(2);
     bool done = false;
