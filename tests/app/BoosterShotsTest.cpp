@@ -49,9 +49,6 @@ protected:
 
 TEST_F(BoosterShotsTest, TurnOverAndFlipOnTheTable) {
     ASSERT_NO_FATAL_FAILURE(Start(12));
-    if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) {
-        ClickAt(close->screenRect.center());
-    }
     ASSERT_TRUE(Click("PlayButton"));
     ASSERT_NO_FATAL_FAILURE(PlayUntilHumanTurn(2));
     ASSERT_EQ(Game()->CurrentGameStatus(), GameStatus::Playing);

@@ -380,7 +380,6 @@ TEST_F(UiShotsTest, ChestScreenAfterThreeKeys) {
 // first opponent, under the stage's title.
 TEST_F(UiShotsTest, TournamentQuarterFinal) {
     ASSERT_NO_FATAL_FAILURE(Start(10));
-    if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) ClickAt(close->screenRect.center());
     EXPECT_EQ(Data().GetIntValue(ZembrikGames::GameDataManager::DataKey::PlayerMatchStatus), 0);
     EXPECT_TRUE(GameSceneData::Instance().TournamentMode);
     EXPECT_EQ(Find("TournamentLabel")->FindDeep("Title")->GetComponent<engine::Text>()->text, "Quarter");
@@ -398,7 +397,6 @@ TEST_F(UiShotsTest, TournamentBracket) {
     ASSERT_NO_FATAL_FAILURE(Start(11));
     Data().SetIntValue(ZembrikGames::GameDataManager::DataKey::PlayerMatchStatus, MatchManager::StatusSemiFinal);
     ASSERT_NO_FATAL_FAILURE(Start(12));
-    if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) ClickAt(close->screenRect.center());
     ASSERT_TRUE(Click("TournamentButton"));
     Seconds(0.3);
     engine::GameObject* dialog = Find("MatchBoardDialog");

@@ -32,8 +32,6 @@ protected:
 TEST_F(VoxelArtWindowTest, TheHudButtonOpensTheSceneAndAHoldBuildsThePictureBlockByBlock) {
     ASSERT_NO_FATAL_FAILURE(Start(4));
     Data().SetIntValue(DataKey::VoxelBlock, 200);
-    // A popup may stand over the start screen first.
-    if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) ClickAt(close->screenRect.center());
     ASSERT_TRUE(Click("VoxelArtButton"));
     ASSERT_TRUE(RunUntil([this] { return Scene() != nullptr; }, 2.0)) << "the voxel-art scene did not open";
     Frames(3);
