@@ -310,8 +310,9 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     ui->ReplaceTheTileText = Label(canvasObject, "ReplaceTheTileText", kTop, {0.0f, -90.0f}, {400.0f, 130.0f},
                                    "The next opponent tile to reach the centre becomes yours", 32.0f, false)
                                  ->gameObject();
-    // The race's track, shown as a race is accepted and after a win.
+    // The race's track, shown for a moment after a win; at the start screen the race panel shows it.
     RaceEventProgress* raceTrack = BuildRaceEventProgress(canvasObject);
+    raceTrack->WaitsForPlay = true;
     ui->RaceEventProgressRef = raceTrack->Panel;
 
     // The HUD: top bar, counters, mode, tournament and store buttons, and the end-of-level flow.

@@ -44,7 +44,7 @@ std::string RaceButton::TimeLeftText(int64_t seconds) {
 
 void RaceButton::Awake() {
     // Accepting a race and its end both change whether the button shows.
-    RegisterEvent(Events::UpdateRaceEventProgress, &RaceButton::Refresh);
+    RegisterEvent(Events::UpdateRaceEventProgress, &RaceButton::OnRaceProgress);
     RegisterEvent(Events::ShowRaceEndedDialog, &RaceButton::Refresh);
     RegisterEvent(Events::TurnPlayer, &RaceButton::OnTurnPlayer);
 }
@@ -59,6 +59,14 @@ void RaceButton::OnTurnPlayer() {
     startScreen_ = false;
     ClosePanel();
     Refresh();
+}
+
+void RaceButton::OnRaceProgress() {
+    const bool shown = Shown(Button);
+    Refresh();
+    // A race accepted at this start screen: its panel shows the racers at the start line over the table,
+    // and once closed the button stands for it.
+    if (!shown && Shown(Button)) OpenPanel();
 }
 
 void RaceButton::Refresh() {
@@ -111,14 +119,14 @@ RaceButton* BuildRaceButton(engine::GameObject* hud, engine::GameObject* canvas)
     race->Button->SetActive(false);
 
     engine::GameObject* body = nullptr;
-    race->Panel = DialogStyle::ModalFrame(holder, "RaceProgressDialog", "RACE", {900.0f, 820.0f}, &body);
-    race->Track = BuildRaceEventProgress(body, {0.0f, 130.0f});
+    race->Panel = DialogStyle::ModalFrame(holder, "RaceProgressDialog", "RACE", {900.0f, 900.0f}, &body);
+    race->Track = BuildRaceEventProgress(body, {0.0f, 140.0f});
     race->TimeTextInPanel = DialogStyle::Label(body, "TimeLeft", "", DialogStyle::BodyTextSize, {800.0f, 80.0f},
-                                               {0.0f, -50.0f}, Colors::Ink, true);
+                                               {0.0f, -110.0f}, Colors::Ink, true);
     race->LevelsTextInPanel = DialogStyle::Label(body, "LevelsWon", "", DialogStyle::BodyTextSize, {800.0f, 80.0f},
-                                                 {0.0f, -140.0f});
+                                                 {0.0f, -200.0f});
     DialogStyle::Label(body, "Des", "Win 20 levels in 6 hours and beat four racers to get 1000 coins!", 40.0f,
-                       {800.0f, 130.0f}, {0.0f, -260.0f});
+                       {800.0f, 130.0f}, {0.0f, -330.0f});
     DialogStyle::CloseButton(body)->AddListener([race] { race->ClosePanel(); });
     return race;
 }

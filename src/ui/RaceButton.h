@@ -13,6 +13,7 @@ class RaceEventProgress;
 // The HUD's race button: while a race runs, the start screen of a regular level shows it with the time
 // left ("5:42:10"), rewritten only when the shown second changes. It opens the race panel (the track with
 // the five racers, the time left and the levels won), which its close button, and so Escape, closes again.
+// A race accepted at the start screen opens the panel at once: that is where its track shows then.
 // Hidden when no race runs, on the other level types and once play starts: the table needs the room then.
 class RaceButton : public EasyMessageSystem::MessageSystemBehaviour {
 public:
@@ -40,6 +41,8 @@ protected:
 
 private:
     void OnTurnPlayer();
+    // A race accepted or a level won: the button follows, and a race just accepted opens the panel.
+    void OnRaceProgress();
     // Writes the time left into the button and the panel when the shown second changed (or `force`).
     void ShowTimeLeft(bool force);
 

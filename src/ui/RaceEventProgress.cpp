@@ -1,7 +1,9 @@
 #include "ui/RaceEventProgress.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "engine/Canvas.h"
@@ -19,6 +21,13 @@ struct SavedRaceProgress {
     std::map<int, float> saved;
 };
 constexpr float kMoveSeconds = 1.0f;
+// Kept between two markers of one lane, as between two lanes.
+constexpr float kMarkerGap = RaceEventProgress::LanePitch - RaceEventProgress::MarkerSize;
+// The lanes in the order a crowded marker takes them: the line, then one under the other, so a crowd
+// reads first place to last from the top down.
+constexpr int kLanes[] = {0, -1, -2, -3, -4};
+// Where the track's line stands in its panel: under the title, the four lanes below it.
+constexpr float kLineY = 80.0f;
 }  // namespace
 
 std::map<int, float>& RaceEventProgress::SavedItemsProgress() {
@@ -27,7 +36,12 @@ std::map<int, float>& RaceEventProgress::SavedItemsProgress() {
 
 void RaceEventProgress::Awake() {
     RegisterEvent(Events::UpdateRaceEventProgress, &RaceEventProgress::UpdateProgress);
-    RegisterEvent(Events::TurnPlayer, &RaceEventProgress::Hide);
+    RegisterEvent(Events::TurnPlayer, &RaceEventProgress::OnTurnPlayer);
+}
+
+void RaceEventProgress::OnTurnPlayer() {
+    playing_ = true;
+    Hide();
 }
 
 void RaceEventProgress::Hide() {
@@ -36,7 +50,7 @@ void RaceEventProgress::Hide() {
 
 void RaceEventProgress::UpdateProgress() {
     if (!RaceManager::Instance().Racing()) return;
-    if (Panel) Panel->SetActive(true);
+    if (Panel) Panel->SetActive(!WaitsForPlay || playing_);
     if (You) You->gameObject()->SetActive(true);
     const RaceManager& race = RaceManager::Instance();
     std::array<float, 5> values{};
@@ -48,19 +62,58 @@ void RaceEventProgress::UpdateProgress() {
     SetItemsProgress(youIndex, values);
 }
 
+std::array<float, 5> RaceEventProgress::LaneOffsets(int youIndex, const std::array<float, 5>& values, float length) {
+    struct Span {
+        float from, to;
+        int lane;
+    };
+    std::array<Span, 5> placed{};
+    size_t count = 0;
+    std::array<float, 5> offsets{};
+    // The player's marker first, so it keeps to the line whatever crowds it.
+    std::array<int, 5> order{0, 1, 2, 3, 4};
+    if (youIndex > 0 && youIndex < 5) std::rotate(order.begin(), order.begin() + youIndex, order.begin() + youIndex + 1);
+    for (const int i : order) {
+        const float x = length * values[static_cast<size_t>(i)];
+        // The badge stands beside the player's marker, on its right.
+        const float right = i == youIndex ? x + YouOffsetX + YouWidth : x + MarkerSize * 0.5f;
+        const Span span{x - MarkerSize * 0.5f, right, 0};
+        int lane = kLanes[std::size(kLanes) - 1];
+        for (const int candidate : kLanes) {
+            const auto end = placed.begin() + static_cast<std::ptrdiff_t>(count);
+            const bool clear = std::none_of(placed.begin(), end, [&](const Span& p) {
+                return p.lane == candidate && span.from < p.to + kMarkerGap && p.from < span.to + kMarkerGap;
+            });
+            if (clear) {
+                lane = candidate;
+                break;
+            }
+        }
+        placed[count++] = {span.from, span.to, lane};
+        offsets[static_cast<size_t>(i)] = LanePitch * static_cast<float>(lane);
+    }
+    return offsets;
+}
+
 void RaceEventProgress::SetItemsProgress(int youIndex, const std::array<float, 5>& values) {
     std::map<int, float>& saved = SavedItemsProgress();
+    const std::array<float, 5> lanes = LaneOffsets(youIndex, values, Length);
     for (int i = 0; i < 5; ++i) {
         engine::RectTransform* item = Items[static_cast<size_t>(i)];
         if (!item) continue;
-        const glm::vec2 target(Length * values[static_cast<size_t>(i)], item->anchoredPosition.y);
+        const glm::vec2 target(Length * values[static_cast<size_t>(i)], lanes[static_cast<size_t>(i)]);
         const auto it = saved.find(i);
-        item->anchoredPosition = it != saved.end() ? glm::vec2(Length * it->second, target.y) : target;
+        // A marker glides from where it was last drawn, and from its lane now to the new one.
+        if (it != saved.end()) {
+            item->anchoredPosition.x = Length * it->second;
+        } else {
+            item->anchoredPosition = target;
+        }
         UIElementMover::Of(item->gameObject())->StartMove(target.x, target.y, kMoveSeconds);
         if (i == youIndex && You) {
             You->gameObject()->SetParent(item->gameObject(), false);
             You->SetAnchor(glm::vec2(0.5f));
-            You->anchoredPosition = {33.0f, 0.0f};
+            You->anchoredPosition = {YouOffsetX, 0.0f};
             item->gameObject()->SetAsLastSibling();
         }
         saved[i] = values[static_cast<size_t>(i)];
@@ -69,35 +122,45 @@ void RaceEventProgress::SetItemsProgress(int youIndex, const std::array<float, 5
 
 RaceEventProgress* BuildRaceEventProgress(engine::GameObject* parent, glm::vec2 position) {
     using Colors = DialogStyle::Colors;
+    // Tall enough for the five lanes a crowded race takes under the title; the track ends short of the flag
+    // by the badge's width, so the leader's badge stays clear of it at the finish.
+    constexpr glm::vec2 kPanelSize{700.0f, 400.0f};
+    constexpr float kLength = 460.0f;
+    constexpr float kTrackLeft = -300.0f;
     engine::GameObject* holder = DialogStyle::Stretch(parent, "RaceEventProgressHolder")->gameObject();
-    engine::GameObject* panel = DialogStyle::RoundedPanel(holder, "RaceEventProgress", {660.0f, 210.0f}, position,
+    engine::GameObject* panel = DialogStyle::RoundedPanel(holder, "RaceEventProgress", kPanelSize, position,
                                                           {0.12f, 0.14f, 0.22f, 0.9f}, 40.0f)
                                     ->gameObject();
     panel->GetComponent<engine::Image>()->raycastTarget = false;
-    DialogStyle::Label(panel, "Title", "RACE: win 20 levels", 40.0f, {600.0f, 56.0f}, {0.0f, 70.0f}, Colors::White, true);
-    engine::Image* track = DialogStyle::RoundedPanel(panel, "Track", {520.0f, 16.0f}, {-20.0f, -30.0f},
+    DialogStyle::Label(panel, "Title", "RACE: win 20 levels", 40.0f, {600.0f, 56.0f}, {0.0f, 162.0f}, Colors::White, true);
+    engine::Image* track = DialogStyle::RoundedPanel(panel, "Track", {kLength + 20.0f, 16.0f},
+                                                     {kTrackLeft + kLength * 0.5f + 10.0f, kLineY},
                                                      {0.45f, 0.48f, 0.60f, 1.0f}, 8.0f);
     track->raycastTarget = false;
-    DialogStyle::Icon(panel, "Flag", "race_flag", 60.0f, {275.0f, -20.0f});
+    DialogStyle::Icon(panel, "Flag", "race_flag", 60.0f, {305.0f, kLineY + 10.0f});
     auto* progress = holder->AddComponent<RaceEventProgress>();
     progress->Panel = panel;
-    progress->Length = 500.0f;
+    progress->Length = kLength;
     constexpr glm::vec4 kRacerColors[] = {{0.30f, 0.78f, 0.35f, 1.0f}, {0.97f, 0.38f, 0.52f, 1.0f},
                                           {0.60f, 0.40f, 0.96f, 1.0f}, {1.0f, 0.78f, 0.25f, 1.0f},
                                           {0.24f, 0.60f, 0.98f, 1.0f}};
     for (int i = 4; i >= 0; --i) {
-        engine::Image* marker = DialogStyle::RoundedPanel(track->gameObject(), "Item" + std::to_string(i), {54.0f, 54.0f},
-                                                          glm::vec2(0.0f), kRacerColors[i], 27.0f);
+        constexpr float kSize = RaceEventProgress::MarkerSize;
+        engine::Image* marker = DialogStyle::RoundedPanel(track->gameObject(), "Item" + std::to_string(i), glm::vec2(kSize),
+                                                          glm::vec2(0.0f), kRacerColors[i], kSize * 0.5f);
         marker->raycastTarget = false;
         auto* rect = marker->gameObject()->GetComponent<engine::RectTransform>();
         rect->SetAnchor({0.0f, 0.5f});
         rect->anchoredPosition = {0.0f, 0.0f};
-        DialogStyle::Label(marker->gameObject(), "Place", std::to_string(i + 1), 34.0f, {54.0f, 54.0f}, {0.0f, 0.0f},
+        DialogStyle::Label(marker->gameObject(), "Place", std::to_string(i + 1), 34.0f, glm::vec2(kSize), {0.0f, 0.0f},
                            Colors::White, true);
         progress->Items[static_cast<size_t>(i)] = rect;
     }
-    engine::Text* you = DialogStyle::Label(panel, "YouBadge", "YOU", 30.0f, {90.0f, 44.0f}, {0.0f, 0.0f}, Colors::White, true);
+    engine::Text* you = DialogStyle::Label(panel, "YouBadge", "YOU", 30.0f, {RaceEventProgress::YouWidth, 44.0f}, {0.0f, 0.0f},
+                                           Colors::White, true);
     progress->You = you->gameObject()->GetComponent<engine::RectTransform>();
+    // Its left edge stands at its anchored position: beside the player's marker, clear of its number.
+    progress->You->pivot = {0.0f, 0.5f};
     progress->You->gameObject()->SetActive(false);
     panel->SetActive(false);
     return progress;

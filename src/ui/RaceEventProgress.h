@@ -12,15 +12,26 @@ class RectTransform;
 }  // namespace engine
 
 // The race's track: five markers, first place first, moved to each racer's share of the race; the
-// player's badge rides the player's marker. Redrawn on "Game.UpdateRaceEventProgress".
+// player's badge rides the player's marker. Redrawn on "Game.UpdateRaceEventProgress". Racers too close to
+// share the track's line are stacked in lanes under it, so every marker and the badge read clearly.
 class RaceEventProgress : public EasyMessageSystem::MessageSystemBehaviour {
 public:
+    // A marker's diameter, and the distance between two lanes (a marker and a small gap).
+    static constexpr float MarkerSize = 54.0f;
+    static constexpr float LanePitch = 58.0f;
+    // Where the player's badge stands from its marker's centre (its left edge), and its width.
+    static constexpr float YouOffsetX = 33.0f;
+    static constexpr float YouWidth = 72.0f;
+
     // The panel drawn; the component's own object stays active so the track is redrawn while it is hidden.
     engine::GameObject* Panel = nullptr;
     std::array<engine::RectTransform*, 5> Items{};
     engine::RectTransform* You = nullptr;
     // Track length in canvas units.
     float Length = 600.0f;
+    // The HUD's track: at the start screen the race button and its panel stand for it, so it shows only
+    // once play has begun (after a win), never over the table the player is about to play.
+    bool WaitsForPlay = false;
 
     // The last progress drawn at each place, for the whole process.
     static std::map<int, float>& SavedItemsProgress();
@@ -29,9 +40,18 @@ public:
     void UpdateProgress();
     void Hide();
     void SetItemsProgress(int youIndex, const std::array<float, 5>& values);
+    // Each place's height off the track's line: the player's marker keeps to the line, and every other
+    // marker takes the nearest lane (the line, then each lane under it) where it is clear of the markers
+    // and the badge already placed, along a track `length` long.
+    static std::array<float, 5> LaneOffsets(int youIndex, const std::array<float, 5>& values, float length);
 
 protected:
     void Awake() override;
+
+private:
+    void OnTurnPlayer();
+
+    bool playing_ = false;
 };
 
 // The track panel under `parent` at `position` from its centre, hidden; on the canvas, its Panel is what the

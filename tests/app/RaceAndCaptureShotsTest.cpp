@@ -1,5 +1,9 @@
 #include "GameWindowFixture.h"
 
+#include <array>
+
+#include "../scenes/TableInterfaceOf.h"
+
 #include "../capture/CaptureSamples.h"
 #include "capture/UAHelper.h"
 #include "engine/Camera.h"
@@ -11,6 +15,8 @@
 #include "progression/RaceManager.h"
 #include "scenes/CaptureScene.h"
 #include "scenes/GameScene.h"
+#include "ui/NewRaceDialog.h"
+#include "ui/RaceEventProgress.h"
 
 namespace apptest {
 namespace {
@@ -34,19 +40,53 @@ protected:
     }
 };
 
-TEST_F(RaceAndCaptureShotsTest, TheTrackShowsTheFiveRacersWithThePlayerAhead) {
-    ASSERT_NO_FATAL_FAILURE(Start(20));
-    // The store's offer may stand over the start screen first.
-    if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) ClickAt(close->screenRect.center());
-    // A race accepted at level 12: eight levels won of twenty.
-    RaceManager::Instance().NewRace(12);
-    EasyMessageSystem::EventManager::Instance().Notify(EasyMessageSystem::MessageSystemEvents::Game::UpdateRaceEventProgress);
-    Seconds(1.3);
-    ASSERT_TRUE(Shown("RaceEventProgress"));
-    const engine::GameObject* you = Find("YouBadge");
-    ASSERT_NE(you, nullptr);
-    EXPECT_EQ(you->parent()->name, "Item0");
+// A race accepted on a start screen: its panel shows the five racers at the start line over the table, the
+// HUD's track stays off the tiles, and once the panel is closed the race button stands for it.
+TEST_F(RaceAndCaptureShotsTest, AcceptingARaceOpensItsPanelAndThenTheButtonStandsForIt) {
+    ASSERT_NO_FATAL_FAILURE(Start(13));
+    Find("RaceDialogs")->GetComponent<NewRaceDialog>()->Show({});
+    Seconds(1.1);
+    ASSERT_TRUE(Click("GoRaceButton"));
+    Seconds(1.2);
+    ASSERT_TRUE(RaceManager::Instance().Racing());
+    ASSERT_TRUE(Shown("RaceProgressDialog"));
+    EXPECT_FALSE(Ui(*Game()).RaceEventProgressRef->activeInHierarchy()) << "the HUD's track waits for play";
+    EXPECT_EQ(Find("RaceProgressDialog")->FindDeep("YouBadge")->parent()->name, "Item0");
+    EXPECT_FALSE(Reachable("PlayButton")) << "the panel stands over the start screen";
     SaveShot("race-progress.png");
+
+    ASSERT_TRUE(Click("CloseButton"));
+    EXPECT_FALSE(Shown("RaceProgressDialog"));
+    EXPECT_TRUE(WhollyReachable("RaceButton"));
+    EXPECT_FALSE(Ui(*Game()).RaceEventProgressRef->activeInHierarchy());
+    EXPECT_TRUE(WhollyReachable("PlayButton"));
+}
+
+// Close racers in the race panel, a picture of each: stacked in lanes, the player's badge clear.
+TEST_F(RaceAndCaptureShotsTest, CloseRacersStackOnTheTrack) {
+    ASSERT_NO_FATAL_FAILURE(Start(13));
+    RaceManager::Instance().NewRace(13);
+    ASSERT_NO_FATAL_FAILURE(Start(13));
+    ASSERT_TRUE(Click("RaceButton"));
+    RaceEventProgress* track = Find("RaceProgressDialog")->FindDeep("RaceEventProgressHolder")->GetComponent<RaceEventProgress>();
+    ASSERT_NE(track, nullptr);
+    const struct {
+        const char* picture;
+        std::array<float, 5> values;
+    } cases[] = {
+        {"race-track-at-start.png", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+        {"race-track-two-equal.png", {0.6f, 0.6f, 0.4f, 0.25f, 0.05f}},
+        {"race-track-one-level.png", {0.05f, 0.045f, 0.0325f, 0.025f, 0.01f}},
+        {"race-track-spread.png", {1.0f, 0.9f, 0.65f, 0.5f, 0.2f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        track->SetItemsProgress(0, c.values);
+        Seconds(1.2);
+        const engine::GameObject* markers = track->Items[0]->gameObject()->parent();
+        EXPECT_EQ(markers->GetChild(markers->childCount() - 1), track->Items[0]->gameObject()) << "the player's marker on top";
+        SaveShot(c.picture);
+    }
 }
 
 TEST_F(RaceAndCaptureShotsTest, TheRaceButtonOpensTheRacePanelAndEscapeOrItsCloseButtonCloseIt) {
@@ -55,9 +95,8 @@ TEST_F(RaceAndCaptureShotsTest, TheRaceButtonOpensTheRacePanelAndEscapeOrItsClos
     Data().SetIntValue(DataKey::RaceBeginTime, static_cast<int32_t>(kStartMs / 1000) - 5400);
     Data().SetIntValue(DataKey::RaceBeginLevel, 12);
     ASSERT_NO_FATAL_FAILURE(Start(20));
-    if (std::optional<ui::VisibleButton> close = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) ClickAt(close->screenRect.center());
     ASSERT_TRUE(Shown("RaceButton"));
-    EXPECT_FALSE(Shown("RaceEventProgress")) << "the button stands for the track on the start screen";
+    EXPECT_FALSE(Ui(*Game()).RaceEventProgressRef->activeInHierarchy()) << "the button stands for the track on the start screen";
     EXPECT_TRUE(WhollyReachable("RaceButton"));
     const std::string left = Find("RaceButton")->FindDeep("Time")->GetComponent<engine::Text>()->text;
     EXPECT_TRUE(left == "4:30:00" || left.rfind("4:29:", 0) == 0) << left;

@@ -1,6 +1,5 @@
 #pragma once
 #include <algorithm>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -43,15 +42,6 @@ inline constexpr Stacking kAllowedStackings[] = {
     {"ToastCanvas", kAnything, "a toast passes over everything for a second and takes no press"},
     {"ClickFinger", kAnything, "the promotional footage's press marker points at what it presses"},
     {"Emoji", "AIStatus", "the opponent's reaction pops up over its own status panel"},
-};
-
-// Pieces in different children of an object of this name may overlap: they move along one shared place.
-struct SharedPlace {
-    std::string_view name;
-    std::string_view why;
-};
-inline constexpr SharedPlace kSharedPlaces[] = {
-    {"Track", "the race's markers ride one track and pass each other"},
 };
 
 struct Piece {
@@ -156,16 +146,6 @@ private:
         }
         return false;
     }
-    // Whether both pieces lie in different children of one object that kSharedPlaces names.
-    static bool SharePlace(const Piece& a, const Piece& b) {
-        if (!a.object || !b.object) return false;
-        for (const engine::GameObject* o = a.object->parent(); o; o = o->parent()) {
-            const bool shared = std::any_of(std::begin(kSharedPlaces), std::end(kSharedPlaces),
-                                            [o](const SharedPlace& s) { return s.name == o->name; });
-            if (shared && Inside(b.object, o)) return true;
-        }
-        return false;
-    }
     // Whether a modal panel drawn after the piece lies over it: what a modal panel dims is not judged.
     bool UnderModal(const Piece& p) const {
         return std::any_of(pieces_.begin(), pieces_.end(),
@@ -177,7 +157,7 @@ private:
         if (!Overlap(a.rect, b.rect)) return false;
         if (a.object && b.object && (Inside(a.object, b.object) || Inside(b.object, a.object))) return false;
         if (a.group == b.group && (a.kind == Piece::Kind::Plate || b.kind == Piece::Kind::Plate)) return false;
-        if (a.group == b.group) return !SharePlace(a, b);
+        if (a.group == b.group) return true;
         const Piece& top = a.order >= b.order ? a : b;
         const Piece& bottom = a.order >= b.order ? b : a;
         return !Allowed(top, bottom);

@@ -203,6 +203,16 @@ protected:
             5.0));
         Seconds(1.0);
     }
+    // Offers a race on this start screen and taps GO!, until the racers have settled on their track.
+    void AcceptRace() {
+        Dismiss();
+        Find("RaceDialogs")->GetComponent<NewRaceDialog>()->Show({});
+        Seconds(1.1);
+        ASSERT_TRUE(Tap("GoRaceButton"));
+        Seconds(1.2);
+        ASSERT_TRUE(RaceManager::Instance().Racing());
+        ASSERT_TRUE(Shown("RaceProgressDialog"));
+    }
     void EndLevel(std::string_view order, std::string_view panel) {
         ASSERT_TRUE(Tap("PlayButton") || Tap("TapToStartLayer"));
         Seconds(3.5);
@@ -322,6 +332,14 @@ protected:
                  t.Dismiss();
                  t.Find("RaceDialogs")->GetComponent<NewRaceDialog>()->Show({});
                  t.Seconds(0.6);
+             })},
+            {"race accepted at the start screen", 13, as([](T& t) { t.AcceptRace(); })},
+            {"race accepted and its panel closed", 13, as([](T& t) {
+                 t.AcceptRace();
+                 ASSERT_TRUE(t.Tap("CloseButton"));
+                 t.Seconds(0.3);
+                 ASSERT_FALSE(t.Shown("RaceProgressDialog"));
+                 ASSERT_TRUE(t.Shown("RaceButton"));
              })},
             {"race ended", 13, as([](T& t) {
                  t.Dismiss();

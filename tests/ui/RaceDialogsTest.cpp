@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include <glm/common.hpp>
+
 #include "DialogsTestFixture.h"
 #include "engine/Log.h"
 #include "foundation/GameDataManager.h"
@@ -26,6 +32,9 @@ protected:
             RaceManager::Instance();
             dialogs_ = BuildRaceDialogs(canvas);
             button_ = BuildRaceButton(canvas, canvas);
+            // The HUD's own track, as the table builds it.
+            hudTrack_ = BuildRaceEventProgress(canvas);
+            hudTrack_->WaitsForPlay = true;
         });
         AtTable(15);
     }
@@ -51,6 +60,7 @@ protected:
 
     RaceDialogs dialogs_;
     RaceButton* button_ = nullptr;
+    RaceEventProgress* hudTrack_ = nullptr;
 };
 
 TEST_F(RaceDialogsTest, AcceptingStartsARaceAtTheCurrentLevelAndTheButtonOpensItsTrack) {
@@ -69,6 +79,11 @@ TEST_F(RaceDialogsTest, AcceptingStartsARaceAtTheCurrentLevelAndTheButtonOpensIt
     EXPECT_FALSE(OfferShown());
     ASSERT_TRUE(ButtonShown());
     EXPECT_EQ(button_->TimeText->text, "6:00:00");
+    // The accepted race's track shows in its panel over the start screen, not over the table.
+    EXPECT_TRUE(PanelShown());
+    EXPECT_FALSE(hudTrack_->Panel->activeSelf());
+    Control(button_->Panel, "CloseButton")->Click();
+    EXPECT_TRUE(ButtonShown()) << "the button stands for the race once its panel is closed";
 
     button_->Button->GetComponent<engine::Button>()->Click();
     ASSERT_TRUE(PanelShown());
@@ -87,6 +102,68 @@ TEST_F(RaceDialogsTest, AcceptingStartsARaceAtTheCurrentLevelAndTheButtonOpensIt
     EXPECT_FLOAT_EQ(track.Items[0]->anchoredPosition.x, track.Length * 0.4f);
     EXPECT_FLOAT_EQ(track.Items[4]->anchoredPosition.x, track.Length * 0.4f * 0.2f);
     EXPECT_EQ(button_->LevelsTextInPanel->text, "Levels won: 8 / 20");
+    Control(button_->Panel, "CloseButton")->Click();
+
+    // Once play has begun, a win shows the HUD's track, and the panel stays shut.
+    EasyMessageSystem::EventManager::Instance().Notify(Events::TurnPlayer);
+    EasyMessageSystem::EventManager::Instance().Notify(Events::UpdateRaceEventProgress);
+    EXPECT_TRUE(hudTrack_->Panel->activeSelf());
+    EXPECT_FALSE(PanelShown());
+}
+
+// Racers too close to share the line stack in lanes: at rest no marker covers another, the player's badge
+// covers no marker (its own included), each marker still stands at its share of the track and inside the panel, and the
+// player keeps to the line. The HUD's track and the panel's draw the same way.
+TEST_F(RaceDialogsTest, CloseRacersStackSoNoMarkerOrTheBadgeCoversAnother) {
+    struct Case {
+        const char* name;
+        int youIndex;
+        std::array<float, 5> values;
+    };
+    const Case cases[] = {
+        {"all at the start", 0, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+        {"two equal", 0, {0.6f, 0.6f, 0.4f, 0.25f, 0.05f}},
+        {"all within one marker's width (one level won)", 0, {0.05f, 0.045f, 0.0325f, 0.025f, 0.01f}},
+        {"eight levels won", 0, {0.4f, 0.36f, 0.26f, 0.2f, 0.08f}},
+        {"the player third among equals", 2, {0.5f, 0.5f, 0.5f, 0.1f, 0.0f}},
+        {"spread out", 0, {1.0f, 0.75f, 0.5f, 0.25f, 0.0f}},
+    };
+    RaceManager::Instance().NewRace(15);
+    button_->OpenPanel();
+    hudTrack_->Panel->SetActive(true);
+    // Pixels two rectangles may share; rounding only.
+    constexpr float kAllowed = 0.5f;
+    const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        const glm::vec2 shared = glm::min(a.max, b.max) - glm::max(a.min, b.min);
+        return std::min(shared.x, shared.y);
+    };
+    for (RaceEventProgress* track : {hudTrack_, button_->Track}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (track == hudTrack_ ? " on the HUD's track" : " in the race panel"));
+            track->SetItemsProgress(c.youIndex, c.values);
+            RunSeconds(1.1);
+            const engine::Rect panel = track->Panel->GetComponent<engine::RectTransform>()->ScreenRect();
+            std::array<engine::Rect, 5> markers{};
+            for (size_t i = 0; i < 5; ++i) {
+                const engine::RectTransform& marker = *track->Items[i];
+                EXPECT_FLOAT_EQ(marker.anchoredPosition.x, track->Length * c.values[i]) << "place " << i;
+                markers[i] = marker.ScreenRect();
+                EXPECT_TRUE(panel.Contains(markers[i].min) && panel.Contains(markers[i].max)) << "place " << i;
+            }
+            const engine::RectTransform& you = *track->Items[static_cast<size_t>(c.youIndex)];
+            EXPECT_EQ(track->You->gameObject()->parent(), you.gameObject());
+            EXPECT_EQ(you.anchoredPosition.y, 0.0f) << "the player keeps to the line";
+            const engine::Rect badge = track->You->ScreenRect();
+            for (size_t i = 0; i < 5; ++i) {
+                EXPECT_LE(overlap(badge, markers[i]), kAllowed) << "the badge covers place " << i;
+                for (size_t j = i + 1; j < 5; ++j) {
+                    EXPECT_LE(overlap(markers[i], markers[j]), kAllowed) << "places " << i << " and " << j;
+                }
+            }
+        }
+    }
+    // Racers apart keep to the line.
+    for (const float lane : RaceEventProgress::LaneOffsets(0, cases[5].values, hudTrack_->Length)) EXPECT_EQ(lane, 0.0f);
 }
 
 TEST_F(RaceDialogsTest, ADeclinedRaceIsNotOfferedAgainThatDayEvenAfterARestartButIsTheNextDay) {
