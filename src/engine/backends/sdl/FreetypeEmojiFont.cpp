@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unordered_map>
@@ -129,10 +130,35 @@ public:
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     LigatureTable ligatures;
+    // The font file is read piece by piece as glyphs are drawn, not mapped: a mapping keeps every page it
+    // touched (and the pages the kernel maps around each) in the game's memory, several megabytes over a
+    // session of this 11 MB file, where reading keeps only the glyph being drawn.
+    std::FILE* file = nullptr;
+    FT_StreamRec stream{};
 
     ~FreetypeEmojiFont() override {
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
+        if (file) std::fclose(file);
+    }
+
+    bool OpenStream(const std::string& path) {
+        file = std::fopen(path.c_str(), "rb");
+        if (!file || std::fseek(file, 0, SEEK_END) != 0) return false;
+        const long size = std::ftell(file);
+        if (size <= 0) return false;
+        stream.size = static_cast<unsigned long>(size);
+        stream.descriptor.pointer = file;
+        stream.read = &ReadStream;
+        stream.close = nullptr;  // the file is closed with the font
+        return true;
+    }
+
+    // FreeType's read callback: a seek when `count` is 0 (0 on success), else the bytes read.
+    static unsigned long ReadStream(FT_Stream s, unsigned long offset, unsigned char* buffer, unsigned long count) {
+        auto* f = static_cast<std::FILE*>(s->descriptor.pointer);
+        if (offset > s->size || std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return count == 0 ? 1 : 0;
+        return count == 0 ? 0 : static_cast<unsigned long>(std::fread(buffer, 1, count, f));
     }
 
     // The one glyph that draws `emoji`, 0 when the font has none.
@@ -218,7 +244,11 @@ std::unique_ptr<EmojiFont> EmojiFont::Open(const std::string& path) {
         return nullptr;
     }
     auto font = std::make_unique<FreetypeEmojiFont>();
-    if (FT_Init_FreeType(&font->library) != 0 || FT_New_Face(font->library, path.c_str(), 0, &font->face) != 0) {
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &font->stream;
+    if (!font->OpenStream(path) || FT_Init_FreeType(&font->library) != 0 ||
+        FT_Open_Face(font->library, &args, 0, &font->face) != 0) {
         Log::Error("EmojiRasterizer: cannot open emoji font " + path + "; tiles and icons are drawn as generated symbols");
         return nullptr;
     }
