@@ -140,8 +140,9 @@ int RunGame(const app::Options& options) {
     }
     if (window && window->renderer().sprites().cellCount() > 0) {
         const engine::SpriteAtlas& sprites = window->renderer().sprites();
-        engine::Log::Info("tileduel: " + std::to_string(sprites.residentCells()) + " of " + std::to_string(sprites.cellCount()) +
-                          " sprite cells were drawn (texture room for " + std::to_string(sprites.capacity()) + ")");
+        engine::Log::Info("tileduel: " + std::to_string(sprites.cellsDrawn()) + " of " + std::to_string(sprites.cellCount()) +
+                          " sprite cells were drawn, " + std::to_string(sprites.uploads()) + " uploads, texture room for " +
+                          std::to_string(sprites.capacity()));
     }
     engine::Log::Info("tileduel: exiting after " + std::to_string(context.time().frameCount) + " frames");
     engine::Log::CloseFile();

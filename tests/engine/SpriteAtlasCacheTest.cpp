@@ -312,6 +312,76 @@ TEST_F(SpriteAtlasCacheGlTest, CellsGoToTheTextureAsTheyAreFirstLookedUp) {
     for (size_t l = 0; l < levels.size(); ++l) EXPECT_TRUE(levels[l] == allAtOnce.levels[l]) << "mip level " << l;
 }
 
+// The texture holds what the busiest frame draws, not every cell ever drawn: a new cell takes the slot of the
+// one looked up least recently, never one of the current frame's, and the texture grows only for a frame that
+// needs more cells than it has room for. Whatever the slot, a sprite shows its own pixels.
+TEST_F(SpriteAtlasCacheGlTest, ACellNotDrawnLatelyMakesRoomForANewOne) {
+    WriteFile(dir_ + "/a-file", "in the way");
+    const SpriteAtlasCache unwritable(dir_ + "/a-file/cache");
+    SpriteAtlasSource eager = Source();
+    eager.cache = &unwritable;
+    const Drawn allAtOnce = Prepare(eager);
+
+    SpriteAtlas atlas;
+    SpriteRegistry registry;
+    const SpriteAtlasReport report = atlas.Prepare(Source(), registry);
+    ASSERT_TRUE(report.onDemand);
+    const int pitch = report.cellPitch;
+    // One sprite of each cell, in cell order (the order the eager atlas puts them on its texture).
+    std::vector<Sprite> ofCell(static_cast<size_t>(atlas.cellCount()));
+    for (const auto& [name, local] : atlas.names()) ofCell[static_cast<size_t>(local.layer)] = registry.Get(name);
+    ASSERT_GE(ofCell.size(), 60u);
+    // The full-size pixels a region shows: its cell's whole square in the texture's first level.
+    const auto block = [pitch](const std::vector<std::uint8_t>& level0, const SpriteRegion& region) {
+        const int rows = SpriteAtlas::kCellsPerLayer;
+        const size_t row = static_cast<size_t>(region.v0 * static_cast<float>(rows));
+        const size_t layerBytes = static_cast<size_t>(pitch) * pitch * rows * 4;
+        const size_t start = static_cast<size_t>(region.layer) * layerBytes + row * pitch * pitch * 4;
+        return std::vector<std::uint8_t>(level0.begin() + static_cast<long>(start),
+                                         level0.begin() + static_cast<long>(start + static_cast<size_t>(pitch) * pitch * 4));
+    };
+    const auto eagerBlock = [&](int cell) {
+        SpriteRegion r;
+        r.layer = static_cast<float>(cell / SpriteAtlas::kCellsPerLayer);
+        r.v0 = static_cast<float>(cell % SpriteAtlas::kCellsPerLayer) / SpriteAtlas::kCellsPerLayer + 0.001f;
+        return block(allAtOnce.levels[0], r);
+    };
+    const auto lookUp = [&](int from, int count) {
+        for (int cell = from; cell < from + count; ++cell) ASSERT_NE(atlas.Find(ofCell[static_cast<size_t>(cell)]), nullptr);
+    };
+
+    atlas.BeginFrame(1);
+    lookUp(0, 16);
+    const int room = atlas.capacity();
+    EXPECT_EQ(room, 16);
+    atlas.BeginFrame(2);
+    lookUp(16, 16);
+    EXPECT_EQ(atlas.capacity(), room) << "the first frame's cells made room";
+    EXPECT_EQ(atlas.uploads(), 32);
+    EXPECT_EQ(atlas.cellsDrawn(), 32);
+    atlas.BeginFrame(3);
+    lookUp(16, 15);
+    EXPECT_EQ(atlas.uploads(), 32) << "cells still on the texture are not uploaded again";
+    lookUp(0, 1);
+    EXPECT_EQ(atlas.capacity(), room) << "the one cell of frame 2 that frame 3 does not draw makes room";
+    EXPECT_EQ(atlas.uploads(), 33);
+    atlas.BeginFrame(4);
+    lookUp(32, room + 3);
+    EXPECT_GT(atlas.capacity(), room) << "one frame drawing more cells than the texture holds grows it";
+    std::vector<std::uint8_t> level0 = TextureLevels(atlas.texture())[0];
+    for (int cell = 32; cell < 32 + room + 3; ++cell) {
+        const SpriteRegion* region = atlas.Find(ofCell[static_cast<size_t>(cell)]);
+        ASSERT_NE(region, nullptr);
+        EXPECT_TRUE(block(level0, *region) == eagerBlock(cell)) << "cell " << cell;
+    }
+    // Back to an early cell: it is uploaded again into a slot of a cell not drawn lately, with its own pixels.
+    atlas.BeginFrame(5);
+    const SpriteRegion* again = atlas.Find(ofCell[3]);
+    ASSERT_NE(again, nullptr);
+    level0 = TextureLevels(atlas.texture())[0];
+    EXPECT_TRUE(block(level0, *again) == eagerBlock(3));
+}
+
 // A cache file that goes bad after it was checked (cut short under the running game): what is on the texture
 // stays, the rest draws as plain colours, one log line, no crash.
 TEST_F(SpriteAtlasCacheGlTest, AFileCutShortWhileRunningLeavesPlainColours) {

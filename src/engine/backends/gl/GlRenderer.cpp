@@ -616,6 +616,7 @@ bool GlRenderer::Render(Context& context, int width, int height) {
     SpriteRegistry& registry = context.Service<SpriteRegistry>();
     if (sprites_.registry() && sprites_.registry() != &registry) sprites_.Register(registry);
     ++frameIndex_;
+    sprites_.BeginFrame(frameIndex_);
     drawCalls_ = 0;
     for (auto& v : opaque_) v.clear();
     for (auto& v : blended_) v.clear();

@@ -273,6 +273,9 @@ void SpriteAtlas::Reset(std::vector<std::pair<std::string, SpriteRegion>> names,
     layout_.levelCount = kLevelCount;
     slotOfCell_.assign(static_cast<size_t>(cellCount), -1);
     cellInSlot_.clear();
+    slotUsed_.clear();
+    everDrawn_.assign(static_cast<size_t>(cellCount), false);
+    uploads_ = cellsDrawn_ = 0;
     names_ = std::move(names);
 }
 
@@ -296,6 +299,8 @@ bool SpriteAtlas::UseSheet(const SpriteSheet& sheet, SpriteRegistry& registry) {
         slotOfCell_[static_cast<size_t>(cell)] = cell;
         cellInSlot_.push_back(cell);
     }
+    slotUsed_.assign(cellInSlot_.size(), 0);
+    uploads_ = count;
     Register(registry);
     return true;
 }
@@ -325,7 +330,9 @@ bool SpriteAtlas::Reserve(int cells) const {
     if (texture_ != 0) glDeleteTextures(1, &texture_);
     texture_ = CreateTexture(layout_.cellPitch, layers);
     capacity_ = layers * kCellsPerLayer;
-    for (size_t slot = 0; slot < cellInSlot_.size(); ++slot) UploadCell(cellInSlot_[slot], static_cast<int>(slot));
+    for (size_t slot = 0; slot < cellInSlot_.size(); ++slot) {
+        if (cellInSlot_[slot] >= 0) UploadCell(cellInSlot_[slot], static_cast<int>(slot));
+    }
     return true;
 }
 
@@ -339,18 +346,56 @@ bool SpriteAtlas::UploadCell(int cell, int slot) const {
     return true;
 }
 
+int SpriteAtlas::FreeSlot() const {
+    const int used = static_cast<int>(cellInSlot_.size());
+    if (used < capacity_) {
+        cellInSlot_.push_back(-1);
+        slotUsed_.push_back(frame_);
+        return used;
+    }
+    int oldest = -1;
+    for (int slot = 0; slot < used; ++slot) {
+        const std::int64_t last = slotUsed_[static_cast<size_t>(slot)];
+        if (last < frame_ && (oldest < 0 || last < slotUsed_[static_cast<size_t>(oldest)])) oldest = slot;
+    }
+    if (oldest >= 0) {
+        slotOfCell_[static_cast<size_t>(cellInSlot_[static_cast<size_t>(oldest)])] = -1;
+        cellInSlot_[static_cast<size_t>(oldest)] = -1;
+        return oldest;
+    }
+    // Every cell on the texture is drawn in this frame: the texture must grow.
+    if (!Reserve(used + 1)) return -1;
+    cellInSlot_.push_back(-1);
+    slotUsed_.push_back(frame_);
+    return used;
+}
+
 int SpriteAtlas::MakeResident(int cell) const {
     if (cell < 0 || static_cast<size_t>(cell) >= slotOfCell_.size()) return -1;
     int& slot = slotOfCell_[static_cast<size_t>(cell)];
-    if (slot != -1) return slot;
+    if (slot >= 0) {
+        slotUsed_[static_cast<size_t>(slot)] = frame_;
+        return slot;
+    }
+    if (slot == -2) return -1;
     const BindingKeeper keep;
-    const int next = static_cast<int>(cellInSlot_.size());
-    if (!Reserve(next + 1) || !UploadCell(cell, next)) {
+    const int free = FreeSlot();
+    if (free < 0 || !UploadCell(cell, free)) {
+        if (free >= 0 && free == static_cast<int>(cellInSlot_.size()) - 1) {
+            cellInSlot_.pop_back();
+            slotUsed_.pop_back();
+        }
         slot = -2;  // drawn as a plain colour from now on; the log says why once
         return -1;
     }
-    cellInSlot_.push_back(cell);
-    slot = next;
+    cellInSlot_[static_cast<size_t>(free)] = cell;
+    slotUsed_[static_cast<size_t>(free)] = frame_;
+    slot = free;
+    ++uploads_;
+    if (!everDrawn_[static_cast<size_t>(cell)]) {
+        everDrawn_[static_cast<size_t>(cell)] = true;
+        ++cellsDrawn_;
+    }
     return slot;
 }
 
@@ -459,15 +504,23 @@ void SpriteAtlas::Register(SpriteRegistry& registry) {
         inCell_[static_cast<size_t>(sprite.id)] = region;
     }
     regions_.assign(inCell_.size(), SpriteRegion{});
+    spriteSlot_.assign(inCell_.size(), -1);
 }
 
 const SpriteRegion* SpriteAtlas::Find(Sprite sprite) const {
     if (sprite.id < 0 || static_cast<size_t>(sprite.id) >= inCell_.size()) return nullptr;
-    SpriteRegion& region = regions_[static_cast<size_t>(sprite.id)];
-    if (region.valid()) return &region;
-    const SpriteRegion& local = inCell_[static_cast<size_t>(sprite.id)];
+    const auto id = static_cast<size_t>(sprite.id);
+    const SpriteRegion& local = inCell_[id];
     if (!local.valid()) return nullptr;
-    const int slot = MakeResident(static_cast<int>(local.layer));
+    const int cell = static_cast<int>(local.layer);
+    SpriteRegion& region = regions_[id];
+    int& known = spriteSlot_[id];
+    if (known >= 0 && cellInSlot_[static_cast<size_t>(known)] == cell) {
+        slotUsed_[static_cast<size_t>(known)] = frame_;
+        return &region;
+    }
+    const int slot = MakeResident(cell);
+    known = slot;
     if (slot < 0) return nullptr;
     // The cell's place on the texture: its row of the layer, the layer itself.
     const float row = static_cast<float>(slot % kCellsPerLayer), rows = static_cast<float>(kCellsPerLayer);

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/backends/gl/Gl.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,10 +53,11 @@ struct SpriteAtlasReport {
 };
 
 // The sprite pictures on the GPU: one texture array, looked up by sprite id. The sheet is cut into its cells,
-// kept one after another (each with its mip levels) in the cache file; a cell goes
-// to the texture the first time one of its sprites is looked up, so the texture holds only what has been
-// drawn and grows by whole layers when it is full. Without a readable cache file every cell is uploaded at
-// once.
+// kept one after another (each with its mip levels) in the cache file; a cell goes to the texture when one of
+// its sprites is looked up, into a free slot or the slot of the cell looked up least recently (never one
+// looked up in the current frame). The texture grows by half again only when one frame needs more cells
+// than it holds, so it stays the size of the busiest screen. Without a readable cache file every cell is
+// uploaded at once and stays.
 class SpriteAtlas {
 public:
     static constexpr int kCellSize = 96;
@@ -82,7 +84,9 @@ public:
     // Registers the names in another registry (a new process context) and maps its ids to the pictures.
     void Register(SpriteRegistry& registry);
     const SpriteRegistry* registry() const { return registry_; }
-    // The picture of a sprite on the texture, uploading its cell on its first use (needs the GL context);
+    // Starts a frame: cells looked up from now on are the ones this frame draws.
+    void BeginFrame(std::int64_t frame) { frame_ = frame; }
+    // The picture of a sprite on the texture, uploading its cell when it is not there (needs the GL context);
     // nullptr when the sprite has no picture.
     const SpriteRegion* Find(Sprite sprite) const;
     // The texture array; 0 until a picture is first looked up.
@@ -91,6 +95,10 @@ public:
     // Cells on the texture now, and how many it has room for.
     int residentCells() const { return static_cast<int>(cellInSlot_.size()); }
     int capacity() const { return capacity_; }
+    // Cells uploaded so far (a cell put back after it made room for others counts again), and how many
+    // different cells were ever looked up.
+    int uploads() const { return uploads_; }
+    int cellsDrawn() const { return cellsDrawn_; }
     // Every name with its place in its cell (`layer` is the cell's index, u and v run over the cell).
     const std::vector<std::pair<std::string, SpriteRegion>>& names() const { return names_; }
 
@@ -102,6 +110,9 @@ private:
     bool Reserve(int cells) const;
     // Puts a cell on the texture; its slot, or -1 when its pixels cannot be read.
     int MakeResident(int cell) const;
+    // The slot a new cell takes: a free one, else the least recently used one (its cell leaves), else a new
+    // one after growing; -1 when none can be had.
+    int FreeSlot() const;
     bool UploadCell(int cell, int slot) const;
 
     mutable GLuint texture_ = 0;
@@ -110,9 +121,14 @@ private:
     mutable int capacity_ = 0;
     mutable std::vector<int> slotOfCell_;                     // -1: not on the texture, -2: unreadable
     mutable std::vector<int> cellInSlot_;
+    mutable std::vector<std::int64_t> slotUsed_;              // by slot: the frame it was last looked up in
+    mutable std::vector<bool> everDrawn_;                     // by cell
+    mutable int uploads_ = 0, cellsDrawn_ = 0;
+    std::int64_t frame_ = 0;
     mutable std::vector<std::uint8_t> pixels_;                // one cell's levels, read from the file
     std::vector<SpriteRegion> inCell_;                        // by sprite id: its place in its cell
-    mutable std::vector<SpriteRegion> regions_;               // by sprite id: on the texture, once uploaded
+    mutable std::vector<SpriteRegion> regions_;               // by sprite id: on the texture, while spriteSlot_ holds
+    mutable std::vector<int> spriteSlot_;                     // by sprite id: the slot its region is in, or -1
     std::vector<std::pair<std::string, SpriteRegion>> names_;
     const SpriteRegistry* registry_ = nullptr;
 };
