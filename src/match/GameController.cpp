@@ -180,6 +180,7 @@ void GameController::Awake() {
     RegisterEvent(Events::OnPlayerPushedTile, &GameController::OnPlayerPushedTile);
     RegisterEvent(Events::OnPlayerFinishColumn, &GameController::OnPlayerFinishColumn);
     RegisterEvent(Events::NextPlayer, &GameController::NextPlayer);
+    RegisterEvent(Events::UpdateRaceEventProgress, &GameController::OnUpdateRaceEventProgress);
     RegisterEvent(Events::UpdatePurchaseStatus, &GameController::UpdatePurchaseStatus);
 
     GameSceneData& run = GameSceneData::Instance();
@@ -530,6 +531,13 @@ void GameController::ShowGuideText(LevelType type) {
 }
 
 void GameController::NextPlayer() { NextOne(); }
+
+void GameController::OnUpdateRaceEventProgress() {
+    // A race accepted on the start screen: the table makes room for the track it shows after a win.
+    if (Setup.FollowBand() && Scene.Screen && !Setup.FlagIds.empty()) {
+        Scene.Screen->FitToScreen(Scene.Players, Setup.FlagIds, Setup.TileCount);
+    }
+}
 
 void GameController::OnPlayerFinish(const EventMessage& msg) { winner_ = msg.GetParam<Player*>(); }
 

@@ -165,6 +165,7 @@ private:
     void OnPlayerPushedTile();
     void OnPlayerFinishColumn(const EasyMessageSystem::EventMessage& msg);
     void NextPlayer();
+    void OnUpdateRaceEventProgress();
     void UpdatePurchaseStatus();
 
     // The duel.

@@ -254,6 +254,15 @@ bool LevelSetup::FollowScreen() {
     return true;
 }
 
+bool LevelSetup::FollowBand() {
+    if (!AutoInitCamera || !sceneFraming_.kept || TileCount.x <= 0 || sortColorsCameraBack_ >= 0.0f) return false;
+    const GameSceneData& run = GameSceneData::Instance();
+    const engine::Rect band = owner_.Screen().TableBand(run.CurrentLevelIndex, run.CurrentLevelType, run.TournamentMode);
+    if (band.min == framedBand_.min && band.max == framedBand_.max) return false;
+    framedScreen_ = glm::vec2(-1.0f);
+    return FollowScreen();
+}
+
 void LevelSetup::InitCameraForSortColors(float back) {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
@@ -283,6 +292,7 @@ void LevelSetup::InitCameraForTileCount() {
 void LevelSetup::FitTableInBand(engine::Camera& camera) {
     const GameSceneData& run = GameSceneData::Instance();
     const engine::Rect band = owner_.Screen().TableBand(run.CurrentLevelIndex, run.CurrentLevelType, run.TournamentMode);
+    framedBand_ = band;
     if (!CanvasRef || band.size().x <= 0.0f || TileCount.x <= 0 || TileCount.y <= 0) return;
     // The outer corners of both sides' tiles where they rest in play.
     glm::vec3 corners[16];

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/Canvas.h"
 #include "engine/Render.h"
 #include "match/rules/TileDealer.h"
 
@@ -63,6 +64,9 @@ public:
     // Frames the camera and the canvas again from the scene's own values when the screen has changed size
     // since the last framing (a window resized live); true when it did.
     bool FollowScreen();
+    // Frames the table again when the band the screen leaves it has changed since it was framed (a race
+    // accepted on the start screen makes room for its track on a tall screen); true when it did.
+    bool FollowBand();
     // Size, deal, start tile, the start screen (a frame later) and the level's checks.
     void InitDefaltLevel();
     void InitDesk();
@@ -116,6 +120,7 @@ private:
     };
     SceneFraming sceneFraming_;
     glm::vec2 framedScreen_{0.0f};
+    engine::Rect framedBand_{};
     float sortColorsCameraBack_ = -1.0f;  // negative: not a sort-colors table
     rules::TileDealer dealer_;
     rules::DealResult deal_;

@@ -311,9 +311,10 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
                                    "The next opponent tile to reach the centre becomes yours", 32.0f, false)
                                  ->gameObject();
     // The race's track, shown for a moment after a win; at the start screen the race panel shows it.
-    RaceEventProgress* raceTrack = BuildRaceEventProgress(canvasObject);
+    RaceEventProgress* raceTrack = BuildHudRaceEventProgress(canvasObject);
     raceTrack->WaitsForPlay = true;
     ui->RaceEventProgressRef = raceTrack->Panel;
+    ui->RaceTrack = raceTrack;
 
     // The HUD: top bar, counters, mode, tournament and store buttons, and the end-of-level flow.
     // The sort-colors challenge: its panel, and the bookkeeping of its steps and time.

@@ -28,6 +28,13 @@ constexpr float kMarkerGap = RaceEventProgress::LanePitch - RaceEventProgress::M
 constexpr int kLanes[] = {0, -1, -2, -3, -4};
 // Where the track's line stands in its panel: under the title, the four lanes below it.
 constexpr float kLineY = 80.0f;
+// In the HUD's fitted panel: from its top edge to the line, as much as from the deepest lane to its bottom.
+constexpr float kFittedLineFromTop = 38.0f;
+// The fitted panel's top-left corner from the canvas's top-left: right of the coin counter (its right edge
+// stands 330 units in, its bottom 144 down), or under it; and what it keeps clear of the table and the edges.
+constexpr glm::vec2 kBesideCounter{350.0f, -20.0f};
+constexpr glm::vec2 kUnderCounter{20.0f, -160.0f};
+constexpr float kClear = 12.0f;
 }  // namespace
 
 std::map<int, float>& RaceEventProgress::SavedItemsProgress() {
@@ -62,7 +69,8 @@ void RaceEventProgress::UpdateProgress() {
     SetItemsProgress(youIndex, values);
 }
 
-std::array<float, 5> RaceEventProgress::LaneOffsets(int youIndex, const std::array<float, 5>& values, float length) {
+std::array<float, 5> RaceEventProgress::LaneOffsets(int youIndex, const std::array<float, 5>& values, float length,
+                                                    const std::array<float, 5>* from) {
     struct Span {
         float from, to;
         int lane;
@@ -75,9 +83,10 @@ std::array<float, 5> RaceEventProgress::LaneOffsets(int youIndex, const std::arr
     if (youIndex > 0 && youIndex < 5) std::rotate(order.begin(), order.begin() + youIndex, order.begin() + youIndex + 1);
     for (const int i : order) {
         const float x = length * values[static_cast<size_t>(i)];
+        const float start = from ? length * (*from)[static_cast<size_t>(i)] : x;
         // The badge stands beside the player's marker, on its right.
-        const float right = i == youIndex ? x + YouOffsetX + YouWidth : x + MarkerSize * 0.5f;
-        const Span span{x - MarkerSize * 0.5f, right, 0};
+        const float reach = i == youIndex ? YouOffsetX + YouWidth : MarkerSize * 0.5f;
+        const Span span{std::min(x, start) - MarkerSize * 0.5f, std::max(x, start) + reach, 0};
         int lane = kLanes[std::size(kLanes) - 1];
         for (const int candidate : kLanes) {
             const auto end = placed.begin() + static_cast<std::ptrdiff_t>(count);
@@ -97,18 +106,22 @@ std::array<float, 5> RaceEventProgress::LaneOffsets(int youIndex, const std::arr
 
 void RaceEventProgress::SetItemsProgress(int youIndex, const std::array<float, 5>& values) {
     std::map<int, float>& saved = SavedItemsProgress();
-    const std::array<float, 5> lanes = LaneOffsets(youIndex, values, Length);
+    std::array<float, 5> from = values;
+    for (int i = 0; i < 5; ++i) {
+        if (const auto it = saved.find(i); it != saved.end()) from[static_cast<size_t>(i)] = it->second;
+    }
+    const std::array<float, 5> lanes = LaneOffsets(youIndex, values, Length, &from);
+    if (FitsLanes) {
+        fittedHeight_ = kFittedLineFromTop * 2.0f - *std::min_element(lanes.begin(), lanes.end());
+        PlacePanel();
+    }
     for (int i = 0; i < 5; ++i) {
         engine::RectTransform* item = Items[static_cast<size_t>(i)];
         if (!item) continue;
         const glm::vec2 target(Length * values[static_cast<size_t>(i)], lanes[static_cast<size_t>(i)]);
-        const auto it = saved.find(i);
-        // A marker glides from where it was last drawn, and from its lane now to the new one.
-        if (it != saved.end()) {
-            item->anchoredPosition.x = Length * it->second;
-        } else {
-            item->anchoredPosition = target;
-        }
+        // A marker takes its lane at once and glides along it from where it was last drawn: its lane is
+        // clear along the whole glide.
+        item->anchoredPosition = {Length * from[static_cast<size_t>(i)], target.y};
         UIElementMover::Of(item->gameObject())->StartMove(target.x, target.y, kMoveSeconds);
         if (i == youIndex && You) {
             You->gameObject()->SetParent(item->gameObject(), false);
@@ -119,6 +132,31 @@ void RaceEventProgress::SetItemsProgress(int youIndex, const std::array<float, 5
         saved[i] = values[static_cast<size_t>(i)];
     }
 }
+
+void RaceEventProgress::KeepOff(const engine::Rect& table) {
+    table_ = table;
+    keepsOff_ = table.size().x > 0.0f && table.size().y > 0.0f;
+    PlacePanel();
+}
+
+void RaceEventProgress::PlacePanel() {
+    if (!FitsLanes || !Panel) return;
+    auto* rect = Panel->GetComponent<engine::RectTransform>();
+    const auto* canvas = Panel->GetComponentInParent<engine::Canvas>();
+    const float height = std::max(fittedHeight_, kFittedLineFromTop * 2.0f);
+    rect->sizeDelta.y = height;
+    rect->anchoredPosition = kBesideCounter;
+    if (!keepsOff_ || !canvas) return;
+    const glm::vec2 half = canvas->CanvasSize() * 0.5f;
+    // Canvas units from the centre, y up, as the table's box is.
+    const float above = half.y + kBesideCounter.y - kClear - table_.max.y;
+    if (above >= height) return;
+    const bool fitsUnder = -half.x + kUnderCounter.x + rect->sizeDelta.x + kClear <= table_.min.x &&
+                           half.y + kUnderCounter.y - height >= -half.y + kClear;
+    if (fitsUnder) rect->anchoredPosition = kUnderCounter;
+}
+
+float RaceEventProgress::HudPanelReach() { return -kBesideCounter.y + kFittedLineFromTop * 2.0f + LanePitch * 4.0f + kClear; }
 
 RaceEventProgress* BuildRaceEventProgress(engine::GameObject* parent, glm::vec2 position) {
     using Colors = DialogStyle::Colors;
@@ -163,5 +201,21 @@ RaceEventProgress* BuildRaceEventProgress(engine::GameObject* parent, glm::vec2 
     progress->You->pivot = {0.0f, 0.5f};
     progress->You->gameObject()->SetActive(false);
     panel->SetActive(false);
+    return progress;
+}
+
+RaceEventProgress* BuildHudRaceEventProgress(engine::GameObject* parent) {
+    RaceEventProgress* progress = BuildRaceEventProgress(parent, kBesideCounter);
+    progress->FitsLanes = true;
+    auto* panel = progress->Panel->GetComponent<engine::RectTransform>();
+    panel->SetAnchor({0.0f, 1.0f});
+    panel->pivot = {0.0f, 1.0f};
+    progress->KeepOff({});
+    progress->Panel->FindDeep("Title")->SetActive(false);
+    for (const char* name : {"Track", "Flag"}) {
+        auto* rect = progress->Panel->FindDeep(name)->GetComponent<engine::RectTransform>();
+        rect->SetAnchor({0.5f, 1.0f});
+        rect->anchoredPosition.y += -kFittedLineFromTop - kLineY;
+    }
     return progress;
 }

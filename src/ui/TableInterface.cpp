@@ -30,10 +30,12 @@
 #include "progression/ChallengeTimer.h"
 #include "progression/DailyRewardsCalendar.h"
 #include "progression/MatchManager.h"
+#include "progression/RaceManager.h"
 #include "ui/AudioManager.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DailyRewards.h"
 #include "ui/KeysLabel.h"
+#include "ui/RaceEventProgress.h"
 
 namespace {
 constexpr float kVoxelLabelSeconds = 0.5f;
@@ -70,7 +72,24 @@ void TableInterface::PlaceStatusLabels(const std::vector<Player*>& players, cons
             AIEmojiRect->anchoredPosition = AIStatus.Rect->anchoredPosition;
             AIEmojiRect->sizeDelta = glm::vec2(side);
         }
+        if (RaceTrack) RaceTrack->KeepOff(TableOnCanvas());
     }
+}
+
+engine::Rect TableInterface::TableOnCanvas() const {
+    engine::Rect box{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(-std::numeric_limits<float>::max())};
+    for (const engine::Rect& row : rows_) {
+        box.min = glm::min(box.min, row.min);
+        box.max = glm::max(box.max, row.max);
+    }
+    for (const StatusLabel* status : {&MeStatus, &AIStatus}) {
+        if (!status->Rect) continue;
+        const glm::vec2 half = status->Rect->sizeDelta * glm::vec2(status->Rect->transform().localScale) * 0.5f;
+        box.min = glm::min(box.min, status->Rect->anchoredPosition - half);
+        box.max = glm::max(box.max, status->Rect->anchoredPosition + half);
+    }
+    if (box.min.x > box.max.x) return {};
+    return box;
 }
 
 bool TableInterface::GuideShown() {
@@ -95,6 +114,10 @@ engine::Rect TableInterface::TableBand(int levelIndex, LevelType type, bool tour
     if (type == LevelType::DoubleMoney) above.push_back(DoubleMoneyLabel);
     for (const engine::GameObject* object : above) {
         if (const auto r = rectOf(object)) band.max.y = std::min(band.max.y, r->min.y - kGap);
+    }
+    // While a race runs its track shows a moment after each win, beside the coin counter on a tall screen.
+    if (type == LevelType::Default && size.y > size.x && RaceManager::Instance().Racing()) {
+        band.max.y = std::min(band.max.y, size.y - RaceEventProgress::HudPanelReach());
     }
     // Above the booster bar and the banner in play, and above the start screen's panel or its text.
     band.min.y = Presentation::kBottomBarReserve + kGap;

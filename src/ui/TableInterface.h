@@ -19,6 +19,7 @@ class Text;
 class CompletedColumnDialog;
 class DailyRewards;
 class KeysLabel;
+class RaceEventProgress;
 
 // The table scene's interface as the match sees it: the start screen's layers and mode buttons, the
 // tournament texts, the two status labels (placement beside the table, highlight, robot counter), the
@@ -81,6 +82,8 @@ public:
     engine::GameObject* VoxelBlockLabel = nullptr;
     engine::RectTransform* IconInVoxelBlockLabel = nullptr;
     engine::GameObject* RaceEventProgressRef = nullptr;
+    // The HUD's race track, kept off the table wherever the table is framed.
+    RaceEventProgress* RaceTrack = nullptr;
     engine::RectTransform* ClickFingerRectTransform = nullptr;
     CompletedColumnDialog* CompletedColumnDialogRef = nullptr;
     DailyRewards* DailyRewardsRef = nullptr;
@@ -149,6 +152,8 @@ private:
                        glm::ivec2 tileCount);
     // The canvas rectangles of both sides' tile rows where the sides rest in play, into rows_.
     void CollectTileRows(const std::vector<Player*>& players, glm::ivec2 tileCount);
+    // The box round both sides' tile rows and the status labels, in canvas units from the centre.
+    engine::Rect TableOnCanvas() const;
     // Puts a coin level's count of one stack at the canvas point of a world point, fitted off the table,
     // the bars and the status labels; it shows when play starts.
     void PlaceCoinText(engine::Text* text, glm::vec3 world, bool humanSide);

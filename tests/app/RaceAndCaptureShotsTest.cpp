@@ -89,6 +89,24 @@ TEST_F(RaceAndCaptureShotsTest, CloseRacersStackOnTheTrack) {
     }
 }
 
+// A won level with a race running: for a moment the track shows the racers' new places, off the table.
+TEST_F(RaceAndCaptureShotsTest, AfterAWinTheTrackShowsTheNewPlaces) {
+    ASSERT_NO_FATAL_FAILURE(Start(13));
+    Data().SetIntValue(DataKey::RaceBeginTime, static_cast<int32_t>(kStartMs / 1000) - 3600);
+    Data().SetIntValue(DataKey::RaceBeginLevel, 10);
+    ASSERT_NO_FATAL_FAILURE(Start(13));
+    ASSERT_TRUE(Click("PlayButton"));
+    Seconds(3.5);
+    Game()->Debug("Win");
+    Seconds(1.1);
+    const engine::GameObject* track = Ui(*Game()).RaceEventProgressRef;
+    ASSERT_TRUE(track->activeInHierarchy());
+    EXPECT_EQ(track->FindDeep("YouBadge")->parent()->name, "Item0") << "four levels won, the player leads";
+    SaveShot("race-after-win.png");
+    Seconds(0.6);
+    EXPECT_FALSE(track->activeInHierarchy()) << "hidden 1.5 s after the win";
+}
+
 TEST_F(RaceAndCaptureShotsTest, TheRaceButtonOpensTheRacePanelAndEscapeOrItsCloseButtonCloseIt) {
     // A race accepted at level 12 an hour and a half before this run; eight levels won since.
     ASSERT_NO_FATAL_FAILURE(Start(20));

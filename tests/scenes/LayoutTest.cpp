@@ -213,6 +213,24 @@ protected:
         ASSERT_TRUE(RaceManager::Instance().Racing());
         ASSERT_TRUE(Shown("RaceProgressDialog"));
     }
+    // Wins this start screen's level while a race runs, until the track has shown the racers' new places: a
+    // race that ran when the level was laid out, or one accepted on its start screen.
+    void WinDuringRace(int level, bool acceptedHere) {
+        if (acceptedHere) {
+            ASSERT_NO_FATAL_FAILURE(AcceptRace());
+            ASSERT_TRUE(Tap("CloseButton"));
+            Seconds(0.3);
+        } else {
+            RaceManager::Instance().NewRace(level);
+            ASSERT_NO_FATAL_FAILURE(Reload());
+            Dismiss();
+        }
+        ASSERT_TRUE(Tap("PlayButton") || Tap("TapToStartLayer"));
+        Seconds(3.5);
+        Game()->Debug("Win");
+        Seconds(1.1);
+        ASSERT_TRUE(Ui(*Game()).RaceEventProgressRef->activeInHierarchy()) << "the track shows after a win";
+    }
     void EndLevel(std::string_view order, std::string_view panel) {
         ASSERT_TRUE(Tap("PlayButton") || Tap("TapToStartLayer"));
         Seconds(3.5);
@@ -341,6 +359,7 @@ protected:
                  ASSERT_FALSE(t.Shown("RaceProgressDialog"));
                  ASSERT_TRUE(t.Shown("RaceButton"));
              })},
+            {"race track after a win", 13, as([](T& t) { t.WinDuringRace(13, false); })},
             {"race ended", 13, as([](T& t) {
                  t.Dismiss();
                  t.Find("RaceDialogs")->GetComponent<RaceEndedDialog>()->Show(true);
@@ -404,6 +423,13 @@ TEST_F(LayoutTest, NothingIsCoveredMidTurnOnEveryTableSizeInEachShape) {
             ExpectNothingCovered(where + ", start screen");
             ASSERT_NO_FATAL_FAILURE(PlayUntilHumanTurn(2));
             ExpectNothingCovered(where + ", mid-turn");
+            // A race accepted on this start screen: the track it shows after the win keeps off the table.
+            ASSERT_NO_FATAL_FAILURE(Start(12, shape.size));
+            GameSceneData::Instance().ForceTileCount = table;
+            ASSERT_NO_FATAL_FAILURE(Reload());
+            ASSERT_EQ(Game()->Setup.TileCount, table);
+            ASSERT_NO_FATAL_FAILURE(WinDuringRace(12, true));
+            ExpectNothingCovered(where + ", race track after a win");
         }
     }
 }

@@ -33,7 +33,7 @@ protected:
             dialogs_ = BuildRaceDialogs(canvas);
             button_ = BuildRaceButton(canvas, canvas);
             // The HUD's own track, as the table builds it.
-            hudTrack_ = BuildRaceEventProgress(canvas);
+            hudTrack_ = BuildHudRaceEventProgress(canvas);
             hudTrack_->WaitsForPlay = true;
         });
         AtTable(15);
@@ -137,29 +137,36 @@ TEST_F(RaceDialogsTest, CloseRacersStackSoNoMarkerOrTheBadgeCoversAnother) {
         const glm::vec2 shared = glm::min(a.max, b.max) - glm::max(a.min, b.min);
         return std::min(shared.x, shared.y);
     };
+    // Each case glides from the one before: every frame of the glide and its end are checked, so no marker
+    // passes over another or under the badge on its way, and none leaves the panel.
     for (RaceEventProgress* track : {hudTrack_, button_->Track}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (track == hudTrack_ ? " on the HUD's track" : " in the race panel"));
             track->SetItemsProgress(c.youIndex, c.values);
-            RunSeconds(1.1);
-            const engine::Rect panel = track->Panel->GetComponent<engine::RectTransform>()->ScreenRect();
-            std::array<engine::Rect, 5> markers{};
+            for (int frame = 0; frame <= 66; ++frame) {
+                SCOPED_TRACE("frame " + std::to_string(frame));
+                if (frame > 0) RunSeconds(1.0 / 60.0);
+                const engine::Rect panel = track->Panel->GetComponent<engine::RectTransform>()->ScreenRect();
+                std::array<engine::Rect, 5> markers{};
+                for (size_t i = 0; i < 5; ++i) {
+                    markers[i] = track->Items[i]->ScreenRect();
+                    EXPECT_TRUE(panel.Contains(markers[i].min) && panel.Contains(markers[i].max)) << "place " << i;
+                }
+                const engine::Rect badge = track->You->ScreenRect();
+                for (size_t i = 0; i < 5; ++i) {
+                    EXPECT_LE(overlap(badge, markers[i]), kAllowed) << "the badge covers place " << i;
+                    for (size_t j = i + 1; j < 5; ++j) {
+                        EXPECT_LE(overlap(markers[i], markers[j]), kAllowed) << "places " << i << " and " << j;
+                    }
+                }
+                if (::testing::Test::HasFailure()) return;
+            }
             for (size_t i = 0; i < 5; ++i) {
-                const engine::RectTransform& marker = *track->Items[i];
-                EXPECT_FLOAT_EQ(marker.anchoredPosition.x, track->Length * c.values[i]) << "place " << i;
-                markers[i] = marker.ScreenRect();
-                EXPECT_TRUE(panel.Contains(markers[i].min) && panel.Contains(markers[i].max)) << "place " << i;
+                EXPECT_FLOAT_EQ(track->Items[i]->anchoredPosition.x, track->Length * c.values[i]) << "place " << i;
             }
             const engine::RectTransform& you = *track->Items[static_cast<size_t>(c.youIndex)];
             EXPECT_EQ(track->You->gameObject()->parent(), you.gameObject());
             EXPECT_EQ(you.anchoredPosition.y, 0.0f) << "the player keeps to the line";
-            const engine::Rect badge = track->You->ScreenRect();
-            for (size_t i = 0; i < 5; ++i) {
-                EXPECT_LE(overlap(badge, markers[i]), kAllowed) << "the badge covers place " << i;
-                for (size_t j = i + 1; j < 5; ++j) {
-                    EXPECT_LE(overlap(markers[i], markers[j]), kAllowed) << "places " << i << " and " << j;
-                }
-            }
         }
     }
     // Racers apart keep to the line.
