@@ -315,6 +315,7 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     raceTrack->WaitsForPlay = true;
     ui->RaceEventProgressRef = raceTrack->Panel;
     ui->RaceTrack = raceTrack;
+    raceTrack->HangsUnder = ui->TournamentLogo->GetComponent<engine::RectTransform>();
 
     // The HUD: top bar, counters, mode, tournament and store buttons, and the end-of-level flow.
     // The sort-colors challenge: its panel, and the bookkeeping of its steps and time.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "engine/Canvas.h"
@@ -146,17 +147,27 @@ void RaceEventProgress::PlacePanel() {
     const float height = std::max(fittedHeight_, kFittedLineFromTop * 2.0f);
     rect->sizeDelta.y = height;
     rect->anchoredPosition = kBesideCounter;
-    if (!keepsOff_ || !canvas) return;
-    const glm::vec2 half = canvas->CanvasSize() * 0.5f;
-    // Canvas units from the centre, y up, as the table's box is.
-    const float above = half.y + kBesideCounter.y - kClear - table_.max.y;
-    if (above >= height) return;
+    if (!canvas) return;
+    const glm::vec2 size = canvas->CanvasSize();
+    std::optional<engine::Rect> over;
+    if (HangsUnder && HangsUnder->gameObject()->activeInHierarchy()) over = HangsUnder->CanvasRect();
+    const float top = HudPanelTop(size.y, over ? &*over : nullptr);
+    rect->anchoredPosition.y = top - size.y;
+    if (!keepsOff_) return;
+    // The table's box is in canvas units from the centre, y up.
+    const glm::vec2 half = size * 0.5f;
+    if (top - half.y - height - kClear >= table_.max.y) return;
     const bool fitsUnder = -half.x + kUnderCounter.x + rect->sizeDelta.x + kClear <= table_.min.x &&
                            half.y + kUnderCounter.y - height >= -half.y + kClear;
     if (fitsUnder) rect->anchoredPosition = kUnderCounter;
 }
 
-float RaceEventProgress::HudPanelReach() { return -kBesideCounter.y + kFittedLineFromTop * 2.0f + LanePitch * 4.0f + kClear; }
+float RaceEventProgress::HudPanelTop(float canvasHeight, const engine::Rect* over) {
+    const float top = canvasHeight + kBesideCounter.y;
+    return over ? std::min(top, over->min.y - kClear) : top;
+}
+
+float RaceEventProgress::TallestHudPanel() { return kFittedLineFromTop * 2.0f + LanePitch * 4.0f + kClear; }
 
 RaceEventProgress* BuildRaceEventProgress(engine::GameObject* parent, glm::vec2 position) {
     using Colors = DialogStyle::Colors;

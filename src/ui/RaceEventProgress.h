@@ -47,9 +47,14 @@ public:
     // the canvas centre. The panel stands beside the coin counter above the table, or where the table reaches
     // too high for it, under the counter left of the table.
     void KeepOff(const engine::Rect& table);
-    // How far down from the canvas's top the HUD's track reaches with all five lanes in use, with its margin:
-    // on a tall screen, where no room is left beside the table, the table is framed under it while a race runs.
-    static float HudPanelReach();
+    // The HUD's track hangs under this element while it shows (the tournament's cup, at the top's middle).
+    engine::RectTransform* HangsUnder = nullptr;
+    // Where the HUD's track has its top edge, in canvas units from the canvas's bottom: under the canvas's top,
+    // and under `over` (a canvas rectangle) when one shows there.
+    static float HudPanelTop(float canvasHeight, const engine::Rect* over);
+    // The HUD's track with all five lanes in use, with the margin it keeps under it: on a tall screen, where
+    // no room is left beside the table, the table is framed under it while a race runs.
+    static float TallestHudPanel();
     // Each place's height off the track's line: the player's marker keeps to the line, and every other
     // marker takes the nearest lane (the line, then each lane under it) where it is clear of the markers
     // and the badge already placed, along a track `length` long. With `from`, the progress each place glides

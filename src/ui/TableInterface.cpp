@@ -117,7 +117,9 @@ engine::Rect TableInterface::TableBand(int levelIndex, LevelType type, bool tour
     }
     // While a race runs its track shows a moment after each win, beside the coin counter on a tall screen.
     if (type == LevelType::Default && size.y > size.x && RaceManager::Instance().Racing()) {
-        band.max.y = std::min(band.max.y, size.y - RaceEventProgress::HudPanelReach());
+        const std::optional<engine::Rect> cup = tournamentMode ? rectOf(TournamentLogo) : std::nullopt;
+        const float top = RaceEventProgress::HudPanelTop(size.y, cup ? &*cup : nullptr);
+        band.max.y = std::min(band.max.y, top - RaceEventProgress::TallestHudPanel());
     }
     // Above the booster bar and the banner in play, and above the start screen's panel or its text.
     band.min.y = Presentation::kBottomBarReserve + kGap;

@@ -360,6 +360,8 @@ protected:
                  ASSERT_TRUE(t.Shown("RaceButton"));
              })},
             {"race track after a win", 13, as([](T& t) { t.WinDuringRace(13, false); })},
+            {"race track after a tournament win", 10, as([](T& t) { t.WinDuringRace(10, false); })},
+            {"race track after a tournament win, the race accepted there", 10, as([](T& t) { t.WinDuringRace(10, true); })},
             {"race ended", 13, as([](T& t) {
                  t.Dismiss();
                  t.Find("RaceDialogs")->GetComponent<RaceEndedDialog>()->Show(true);
