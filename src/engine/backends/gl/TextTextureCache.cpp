@@ -1,5 +1,8 @@
 #include "engine/backends/gl/TextTextureCache.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace engine {
 
 std::size_t TextTextureCache::Hash::operator()(const KeyView& k) const {
@@ -41,6 +44,7 @@ const TextTexture* TextTextureCache::Get(std::string_view text, const TextStyle&
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             entry.width = image.width;
             entry.height = image.height;
+            bytes_ += static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
         }
         it = entries_.emplace(Key{std::string(text), style}, entry).first;
     }
@@ -48,12 +52,30 @@ const TextTexture* TextTextureCache::Get(std::string_view text, const TextStyle&
     return it->second.width > 0 ? &it->second : nullptr;
 }
 
+void TextTextureCache::Erase(Entries::iterator it) {
+    if (it->second.texture != 0) {
+        glDeleteTextures(1, &it->second.texture);
+        bytes_ -= static_cast<std::size_t>(it->second.width) * static_cast<std::size_t>(it->second.height) * 4;
+    }
+    entries_.erase(it);
+}
+
 void TextTextureCache::Evict(std::int64_t frame, std::int64_t maxIdleFrames) {
-    std::erase_if(entries_, [frame, maxIdleFrames](const auto& item) {
-        if (frame - item.second.lastUsed <= maxIdleFrames) return false;
-        if (item.second.texture != 0) glDeleteTextures(1, &item.second.texture);
-        return true;
-    });
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        const auto next = std::next(it);
+        if (frame - it->second.lastUsed > maxIdleFrames) Erase(it);
+        it = next;
+    }
+    if (bytes_ <= budgetBytes_) return;
+    oldest_.clear();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->second.lastUsed < frame && it->second.texture != 0) oldest_.push_back(it);
+    }
+    std::sort(oldest_.begin(), oldest_.end(), [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+    for (const auto it : oldest_) {
+        if (bytes_ <= budgetBytes_) break;
+        Erase(it);
+    }
 }
 
 void TextTextureCache::Clear() {
@@ -61,6 +83,7 @@ void TextTextureCache::Clear() {
         if (entry.texture != 0) glDeleteTextures(1, &entry.texture);
     }
     entries_.clear();
+    bytes_ = 0;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/backends/gl/TextRasterizer.h"
 
@@ -20,21 +21,32 @@ struct TextTexture {
 };
 
 // Texts drawn into textures, keyed by text and style, drawn again only when either changes. Entries unused
-// for a while are freed. Looking up a cached text allocates nothing.
+// for a while are freed, and so are the least recently used ones beyond a memory budget (a number counting
+// up draws a new text every frame). Looking up a cached text allocates nothing.
 class TextTextureCache {
 public:
-    explicit TextTextureCache(TextRasterizer& rasterizer) : rasterizer_(rasterizer) { entries_.reserve(256); }
+    // Texture bytes kept beyond what the current frame draws: several busy screens' worth of text.
+    static constexpr std::size_t kDefaultBudgetBytes = std::size_t{4} << 20;
+
+    explicit TextTextureCache(TextRasterizer& rasterizer, std::size_t budgetBytes = kDefaultBudgetBytes)
+        : rasterizer_(rasterizer), budgetBytes_(budgetBytes) {
+        entries_.reserve(256);
+        oldest_.reserve(256);
+    }
     ~TextTextureCache() { Clear(); }
     TextTextureCache(const TextTextureCache&) = delete;
     TextTextureCache& operator=(const TextTextureCache&) = delete;
 
     // The texture of `text` in `style`, drawn now when it is not cached; nullptr when it draws nothing.
     const TextTexture* Get(std::string_view text, const TextStyle& style, std::int64_t frame);
-    // Frees the textures not used during the last `maxIdleFrames` frames.
+    // Frees the textures not used during the last `maxIdleFrames` frames, then, while the textures take more
+    // than the budget, the least recently used ones not drawn in `frame`.
     void Evict(std::int64_t frame, std::int64_t maxIdleFrames);
     void Clear();
 
     std::size_t size() const { return entries_.size(); }
+    // Bytes of texture the cached texts take.
+    std::size_t bytes() const { return bytes_; }
     // How many times a text was drawn into a texture (each change of a text or style draws it once).
     int renderCount() const { return renderCount_; }
 
@@ -63,8 +75,14 @@ private:
         }
     };
 
+    using Entries = std::unordered_map<Key, TextTexture, Hash, Equal>;
+    void Erase(Entries::iterator it);
+
     TextRasterizer& rasterizer_;
-    std::unordered_map<Key, TextTexture, Hash, Equal> entries_;
+    Entries entries_;
+    std::vector<Entries::iterator> oldest_;  // reused by Evict
+    std::size_t budgetBytes_;
+    std::size_t bytes_ = 0;
     int renderCount_ = 0;
     bool maxSizeKnown_ = false;
 };
