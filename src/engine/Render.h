@@ -45,7 +45,8 @@ struct Material {
 using MaterialRef = std::shared_ptr<Material>;
 MaterialRef MakeMaterial(glm::vec4 color);
 
-enum class MeshKind : uint8_t { Box, RoundedBox, TileBody, Quad, Cylinder, Disc, Arrow, Ring };
+// Coin: a cylinder with fewer sides, for shapes drawn small and by the hundred (a coin level's piles).
+enum class MeshKind : uint8_t { Box, RoundedBox, TileBody, Quad, Cylinder, Disc, Arrow, Ring, Coin };
 
 // A solid shape: a unit mesh scaled by `size` in the object's space, drawn with a material.
 class MeshRenderer : public Cloneable<MeshRenderer> {

@@ -523,7 +523,7 @@ void BuildGameScene(engine::Scene& scene) {
     // The coin piles of the coin mode beside the table, placed and shown by the controller on a coin level.
     // A coin, with a bundle of banknotes beside it for the capture configuration to show instead.
     GameObject* coin = scene.CreateObject("CoinTemplate", templates);
-    MakeMesh(scene, coin, "CoinModel", engine::MeshKind::Cylinder, {0.36f, 0.08f, 0.36f}, {0.98f, 0.78f, 0.20f, 1.0f});
+    MakeMesh(scene, coin, "CoinModel", engine::MeshKind::Coin, {0.36f, 0.08f, 0.36f}, {0.98f, 0.78f, 0.20f, 1.0f});
     GameObject* dollar = MakeMesh(scene, coin, "DollarModel", engine::MeshKind::RoundedBox, {0.46f, 0.07f, 0.24f},
                                   {0.33f, 0.62f, 0.36f, 1.0f});
     MakeMesh(scene, dollar, "Band", engine::MeshKind::Box, {0.1f, 0.076f, 0.25f}, {0.93f, 0.90f, 0.78f, 1.0f});

@@ -552,6 +552,7 @@ TEST(UnitMeshesTest, ClosedShapesWindOutwardsAndHaveTheirVolume) {
                          RoundedVolume(glm::dvec3(1.0), roundedRadius)},
                         {MeshKind::TileBody, InscribedBoxVolume(tile, tileRadius), RoundedVolume(tile, tileRadius)},
                         {MeshKind::Cylinder, pi * 0.25 - 0.01, pi * 0.25 + 0.01},
+                        {MeshKind::Coin, pi * 0.25 - 0.01, pi * 0.25 + 0.01},
                         {MeshKind::Ring, pi * (0.25 - 0.38 * 0.38) - 0.01, pi * (0.25 - 0.38 * 0.38) + 0.01},
                         {MeshKind::Arrow, 0.34 * 0.52 + 0.5 * 1.0 * 0.48 - 1e-6, 0.34 * 0.52 + 0.5 * 1.0 * 0.48 + 1e-6}};
     for (const Row& row : rows) {

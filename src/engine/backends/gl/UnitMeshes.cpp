@@ -169,12 +169,13 @@ void AddWall(MeshData& mesh, float radius, float facing, int segments) {
     }
 }
 
-MeshData BuildCylinder() {
-    constexpr int kSegments = 64;
+// A cylinder of `segments` sides: 64 keep the desk's wide rim round; a coin about 30 pixels across needs 24,
+// and a coin level draws hundreds of them (in the shadow pass too).
+MeshData BuildCylinder(int segments) {
     MeshData mesh;
-    AddWall(mesh, 0.5f, 1.0f, kSegments);
-    AddCap(mesh, 0.5f, 1.0f, 0.5f, 0.0f, kSegments);
-    AddCap(mesh, -0.5f, -1.0f, 0.5f, 0.0f, kSegments);
+    AddWall(mesh, 0.5f, 1.0f, segments);
+    AddCap(mesh, 0.5f, 1.0f, 0.5f, 0.0f, segments);
+    AddCap(mesh, -0.5f, -1.0f, 0.5f, 0.0f, segments);
     return mesh;
 }
 
@@ -256,7 +257,8 @@ MeshData UnitMeshes::Build(MeshKind kind) {
         case MeshKind::RoundedBox:
         case MeshKind::TileBody: return BuildRoundedBox();
         case MeshKind::Quad: return BuildQuad();
-        case MeshKind::Cylinder: return BuildCylinder();
+        case MeshKind::Cylinder: return BuildCylinder(64);
+        case MeshKind::Coin: return BuildCylinder(24);
         case MeshKind::Disc: return BuildDisc();
         case MeshKind::Arrow: return BuildArrow();
         case MeshKind::Ring: return BuildRing();

@@ -40,7 +40,7 @@ public:
     // Twelve triangles standing in for RoundedBox and TileBody in the shadow pass: a plain box of nearly the
     // same footprint, in the rounded convention so the renderer's radii size it.
     static MeshData BuildShadowStandIn();
-    static constexpr int kKindCount = 8;
+    static constexpr int kKindCount = 9;
 };
 
 }  // namespace engine
