@@ -20,6 +20,7 @@
 #include "engine/backends/gl/EmojiRasterizer.h"
 #include "engine/backends/gl/SpriteAtlas.h"
 #include "engine/backends/gl/SpriteAtlasCache.h"
+#include "HiddenGlContext.h"
 
 namespace engine {
 namespace {
@@ -146,27 +147,11 @@ TEST_F(SpriteAtlasCacheFileTest, TheDirectoryFollowsXdgThenHome) {
 }
 
 // The atlas itself on a GL context: drawn once, then read from the cache, rebuilt when it cannot be used.
-class SpriteAtlasCacheGlTest : public ::testing::Test {
+class SpriteAtlasCacheGlTest : public HiddenGlTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        window_ = SDL_CreateWindow("atlas", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_) context_ = SDL_GL_CreateContext(window_);
-    }
-    static void TearDownTestSuite() {
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        context_ = nullptr;
-        window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
     void SetUp() override {
-        if (!context_) GTEST_SKIP() << "no GL context: " << SDL_GetError();
-        SDL_GL_MakeCurrent(window_, context_);
+        HiddenGlTest::SetUp();
+        if (IsSkipped()) return;
         Log::SetQuiet(true);
         dir_ = MakeTempDir();
         ASSERT_FALSE(dir_.empty());
@@ -244,16 +229,12 @@ protected:
         for (size_t l = 0; l < a.levels.size(); ++l) EXPECT_TRUE(a.levels[l] == b.levels[l]) << "mip level " << l;
     }
 
-    static SDL_Window* window_;
-    static SDL_GLContext context_;
     ArtCatalog catalog_;
     std::string dir_, voxels_;
     std::unique_ptr<SpriteAtlasCache> cache_;
     std::unique_ptr<EmojiRasterizer> rasterizer_;
     int drawings_ = 0;
 };
-SDL_Window* SpriteAtlasCacheGlTest::window_ = nullptr;
-SDL_GLContext SpriteAtlasCacheGlTest::context_ = nullptr;
 
 TEST_F(SpriteAtlasCacheGlTest, TheSecondStartReadsTheSameAtlasWithoutDrawing) {
     const Drawn first = Prepare(Source());
