@@ -25,8 +25,9 @@ struct TextTexture {
 // up draws a new text every frame). Looking up a cached text allocates nothing.
 class TextTextureCache {
 public:
-    // Texture bytes kept beyond what the current frame draws: several busy screens' worth of text.
-    static constexpr std::size_t kDefaultBudgetBytes = std::size_t{4} << 20;
+    // Texture bytes kept beyond what the current frame draws: the busiest screen's texts take about 0.4 MB
+    // at 540 x 960, so this keeps the last screen or two for a quick way back.
+    static constexpr std::size_t kDefaultBudgetBytes = std::size_t{1} << 20;
 
     explicit TextTextureCache(TextRasterizer& rasterizer, std::size_t budgetBytes = kDefaultBudgetBytes)
         : rasterizer_(rasterizer), budgetBytes_(budgetBytes) {
