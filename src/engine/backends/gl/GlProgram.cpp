@@ -1,6 +1,15 @@
 #include "engine/backends/gl/GlProgram.h"
 
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <vector>
+
+#include "engine/Log.h"
+#include "engine/backends/gl/SpriteAtlasCache.h"
 
 namespace engine {
 namespace {
@@ -41,6 +50,93 @@ GLuint Compile(GLenum stage, const char* source, bool gles, std::string* log) {
     return shader;
 }
 
+constexpr char kBinaryMagic[8] = {'T', 'D', 'S', 'H', 'A', 'D', 'E', 'R'};
+constexpr std::uint32_t kBinaryVersion = 1;
+constexpr std::uint32_t kMaxBinaryBytes = 64u << 20;
+
+// What a kept program binary is valid for: the sources as compiled and the driver that compiled them.
+std::string BinaryKey(const char* vertexSource, const char* fragmentSource, bool gles) {
+    std::string key = gles ? kEsHeader : kDesktopHeader;
+    key += vertexSource;
+    key += '\n';
+    key += fragmentSource;
+    for (GLenum what : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(what));
+        key += '\n';
+        key += text ? text : "";
+    }
+    return SpriteAtlasCache::HashText(key);
+}
+
+std::uint64_t BytesChecksum(const std::vector<std::uint8_t>& bytes) {
+    StreamChecksum sum;
+    sum.Add(bytes.data(), bytes.size());
+    return sum.Value();
+}
+
+// The kept binary of `path` linked into `program`; false (an info line when it is only missing or stale,
+// an error when damaged) when it cannot be used.
+bool LoadBinary(const std::string& path, const std::string& key, GLuint program) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    char magic[sizeof kBinaryMagic] = {};
+    std::uint32_t version = 0, format = 0, length = 0;
+    char storedKey[16] = {};
+    std::uint64_t stored = 0;
+    std::vector<std::uint8_t> bytes;
+    bool ok = std::fread(magic, 1, sizeof magic, file) == sizeof magic && std::memcmp(magic, kBinaryMagic, sizeof magic) == 0 &&
+              std::fread(&version, sizeof version, 1, file) == 1 && std::fread(storedKey, 1, sizeof storedKey, file) == sizeof storedKey;
+    const bool current = ok && version == kBinaryVersion && std::string(storedKey, sizeof storedKey) == key;
+    ok = current && std::fread(&format, sizeof format, 1, file) == 1 && std::fread(&length, sizeof length, 1, file) == 1 &&
+         length > 0 && length <= kMaxBinaryBytes;
+    if (ok) {
+        bytes.resize(length);
+        ok = std::fread(bytes.data(), 1, length, file) == length && std::fread(&stored, sizeof stored, 1, file) == 1 &&
+             std::fgetc(file) == EOF && stored == BytesChecksum(bytes);
+    }
+    std::fclose(file);
+    if (!current) {
+        Log::Info("GlProgram: " + path + " was compiled from other sources or by another driver; compiling afresh");
+        return false;
+    }
+    if (!ok) {
+        Log::Error("GlProgram: " + path + " is damaged; compiling the program afresh");
+        return false;
+    }
+    glProgramBinary(program, format, bytes.data(), static_cast<GLsizei>(length));
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) Log::Info("GlProgram: the driver refused " + path + "; compiling afresh");
+    return linked == GL_TRUE;
+}
+
+// Keeps the linked program's binary in `path` (written aside and renamed into place); logs when it cannot.
+void SaveBinary(const std::string& path, const std::string& key, GLuint program) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0 || static_cast<std::uint32_t>(length) > kMaxBinaryBytes) return;
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(length));
+    GLenum format = 0;
+    GLsizei written = 0;
+    glGetProgramBinary(program, length, &written, &format, bytes.data());
+    if (written <= 0) return;
+    bytes.resize(static_cast<size_t>(written));
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const std::string temp = path + ".tmp." + std::to_string(::getpid());
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    const std::uint32_t version = kBinaryVersion, format32 = format, length32 = static_cast<std::uint32_t>(bytes.size());
+    const std::uint64_t sum = BytesChecksum(bytes);
+    bool ok = file && std::fwrite(kBinaryMagic, 1, sizeof kBinaryMagic, file) == sizeof kBinaryMagic &&
+              std::fwrite(&version, sizeof version, 1, file) == 1 && std::fwrite(key.data(), 1, 16, file) == 16 &&
+              std::fwrite(&format32, sizeof format32, 1, file) == 1 && std::fwrite(&length32, sizeof length32, 1, file) == 1 &&
+              std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fwrite(&sum, sizeof sum, 1, file) == 1;
+    if (file) ok = std::fclose(file) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return;
+    std::remove(temp.c_str());
+    Log::Error("GlProgram: cannot keep the compiled program in " + path + "; the next start compiles it again");
+}
+
 }  // namespace
 
 GlProgram::~GlProgram() {
@@ -48,7 +144,21 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles,
-                      std::string* error) {
+                      std::string* error, const std::string& cacheDir) {
+    GLint formats = 0;
+    if (!cacheDir.empty()) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    const bool keep = formats > 0;
+    const std::string path = keep ? cacheDir + "/shader-" + name + ".bin" : std::string();
+    const std::string key = keep ? BinaryKey(vertexSource, fragmentSource, gles) : std::string();
+    if (keep) {
+        const GLuint program = glCreateProgram();
+        if (LoadBinary(path, key, program)) {
+            if (program_ != 0) glDeleteProgram(program_);
+            program_ = program;
+            return true;
+        }
+        glDeleteProgram(program);
+    }
     std::string log;
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, gles, &log);
     if (vs == 0) {
@@ -64,6 +174,7 @@ bool GlProgram::Build(const char* name, const char* vertexSource, const char* fr
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    if (keep) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     // Detached, the shader objects really go, and with them the compiler's copy of each shader; a linked
     // program does not need them.
@@ -78,6 +189,7 @@ bool GlProgram::Build(const char* name, const char* vertexSource, const char* fr
         glDeleteProgram(program);
         return false;
     }
+    if (keep) SaveBinary(path, key, program);
     if (program_ != 0) glDeleteProgram(program_);
     program_ = program;
     return true;

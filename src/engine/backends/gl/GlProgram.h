@@ -14,8 +14,13 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // Compiles and links; on failure `error` names the program and holds the driver's log.
-    bool Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles, std::string* error);
+    // Compiles and links; on failure `error` names the program and holds the driver's log. With a cache
+    // directory the linked program is kept there as the driver's binary ("shader-<name>.bin"), and a later
+    // start whose sources and driver match loads it instead: compiling GLSL at all makes the driver set up
+    // its compiler, about 9 MB that stay for the whole run. A missing, stale or damaged file is compiled
+    // afresh and replaced.
+    bool Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles, std::string* error,
+               const std::string& cacheDir = {});
     GLuint id() const { return program_; }
     GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     void Use() const { glUseProgram(program_); }

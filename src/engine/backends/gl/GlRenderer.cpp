@@ -110,9 +110,10 @@ glm::vec3 GlRenderer::RoundingRadius(MeshKind kind, const glm::vec3& size) {
 }
 
 bool GlRenderer::Init(std::string* error) {
-    if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, settings_.gles, error)) return false;
-    if (!shadowProgram_.Build("shadow", shaders::kMeshVertex, shaders::kShadowFragment, settings_.gles, error)) return false;
-    if (!canvas_.Init(settings_.gles, error)) return false;
+    const std::string& cache = settings_.atlasCacheDir;
+    if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, settings_.gles, error, cache)) return false;
+    if (!shadowProgram_.Build("shadow", shaders::kMeshVertex, shaders::kShadowFragment, settings_.gles, error, cache)) return false;
+    if (!canvas_.Init(settings_.gles, error, cache)) return false;
     meshProgram_.Use();
     glUniform1i(meshProgram_.Uniform("uSprites"), 0);
     glUniform1i(meshProgram_.Uniform("uText"), 1);

@@ -40,7 +40,8 @@ public:
         int shadowMapSize = 1024;  // 0: no shadows
         std::string artTablePath;  // empty: the context's ArtCatalog if it has one, else assets' tile_art.json
         std::vector<std::string> fontDirs;
-        // Where the drawn sprite atlas is kept between runs; empty: drawn at every start.
+        // Where the drawn sprite atlas and the linked shader programs are kept between runs; empty: both are
+        // made at every start.
         std::string atlasCacheDir;
         // Times the CPU work of gathering each frame (lastGatherCpuSeconds), for --bench.
         bool measureGather = false;
