@@ -109,7 +109,8 @@ int RunGame(const app::Options& options) {
         }
         window = sdl.get();
         platform = std::move(sdl);
-        AudioManager::UseBackend(engine::SdlAudio::OpenOrSilent(AudioManager::Mixer()));
+        // Until then the silent backend plays: the first picture is a still loading screen.
+        window->AfterFirstFrame([] { AudioManager::UseBackend(engine::SdlAudio::OpenOrSilent(AudioManager::Mixer())); });
         GameLinks::Instance().OpenUrl = [](const std::string& url) { return engine::SdlPlatform::OpenUrl(url); };
     }
 

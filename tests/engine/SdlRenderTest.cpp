@@ -576,5 +576,32 @@ TEST(UnitMeshesTest, TheShadowStandInIsTheBoxInsideTheRounding) {
     EXPECT_NEAR(SignedVolume(standIn, tile, radius), InscribedBoxVolume(tile, radius), 1e-6);
 }
 
+// Start-up work handed to the window waits until the first picture is on screen, and runs once.
+TEST(SdlPlatformTest, WorkAfterTheFirstFrameWaitsForThePictureAndRunsOnce) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Log::SetQuiet(true);
+    Context context;
+    std::string error;
+    std::unique_ptr<SdlPlatform> platform = SdlPlatform::Create(SdlPlatformOptions{}, &error);
+    if (!platform) GTEST_SKIP() << "no window: " << error;
+    int runs = 0;
+    bool pictureFirst = false;
+    platform->AfterFirstFrame([&] {
+        ++runs;
+        FrameImage image;
+        pictureFirst = platform->ReadPixels(image) && image.width > 0;
+    });
+    context.scenes().Register("First", [](Scene& s) { AddCamera(s); });
+    context.scenes().LoadNow("First");
+    EXPECT_EQ(runs, 0) << "nothing drawn yet";
+    Engine loop(context, *platform);
+    loop.RunFrame();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(pictureFirst) << "the picture was there when the work ran";
+    for (int i = 0; i < 3; ++i) loop.RunFrame();
+    EXPECT_EQ(runs, 1);
+}
+
+
 }  // namespace
 }  // namespace engine

@@ -337,6 +337,11 @@ void SdlPlatform::Render(Context& context) {
     if (options_.bench) {
         stats_.EndFrame(drawn ? renderer_->drawCalls() : 0, drawn, updateCpu + renderer_->lastGatherCpuSeconds());
     }
+    if (rendered_ && afterFirstFrame_) {
+        const std::function<void()> work = std::move(afterFirstFrame_);
+        afterFirstFrame_ = nullptr;
+        work();
+    }
 }
 
 int SdlPlatform::lastDrawCalls() const { return renderer_ ? renderer_->drawCalls() : 0; }

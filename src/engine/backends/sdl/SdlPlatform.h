@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ public:
 
     // The empty window's frame (emptyWindow): cleared, resolved and shown.
     void RenderEmpty();
+    // Runs `work` once, right after the first picture is on screen: start-up work the first picture does
+    // not need (opening the sound device takes a tenth of a second where there is no sound card).
+    void AfterFirstFrame(std::function<void()> work) { afterFirstFrame_ = std::move(work); }
     // The last rendered frame, rows top first.
     bool ReadPixels(FrameImage& out) const;
     // Opens an https:// address in the system browser; any other address is refused with a log line.
@@ -111,6 +115,7 @@ private:
     std::unique_ptr<SdlInputTranslator> input_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<GlFramebuffer> emptyFrame_;  // emptyWindow only
+    std::function<void()> afterFirstFrame_;
     // The main thread's CPU clock when this frame's update began (bench runs only).
     double updateStartCpu_ = 0;
     bool rendered_ = false;
