@@ -216,6 +216,14 @@ protected:
         drawn.levels = TextureLevels(atlas.texture());
         return drawn;
     }
+    // The atlas with every cell uploaded at once: its cache directory cannot be made, so no file is read back.
+    Drawn PrepareAllAtOnce() {
+        WriteFile(dir_ + "/a-file", "in the way");
+        const SpriteAtlasCache unwritable(dir_ + "/a-file/cache");
+        SpriteAtlasSource source = Source();
+        source.cache = &unwritable;
+        return Prepare(source);
+    }
     static void ExpectSame(const Drawn& a, const Drawn& b) {
         EXPECT_EQ(a.report.cellPitch, b.report.cellPitch);
         EXPECT_EQ(a.report.cells, b.report.cells);
@@ -253,11 +261,7 @@ TEST_F(SpriteAtlasCacheGlTest, TheSecondStartReadsTheSameAtlasWithoutDrawing) {
 // Only what is drawn takes texture memory: a cell goes to the texture at its first lookup, the texture grows
 // by whole layers keeping what it holds, and it ends up the same as an atlas uploaded all at once.
 TEST_F(SpriteAtlasCacheGlTest, CellsGoToTheTextureAsTheyAreFirstLookedUp) {
-    WriteFile(dir_ + "/a-file", "in the way");
-    const SpriteAtlasCache unwritable(dir_ + "/a-file/cache");
-    SpriteAtlasSource eager = Source();
-    eager.cache = &unwritable;
-    const Drawn allAtOnce = Prepare(eager);
+    const Drawn allAtOnce = PrepareAllAtOnce();
     EXPECT_FALSE(allAtOnce.report.onDemand);
 
     SpriteAtlas atlas;
@@ -297,11 +301,7 @@ TEST_F(SpriteAtlasCacheGlTest, CellsGoToTheTextureAsTheyAreFirstLookedUp) {
 // one looked up least recently, never one of the current frame's, and the texture grows only for a frame that
 // needs more cells than it has room for. Whatever the slot, a sprite shows its own pixels.
 TEST_F(SpriteAtlasCacheGlTest, ACellNotDrawnLatelyMakesRoomForANewOne) {
-    WriteFile(dir_ + "/a-file", "in the way");
-    const SpriteAtlasCache unwritable(dir_ + "/a-file/cache");
-    SpriteAtlasSource eager = Source();
-    eager.cache = &unwritable;
-    const Drawn allAtOnce = Prepare(eager);
+    const Drawn allAtOnce = PrepareAllAtOnce();
 
     SpriteAtlas atlas;
     SpriteRegistry registry;

@@ -310,9 +310,6 @@ bool SpriteAtlas::UseCache(const SpriteSheetInfo& info, std::unique_ptr<SpriteAt
     if (info.cellCount <= 0 || info.levelCount != kLevelCount || !reader->Verify()) return false;
     Reset(info.names, info.cellPitch, info.cellCount);
     cells_ = std::move(reader);
-    layout_ = info;
-    layout_.names.clear();
-    layout_.appIcon = AtlasImage{};
     pixels_.resize(layout_.CellStride());
     Register(registry);
     return true;
