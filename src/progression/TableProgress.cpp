@@ -1,10 +1,10 @@
 #include "progression/TableProgress.h"
 
 #include "progression/MatchManager.h"
-#include "progression/RankManager.h"
+#include "progression/RankDrift.h"
 
 void TableProgress::InitTournament() { MatchManager::Instance().Init(); }
 
-int TableProgress::InitRankData() { return RankManager::InitRankData(); }
+int TableProgress::InitRankData() { return RankDrift::InitRankData(); }
 
 void TableProgress::OnTournamentLevelWin() { MatchManager::Instance().OnStageWon(); }

@@ -30,7 +30,7 @@
 #include "match/Tile.h"
 #include "match/rules/BoosterChoice.h"
 #include "match/rules/SortColorsRules.h"
-#include "progression/BufferButton.h"
+#include "ui/BufferButton.h"
 #include "progression/GameSkinManager.h"
 #include "services/GameAdsManager.h"
 #include "ui/CompletedColumnDialog.h"

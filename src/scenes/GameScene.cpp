@@ -28,11 +28,11 @@
 #include "match/TileTemplates.h"
 #include "match/rules/CoinPot.h"
 #include "progression/ChallengeManager.h"
-#include "progression/MatchBoard.h"
+#include "ui/MatchBoard.h"
 #include "progression/RaceManager.h"
 #include "progression/TableProgress.h"
 #include "scenes/MatchServicesGateway.h"
-#include "ui/AudioManager.h"
+#include "widgets/AudioManager.h"
 #include "ui/ChestDialog.h"
 #include "ui/DailyRewards.h"
 #include "ui/KeysLabel.h"
@@ -42,7 +42,7 @@
 #include "ui/CoinModeDialog.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DialogManager.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 #include "ui/GameFailDialog.h"
 #include "ui/GameFinishDialog.h"
 #include "ui/GameUIController.h"
@@ -54,7 +54,7 @@
 #include "ui/SettingsDialog.h"
 #include "ui/SortColorsChallengeDialog.h"
 #include "ui/TableInterface.h"
-#include "ui/ToastCanvas.h"
+#include "widgets/ToastCanvas.h"
 
 namespace scenes {
 

@@ -10,8 +10,8 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "match/Presentation.h"
-#include "progression/BufferButton.h"
-#include "ui/DialogStyle.h"
+#include "ui/BufferButton.h"
+#include "widgets/DialogStyle.h"
 
 namespace {
 

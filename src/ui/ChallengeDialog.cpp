@@ -1,5 +1,5 @@
 #include "ui/ChallengeDialog.h"
-#include "ui/CoinRain.h"
+#include "widgets/CoinRain.h"
 
 #include <algorithm>
 
@@ -15,12 +15,12 @@
 #include "foundation/MessageSystemEvents.h"
 #include "progression/ChallengeManager.h"
 #include "progression/ChallengeTimer.h"
-#include "ui/AudioManager.h"
+#include "widgets/AudioManager.h"
 #include "ui/ChallengeProgressItem.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 #include "ui/PublisherOverlays.h"
-#include "ui/ToastCanvas.h"
-#include "ui/UIElementMover.h"
+#include "widgets/ToastCanvas.h"
+#include "widgets/UIElementMover.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
 using ZembrikGames::DelayUtil;

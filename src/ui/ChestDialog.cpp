@@ -12,11 +12,11 @@
 #include "foundation/MessageSystemEvents.h"
 #include "progression/ChestRewards.h"
 #include "services/GameAdsManager.h"
-#include "ui/AudioManager.h"
+#include "widgets/AudioManager.h"
 #include "ui/ChestItem.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 #include "ui/KeysLabel.h"
-#include "ui/ToastCanvas.h"
+#include "widgets/ToastCanvas.h"
 
 void ChestDialog::OnEnable() {
     done_ = false;

@@ -10,8 +10,8 @@
 #include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "progression/DailyRewardsCalendar.h"
-#include "ui/AudioManager.h"
-#include "ui/DialogStyle.h"
+#include "widgets/AudioManager.h"
+#include "widgets/DialogStyle.h"
 
 namespace {
 

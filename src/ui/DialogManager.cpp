@@ -4,7 +4,7 @@
 #include "engine/Context.h"
 #include "engine/GameObject.h"
 #include "foundation/Log.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 
 namespace {
 

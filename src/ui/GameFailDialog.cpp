@@ -12,8 +12,8 @@
 #include "foundation/MessageSystemEvents.h"
 #include "services/GameAdsManager.h"
 #include "services/GameAnalysis.h"
-#include "ui/DialogStyle.h"
-#include "ui/ToastCanvas.h"
+#include "widgets/DialogStyle.h"
+#include "widgets/ToastCanvas.h"
 
 using EasyMessageSystem::EventManager;
 using EasyMessageSystem::MessageSystemEvents;

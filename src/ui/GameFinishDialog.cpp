@@ -24,16 +24,16 @@
 #include "progression/GameSkinManager.h"
 #include "progression/MatchManager.h"
 #include "progression/PlayerRewards.h"
-#include "progression/RankManager.h"
+#include "ui/RankManager.h"
 #include "match/TileResourceManager.h"
 #include "services/GameAdsManager.h"
 #include "ui/ChestDialog.h"
-#include "ui/CoinRain.h"
-#include "ui/AudioManager.h"
-#include "ui/DialogStyle.h"
-#include "ui/ToastCanvas.h"
-#include "ui/UIElementMover.h"
-#include "voxelart/VoxelArtSceneData.h"
+#include "widgets/CoinRain.h"
+#include "widgets/AudioManager.h"
+#include "widgets/DialogStyle.h"
+#include "widgets/ToastCanvas.h"
+#include "widgets/UIElementMover.h"
+#include "foundation/VoxelArtSceneData.h"
 
 using EasyMessageSystem::EventManager;
 using Events = EasyMessageSystem::MessageSystemEvents::Game;

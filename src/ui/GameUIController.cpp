@@ -20,9 +20,9 @@
 #include "services/GameIAPManager.h"
 #include "services/IAPItems.h"
 #include "services/PublisherServices.h"
-#include "ui/DialogStyle.h"
-#include "ui/ToastCanvas.h"
-#include "voxelart/VoxelArtSceneData.h"
+#include "widgets/DialogStyle.h"
+#include "widgets/ToastCanvas.h"
+#include "foundation/VoxelArtSceneData.h"
 
 using EasyMessageSystem::EventManager;
 using EasyMessageSystem::EventMessage;

@@ -2,7 +2,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 
 void KeysLabel::SetHighlightCount(int count) {
     for (size_t i = 0; i < Keys.size(); ++i) {

@@ -10,11 +10,11 @@
 #include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/MessageSystemEvents.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 // The voxel-art record comes with the voxel-art scene; until that is part of the game there is no
 // entrance to record, and the skip only loads the scene.
-#if __has_include("voxelart/VoxelArtSceneData.h")
-#include "voxelart/VoxelArtSceneData.h"
+#if __has_include("foundation/VoxelArtSceneData.h")
+#include "foundation/VoxelArtSceneData.h"
 #define TD_HAS_VOXEL_DATA 1
 #endif
 

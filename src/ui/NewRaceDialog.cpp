@@ -13,7 +13,7 @@
 #include "foundation/Log.h"
 #include "progression/PlayerRewards.h"
 #include "progression/RaceManager.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
 

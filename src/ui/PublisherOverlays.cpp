@@ -12,7 +12,7 @@
 #include "services/IAPItems.h"
 #include "services/LocalPublisherServices.h"
 #include "services/PublisherServices.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/TimeUtil.h"
 #include "progression/RaceManager.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 #include "ui/RaceEventProgress.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;

@@ -12,8 +12,8 @@
 #include "engine/GameObject.h"
 #include "foundation/MessageSystemEvents.h"
 #include "progression/RaceManager.h"
-#include "ui/DialogStyle.h"
-#include "ui/UIElementMover.h"
+#include "widgets/DialogStyle.h"
+#include "widgets/UIElementMover.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
 

@@ -10,10 +10,10 @@
 #include "match/Tile.h"
 #include "services/GameIAPManager.h"
 #include "services/PublisherServices.h"
-#include "ui/AudioManager.h"
-#include "ui/DialogStyle.h"
+#include "widgets/AudioManager.h"
+#include "widgets/DialogStyle.h"
 #include "ui/GameLinks.h"
-#include "ui/ToastCanvas.h"
+#include "widgets/ToastCanvas.h"
 
 using ZembrikGames::GameDataManager;
 using Key = GameDataManager::DataKey;

@@ -4,7 +4,7 @@
 #include "engine/GameObject.h"
 #include "foundation/EventManager.h"
 #include "foundation/MessageSystemEvents.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 #include "ui/GameLinks.h"
 
 using EasyMessageSystem::EventManager;

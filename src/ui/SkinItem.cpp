@@ -14,8 +14,8 @@
 #include "match/TileResourceManager.h"
 #include "progression/GameSkinManager.h"
 #include "services/GameAdsManager.h"
-#include "ui/AudioManager.h"
-#include "ui/ToastCanvas.h"
+#include "widgets/AudioManager.h"
+#include "widgets/ToastCanvas.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
 using ZembrikGames::GameDataManager;

@@ -10,7 +10,7 @@
 #include "match/TileResourceManager.h"
 #include "progression/GameSkinManager.h"
 #include "services/GameAnalysis.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 #include "ui/SkinItem.h"
 
 namespace {

@@ -21,13 +21,13 @@
 #include "services/GameAdsManager.h"
 #include "services/GameAnalysis.h"
 #include "services/PublisherServices.h"
-#include "ui/AudioManager.h"
-#include "ui/CoinRain.h"
+#include "widgets/AudioManager.h"
+#include "widgets/CoinRain.h"
 #include "ui/GameFinishDialog.h"
-#include "ui/ToastCanvas.h"
+#include "widgets/ToastCanvas.h"
 #include "voxelart/HoldLayer.h"
 #include "voxelart/VoxelArt.h"
-#include "voxelart/VoxelArtSceneData.h"
+#include "foundation/VoxelArtSceneData.h"
 #include "voxelart/VoxelPicture.h"
 
 using ZembrikGames::DelayUtil;

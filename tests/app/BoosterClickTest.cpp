@@ -9,7 +9,7 @@
 #include "foundation/MessageSystemEvents.h"
 #include "match/Me.h"
 #include "match/Player.h"
-#include "progression/BufferButton.h"
+#include "ui/BufferButton.h"
 
 namespace apptest {
 namespace {

@@ -39,7 +39,7 @@
 #include "scenes/SceneRegistry.h"
 #include "services/PublisherServices.h"
 #include "services/ServicesSettings.h"
-#include "ui/AudioManager.h"
+#include "widgets/AudioManager.h"
 #include "ui/CompletedColumnDialog.h"
 
 // The real game in a real (off-screen) window: the frame read back must show the desk, the tiles and the

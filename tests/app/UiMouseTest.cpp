@@ -10,10 +10,10 @@
 #include "services/GameAdsManager.h"
 #include "services/GameIAPManager.h"
 #include "services/IAPItems.h"
-#include "ui/AudioManager.h"
+#include "widgets/AudioManager.h"
 #include "ui/PublisherOverlays.h"
 #include "ui/SettingsDialog.h"
-#include "ui/ToastCanvas.h"
+#include "widgets/ToastCanvas.h"
 
 namespace apptest {
 namespace {

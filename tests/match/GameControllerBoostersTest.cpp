@@ -6,7 +6,7 @@
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
-#include "progression/BufferButton.h"
+#include "ui/BufferButton.h"
 
 // Boosters on the table through the real "Game" scene: the buttons' visibility, covers and pointers,
 // and the replacement and robot effects.

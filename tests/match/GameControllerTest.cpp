@@ -10,7 +10,7 @@
 #include "engine/SoundBank.h"
 #include "foundation/TimeUtil.h"
 #include "scenes/Autoplay.h"
-#include "ui/AudioManager.h"
+#include "widgets/AudioManager.h"
 #include "ui/CompletedColumnDialog.h"
 
 namespace {

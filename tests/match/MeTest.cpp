@@ -4,7 +4,7 @@
 
 #include "../scenes/GameSceneFixture.h"
 #include "match/Animator.h"
-#include "ui/AudioManager.h"
+#include "widgets/AudioManager.h"
 
 namespace {
 

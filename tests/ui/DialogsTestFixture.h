@@ -14,7 +14,7 @@
 #include "foundation/EventHandler.h"
 #include "foundation/EventManager.h"
 #include "foundation/MessageSystemEvents.h"
-#include "ui/ToastCanvas.h"
+#include "widgets/ToastCanvas.h"
 
 // A "Game" scene with an interface canvas and the toast overlay, on the services fixture (virtual clock,
 // temporary data directory with the preferences store in it, the local publisher provider). Every

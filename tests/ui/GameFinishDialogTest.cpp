@@ -13,7 +13,7 @@
 #include "foundation/GameSceneData.h"
 #include "progression/GameSkinManager.h"
 #include "progression/MatchManager.h"
-#include "progression/RankManager.h"
+#include "ui/RankManager.h"
 #include "ui/ChestDialog.h"
 
 namespace {

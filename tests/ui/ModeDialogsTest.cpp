@@ -12,8 +12,8 @@
 #include "ui/GameLinks.h"
 #include "ui/SimpleUI.h"
 #include "ui/SortColorsChallengeDialog.h"
-#if __has_include("voxelart/VoxelArtSceneData.h")
-#include "voxelart/VoxelArtSceneData.h"
+#if __has_include("foundation/VoxelArtSceneData.h")
+#include "foundation/VoxelArtSceneData.h"
 #define VOXEL_ART_RECORD 1
 #endif
 

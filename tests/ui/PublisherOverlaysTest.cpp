@@ -14,7 +14,7 @@
 #include "services/GameIAPManager.h"
 #include "services/IAPItems.h"
 #include "ui/DialogButtons.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 
 namespace {
 

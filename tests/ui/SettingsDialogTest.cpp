@@ -6,7 +6,7 @@
 #include "DialogsTestFixture.h"
 #include "foundation/GameDataManager.h"
 #include "services/IAPItems.h"
-#include "ui/AudioManager.h"
+#include "widgets/AudioManager.h"
 #include "ui/GameLinks.h"
 #include "ui/SettingsDialog.h"
 

@@ -6,7 +6,7 @@
 #include "DialogsTestFixture.h"
 #include "foundation/GameDataManager.h"
 #include "progression/GameSkinManager.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 #include "ui/SkinItem.h"
 #include "ui/SkinsDialog.h"
 

@@ -18,7 +18,7 @@
 #include "ui/ShineMask.h"
 #include "ui/SimpleUI.h"
 #include "ui/SortColorsChallengeDialog.h"
-#include "ui/UIElementMover.h"
+#include "widgets/UIElementMover.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "voxelart/HoldLayer.h"
 #include "voxelart/VoxelArt.h"
 #include "voxelart/VoxelArtScene.h"
-#include "voxelart/VoxelArtSceneData.h"
+#include "foundation/VoxelArtSceneData.h"
 #include "voxelart/VoxelPicture.h"
 
 using ZembrikGames::GameDataManager;

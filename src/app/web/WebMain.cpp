@@ -28,7 +28,7 @@
 #include "scenes/SceneRegistry.h"
 #include "services/PublisherServices.h"
 #include "services/ServicesSettings.h"
-#include "ui/AudioManager.h"
+#include "widgets/AudioManager.h"
 #include "ui/DialogButtons.h"
 #include "ui/GameLinks.h"
 

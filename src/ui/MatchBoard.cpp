@@ -1,4 +1,4 @@
-#include "progression/MatchBoard.h"
+#include "ui/MatchBoard.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "engine/Render.h"
 #include "foundation/GameDataManager.h"
 #include "progression/MatchManager.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 
 using ZembrikGames::GameDataManager;
 using DataKey = ZembrikGames::GameDataManager::DataKey;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DialogsTestFixture.h"
+#include "../ui/DialogsTestFixture.h"
 #include "engine/Time.h"
-#include "ui/ToastCanvas.h"
+#include "widgets/ToastCanvas.h"
 
 namespace {
 

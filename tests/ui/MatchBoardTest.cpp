@@ -1,4 +1,4 @@
-#include "progression/MatchBoard.h"
+#include "ui/MatchBoard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "progression/RankItem.h"
+#include "ui/RankItem.h"
 
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"

@@ -1,4 +1,4 @@
-#include "progression/BufferButton.h"
+#include "ui/BufferButton.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -10,7 +10,7 @@
 #include "foundation/GameDataManager.h"
 #include "foundation/MessageSystemEvents.h"
 #include "services/GameAdsManager.h"
-#include "ui/ToastCanvas.h"
+#include "widgets/ToastCanvas.h"
 
 using EasyMessageSystem::EventManager;
 using EasyMessageSystem::EventMessage;

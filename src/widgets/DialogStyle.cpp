@@ -1,4 +1,4 @@
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 
 #include <utility>
 

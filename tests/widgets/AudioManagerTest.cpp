@@ -1,4 +1,4 @@
-#include "ui/AudioManager.h"
+#include "widgets/AudioManager.h"
 
 #include <gtest/gtest.h>
 

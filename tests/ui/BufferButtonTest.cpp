@@ -6,7 +6,7 @@
 #include "../ui/DialogsTestFixture.h"
 #include "foundation/BufferType.h"
 #include "foundation/GameDataManager.h"
-#include "progression/BufferButton.h"
+#include "ui/BufferButton.h"
 #include "services/GameIAPManager.h"
 #include "services/IAPItems.h"
 #include "ui/BoosterButtonsView.h"

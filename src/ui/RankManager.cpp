@@ -1,8 +1,7 @@
-#include "progression/RankManager.h"
+#include "ui/RankManager.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "engine/Canvas.h"
@@ -13,10 +12,9 @@
 #include "foundation/DelayUtil.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/Log.h"
-#include "foundation/TimeUtil.h"
-#include "progression/RankItem.h"
-#include "ui/AudioManager.h"
-#include "ui/DialogStyle.h"
+#include "ui/RankItem.h"
+#include "widgets/AudioManager.h"
+#include "widgets/DialogStyle.h"
 
 using ZembrikGames::GameDataManager;
 using DataKey = ZembrikGames::GameDataManager::DataKey;
@@ -33,26 +31,6 @@ void SetRankText(RankItem& row, int rank) {
 
 }  // namespace
 
-int RankManager::InitRankData() {
-    GameDataManager& data = GameDataManager::Instance();
-    const std::string today = ZembrikGames::TimeUtil::GetDate();
-    const std::string stored = data.GetStringValue(DataKey::LastUpdateRankDate);
-    int rank = data.GetIntValue(DataKey::Rank);
-    if (rank < 1) {
-        ZembrikGames::Log::e("RankManager: the stored rank " + std::to_string(rank) + " is below the top; it reads as 1");
-        rank = 1;
-        data.SetIntValue(DataKey::Rank, rank);
-    }
-    if (stored.empty()) {
-        data.SetStringValue(DataKey::LastUpdateRankDate, today);
-    } else if (stored != today) {
-        data.SetStringValue(DataKey::LastUpdateRankDate, today);
-        const int drift = engine::Context::Current().random().Range(RankRange.x, RankRange.y);
-        rank = static_cast<int>(std::min<int64_t>(int64_t{rank} + drift, std::numeric_limits<int32_t>::max()));
-        data.SetIntValue(DataKey::Rank, rank);
-    }
-    return rank;
-}
 
 void RankManager::ClearRows() {
     for (RankItem* row : RankItems) {

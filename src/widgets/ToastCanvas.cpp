@@ -1,11 +1,11 @@
-#include "ui/ToastCanvas.h"
+#include "widgets/ToastCanvas.h"
 
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
 #include "foundation/DelayUtil.h"
 #include "foundation/Log.h"
-#include "ui/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 
 namespace ZembrikGames {
 

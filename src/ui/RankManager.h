@@ -5,6 +5,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/Component.h"
+#include "progression/RankDrift.h"
 
 namespace engine {
 class GameObject;
@@ -26,10 +27,9 @@ public:
     static constexpr float RowGrownScale = 1.5f;
     // Ranks the roll passes between two ticks, at the least.
     static constexpr int TickEveryRanks = 10;
-    // A fresh install starts here.
-    static constexpr int FirstRank = 15000;
-    // The daily drift: a whole number of ranks in [min, max).
-    static constexpr glm::ivec2 RankRange{500, 1000};
+    // Where a fresh install starts and the daily drift, as the rank's own rules give them.
+    static constexpr int FirstRank = RankDrift::FirstRank;
+    static constexpr glm::ivec2 RankRange = RankDrift::RankRange;
 
     // The list (a vertical layout in the list's window) and the row template, set by the scene.
     engine::RectTransform* ItemContainer = nullptr;
@@ -53,10 +53,8 @@ public:
     // Roll sounds played since the last Show.
     int RollTicks() const { return rollTicks_; }
 
-    // The daily drift, on a regular level laid out on a new calendar day: the rank falls back by a
-    // random amount in RankRange, once however many days went by. The first day only stores the date.
-    // Returns the rank the level starts from.
-    static int InitRankData();
+    // The daily drift (RankDrift::InitRankData): returns the rank the level starts from.
+    static int InitRankData() { return RankDrift::InitRankData(); }
 
     void RemapReferences(const engine::CloneMap& map) override;
 

@@ -1,4 +1,4 @@
-#include "ui/UIElementMover.h"
+#include "widgets/UIElementMover.h"
 
 #include <glm/common.hpp>
 #include <memory>

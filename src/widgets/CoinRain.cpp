@@ -1,10 +1,10 @@
-#include "ui/CoinRain.h"
+#include "widgets/CoinRain.h"
 
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
-#include "ui/UIElementMover.h"
+#include "widgets/UIElementMover.h"
 
 namespace CoinRain {
 

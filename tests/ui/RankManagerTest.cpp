@@ -1,4 +1,4 @@
-#include "progression/RankManager.h"
+#include "ui/RankManager.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "engine/GameObject.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/TimeUtil.h"
-#include "progression/RankItem.h"
-#include "ui/AudioManager.h"
+#include "ui/RankItem.h"
+#include "widgets/AudioManager.h"
 
 namespace {
 
