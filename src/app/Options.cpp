@@ -1,49 +1,64 @@
 #include "app/Options.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <ctime>
+
+#include "cli/CommandLine.h"
 
 namespace app {
 
 namespace {
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
+
+// The options in the order --help lists them; the parser reads the same rows.
+enum Row : size_t {
+    DataDir, Seed, Window, Headless, Autoplay, Boosters, Levels, Frames, Screenshot, Ads, Capture, Clock, Bench,
+    EmptyWindow, Mode, CheckInvariants, Soak, Verbose, Help, Version,
+};
+constexpr cli::Option Table[] = {
+    {"data-dir", 0, "DIR",
+     "where progress, purchases, analytics and the log live\n(default $XDG_DATA_HOME/tileduel, else ~/.local/share/tileduel)"},
+    {"seed", 0, "N", "seed every random draw, so a run can be repeated"},
+    {"window", 0, "WxH", "window size in screen pixels (default 540x960, portrait)"},
+    {"headless", 0, nullptr, "run without a window or sound, at fixed 1/60 s steps, as fast as possible"},
+    {"autoplay", 0, nullptr, "a built-in player plays, tapping where a person would"},
+    {"boosters", 0, nullptr, "with --autoplay: the built-in player presses boosters too"},
+    {"levels", 0, "N",
+     "with --autoplay: stop after N played levels (won, lost or stalled; a level\nplayed again counts again), "
+     "one JSON line each on stdout"},
+    {"frames", 0, "N", "stop after N frames"},
+    {"screenshot", 0, "FILE.png", "write the last drawn frame as a PNG when the run ends (needs a window)"},
+    {"ads", 0, "ready|never|slow", "how the local advert provider answers (default ready)"},
+    {"capture", 0, "FILE.json", "the capture configuration for promotional footage"},
+    {"clock", 0, "YYYY-MM-DDTHH:MM:SSZ", "start the game's wall clock at this UTC time"},
+    {"bench", 0, nullptr,
+     "no frame limiter; print frame, start-up and memory figures at the end, beside\nthose of an empty window "
+     "measured in the same run (needs a window)"},
+    {"empty-window", 0, nullptr,
+     "open only an empty window with the game's OpenGL context and multisampling\nand print its start-up and "
+     "memory figures (the floor --bench compares with;\nonly --window, --frames and --verbose go with it)"},
+    {"mode", 0, "default|mixed|sortcolors|coins",
+     "with --autoplay: the built-in player's levels: regular ones,\nevery type in turn, sort-colors levels or coin levels"},
+    {"check-invariants", 0, nullptr, "with --autoplay: the built-in player checks the table's invariants after every push"},
+    {"soak", 0, nullptr,
+     "headless autoplay that checks invariants after every push and fails on a break\nor a stall (same as --headless "
+     "--autoplay --check-invariants)"},
+    {"verbose", 'v', nullptr, "information lines on stderr too (the log file always keeps them)"},
+    {"help", 'h', nullptr, "show this help and exit"},
+    {"version", 0, nullptr, "show the version and exit"},
+};
+
 }  // namespace
 
 std::string UsageText() {
     return "usage: tileduel [OPTION]...\n"
            "Tile Duel: push your tiles into your columns before the computer finishes its own.\n"
+           "\n" +
+           cli::OptionsHelp(Table) +
            "\n"
-           "  --data-dir DIR        where progress, purchases, analytics and the log live\n"
-           "                        (default $XDG_DATA_HOME/tileduel, else ~/.local/share/tileduel)\n"
-           "  --seed N              seed every random draw, so a run can be repeated\n"
-           "  --window WxH          window size in screen pixels (default 540x960, portrait)\n"
-           "  --headless            run without a window or sound, at fixed 1/60 s steps, as fast as possible\n"
-           "  --autoplay            a built-in player plays, tapping where a person would\n"
-           "  --boosters            with --autoplay: the built-in player presses boosters too\n"
-           "  --levels N            with --autoplay: stop after N regular levels, one JSON line each on stdout\n"
-           "  --frames N            stop after N frames\n"
-           "  --screenshot FILE.png write the last drawn frame as a PNG when the run ends (needs a window)\n"
-           "  --ads ready|never|slow  how the local advert provider answers (default ready)\n"
-           "  --capture FILE.json   the capture configuration for promotional footage\n"
-           "  --clock YYYY-MM-DDTHH:MM:SSZ  start the game's wall clock at this UTC time\n"
-           "  --bench               no frame limiter; print frame, start-up and memory figures at the end, beside\n"
-           "                        those of an empty window measured in the same run\n"
-           "  --empty-window        open only an empty window with the game's OpenGL context and multisampling\n"
-           "                        and print its start-up and memory figures (the floor --bench compares with)\n"
-           "  --mode default|mixed|sortcolors|coins  the built-in player's levels: regular ones, every type in\n"
-           "                        turn, sort-colors levels or coin levels\n"
-           "  --check-invariants    the built-in player checks the table's invariants after every push\n"
-           "  --soak                headless autoplay that checks invariants after every push and fails on a break\n"
-           "                        or a stall (same as --headless --autoplay --check-invariants)\n"
-           "  --verbose             information lines on stderr too (the log file always keeps them)\n"
-           "  --help                show this help and exit\n";
+           "Exit status: 0 when the run ended as asked, 1 when it failed, 2 for a bad command line.\n";
 }
+
+std::string VersionText() { return "tileduel " TILEDUEL_VERSION "\n"; }
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tileduel";
@@ -52,13 +67,20 @@ std::string DefaultDataDir() {
 }
 
 std::optional<int64_t> ParseUtcTimestamp(const std::string& text) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    char tail = 0;
-    if (text.size() != 20 || std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 7 ||
-        tail != 'Z') {
-        return std::nullopt;
+    // Field by field: every digit where a digit belongs, the separators where they belong, nothing more.
+    constexpr std::string_view Shape = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != Shape.size()) return std::nullopt;
+    for (size_t i = 0; i < Shape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (Shape[i] == 'd' ? !digit : text[i] != Shape[i]) return std::nullopt;
     }
-    if (y < 1970 || y > 2100 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
+    auto field = [&](size_t at, size_t width) {
+        int v = 0;
+        for (size_t i = at; i < at + width; ++i) v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    const int y = field(0, 4), mo = field(5, 2), d = field(8, 2), h = field(11, 2), mi = field(14, 2), s = field(17, 2);
+    if (y < 1970 || y > 2100 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return std::nullopt;
     std::tm tm{};
     tm.tm_year = y - 1900;
     tm.tm_mon = mo - 1;
@@ -76,103 +98,115 @@ std::optional<int64_t> ParseUtcTimestamp(const std::string& text) {
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
-    auto fail = [&](const std::string& option, const std::string& why) {
-        r.error = "tileduel: " + option + ": " + why;
+    const cli::Read read = cli::ReadCommandLine(args, Table);
+    auto fail = [&](const std::string& what, const std::string& why) {
+        r.error = "tileduel: " + what + ": " + why;
         return r;
     };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--boosters") {
-            o.boosters = true;
-        } else if (a == "--bench") {
-            o.bench = true;
-        } else if (a == "--empty-window") {
-            o.emptyWindow = true;
-        } else if (a == "--check-invariants") {
-            o.checkInvariants = true;
-        } else if (a == "--soak") {
-            o.headless = o.autoplay = o.checkInvariants = true;
-        } else if (a == "--mode") {
-            if (!value(v)) return fail(a, "expects default, mixed, sortcolors or coins");
-            if (v == "default") {
-                o.mode = PlayMode::Default;
-            } else if (v == "mixed") {
-                o.mode = PlayMode::Mixed;
-            } else if (v == "sortcolors") {
-                o.mode = PlayMode::SortColors;
-            } else if (v == "coins") {
-                o.mode = PlayMode::Coins;
-            } else {
-                return fail(a, "expects default, mixed, sortcolors or coins, got '" + v + "'");
+    if (!read.error.empty()) {
+        r.error = "tileduel: " + read.error;
+        return r;
+    }
+    bool given[std::size(Table)] = {};
+    for (const cli::Given& g : read.given) {
+        given[g.option] = true;
+        const std::string name = std::string("--") + Table[g.option].name;
+        const std::string& v = g.value;
+        const std::string got = ", got " + cli::Shown(v);
+        switch (static_cast<Row>(g.option)) {
+            case Help: o.help = true; break;
+            case Version: o.version = true; break;
+            case Headless: o.headless = true; break;
+            case Autoplay: o.autoplay = true; break;
+            case Boosters: o.boosters = true; break;
+            case Bench: o.bench = true; break;
+            case EmptyWindow: o.emptyWindow = true; break;
+            case CheckInvariants: o.checkInvariants = true; break;
+            case Soak: o.headless = o.autoplay = o.checkInvariants = true; break;
+            case Verbose: o.verbose = true; break;
+            case Mode:
+                if (v == "default") {
+                    o.mode = PlayMode::Default;
+                } else if (v == "mixed") {
+                    o.mode = PlayMode::Mixed;
+                } else if (v == "sortcolors") {
+                    o.mode = PlayMode::SortColors;
+                } else if (v == "coins") {
+                    o.mode = PlayMode::Coins;
+                } else {
+                    return fail(name, "expects default, mixed, sortcolors or coins" + got);
+                }
+                break;
+            case DataDir:
+                if (v.empty()) return fail(name, "expects a directory");
+                o.dataDir = v;
+                break;
+            case Seed: {
+                uint64_t seed = 0;
+                if (!cli::ParseNumber(v, seed)) return fail(name, "expects a whole number" + got);
+                o.seed = seed;
+                break;
             }
-        } else if (a == "--verbose" || a == "-v") {
-            o.verbose = true;
-        } else if (a == "--data-dir") {
-            if (!value(v) || v.empty()) return fail(a, "expects a directory");
-            o.dataDir = v;
-        } else if (a == "--seed") {
-            uint64_t seed = 0;
-            if (!value(v) || !ParseNumber(v, seed)) return fail(a, "expects a whole number, got '" + v + "'");
-            o.seed = seed;
-        } else if (a == "--window") {
-            const size_t x = (value(v) ? v.find('x') : std::string::npos);
-            int w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 8192 || h > 8192) {
-                return fail(a, "expects WIDTHxHEIGHT between 64 and 8192, got '" + v + "'");
+            case Window: {
+                const size_t x = v.find('x');
+                int w = 0, h = 0;
+                if (x == std::string::npos || !cli::ParseNumber(std::string_view(v).substr(0, x), w) ||
+                    !cli::ParseNumber(std::string_view(v).substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                    return fail(name, "expects WIDTHxHEIGHT between 64 and 8192" + got);
+                }
+                o.windowWidth = w;
+                o.windowHeight = h;
+                break;
             }
-            o.windowWidth = w;
-            o.windowHeight = h;
-        } else if (a == "--levels") {
-            if (!value(v) || !ParseNumber(v, o.levels) || o.levels < 1) {
-                return fail(a, "expects a positive whole number, got '" + v + "'");
-            }
-        } else if (a == "--frames") {
-            if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 1) {
-                return fail(a, "expects a positive whole number, got '" + v + "'");
-            }
-        } else if (a == "--screenshot") {
-            if (!value(v) || v.size() < 5 || v.substr(v.size() - 4) != ".png") return fail(a, "expects a FILE.png");
-            o.screenshot = v;
-        } else if (a == "--ads") {
-            if (!value(v)) return fail(a, "expects ready, never or slow");
-            o.adsGiven = true;
-            if (v == "ready") {
-                o.ads = AdsMode::Ready;
-            } else if (v == "never") {
-                o.ads = AdsMode::Never;
-            } else if (v == "slow") {
-                o.ads = AdsMode::Slow;
-            } else {
-                return fail(a, "expects ready, never or slow, got '" + v + "'");
-            }
-        } else if (a == "--capture") {
-            if (!value(v) || v.empty()) return fail(a, "expects a FILE.json");
-            o.capture = v;
-        } else if (a == "--clock") {
-            if (!value(v)) return fail(a, "expects YYYY-MM-DDTHH:MM:SSZ");
-            o.clockMs = ParseUtcTimestamp(v);
-            if (!o.clockMs) return fail(a, "expects YYYY-MM-DDTHH:MM:SSZ, got '" + v + "'");
-        } else {
-            return fail(a, "unknown option (see --help)");
+            case Levels:
+                if (!cli::ParseNumber(v, o.levels) || o.levels < 1) return fail(name, "expects a positive whole number" + got);
+                break;
+            case Frames:
+                if (!cli::ParseNumber(v, o.frames) || o.frames < 1) return fail(name, "expects a positive whole number" + got);
+                break;
+            case Screenshot:
+                if (v.size() < 5 || v.substr(v.size() - 4) != ".png") return fail(name, "expects a FILE.png" + got);
+                o.screenshot = v;
+                break;
+            case Ads:
+                o.adsGiven = true;
+                if (v == "ready") {
+                    o.ads = AdsMode::Ready;
+                } else if (v == "never") {
+                    o.ads = AdsMode::Never;
+                } else if (v == "slow") {
+                    o.ads = AdsMode::Slow;
+                } else {
+                    return fail(name, "expects ready, never or slow" + got);
+                }
+                break;
+            case Capture:
+                if (v.empty()) return fail(name, "expects a FILE.json");
+                o.capture = v;
+                break;
+            case Clock:
+                o.clockMs = ParseUtcTimestamp(v);
+                if (!o.clockMs) return fail(name, "expects a UTC time as YYYY-MM-DDTHH:MM:SSZ" + got);
+                break;
         }
     }
-    // Headless runs draw nothing: refusing now beats playing the whole run and failing at the end.
+    if (o.help || o.version) return r;
+    // Combinations that cannot work are refused before anything runs, rather than played and failed (or
+    // ignored) at the end.
+    if (o.emptyWindow) {
+        for (size_t i = 0; i < std::size(Table); ++i) {
+            if (given[i] && i != EmptyWindow && i != Window && i != Frames && i != Verbose) {
+                return fail("--empty-window", std::string("cannot go with --") + Table[i].name);
+            }
+        }
+    }
     if (o.headless && !o.screenshot.empty()) return fail("--screenshot", "needs a window; it cannot go with --headless");
-    if (o.boosters && !o.autoplay) return fail("--boosters", "only the built-in player presses boosters: add --autoplay");
-    if (o.checkInvariants && !o.autoplay) return fail("--check-invariants", "needs --autoplay");
+    if (o.headless && o.bench) return fail("--bench", "measures a window; it cannot go with --headless");
+    if (!o.autoplay) {
+        for (Row needs : {Boosters, Levels, Mode, CheckInvariants}) {
+            if (given[needs]) return fail(std::string("--") + Table[needs].name, "only the built-in player uses it: add --autoplay");
+        }
+    }
     return r;
 }
 

@@ -34,6 +34,7 @@ struct Options {
     // The built-in player checks the table and the store as it plays (--check-invariants, --soak).
     bool checkInvariants = false;
     bool help = false;
+    bool version = false;
     // Information lines on stderr too (otherwise stderr gets warnings and errors; the log file keeps all).
     bool verbose = false;
 };
@@ -45,9 +46,11 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string UsageText();
+// The line --version prints.
+std::string VersionText();
 // The data directory used when --data-dir is not given: $XDG_DATA_HOME/tileduel or ~/.local/share/tileduel.
 std::string DefaultDataDir();
-// Parses "YYYY-MM-DDTHH:MM:SSZ" to milliseconds since 1970 UTC.
+// Parses "YYYY-MM-DDTHH:MM:SSZ" (years 1970 to 2100) to milliseconds since 1970 UTC.
 std::optional<int64_t> ParseUtcTimestamp(const std::string& text);
 
 }  // namespace app

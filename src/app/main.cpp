@@ -163,6 +163,10 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText().c_str(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::fputs(app::VersionText().c_str(), stdout);
+        return 0;
+    }
     if (parsed.options.emptyWindow) {
         engine::SdlPlatformOptions window;
         window.width = parsed.options.windowWidth;

@@ -24,7 +24,7 @@ class TableInterface;
 namespace scenes {
 
 struct AutoplaySettings {
-    // Regular levels to play before stopping; 0 plays on until the frame limit.
+    // Levels to play (won, lost or stalled, of any type) before stopping; 0 plays on until the frame limit.
     int levels = 0;
     // Frames to run at most; 0 for no limit.
     int64_t maxFrames = 0;

@@ -34,6 +34,7 @@ struct SimOptions {
     std::string CsvPath;
     std::string PlotPath;
     bool Help = false;
+    bool Version = false;
 };
 
 struct SimParseResult {
@@ -44,5 +45,7 @@ struct SimParseResult {
 
 SimParseResult ParseSimOptions(const std::vector<std::string>& args);
 std::string SimUsageText();
+// The line --version prints.
+std::string SimVersionText();
 
 }  // namespace sim

@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
         std::cout << sim::SimUsageText();
         return 0;
     }
+    if (options.Version) {
+        std::cout << sim::SimVersionText();
+        return 0;
+    }
     std::ofstream csv;
     if (!options.CsvPath.empty()) {
         csv.open(options.CsvPath);

@@ -54,6 +54,19 @@ TEST_F(CommandLineTest, BoostersNeedTheBuiltInPlayer) {
     EXPECT_NE(help.out.find("--boosters            with --autoplay"), std::string::npos) << help.out;
 }
 
+// --version on both programs; a wrong combination is a bad command line (exit 2) before anything opens.
+TEST_F(CommandLineTest, VersionAndWrongCombinations) {
+    for (const char* program : {TILEDUEL_BINARY, TILEDUEL_SIM_BINARY}) {
+        const std::string name = fs::path(program).filename().string();
+        const auto version = apptest::RunProgram(program, {"--version"}, root_, std::chrono::seconds(10));
+        EXPECT_EQ(version.exitCode, 0) << version.err;
+        EXPECT_EQ(version.out, name + " " TILEDUEL_VERSION "\n");
+    }
+    const auto empty = RunTileduel({"--empty-window", "--headless"}, root_, std::chrono::seconds(10));
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_EQ(empty.err, "tileduel: --empty-window: cannot go with --headless\n");
+}
+
 // Without a display the game does not run unseen in a window nobody can find: one line points at --headless.
 TEST_F(CommandLineTest, NoDisplayIsOneLinePointingAtHeadless) {
     unsetenv("SDL_VIDEODRIVER");

@@ -30,17 +30,17 @@ inline std::string FileText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs TILEDUEL_BINARY with args; stdout and stderr go through files in scratchDir. A run that outlives
-// the deadline is killed and reported as timed out.
-inline ProcessResult RunTileduel(const std::vector<std::string>& args, const std::string& scratchDir,
-                                 std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+// Runs a program with args; stdout and stderr go through files in scratchDir. A run that outlives the
+// deadline is killed and reported as timed out.
+inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& scratchDir, std::chrono::milliseconds deadline) {
     const std::string outPath = scratchDir + "/stdout.txt", errPath = scratchDir + "/stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{TILEDUEL_BINARY};
+    std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -73,6 +73,12 @@ inline ProcessResult RunTileduel(const std::vector<std::string>& args, const std
     result.out = FileText(outPath);
     result.err = FileText(errPath);
     return result;
+}
+
+// Runs TILEDUEL_BINARY.
+inline ProcessResult RunTileduel(const std::vector<std::string>& args, const std::string& scratchDir,
+                                 std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+    return RunProgram(TILEDUEL_BINARY, args, scratchDir, deadline);
 }
 
 }  // namespace apptest

@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "sim/SimOptions.h"
+#include "../cli/Words.h"
 
 namespace sim {
 namespace {
 
-std::vector<std::string> Split(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
+using clitest::Words;
 
 TEST(SimOptionsTest, GoodCommandLines) {
     struct Row {
@@ -33,9 +27,10 @@ TEST(SimOptionsTest, GoodCommandLines) {
         {"--levels 1-2 --plays 3 --bot careless,careless", 1, 2, 3, 1, {Bot::Careless}, false, 0},
         {"--plays 9 --levels 10-30 --seed 18446744073709551615", 10, 30, 9, 18446744073709551615ull,
          {Bot::Careless}, false, 0},
+        {"--levels=3-4 --plays=8 --seed=5 --bot=careful --threads=2", 3, 4, 8, 5, {Bot::Careful}, false, 2},
     };
     for (const Row& row : rows) {
-        const SimParseResult r = ParseSimOptions(Split(row.line));
+        const SimParseResult r = ParseSimOptions(Words(row.line));
         ASSERT_EQ(r.Error, "") << row.line;
         EXPECT_EQ(r.Options.LevelFrom, row.from) << row.line;
         EXPECT_EQ(r.Options.LevelTo, row.to) << row.line;
@@ -45,15 +40,16 @@ TEST(SimOptionsTest, GoodCommandLines) {
         EXPECT_EQ(r.Options.Boosters, row.boosters) << row.line;
         EXPECT_EQ(r.Options.Threads, row.threads) << row.line;
     }
-    const SimParseResult files = ParseSimOptions(Split("--levels 1-3 --plays 5 --csv out.csv --plot curve.png"));
+    const SimParseResult files = ParseSimOptions(Words("--levels 1-3 --plays 5 --csv out.csv --plot curve.png"));
     EXPECT_EQ(files.Options.CsvPath, "out.csv");
     EXPECT_EQ(files.Options.PlotPath, "curve.png");
-    EXPECT_TRUE(ParseSimOptions(Split("--help")).Options.Help);
-    const SimParseResult modes = ParseSimOptions(Split("--levels 1-3 --plays 5 --mode sortcolors --limited-moves"));
+    EXPECT_TRUE(ParseSimOptions(Words("--help")).Options.Help);
+    EXPECT_TRUE(ParseSimOptions(Words("--version")).Options.Version);
+    const SimParseResult modes = ParseSimOptions(Words("--levels 1-3 --plays 5 --mode sortcolors --limited-moves"));
     EXPECT_EQ(modes.Options.Mode, SimMode::SortColors);
     EXPECT_TRUE(modes.Options.LimitedMoves);
-    EXPECT_EQ(ParseSimOptions(Split("--levels 1 --plays 5 --mode coins")).Options.Mode, SimMode::Coins);
-    EXPECT_EQ(ParseSimOptions(Split("--levels 1 --plays 5")).Options.Mode, SimMode::Default);
+    EXPECT_EQ(ParseSimOptions(Words("--levels 1 --plays 5 --mode coins")).Options.Mode, SimMode::Coins);
+    EXPECT_EQ(ParseSimOptions(Words("--levels 1 --plays 5")).Options.Mode, SimMode::Default);
 }
 
 TEST(SimOptionsTest, BadCommandLinesNameTheOption) {
@@ -81,13 +77,18 @@ TEST(SimOptionsTest, BadCommandLinesNameTheOption) {
         {"--levels 1-10 --plays 5 --fast", "--fast"},
         {"--levels 1-10 --plays 5 --mode duel", "--mode"},
         {"--levels 1-10 --plays 5 --mode", "--mode"},
+        {"--levels=1-10 --plays=5 --boosters=yes", "--boosters"},
+        {"--levels 1-10 --plays 5 --limited-moves", "--limited-moves"},
+        {"--levels 1-10 --plays 5 extra", "'extra'"},
     };
     for (const Row& row : rows) {
-        const SimParseResult r = ParseSimOptions(Split(row.line));
+        const SimParseResult r = ParseSimOptions(Words(row.line));
         EXPECT_EQ(r.Error.rfind(std::string("tileduel-sim: ") + row.option + ":", 0), 0u)
             << row.line << " -> " << r.Error;
         EXPECT_EQ(r.Error.find('\n'), std::string::npos) << row.line;
     }
+    const SimParseResult huge = ParseSimOptions({"--levels", std::string(100000, '9'), "--plays", "5"});
+    EXPECT_LT(huge.Error.size(), 200u) << huge.Error.substr(0, 300);
 }
 
 }  // namespace
