@@ -74,7 +74,7 @@ void AI::ChooseAndPush() {
     // brings its own.
     const rules::Duel& duel = Controller->Model();
     const bool human = !Controller->Scene.Players.empty() && PlayerRef == Controller->Scene.Players[0];
-    const int column = human ? duel.ChooseColumn(rules::HumanSide, {duel.Config.LevelIndex, OrderInsert},
+    const int column = human ? duel.ChooseColumn(rules::HumanSide, {duel.Config().LevelIndex, OrderInsert},
                                                  Controller->RulesRandom())
                              : duel.ChooseColumn(rules::ComputerSide, Controller->RulesRandom());
     if (column < 0) {

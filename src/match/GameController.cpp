@@ -369,9 +369,10 @@ void GameController::TapToStartInDefaultLevel() {
 void GameController::AdoptTable() {
     const GameSceneData& run = GameSceneData::Instance();
     const GameConfig& config = GameConfig::Instance();
+    std::array<rules::Side, 2> sides;
     for (size_t s = 0; s < 2; ++s) {
         const Player& side = *Scene.Players[s];
-        rules::Side& model = duel_.Sides[s];
+        rules::Side& model = sides[s];
         model.FlagId = side.FlagId;
         model.AlwaysCanPush = side.AlwaysCanPush;
         model.PushCount = side.PushCount;
@@ -379,11 +380,12 @@ void GameController::AdoptTable() {
         model.CurrentTiles.resize(side.CurrentTiles.size());
         for (size_t c = 0; c < side.CurrentTiles.size(); ++c) {
             rules::Column& column = model.CurrentTiles[c];
-            column.clear();
             for (const Tile* tile : side.CurrentTiles[c]) column.push_back({tile->FlagId, tile->TextureId, tile->TowardUp});
         }
     }
-    if (currentTile_) duel_.CurrentTile = {currentTile_->FlagId, currentTile_->TextureId, currentTile_->TowardUp};
+    const rules::TileValue current =
+        currentTile_ ? rules::TileValue{currentTile_->FlagId, currentTile_->TextureId, currentTile_->TowardUp}
+                     : duel_.CurrentTile();
     rules::DuelConfig duelConfig;
     duelConfig.LevelIndex = run.CurrentLevelIndex;
     duelConfig.Switches.JustPush = config.JustPush;
@@ -392,10 +394,10 @@ void GameController::AdoptTable() {
     duelConfig.IsCharacter = !Scene.AIRef || Scene.AIRef->IsCharacter;
     duelConfig.OrderInsert = Scene.AIRef && Scene.AIRef->OrderInsert;
     duelConfig.LimitedMoves = run.CurrentLevelType == LevelType::SortColors && config.EnableLimitedMoves;
-    duelConfig.Moves = duel_.CurrentMoveInSortColorsLevel;
-    duel_.Begin(duelConfig);
+    duelConfig.Moves = Modes.DealtMoves();
     // The patterns are counted by the level's table size (the tutorial deals its own).
-    if (Setup.TileCount.x > 0 && run.CurrentLevelIndex != 1) duel_.TileCountX = Setup.TileCount.x;
+    if (Setup.TileCount.x > 0 && run.CurrentLevelIndex != 1) duelConfig.PatternCount = Setup.TileCount.x;
+    duel_.Begin(duelConfig, sides, current);
 }
 
 Tile* GameController::TileAt(const rules::TilePlace& place) const {
@@ -511,7 +513,7 @@ void GameController::ApplyDecision(const rules::TurnDecision& decision) {
 
 void GameController::ShowHighlight() { Screen().ShowHighlight(currentPlayer_ == Human(), currentPlayer_ == Computer()); }
 
-int GameController::RobotCounter() const { return duel_.RobotCounter; }
+int GameController::RobotCounter() const { return duel_.RobotCounter(); }
 
 void GameController::ProcessGuide() {
     if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) {
@@ -570,8 +572,7 @@ void GameController::GotWinner() {
     endSequenceRun_ = true;
     const float t = winner_->RotateForWin();
     Screen().PlayPrepareWin();
-    duel_.Winner = winner_ == Human() ? rules::HumanSide : rules::ComputerSide;
-    duel_.Status = winner_ == Human() ? rules::DuelStatus::Win : rules::DuelStatus::Fail;
+    duel_.DeclareWinner(winner_ == Human() ? rules::HumanSide : rules::ComputerSide);
     if (winner_ == Human()) {
         currentGameStatus_ = GameStatus::Win;
         StartCoroutine(DelayUtil::Delay(t + kConfettiDelay, [this] {
@@ -688,7 +689,7 @@ void GameController::TriggerBuffer(const EventMessage& msg) {
             break;
         case BufferType::Robot:
             duel_.AddRobotCounter(kRobotTurns);
-            Screen().ShowRobotFace(duel_.RobotCounter);
+            Screen().ShowRobotFace(duel_.RobotCounter());
             me->AddRobotCounter(kRobotTurns);
             break;
         case BufferType::FlipTiles:
@@ -892,7 +893,7 @@ void GameController::SetBufferButtonsVisiable(bool visiable) {
     const int computerPushes = Computer() ? Computer()->PushCount : 0;
     for (const BufferType type : kBufferTypes) {
         const bool hidden =
-            rules::BufferRules::Hidden(static_cast<rules::Booster>(type), n, computerPushes, duel_.NeedReplaceCurrentTile);
+            rules::BufferRules::Hidden(static_cast<rules::Booster>(type), n, computerPushes, duel_.NeedReplaceCurrentTile());
         Screen().ShowBufferButton(type, visiable && !hidden);
     }
 }
@@ -951,7 +952,7 @@ void GameController::Debug(std::string_view order) {
         if (endSequenceRun_ || currentGameStatus_ != GameStatus::Playing) return;
         // The status stops the turn loop too, so the level cannot go on to a win after its failure.
         currentGameStatus_ = GameStatus::Fail;
-        duel_.Status = rules::DuelStatus::Fail;
+        duel_.DeclareFailed();
         endSequenceRun_ = true;
         OnFail();
         Publish(Events::ChangeGameStatus, GameStatus::Fail);

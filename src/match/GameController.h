@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -120,7 +121,7 @@ public:
     Tile* CurrentTileOfPlayerFinishedColumn() const { return currentTileOfPlayerFinishedColumn_; }
     int PlayerPushedTileCounter() const { return playerPushedTileCounter_; }
     bool Started() const { return started_; }
-    int CurrentMoveInSortColorsLevel() const { return duel_.CurrentMoveInSortColorsLevel; }
+    int CurrentMoveInSortColorsLevel() const { return duel_.CurrentMoveInSortColorsLevel(); }
 
     Player* Human() const { return Scene.Players.empty() ? nullptr : Scene.Players[0]; }
     Player* Computer() const { return Scene.Players.size() < 2 ? nullptr : Scene.Players[1]; }

@@ -100,7 +100,6 @@ void LevelModes::InitSortColorsLevel() {
 
     // The colour-0 tile waits at the centre from the start.
     owner_.currentTile_ = setup.InitEmptyTile();
-    owner_.duel_.CurrentMoveInSortColorsLevel = deal_.Moves;
 
     const bool limited = GameConfig::Instance().EnableLimitedMoves;
     // The hint speaks of the moves running out, so it shows only where they can.
@@ -125,7 +124,7 @@ void LevelModes::TapToStartInSortColorsLevel() {
 }
 
 void LevelModes::RefreshMoves() {
-    const int moves = owner_.duel_.CurrentMoveInSortColorsLevel;
+    const int moves = owner_.duel_.CurrentMoveInSortColorsLevel();
     if (GameConfig::Instance().EnableLimitedMoves && moves >= 0) owner_.Screen().ShowMoves(moves);
 }
 

@@ -45,6 +45,8 @@ public:
     // The budget changed (a push, or extra moves).
     void RefreshMoves();
     const rules::SortColorsDeal& LastSortColorsDeal() const { return deal_; }
+    // The moves the sort-colors deal allows (the model counts them down once play starts).
+    int DealtMoves() const { return deal_.Moves; }
     rules::SortColorsLevel SortColorsLevelNow() const;
 
     // --- coins ---

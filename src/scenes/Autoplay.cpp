@@ -206,7 +206,7 @@ void Autoplay::EndLevel(const char* result) {
     if (settings_.boosters) line["boosters"] = boostersUsed_;
     // On a level that laid a key: whether this attempt collected it.
     if (game_->CurrentKey()) line["key"] = game_->CollectedTheKey();
-    if (run.CurrentLevelType == LevelType::SortColors && game_->Model().Config.LimitedMoves) {
+    if (run.CurrentLevelType == LevelType::SortColors && game_->Model().Config().LimitedMoves) {
         line["moves_left"] = game_->CurrentMoveInSortColorsLevel();
     }
     pendingLine_ = line.dump();
@@ -322,8 +322,8 @@ bool Autoplay::TapBooster() {
     if (!opponent) return false;
     rules::BoosterView view;
     // The duel model holds the table as the rules see it.
-    view.Me = &game_->Model().Sides[rules::HumanSide];
-    view.Opponent = &game_->Model().Sides[rules::ComputerSide];
+    view.Me = &game_->Model().Sides()[rules::HumanSide];
+    view.Opponent = &game_->Model().Sides()[rules::ComputerSide];
     view.Current = {me->CurrentTile->FlagId, me->CurrentTile->TextureId, me->CurrentTile->TowardUp};
     view.TurnsSinceLastBooster = turnsSinceBooster_;
     for (size_t i = 0; i < view.Available.size(); ++i) view.Available[i] = CanPress(boosterButtons_[i]);
@@ -440,7 +440,7 @@ std::optional<glm::vec2> ColumnTapPoint(const GameController& game) {
         // The puzzle is played toward sorted columns; its buffers are kept from push to push.
         static rules::SortColorsSolver solver;
         const rules::Duel& model = game.Model();
-        column = solver.ChooseColumn(model.Sides[rules::HumanSide].CurrentTiles, model.CurrentTile, random);
+        column = solver.ChooseColumn(model.Sides()[rules::HumanSide].CurrentTiles, model.CurrentTile(), random);
     } else {
         column = game.Model().ChooseColumn(rules::HumanSide, rules::ColumnChoice{}, random);
     }

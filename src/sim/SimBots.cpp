@@ -125,8 +125,8 @@ void SimPlayer::Begin(Bot bot, int level, const std::array<int, 5>& stock) {
 
 int SimPlayer::ChooseColumn(const rules::Duel& duel, int side, rules::RandomSource& random) {
     if (bot_ == Bot::Careless) return duel.ChooseColumn(side, random);
-    const TableView view{duel.Sides[static_cast<size_t>(side)], duel.Sides[static_cast<size_t>(1 - side)],
-                         duel.CurrentTile, duel.Config.Switches};
+    const TableView view{duel.Sides()[static_cast<size_t>(side)], duel.Sides()[static_cast<size_t>(1 - side)],
+                         duel.CurrentTile(), duel.Config().Switches};
     return CarefulColumn(view, random);
 }
 
@@ -137,21 +137,21 @@ std::optional<rules::Booster> SimPlayer::ChooseBooster(const rules::Duel& duel, 
     ++turnsSinceLastBooster_;
     if (held_ == 0) return std::nullopt;  // most turns of most plays: nothing to look at
     rules::BoosterView view;
-    view.Me = &duel.Sides[rules::HumanSide];
-    view.Opponent = &duel.Sides[rules::ComputerSide];
-    view.Current = duel.CurrentTile;
+    view.Me = &duel.Sides()[rules::HumanSide];
+    view.Opponent = &duel.Sides()[rules::ComputerSide];
+    view.Current = duel.CurrentTile();
     view.TurnsSinceLastBooster = turnsSinceLastBooster_;
-    const int computerPushes = duel.Sides[rules::ComputerSide].PushCount;
+    const int computerPushes = duel.Sides()[rules::ComputerSide].PushCount;
     for (const rules::Booster type : AllBoosters) {
         view.Available[Index(type)] =
-            Holds(type) && !rules::BufferRules::Hidden(type, level_, computerPushes, duel.NeedReplaceCurrentTile) &&
+            Holds(type) && !rules::BufferRules::Hidden(type, level_, computerPushes, duel.NeedReplaceCurrentTile()) &&
             duel.CanUse(type);
     }
     // The guide points at a booster that was never used: a player takes the free use at once.
     for (const rules::Booster type : AllBoosters) {
         if (level_ == rules::BufferRules::GuideLevel(type) && view.Available[Index(type)]) return type;
     }
-    const rules::Booster choice = rules::ChooseBooster(view, duel.Config.Switches);
+    const rules::Booster choice = rules::ChooseBooster(view, duel.Config().Switches);
     if (choice == rules::Booster::None) return std::nullopt;
     return choice;
 }

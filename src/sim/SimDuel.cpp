@@ -70,8 +70,7 @@ PlayRecord SimDuel::PlaySortColors(int level, bool limitedMoves, uint64_t playSe
     config.LevelIndex = level;
     config.LimitedMoves = limitedMoves;
     config.Moves = sortColors_.Moves;
-    duel_.Deal(config, sortColorsTable_);
-    duel_.CurrentTile = {settings.FlagId, 0, true};
+    duel_.Deal(config, sortColorsTable_, {settings.FlagId, 0, true});
 
     PlayRecord record;
     record.TableX = static_cast<uint8_t>(sortColors_.Columns.size());
@@ -83,7 +82,7 @@ PlayRecord SimDuel::PlaySortColors(int level, bool limitedMoves, uint64_t playSe
             continue;
         }
         if (record.Pushes >= PushLimit) return record;  // a stall
-        const int column = solver_.ChooseColumn(duel_.Sides[rules::HumanSide].CurrentTiles, duel_.CurrentTile, random_);
+        const int column = solver_.ChooseColumn(duel_.Sides()[rules::HumanSide].CurrentTiles, duel_.CurrentTile(), random_);
         if (column < 0 || !duel_.Push(rules::HumanSide, column, random_).Accepted) return record;
         ++record.Pushes;
         turn = duel_.DecideNextPlayer();
@@ -113,7 +112,7 @@ PlayRecord SimDuel::PlayDealt(int level, Bot bot, bool boosters, uint64_t playSe
     human_.Begin(bot, level, stock);
     const rules::DuelRun run = rules::PlayDuel(duel_, human_, computer_, random_, PushLimit, observer);
 
-    const rules::Side& human = duel_.Sides[rules::HumanSide];
+    const rules::Side& human = duel_.Sides()[rules::HumanSide];
     record.TableX = static_cast<uint8_t>(human.ColumnCount());
     record.TableY = static_cast<uint8_t>(human.ColumnCount() > 0 ? human.CurrentTiles[0].size() : 0);
     record.Difficulty = difficulty;

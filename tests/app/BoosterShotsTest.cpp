@@ -86,7 +86,7 @@ TEST_F(BoosterShotsTest, TurnOverAndFlipOnTheTable) {
     Seconds(0.95);
     SaveShot("booster-flip-pairs.png");
     Seconds(1.0);
-    EXPECT_EQ(rules::TowardUpCount(Game()->Model().Sides[rules::ComputerSide].CurrentTiles), 0);
+    EXPECT_EQ(rules::TowardUpCount(Game()->Model().Sides()[rules::ComputerSide].CurrentTiles), 0);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ protected:
                 if (me->AcceptInput && !me->FingerBusy() && me->CurrentTile) {
                     const rules::Duel& model = game->Model();
                     const int column =
-                        solver.ChooseColumn(model.Sides[rules::HumanSide].CurrentTiles, model.CurrentTile, random);
+                        solver.ChooseColumn(model.Sides()[rules::HumanSide].CurrentTiles, model.CurrentTile(), random);
                     const Tile* front = game->Human()->CurrentTiles[static_cast<size_t>(column)][0];
                     ClickAt(glm::vec2(engine::Camera::main()->WorldToScreenPoint(front->transform().position())));
                 }

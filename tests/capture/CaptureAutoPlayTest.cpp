@@ -63,7 +63,7 @@ TEST_F(CaptureSceneTest, AutoPlayPlaysTheHumanSideToTheEndOfTheLevelWithoutATouc
         EXPECT_GT(Human()->PushCount, 0);
         EXPECT_FALSE(EventsNamed(Events::NextPlayer).empty()) << "no completed-column notice went by itself";
         EXPECT_GT(Computer()->PushCount, 0);
-        EXPECT_EQ(game_->Model().Status == rules::DuelStatus::Win ? static_cast<int>(GameStatus::Win)
+        EXPECT_EQ(game_->Model().Status() == rules::DuelStatus::Win ? static_cast<int>(GameStatus::Win)
                                                                   : static_cast<int>(GameStatus::Fail),
                   EndStatus());
         // The human side's finger is the one its own computer controller moves.
@@ -86,7 +86,7 @@ TEST_F(CaptureSceneTest, WithoutAutoPlayOrOnASortColorsTableTheHumanSideWaitsFor
         const int pushes = Human()->PushCount;
         Seconds(8.0);
         EXPECT_EQ(Human()->PushCount, pushes);
-        EXPECT_EQ(game_->Model().Status, rules::DuelStatus::Playing);
+        EXPECT_EQ(game_->Model().Status(), rules::DuelStatus::Playing);
     }
 }
 

@@ -61,7 +61,7 @@ TEST_F(GameControllerBoostersTest, AnArmedReplacementTakesTheNextComputerTile) {
         SetTile(game_->CurrentTile(), {H, 0, true});
     });
     Trigger(BufferType::ReplaceTheTile);
-    EXPECT_TRUE(game_->Model().NeedReplaceCurrentTile);
+    EXPECT_TRUE(game_->Model().NeedReplaceCurrentTile());
     EXPECT_TRUE(Ui(*game_).ReplaceTheTileIcon->activeSelf());
     EXPECT_FALSE(Button(BufferType::ReplaceTheTile)->activeSelf()) << "hidden while armed";
     EXPECT_TRUE(TheMe().AcceptInput) << "arming is no move: the player still pushes";
@@ -76,19 +76,19 @@ TEST_F(GameControllerBoostersTest, AnArmedReplacementTakesTheNextComputerTile) {
     EXPECT_EQ(target->TextureId, 1);
     EXPECT_FALSE(target->TowardUp);
     EXPECT_EQ(EventsNamed(Events::TurnPlayer).back().object, Human()) << "the human side moves next";
-    EXPECT_FALSE(game_->Model().NeedReplaceCurrentTile);
+    EXPECT_FALSE(game_->Model().NeedReplaceCurrentTile());
     EXPECT_FALSE(Ui(*game_).ReplaceTheTileIcon->activeSelf());
 }
 
 TEST_F(GameControllerBoostersTest, TheRobotPlaysFiveTurnsUnderItsOwnFace) {
     StartScripted(12, {}, [](GameController& game) { game.Setup.TileCount = {4, 4}; });
     Trigger(BufferType::Robot);
-    EXPECT_EQ(game_->Model().RobotCounter, 5);
+    EXPECT_EQ(game_->Model().RobotCounter(), 5);
     EXPECT_TRUE(Ui(*game_).RobotInMeStatus->activeSelf());
     EXPECT_FALSE(Ui(*game_).YouInMeStatus->activeSelf());
     ASSERT_TRUE(RunUntil([&] { return Human()->PushCount >= 5 || game_->CurrentGameStatus() != GameStatus::Playing; },
                          120.0));
-    ASSERT_TRUE(RunUntil([&] { return game_->Model().RobotCounter == 0 && TheMe().RobotCounter == 0; }, 20.0));
+    ASSERT_TRUE(RunUntil([&] { return game_->Model().RobotCounter() == 0 && TheMe().RobotCounter == 0; }, 20.0));
     Seconds(2.0);
     EXPECT_EQ(Human()->PushCount, 5) << "no tap: the robot's five pushes only";
     EXPECT_TRUE(Ui(*game_).YouInMeStatus->activeSelf());

@@ -117,7 +117,7 @@ struct ReplayHuman final : rules::DuelPolicy {
     }
     int ChooseColumn(const rules::Duel& duel, int side, rules::RandomSource&) override {
         const int column = next < columns.size() ? columns[next++] : -1;
-        log->push_back({side, column, duel.CurrentTile});
+        log->push_back({side, column, duel.CurrentTile()});
         return column;
     }
 };
@@ -125,7 +125,7 @@ struct LoggingComputer final : rules::DuelPolicy {
     std::vector<PushRecord>* log = nullptr;
     int ChooseColumn(const rules::Duel& duel, int side, rules::RandomSource& random) override {
         const int column = duel.ChooseColumn(side, random);
-        log->push_back({side, column, duel.CurrentTile});
+        log->push_back({side, column, duel.CurrentTile()});
         return column;
     }
 };
@@ -260,7 +260,7 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
             for (size_t col = 0; col < side.CurrentTiles.size(); ++col) {
                 for (size_t row = 0; row < side.CurrentTiles[col].size(); ++row) {
                     const Tile& tile = *side.CurrentTiles[col][row];
-                    const rules::TileValue& value = alone.Sides[static_cast<size_t>(s)].CurrentTiles[col][row];
+                    const rules::TileValue& value = alone.Sides()[static_cast<size_t>(s)].CurrentTiles[col][row];
                     EXPECT_EQ((rules::TileValue{tile.FlagId, tile.TextureId, tile.TowardUp}), value)
                         << "side " << s << " column " << col << " row " << row;
                 }

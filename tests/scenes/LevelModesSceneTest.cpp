@@ -49,7 +49,7 @@ protected:
                 if (me && me->AcceptInput && !me->FingerBusy() && me->CurrentTile) {
                     const rules::Duel& model = game.Model();
                     const int column =
-                        solver.ChooseColumn(model.Sides[rules::HumanSide].CurrentTiles, model.CurrentTile, random);
+                        solver.ChooseColumn(model.Sides()[rules::HumanSide].CurrentTiles, model.CurrentTile(), random);
                     if (column >= 0) TapColumn(column);
                 }
                 return false;

@@ -24,37 +24,47 @@ bool Is(const TileValue& tile, int flagId, int textureId) {
 // --- the deal ---
 
 void Duel::ResetCounters() {
-    CurrentTile = TileValue{0, 0, true};
-    CurrentPlayer = -1;
-    Winner = -1;
-    Status = DuelStatus::Playing;
-    TotalPushCount = 0;
-    PlayerPushedTileCounter = 0;
-    RobotCounter = 0;
-    NeedReplaceCurrentTile = false;
-    CurrentMoveInSortColorsLevel = Config.LimitedMoves ? Config.Moves : -1;
-    HasFinishedColumnTile = false;
-    CurrentTileOfPlayerFinishedColumn = {};
+    currentTile_ = TileValue{0, 0, true};
+    currentPlayer_ = -1;
+    winner_ = -1;
+    status_ = DuelStatus::Playing;
+    totalPushCount_ = 0;
+    playerPushedTileCounter_ = 0;
+    robotCounter_ = 0;
+    needReplaceCurrentTile_ = false;
+    currentMoveInSortColorsLevel_ = config_.LimitedMoves ? config_.Moves : -1;
+    hasFinishedColumnTile_ = false;
+    currentTileOfPlayerFinishedColumn_ = {};
     startBlank_ = TilePlace::Current();
     recycled_.clear();
 }
 
 void Duel::Deal(const DuelConfig& config, const DealResult& deal) {
-    Config = config;
+    config_ = config;
     if (&deal != &deal_) deal_ = deal;
-    Sides[HumanSide].Init(deal.FlagIds[0], deal.Human, deal.TowardUp, config.Switches);
-    Sides[ComputerSide].Init(deal.FlagIds[1], deal.Computer, deal.TowardUp, config.Switches);
+    sides_[HumanSide].Init(deal.FlagIds[0], deal.Human, deal.TowardUp, config.Switches);
+    sides_[ComputerSide].Init(deal.FlagIds[1], deal.Computer, deal.TowardUp, config.Switches);
     // The tutorial table replaces whatever size was asked for.
-    TileCountX = static_cast<int>(deal.Human.size());
+    tileCountX_ = static_cast<int>(deal.Human.size());
     ResetCounters();
 }
 
-void Duel::Begin(const DuelConfig& config) {
-    const TileValue current = CurrentTile;
-    Config = config;
-    TileCountX = Sides[HumanSide].ColumnCount();
+void Duel::Deal(const DuelConfig& config, const DealResult& deal, const TileValue& current) {
+    Deal(config, deal);
+    currentTile_ = current;
+}
+
+void Duel::Begin(const DuelConfig& config, const std::array<Side, 2>& sides, const TileValue& current,
+                 int lastMover) {
+    config_ = config;
+    sides_ = sides;
+    tileCountX_ = config.PatternCount > 0 ? config.PatternCount : sides_[HumanSide].ColumnCount();
     ResetCounters();
-    CurrentTile = current;
+    currentTile_ = current;
+    if (lastMover >= 0) {
+        currentPlayer_ = lastMover;
+        totalPushCount_ = 1;
+    }
 }
 
 void Duel::Deal(const DuelConfig& config, const DealSettings& settings, RandomSource& random) {
@@ -63,21 +73,21 @@ void Duel::Deal(const DuelConfig& config, const DealSettings& settings, RandomSo
 }
 
 TurnDecision Duel::Start(RandomSource& random) {
-    return StartWith(TurnRules::FirstSide(Config.LevelIndex, random));
+    return StartWith(TurnRules::FirstSide(config_.LevelIndex, random));
 }
 
 TurnDecision Duel::StartWith(int firstSide) {
-    CurrentPlayer = firstSide;
+    currentPlayer_ = firstSide;
     // The start hands the first current tile round as if it had been pushed out.
-    TotalPushCount = 1;
+    totalPushCount_ = 1;
     startBlank_ = TilePlace::Current();
-    if (Config.Switches.ShowTopTile) {
-        startBlank_ = TurnRules::ShowTopTileStart(Sides[HumanSide], Sides[ComputerSide], CurrentTile, firstSide);
+    if (config_.Switches.ShowTopTile) {
+        startBlank_ = TurnRules::ShowTopTileStart(sides_[HumanSide], sides_[ComputerSide], currentTile_, firstSide);
     }
     if (CanPushAnywhere(firstSide)) return {TurnKind::Turn, firstSide, false};
     const int other = 1 - firstSide;
     if (CanPushAnywhere(other)) {
-        CurrentPlayer = other;
+        currentPlayer_ = other;
         return {TurnKind::Turn, other, true};
     }
     return {TurnKind::Deadlock, firstSide, false};
@@ -87,40 +97,40 @@ TurnDecision Duel::StartWith(int firstSide) {
 
 bool Duel::CanPush(int side, int column) const {
     if (side < 0 || side > 1) return false;
-    return Sides[static_cast<size_t>(side)].CanPush(column, CurrentTile, Config.Switches);
+    return sides_[static_cast<size_t>(side)].CanPush(column, currentTile_, config_.Switches);
 }
 
 int Duel::CountAcceptingColumns(int side) const {
     if (side < 0 || side > 1) return 0;
-    const Side& s = Sides[static_cast<size_t>(side)];
-    return rules::CountAcceptingColumns(s.CurrentTiles, CurrentTile, s.FlagId, s.AlwaysCanPush, Config.Switches);
+    const Side& s = sides_[static_cast<size_t>(side)];
+    return rules::CountAcceptingColumns(s.CurrentTiles, currentTile_, s.FlagId, s.AlwaysCanPush, config_.Switches);
 }
 
 bool Duel::CanPushAnywhere(int side) const {
     if (side < 0 || side > 1) return false;
-    const Side& s = Sides[static_cast<size_t>(side)];
-    return AnyAcceptingColumn(s.CurrentTiles, CurrentTile, s.FlagId, s.AlwaysCanPush, Config.Switches);
+    const Side& s = sides_[static_cast<size_t>(side)];
+    return AnyAcceptingColumn(s.CurrentTiles, currentTile_, s.FlagId, s.AlwaysCanPush, config_.Switches);
 }
 
 int Duel::ChooseColumn(int side, RandomSource& random) const {
     if (side < 0 || side > 1) return -1;
-    return ChooseColumn(side, {Config.LevelIndex, side == ComputerSide && Config.OrderInsert}, random);
+    return ChooseColumn(side, {config_.LevelIndex, side == ComputerSide && config_.OrderInsert}, random);
 }
 
 int Duel::ChooseColumn(int side, const ColumnChoice& choice, RandomSource& random) const {
     if (side < 0 || side > 1) return -1;
-    return rules::ChooseColumn(Sides[static_cast<size_t>(side)], CurrentTile, choice, random, Config.Switches);
+    return rules::ChooseColumn(sides_[static_cast<size_t>(side)], currentTile_, choice, random, config_.Switches);
 }
 
 int Duel::TappedColumn(int side, int tapped) const {
     if (side < 0 || side > 1) return -1;
-    const Side& s = Sides[static_cast<size_t>(side)];
-    if (!s.AlwaysCanPush && !Config.Switches.JustPush) {
+    const Side& s = sides_[static_cast<size_t>(side)];
+    if (!s.AlwaysCanPush && !config_.Switches.JustPush) {
         if (tapped < 0) return -1;
-        const int forced = s.CalUniqueTilesListIndex(CurrentTile);
-        if (forced >= 0 && forced != tapped && s.CanPush(forced, CurrentTile, Config.Switches)) return -1;
+        const int forced = s.CalUniqueTilesListIndex(currentTile_);
+        if (forced >= 0 && forced != tapped && s.CanPush(forced, currentTile_, config_.Switches)) return -1;
     }
-    return s.CanPush(tapped, CurrentTile, Config.Switches) ? tapped : -1;
+    return s.CanPush(tapped, currentTile_, config_.Switches) ? tapped : -1;
 }
 
 // --- a turn ---
@@ -129,30 +139,30 @@ const DuelPush& Duel::Push(int side, int column, RandomSource& random) {
     push_ = DuelPush{};
     push_.Side = side;
     push_.Column = column;
-    push_.PushedIn = CurrentTile;
+    push_.PushedIn = currentTile_;
     if (side < 0 || side > 1) return push_;
-    Side& s = Sides[static_cast<size_t>(side)];
-    const PushOutcome outcome = s.PushTile(column, CurrentTile, Config.Switches);
+    Side& s = sides_[static_cast<size_t>(side)];
+    const PushOutcome outcome = s.PushTile(column, currentTile_, config_.Switches);
     if (!outcome.Accepted) return push_;
     push_.Accepted = true;
     push_.PushedOut = outcome.PushedOut;
     push_.FinishedColumn = outcome.FinishedColumn;
-    CurrentTile = outcome.PushedOut;
-    CurrentTile.TowardUp = true;  // it turns face up on its way to the centre
-    ++TotalPushCount;
+    currentTile_ = outcome.PushedOut;
+    currentTile_.TowardUp = true;  // it turns face up on its way to the centre
+    ++totalPushCount_;
     if (side == HumanSide) {
-        ++PlayerPushedTileCounter;
-        if (RobotCounter > 0) --RobotCounter;
+        ++playerPushedTileCounter_;
+        if (robotCounter_ > 0) --robotCounter_;
     }
     // Only the pushed column changed, so the side can only now be finished if that column is.
-    push_.SideFinished = outcome.FinishedColumn && s.CheckFinished(Config.Switches);
-    if (push_.SideFinished) Winner = side;
-    if (Config.LimitedMoves && CurrentMoveInSortColorsLevel > 0 && TotalPushCount > 1) --CurrentMoveInSortColorsLevel;
+    push_.SideFinished = outcome.FinishedColumn && s.CheckFinished(config_.Switches);
+    if (push_.SideFinished) winner_ = side;
+    if (config_.LimitedMoves && currentMoveInSortColorsLevel_ > 0 && totalPushCount_ > 1) --currentMoveInSortColorsLevel_;
     recycled_.clear();
     if (outcome.FinishedColumn) {
-        HasFinishedColumnTile = true;
-        CurrentTileOfPlayerFinishedColumn = push_.PushedIn;
-        if (side == HumanSide || Config.IsCharacter) {
+        hasFinishedColumnTile_ = true;
+        currentTileOfPlayerFinishedColumn_ = push_.PushedIn;
+        if (side == HumanSide || config_.IsCharacter) {
             push_.Recycled = true;
             RecycleFinished(push_.PushedIn, random);
         }
@@ -162,65 +172,73 @@ const DuelPush& Duel::Push(int side, int column, RandomSource& random) {
 
 void Duel::RecycleFinished(const TileValue& finishedTile, RandomSource& random) {
     recycled_.clear();
-    recycler_.OnCharacterFinishedAColumn(Sides[HumanSide], Sides[ComputerSide], CurrentTile, finishedTile, TileCountX,
-                                         random, Config.Switches, [&](const TilePlace& place) {
+    recycler_.OnCharacterFinishedAColumn(sides_[HumanSide], sides_[ComputerSide], currentTile_, finishedTile, tileCountX_,
+                                         random, config_.Switches, [&](const TilePlace& place) {
                                              recycled_.push_back({place, {finishedTile.FlagId, finishedTile.TextureId,
                                                                           At(place).TowardUp}});
                                          });
 }
 
 bool Duel::ReplacementDue() const {
-    return NeedReplaceCurrentTile && CurrentTile.FlagId != HumanFlag() && CurrentTile.FlagId != 0;
+    return needReplaceCurrentTile_ && currentTile_.FlagId != HumanFlag() && currentTile_.FlagId != 0;
 }
 
 TurnDecision Duel::DecideNextPlayer() {
-    if (Status != DuelStatus::Playing) return {TurnKind::Stop, -1, false};
-    if (Winner >= 0) {
-        Status = Winner == HumanSide ? DuelStatus::Win : DuelStatus::Fail;
-        return {TurnKind::GotWinner, Winner, false};
+    if (status_ != DuelStatus::Playing) return {TurnKind::Stop, -1, false};
+    if (winner_ >= 0) {
+        status_ = winner_ == HumanSide ? DuelStatus::Win : DuelStatus::Fail;
+        return {TurnKind::GotWinner, winner_, false};
     }
-    if (Config.LimitedMoves && TotalPushCount > 1 && CurrentMoveInSortColorsLevel == 0) {
-        Status = DuelStatus::Fail;
+    if (config_.LimitedMoves && totalPushCount_ > 1 && currentMoveInSortColorsLevel_ == 0) {
+        status_ = DuelStatus::Fail;
         return {TurnKind::OutOfMoves, -1, false};
     }
-    if (Config.LevelIndex == 1 || !HasFinishedColumnTile) return NextOne();
-    HasFinishedColumnTile = false;
-    return {TurnKind::CompletedColumn, CurrentPlayer, false};
+    if (config_.LevelIndex == 1 || !hasFinishedColumnTile_) return NextOne();
+    hasFinishedColumnTile_ = false;
+    return {TurnKind::CompletedColumn, currentPlayer_, false};
 }
 
 TurnDecision Duel::NextOne() {
-    const int named = TurnRules::NextOne(CurrentTile.FlagId, CurrentPlayer, HumanFlag(), ComputerFlag());
+    const int named = TurnRules::NextOne(currentTile_.FlagId, currentPlayer_, HumanFlag(), ComputerFlag());
     if (named < 0) return {TurnKind::Deadlock, -1, false};
     if (CanPushAnywhere(named)) {
-        CurrentPlayer = named;
+        currentPlayer_ = named;
         return {TurnKind::Turn, named, false};
     }
     // The side the tile names has no column for it: rather than wait for ever, the other side moves.
     const int other = 1 - named;
     if (CanPushAnywhere(other)) {
-        CurrentPlayer = other;
+        currentPlayer_ = other;
         return {TurnKind::Turn, other, true};
     }
-    CurrentPlayer = named;
+    currentPlayer_ = named;
     return {TurnKind::Deadlock, named, false};
 }
 
 bool Duel::BoostersEnabled() const {
-    return Status == DuelStatus::Playing && CurrentPlayer == HumanSide && RobotCounter <= 0;
+    return status_ == DuelStatus::Playing && currentPlayer_ == HumanSide && robotCounter_ <= 0;
 }
 
 void Duel::AddMoves(int n) {
-    Status = DuelStatus::Playing;
-    CurrentMoveInSortColorsLevel += n;
+    status_ = DuelStatus::Playing;
+    currentMoveInSortColorsLevel_ += n;
 }
+
+void Duel::DeclareWinner(int side) {
+    if (side < 0 || side > 1) return;
+    winner_ = side;
+    status_ = side == HumanSide ? DuelStatus::Win : DuelStatus::Fail;
+}
+
+void Duel::DeclareFailed() { status_ = DuelStatus::Fail; }
 
 bool Duel::CanUse(Booster type) const {
     switch (type) {
         case Booster::Hint: return CanPushAnywhere(HumanSide);
         case Booster::TurnOverColumn: return CanTurnOverColumn();
         case Booster::Robot: return CanPushAnywhere(HumanSide);
-        case Booster::FlipTiles: return TowardUpCount(Sides[ComputerSide].CurrentTiles) > 0;
-        case Booster::ReplaceTheTile: return !NeedReplaceCurrentTile && CanReplaceCurrentTile();
+        case Booster::FlipTiles: return TowardUpCount(sides_[ComputerSide].CurrentTiles) > 0;
+        case Booster::ReplaceTheTile: return !needReplaceCurrentTile_ && CanReplaceCurrentTile();
         case Booster::None: break;
     }
     return false;
@@ -229,8 +247,8 @@ bool Duel::CanUse(Booster type) const {
 // --- reading the table ---
 
 const TileValue& Duel::At(const TilePlace& place) const {
-    if (place.IsCurrent()) return CurrentTile;
-    return Sides[static_cast<size_t>(place.Side)]
+    if (place.IsCurrent()) return currentTile_;
+    return sides_[static_cast<size_t>(place.Side)]
         .CurrentTiles[static_cast<size_t>(place.Column)][static_cast<size_t>(place.Row)];
 }
 
@@ -243,7 +261,7 @@ TileValue& Duel::At(const TilePlace& place) {
 TilePlace Duel::FindReplacementTarget() const {
     const int flagId = HumanFlag();
     for (int s = 0; s < 2; ++s) {
-        const Side& side = Sides[static_cast<size_t>(s)];
+        const Side& side = sides_[static_cast<size_t>(s)];
         for (int c = 0; c < side.ColumnCount(); ++c) {
             const Column& column = side.CurrentTiles[static_cast<size_t>(c)];
             for (int r = 0; r < static_cast<int>(column.size()); ++r) {
@@ -260,8 +278,8 @@ const ReplaceResult& Duel::ReplaceCurrentTile() {
     const TilePlace target = FindReplacementTarget();
     // With no face-down human tile the replacement waits, armed, for the next computer tile.
     if (target.IsCurrent()) return replace_;
-    NeedReplaceCurrentTile = false;
-    SwapValues(CurrentTile, At(target));
+    needReplaceCurrentTile_ = false;
+    SwapValues(currentTile_, At(target));
     replace_.Applied = true;
     replace_.Target = target;
     return replace_;
@@ -273,14 +291,14 @@ const FlipResult& Duel::FlipTiles(RandomSource& random) {
     flip_.Tiles.clear();
     flip_.TurnedDown.clear();
     flip_.BlankSwaps.clear();
-    Side& computer = Sides[ComputerSide];
+    Side& computer = sides_[ComputerSide];
     for (int c = 0; c < computer.ColumnCount(); ++c) {
         Column& column = computer.CurrentTiles[static_cast<size_t>(c)];
         for (int r = 0; r < static_cast<int>(column.size()); ++r) {
             TileValue& tile = column[static_cast<size_t>(r)];
             const TilePlace place{ComputerSide, c, r};
             if (tile.IsBlank()) {
-                SwapValues(tile, CurrentTile);
+                SwapValues(tile, currentTile_);
                 flip_.BlankSwaps.push_back(place);
             }
             flip_.Tiles.push_back(place);
@@ -304,7 +322,7 @@ const FlipResult& Duel::FlipTiles(RandomSource& random) {
 // --- turn over a column ---
 
 int Duel::CollectDisplaced(int column, int pattern) {
-    const Side& human = Sides[HumanSide];
+    const Side& human = sides_[HumanSide];
     const Column& tiles = human.CurrentTiles[static_cast<size_t>(column)];
     displaced_.clear();
     bool blankSeen = false;
@@ -313,8 +331,8 @@ int Duel::CollectDisplaced(int column, int pattern) {
         // The first blank tile takes the current tile's value before anything moves.
         if (!blankSeen && tile.IsBlank()) {
             blankSeen = true;
-            value.FlagId = CurrentTile.FlagId;
-            value.TextureId = CurrentTile.TextureId;
+            value.FlagId = currentTile_.FlagId;
+            value.TextureId = currentTile_.TextureId;
         }
         if (!Is(value, human.FlagId, pattern)) displaced_.push_back(value);
     }
@@ -327,7 +345,7 @@ bool Duel::CollectSources(int column, int pattern, RandomSource* random) {
     sources_.clear();
     // First the face-down tiles of the kind outside the column, shuffled.
     for (int s = 0; s < 2; ++s) {
-        const Side& side = Sides[static_cast<size_t>(s)];
+        const Side& side = sides_[static_cast<size_t>(s)];
         for (int c = 0; c < side.ColumnCount(); ++c) {
             if (s == HumanSide && c == column) continue;
             const Column& tiles = side.CurrentTiles[static_cast<size_t>(c)];
@@ -340,16 +358,16 @@ bool Duel::CollectSources(int column, int pattern, RandomSource* random) {
     if (random) RandomList::Shuffle(std::span<TilePlace>(sources_), *random);
     // The current tile of the kind goes first (after a blank exchange it is blank and no source).
     bool blank = false;
-    for (const TileValue& tile : Sides[HumanSide].CurrentTiles[static_cast<size_t>(column)]) blank |= tile.IsBlank();
-    if (!blank && Is(CurrentTile, flagId, pattern)) sources_.insert(sources_.begin(), TilePlace::Current());
+    for (const TileValue& tile : sides_[HumanSide].CurrentTiles[static_cast<size_t>(column)]) blank |= tile.IsBlank();
+    if (!blank && Is(currentTile_, flagId, pattern)) sources_.insert(sources_.begin(), TilePlace::Current());
     // Too few: face-up tiles of the kind in unfinished columns, one per column, where taking the
     // displaced value would not finish that column behind the players' backs.
     for (int s = 0; s < 2 && static_cast<int>(sources_.size()) < needed; ++s) {
-        const Side& side = Sides[static_cast<size_t>(s)];
+        const Side& side = sides_[static_cast<size_t>(s)];
         for (int c = 0; c < side.ColumnCount() && static_cast<int>(sources_.size()) < needed; ++c) {
             if (s == HumanSide && c == column) continue;
             const Column& tiles = side.CurrentTiles[static_cast<size_t>(c)];
-            if (rules::IsFinishedTiles(tiles, side.FlagId, Config.Switches)) continue;
+            if (rules::IsFinishedTiles(tiles, side.FlagId, config_.Switches)) continue;
             const TileValue& incoming = displaced_[sources_.size()];
             for (int r = 0; r < static_cast<int>(tiles.size()); ++r) {
                 const TileValue& tile = tiles[static_cast<size_t>(r)];
@@ -372,8 +390,8 @@ bool Duel::CollectSources(int column, int pattern, RandomSource* random) {
 }
 
 bool Duel::PlanTurnOver(RandomSource* random, int& column, int& pattern) {
-    const Side& human = Sides[HumanSide];
-    const int x = TileCountX;
+    const Side& human = sides_[HumanSide];
+    const int x = tileCountX_;
     candidates_.clear();
     for (int p = 0; p < x; ++p) candidates_.push_back(p);
     column = -1;
@@ -391,7 +409,7 @@ bool Duel::PlanTurnOver(RandomSource* random, int& column, int& pattern) {
             break;
         }
         // A finished column is done already: turning it over again would count it twice.
-        if (rules::IsFinishedTiles(tiles, human.FlagId, Config.Switches)) continue;
+        if (rules::IsFinishedTiles(tiles, human.FlagId, config_.Switches)) continue;
         if (count >= best) {
             best = count;
             column = c;
@@ -418,7 +436,7 @@ bool Duel::PlanTurnOver(RandomSource* random, int& column, int& pattern) {
 }
 
 bool Duel::CanTurnOverColumn() const {
-    if (Status != DuelStatus::Playing) return false;
+    if (status_ != DuelStatus::Playing) return false;
     // The plan reads the table only; its scratch lists are the model's own.
     Duel& self = const_cast<Duel&>(*this);
     int column = -1;
@@ -435,11 +453,11 @@ const TurnOverResult& Duel::TurnOverColumn(RandomSource& random) {
     turnOver_.TurnedUpRows.clear();
     turnOver_.HumanFinished = false;
     recycled_.clear();
-    if (Status != DuelStatus::Playing) return turnOver_;
+    if (status_ != DuelStatus::Playing) return turnOver_;
     int column = -1;
     int pattern = -1;
     if (!PlanTurnOver(&random, column, pattern)) return turnOver_;
-    Side& human = Sides[HumanSide];
+    Side& human = sides_[HumanSide];
     const int flagId = human.FlagId;
     CollectSources(column, pattern, &random);
     Column& tiles = human.CurrentTiles[static_cast<size_t>(column)];
@@ -450,10 +468,10 @@ const TurnOverResult& Duel::TurnOverColumn(RandomSource& random) {
     for (int r = 0; r < static_cast<int>(tiles.size()); ++r) {
         if (!tiles[static_cast<size_t>(r)].IsBlank()) continue;
         TileValue& blank = tiles[static_cast<size_t>(r)];
-        blank.FlagId = CurrentTile.FlagId;
-        blank.TextureId = CurrentTile.TextureId;
-        CurrentTile.FlagId = 0;
-        CurrentTile.TextureId = 0;
+        blank.FlagId = currentTile_.FlagId;
+        blank.TextureId = currentTile_.TextureId;
+        currentTile_.FlagId = 0;
+        currentTile_.TextureId = 0;
         turnOver_.BlankRow = r;
         break;
     }
@@ -482,14 +500,14 @@ const TurnOverResult& Duel::TurnOverColumn(RandomSource& random) {
             turnOver_.TurnedUpRows.push_back(r);
         }
     }
-    if (human.CheckFinished(Config.Switches)) {
-        Winner = HumanSide;
+    if (human.CheckFinished(config_.Switches)) {
+        winner_ = HumanSide;
         turnOver_.HumanFinished = true;
     }
     human.FinishedTextureIds.push_back(pattern);
     const TileValue entry = tiles.front();
-    HasFinishedColumnTile = true;
-    CurrentTileOfPlayerFinishedColumn = entry;
+    hasFinishedColumnTile_ = true;
+    currentTileOfPlayerFinishedColumn_ = entry;
     RecycleFinished(entry, random);
     return turnOver_;
 }

@@ -61,6 +61,9 @@ struct DuelConfig {
     // A limited-moves level: CurrentMoveInSortColorsLevel counts down per push.
     bool LimitedMoves = false;
     int Moves = -1;
+    // The number of patterns per side when it is not the human side's column count (a table laid
+    // out by the caller for a level of another size); 0: the column count.
+    int PatternCount = 0;
 };
 
 // One tile whose value a change wrote, and the value it had before.
@@ -122,31 +125,40 @@ struct ReplaceResult {
 
 class Duel {
 public:
-    std::array<Side, 2> Sides;
-    TileValue CurrentTile{0, 0, true};
+    // --- how the duel stands (read only: every change goes through the orders below) ---
+    const std::array<Side, 2>& Sides() const { return sides_; }
+    const TileValue& CurrentTile() const { return currentTile_; }
     // The side that has, or last had, the turn; -1 before the start.
-    int CurrentPlayer = -1;
-    int Winner = -1;
-    DuelStatus Status = DuelStatus::Playing;
+    int CurrentPlayer() const { return currentPlayer_; }
+    // The side that finished all its columns (or was declared the winner); -1 while there is none.
+    int Winner() const { return winner_; }
+    DuelStatus Status() const { return status_; }
     // Pushed-out tiles handled, the start counted as one (as the table counts them).
-    int TotalPushCount = 0;
-    int PlayerPushedTileCounter = 0;
+    int TotalPushCount() const { return totalPushCount_; }
+    int PlayerPushedTileCounter() const { return playerPushedTileCounter_; }
     // Pushes the robot booster still plays for the human side.
-    int RobotCounter = 0;
-    bool NeedReplaceCurrentTile = false;
-    int CurrentMoveInSortColorsLevel = -1;
+    int RobotCounter() const { return robotCounter_; }
+    // A replacement booster is armed and waits for a computer tile in the centre.
+    bool NeedReplaceCurrentTile() const { return needReplaceCurrentTile_; }
+    // Moves left on a limited-moves level; -1 elsewhere.
+    int CurrentMoveInSortColorsLevel() const { return currentMoveInSortColorsLevel_; }
     // The tile whose push (or turn-over) finished a column, until the notice has been asked for.
-    bool HasFinishedColumnTile = false;
-    TileValue CurrentTileOfPlayerFinishedColumn;
+    bool HasFinishedColumnTile() const { return hasFinishedColumnTile_; }
+    const TileValue& CurrentTileOfPlayerFinishedColumn() const { return currentTileOfPlayerFinishedColumn_; }
     // Columns per side, which is also the number of patterns per side.
-    int TileCountX = 0;
-    DuelConfig Config;
+    int TileCountX() const { return tileCountX_; }
+    const DuelConfig& Config() const { return config_; }
 
     // --- the deal ---
     // Deals the table from a dealt result and resets every counter.
     void Deal(const DuelConfig& config, const DealResult& deal);
-    // Takes the table as the caller laid it into Sides (and CurrentTile) and resets every counter.
-    void Begin(const DuelConfig& config);
+    // The same with the current tile the caller's level lays in the centre (a sort-colors level's).
+    void Deal(const DuelConfig& config, const DealResult& deal, const TileValue& current);
+    // Takes a table the caller laid out (a scene's own deal, a test's position) and resets every
+    // counter. lastMover is the side that has, or last had, the turn (the start counted as the first
+    // push); -1 when play has not started.
+    void Begin(const DuelConfig& config, const std::array<Side, 2>& sides, const TileValue& current,
+               int lastMover = -1);
     // Deals a regular level with the model's own dealer.
     void Deal(const DuelConfig& config, const DealSettings& settings, RandomSource& random);
     const DealResult& LastDeal() const { return deal_; }
@@ -205,29 +217,35 @@ public:
     const FlipResult& FlipTiles(RandomSource& random);
     const FlipResult& LastFlip() const { return flip_; }
     // Arms the replacement of the next computer tile that reaches the centre.
-    void ArmReplacement() { NeedReplaceCurrentTile = true; }
+    void ArmReplacement() { needReplaceCurrentTile_ = true; }
     // Whether a replacement would find a face-down human tile now.
     bool CanReplaceCurrentTile() const { return FindReplacementTarget().Side >= 0; }
     // The current (computer) tile trades values with the first face-down human tile. With none on
     // the table the replacement stays armed for the next computer tile.
     const ReplaceResult& ReplaceCurrentTile();
-    void AddRobotCounter(int n) { RobotCounter += n; }
+    void AddRobotCounter(int n) { robotCounter_ += n; }
     // Extra moves in a limited-moves level: the level plays on; ask NextOne() next.
     void AddMoves(int n = 10);
     // Whether the booster has anything to act on now (a button of one that has not is masked).
     bool CanUse(Booster type) const;
 
+    // --- orders from outside the rules (a developer's key, a level ended by the caller) ---
+    // The side wins (or, the computer, the level is failed) at once; ask nothing more afterwards.
+    void DeclareWinner(int side);
+    // The level is failed at once, with no winner.
+    void DeclareFailed();
+
     // --- reading the table ---
     const TileValue& At(const TilePlace& place) const;
-    TileValue& At(const TilePlace& place);
     // The recycling of the last finished column: every tile whose value it changed.
     const std::vector<TileChange>& LastRecycling() const { return recycled_; }
     // The human side's open patterns at the last recycling (0 to TileCountX - 1 not yet finished by it).
     const std::vector<int>& OpenPatterns() const { return recycler_.OpenPatterns(); }
-    int HumanFlag() const { return Sides[HumanSide].FlagId; }
-    int ComputerFlag() const { return Sides[ComputerSide].FlagId; }
+    int HumanFlag() const { return sides_[HumanSide].FlagId; }
+    int ComputerFlag() const { return sides_[ComputerSide].FlagId; }
 
 private:
+    TileValue& At(const TilePlace& place);
     void ResetCounters();
     // Everything that follows a finished column (the recycling of both sides and the current tile).
     void RecycleFinished(const TileValue& finishedTile, RandomSource& random);
@@ -241,6 +259,20 @@ private:
     // are as many as the displaced tiles.
     bool CollectSources(int column, int pattern, RandomSource* random);
 
+    std::array<Side, 2> sides_;
+    TileValue currentTile_{0, 0, true};
+    int currentPlayer_ = -1;
+    int winner_ = -1;
+    DuelStatus status_ = DuelStatus::Playing;
+    int totalPushCount_ = 0;
+    int playerPushedTileCounter_ = 0;
+    int robotCounter_ = 0;
+    bool needReplaceCurrentTile_ = false;
+    int currentMoveInSortColorsLevel_ = -1;
+    bool hasFinishedColumnTile_ = false;
+    TileValue currentTileOfPlayerFinishedColumn_;
+    int tileCountX_ = 0;
+    DuelConfig config_;
     TileDealer dealer_;
     DealResult deal_;
     PatternRecycler recycler_;

@@ -74,7 +74,7 @@ DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSour
             continue;
         }
         if (column < 0) {
-            if (side == HumanSide && duel.RobotCounter > 0) {
+            if (side == HumanSide && duel.RobotCounter() > 0) {
                 column = duel.ChooseColumn(HumanSide, random);
             } else {
                 column = (side == HumanSide ? human : computer).ChooseColumn(duel, side, random);

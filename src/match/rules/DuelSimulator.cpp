@@ -7,12 +7,12 @@ namespace {
 // Taps the forced column when there is one, else any accepting column, uniformly.
 struct HumanLikePolicy final : DuelPolicy {
     int ChooseColumn(const Duel& duel, int side, RandomSource& random) override {
-        const Side& s = duel.Sides[static_cast<size_t>(side)];
-        const int forced = s.CalUniqueTilesListIndex(duel.CurrentTile);
-        if (forced >= 0 && s.CanPush(forced, duel.CurrentTile, duel.Config.Switches)) return forced;
+        const Side& s = duel.Sides()[static_cast<size_t>(side)];
+        const int forced = s.CalUniqueTilesListIndex(duel.CurrentTile());
+        if (forced >= 0 && s.CanPush(forced, duel.CurrentTile(), duel.Config().Switches)) return forced;
         const int count = duel.CountAcceptingColumns(side);
-        return NthAcceptingColumn(s.CurrentTiles, duel.CurrentTile, random.Range(0, count), s.FlagId,
-                                  s.AlwaysCanPush, duel.Config.Switches);
+        return NthAcceptingColumn(s.CurrentTiles, duel.CurrentTile(), random.Range(0, count), s.FlagId,
+                                  s.AlwaysCanPush, duel.Config().Switches);
     }
 };
 
@@ -46,7 +46,7 @@ DuelOutcome DuelSimulator::Play(const DuelSetup& setup, RandomSource& random) {
     outcome.HumanPushes = run.HumanPushes;
     outcome.Winner = run.Winner;
     const DealResult& deal = duel_.LastDeal();
-    outcome.TileCount = {duel_.TileCountX, deal.Human.empty() ? 0 : static_cast<int>(deal.Human[0].size())};
+    outcome.TileCount = {duel_.TileCountX(), deal.Human.empty() ? 0 : static_cast<int>(deal.Human[0].size())};
     outcome.Difficulty = setup.WinControlFactor;
     return outcome;
 }

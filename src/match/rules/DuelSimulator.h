@@ -54,7 +54,7 @@ public:
     DuelOutcome PlayLevel(const LevelManagerInterface& policy, DuelSetup setup, int tournamentStage,
                           RandomSource& random);
 
-    const Side& GetSide(int index) const { return duel_.Sides[static_cast<size_t>(index)]; }
+    const Side& GetSide(int index) const { return duel_.Sides()[static_cast<size_t>(index)]; }
     const DealResult& LastDeal() const { return duel_.LastDeal(); }
     const Duel& GetDuel() const { return duel_; }
 

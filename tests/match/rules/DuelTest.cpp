@@ -15,37 +15,52 @@
 namespace rules::test_support {
 namespace {
 
+// A duel in play on given sides, the turn with currentPlayer.
+Duel MakeDuel(Side human, Side computer, TileValue current, int currentPlayer = HumanSide, DuelConfig config = {}) {
+    Duel duel;
+    duel.Begin(config, {std::move(human), std::move(computer)}, current, currentPlayer);
+    return duel;
+}
+
+DuelConfig AtLevel(int levelIndex) {
+    DuelConfig config;
+    config.LevelIndex = levelIndex;
+    return config;
+}
+
 // A duel on given columns: level 5, the human side playing Me, the computer Foe.
 Duel MakeDuel(std::vector<Column> human, std::vector<Column> computer, TileValue current, int currentPlayer = HumanSide,
-              int levelIndex = 5) {
-    Duel duel;
-    duel.Config.LevelIndex = levelIndex;
-    duel.Sides[HumanSide] = MakeSide(Me, std::move(human));
-    duel.Sides[ComputerSide] = MakeSide(Foe, std::move(computer));
-    duel.TileCountX = duel.Sides[HumanSide].ColumnCount();
-    duel.CurrentTile = current;
-    duel.CurrentPlayer = currentPlayer;
-    duel.TotalPushCount = 1;
-    return duel;
+              DuelConfig config = AtLevel(5)) {
+    return MakeDuel(MakeSide(Me, std::move(human)), MakeSide(Foe, std::move(computer)), current, currentPlayer, config);
+}
+
+Side WithFinished(Side side, std::vector<int> finished) {
+    side.FinishedTextureIds = std::move(finished);
+    return side;
 }
 
 // How many tiles of each (flag, pattern) lie on the table, the current tile included.
 std::map<std::pair<int, int>, int> Census(const Duel& duel) {
     std::map<std::pair<int, int>, int> counts;
-    for (const Side& side : duel.Sides) {
+    for (const Side& side : duel.Sides()) {
         for (const Column& column : side.CurrentTiles) {
             for (const TileValue& tile : column) counts[{tile.FlagId, tile.TextureId}] += 1;
         }
     }
-    counts[{duel.CurrentTile.FlagId, duel.CurrentTile.TextureId}] += 1;
+    counts[{duel.CurrentTile().FlagId, duel.CurrentTile().TextureId}] += 1;
     return counts;
 }
 
 // The census as it stood before the last recycling re-patterned the surplus of a finished pattern.
 std::map<std::pair<int, int>, int> CensusBeforeRecycling(const Duel& duel) {
-    Duel undone = duel;
-    for (const TileChange& change : duel.LastRecycling()) undone.At(change.Place) = change.Before;
-    return Census(undone);
+    std::map<std::pair<int, int>, int> counts = Census(duel);
+    for (const TileChange& change : duel.LastRecycling()) {
+        const TileValue& now = duel.At(change.Place);
+        counts[{now.FlagId, now.TextureId}] -= 1;
+        counts[{change.Before.FlagId, change.Before.TextureId}] += 1;
+    }
+    std::erase_if(counts, [](const auto& entry) { return entry.second == 0; });
+    return counts;
 }
 
 // Two human columns that take pattern 1 only, one computer column that takes anything.
@@ -73,7 +88,7 @@ TEST(DuelTest, NextOneFollowsTheCurrentTile) {
         Duel duel = MakeDuel(HumanWaitsForOne, ComputerOpen, c.current, c.currentPlayer);
         EXPECT_EQ(duel.NextOne(), c.expected) << c.name;
         if (c.expected.Kind == TurnKind::Turn) {
-            EXPECT_EQ(duel.CurrentPlayer, c.expected.Side) << c.name;
+            EXPECT_EQ(duel.CurrentPlayer(), c.expected.Side) << c.name;
         }
     }
     // Neither side takes the tile.
@@ -89,8 +104,8 @@ TEST(DuelTest, APassedTurnBelongsToTheSideThatGotIt) {
     const TurnDecision passed = duel.NextOne();
     ASSERT_EQ(passed, (TurnDecision{TurnKind::Turn, ComputerSide, true}));
     ASSERT_TRUE(duel.Push(ComputerSide, 0, random).Accepted);
-    EXPECT_TRUE(duel.CurrentTile.IsBlank());
-    EXPECT_TRUE(duel.CurrentTile.TowardUp);
+    EXPECT_TRUE(duel.CurrentTile().IsBlank());
+    EXPECT_TRUE(duel.CurrentTile().TowardUp);
     EXPECT_EQ(duel.DecideNextPlayer(), (TurnDecision{TurnKind::Turn, ComputerSide, false}));
     EXPECT_FALSE(duel.BoostersEnabled());
 }
@@ -103,34 +118,36 @@ TEST(DuelTest, DecideNextPlayerPutsTheEndAndTheNoticeFirst) {
     EXPECT_TRUE(push.FinishedColumn);
     EXPECT_TRUE(push.SideFinished);
     EXPECT_EQ(win.DecideNextPlayer(), (TurnDecision{TurnKind::GotWinner, HumanSide, false}));
-    EXPECT_EQ(win.Status, DuelStatus::Win);
+    EXPECT_EQ(win.Status(), DuelStatus::Win);
     EXPECT_EQ(win.DecideNextPlayer().Kind, TurnKind::Stop);
 
     // A finished column first asks for the notice, then the turn goes on by the tile.
     Duel notice = MakeDuel({{Down(Me, 0), Up(Me, 0)}, {Up(Me, 1), Down(Foe, 1)}}, ComputerOpen, Up(Me, 1));
     notice.Push(HumanSide, 1, random);
     EXPECT_EQ(notice.DecideNextPlayer().Kind, TurnKind::CompletedColumn);
-    EXPECT_EQ(notice.CurrentTileOfPlayerFinishedColumn, Up(Me, 1));
+    EXPECT_EQ(notice.CurrentTileOfPlayerFinishedColumn(), Up(Me, 1));
     EXPECT_EQ(notice.NextOne(), (TurnDecision{TurnKind::Turn, ComputerSide, false}));
-    EXPECT_EQ(notice.Sides[HumanSide].FinishedTextureIds, std::vector<int>{1});
+    EXPECT_EQ(notice.Sides()[HumanSide].FinishedTextureIds, std::vector<int>{1});
 
     // Level 1 shows no notice.
     Duel tutorial = MakeDuel({{Down(Me, 0), Up(Me, 0)}, {Up(Me, 1), Down(Foe, 1)}}, ComputerOpen, Up(Me, 1),
-                             HumanSide, 1);
+                             HumanSide, AtLevel(1));
     tutorial.Push(HumanSide, 1, random);
     EXPECT_EQ(tutorial.DecideNextPlayer().Kind, TurnKind::Turn);
 
     // A limited-moves level with its budget spent fails, unless the push also won.
-    Duel moves = MakeDuel({{Up(Me, 0), Down(Me, 0)}, {Down(Me, 1), Down(Me, 1)}}, ComputerOpen, Up(Me, 0));
-    moves.Config.LimitedMoves = true;
-    moves.CurrentMoveInSortColorsLevel = 1;
+    DuelConfig limited = AtLevel(5);
+    limited.LimitedMoves = true;
+    limited.Moves = 1;
+    Duel moves = MakeDuel({{Up(Me, 0), Down(Me, 0)}, {Down(Me, 1), Down(Me, 1)}}, ComputerOpen, Up(Me, 0), HumanSide,
+                          limited);
     moves.Push(HumanSide, 0, random);
-    EXPECT_EQ(moves.CurrentMoveInSortColorsLevel, 0);
+    EXPECT_EQ(moves.CurrentMoveInSortColorsLevel(), 0);
     EXPECT_EQ(moves.DecideNextPlayer().Kind, TurnKind::OutOfMoves);
-    EXPECT_EQ(moves.Status, DuelStatus::Fail);
+    EXPECT_EQ(moves.Status(), DuelStatus::Fail);
     moves.AddMoves();
-    EXPECT_EQ(moves.Status, DuelStatus::Playing);
-    EXPECT_EQ(moves.CurrentMoveInSortColorsLevel, 10);
+    EXPECT_EQ(moves.Status(), DuelStatus::Playing);
+    EXPECT_EQ(moves.CurrentMoveInSortColorsLevel(), 10);
 }
 
 TEST(DuelTest, PushMovesTheTableAndCountsTheTurn) {
@@ -138,19 +155,19 @@ TEST(DuelTest, PushMovesTheTableAndCountsTheTurn) {
     Duel duel = MakeDuel(HumanWaitsForOne, ComputerOpen, Up(Me, 2));
     // A refused push changes nothing.
     EXPECT_FALSE(duel.Push(HumanSide, 0, random).Accepted);
-    EXPECT_EQ(duel.CurrentTile, Up(Me, 2));
-    EXPECT_EQ(duel.TotalPushCount, 1);
+    EXPECT_EQ(duel.CurrentTile(), Up(Me, 2));
+    EXPECT_EQ(duel.TotalPushCount(), 1);
 
-    duel.CurrentTile = Up(Me, 1);
+    duel = MakeDuel(HumanWaitsForOne, ComputerOpen, Up(Me, 1));
     duel.AddRobotCounter(2);
     const DuelPush& push = duel.Push(HumanSide, 1, random);
     ASSERT_TRUE(push.Accepted);
     EXPECT_EQ(push.PushedOut, Down(Me, 2));
-    EXPECT_EQ(duel.CurrentTile, Up(Me, 2));
-    EXPECT_EQ(duel.Sides[HumanSide].CurrentTiles[1], (Column{Up(Me, 1), Up(Me, 1)}));
-    EXPECT_EQ(duel.TotalPushCount, 2);
-    EXPECT_EQ(duel.PlayerPushedTileCounter, 1);
-    EXPECT_EQ(duel.RobotCounter, 1);
+    EXPECT_EQ(duel.CurrentTile(), Up(Me, 2));
+    EXPECT_EQ(duel.Sides()[HumanSide].CurrentTiles[1], (Column{Up(Me, 1), Up(Me, 1)}));
+    EXPECT_EQ(duel.TotalPushCount(), 2);
+    EXPECT_EQ(duel.PlayerPushedTileCounter(), 1);
+    EXPECT_EQ(duel.RobotCounter(), 1);
     // A finished column of the human side recycles the surplus of its pattern onto open patterns.
     EXPECT_TRUE(push.FinishedColumn);
     EXPECT_TRUE(push.Recycled);
@@ -169,8 +186,7 @@ TEST(DuelTest, ChoicesOfTapsAndAutomaticPushes) {
     EXPECT_EQ(duel.TappedColumn(HumanSide, -1), -1);
     EXPECT_EQ(duel.ChooseColumn(HumanSide, random), 1);
     EXPECT_EQ(duel.Hint(random), 1);
-    Duel finishedForced = duel;
-    finishedForced.CurrentTile = Up(Me, 2);
+    const Duel finishedForced = MakeDuel(duel.Sides()[HumanSide], duel.Sides()[ComputerSide], Up(Me, 2));
     EXPECT_EQ(finishedForced.TappedColumn(HumanSide, 0), 0) << "a finished forced column frees the tap";
     EXPECT_EQ(finishedForced.TappedColumn(HumanSide, 2), -1);
     random.Ints = {1};
@@ -178,16 +194,17 @@ TEST(DuelTest, ChoicesOfTapsAndAutomaticPushes) {
 }
 
 TEST(DuelTest, StartWithTopTileBlanksTheFirstTileOfTheFirstSide) {
-    Duel duel = MakeDuel({{Up(Me, 1), Down(Me, 0)}, {Up(Me, 0), Down(Me, 0)}}, ComputerOpen, Blank());
-    duel.Config.Switches.ShowTopTile = true;
+    DuelConfig topTile = AtLevel(5);
+    topTile.Switches.ShowTopTile = true;
+    Duel duel = MakeDuel({{Up(Me, 1), Down(Me, 0)}, {Up(Me, 0), Down(Me, 0)}}, ComputerOpen, Blank(), -1, topTile);
     const TurnDecision first = duel.StartWith(HumanSide);
     EXPECT_EQ(first, (TurnDecision{TurnKind::Turn, HumanSide, false}));
-    EXPECT_EQ(duel.CurrentTile, Up(Me, 0));
+    EXPECT_EQ(duel.CurrentTile(), Up(Me, 0));
     EXPECT_EQ(duel.StartBlank(), (TilePlace{HumanSide, 0, 1}));
-    EXPECT_TRUE(duel.Sides[HumanSide].CurrentTiles[0][1].IsBlank());
-    EXPECT_EQ(duel.TotalPushCount, 1);
+    EXPECT_TRUE(duel.Sides()[HumanSide].CurrentTiles[0][1].IsBlank());
+    EXPECT_EQ(duel.TotalPushCount(), 1);
     ScriptedRandom random;
-    Duel levelOne = MakeDuel(HumanWaitsForOne, ComputerOpen, Blank(), -1, 1);
+    Duel levelOne = MakeDuel(HumanWaitsForOne, ComputerOpen, Blank(), -1, AtLevel(1));
     EXPECT_EQ(levelOne.Start(random).Side, HumanSide);
     EXPECT_EQ(random.RangeCalls, 0);
 }
@@ -209,19 +226,18 @@ TEST(DuelTest, TurnOverTakesTheLaterOfEqualColumns) {
     EXPECT_EQ(result.Column, 2);
     // Its entry is a face-up computer tile of pattern 2: the column becomes human tiles of pattern 2.
     EXPECT_EQ(result.Pattern, 2);
-    EXPECT_EQ(duel.Sides[HumanSide].CurrentTiles[2], (Column{Up(Me, 2), Up(Me, 2), Up(Me, 2)}));
+    EXPECT_EQ(duel.Sides()[HumanSide].CurrentTiles[2], (Column{Up(Me, 2), Up(Me, 2), Up(Me, 2)}));
     EXPECT_EQ(result.Exchanges.size(), 3u);
     EXPECT_EQ(result.TurnedUpRows, (std::vector<int>{1, 2}));
     EXPECT_EQ(CensusBeforeRecycling(duel), before);
-    EXPECT_EQ(duel.Sides[HumanSide].FinishedTextureIds, std::vector<int>{2});
+    EXPECT_EQ(duel.Sides()[HumanSide].FinishedTextureIds, std::vector<int>{2});
     EXPECT_EQ(duel.DecideNextPlayer().Kind, TurnKind::CompletedColumn);
 }
 
 TEST(DuelTest, TurnOverOfTheLastColumnWins) {
     MtRandomSource random(9);
-    Duel duel = MakeDuel({{Up(Me, 0), Up(Me, 0)}, {Down(Me, 1), Down(Foe, 1)}}, {{Down(Me, 1), Down(Foe, 0)}},
-                         Up(Me, 0));
-    duel.Sides[HumanSide].FinishedTextureIds = {0};
+    Duel duel = MakeDuel(WithFinished(MakeSide(Me, {{Up(Me, 0), Up(Me, 0)}, {Down(Me, 1), Down(Foe, 1)}}), {0}),
+                         MakeSide(Foe, {{Down(Me, 1), Down(Foe, 0)}}), Up(Me, 0));
     const TurnOverResult& result = duel.TurnOverColumn(random);
     ASSERT_TRUE(result.Applied);
     EXPECT_EQ(result.Column, 1);
@@ -231,16 +247,15 @@ TEST(DuelTest, TurnOverOfTheLastColumnWins) {
 
 TEST(DuelTest, TurnOverExchangesABlankWithTheCurrentTile) {
     MtRandomSource random(10);
-    Duel duel = MakeDuel({{Down(Me, 0), Down(Me, 1)}, {Up(Me, 1), Down(Me, 0)}},
+    Duel duel = MakeDuel({{Blank(false), Down(Me, 1)}, {Up(Me, 1), Down(Me, 0)}},
                          {{Down(Me, 0), Down(Foe, 0)}, {Down(Foe, 1), Down(Foe, 1)}}, Up(Me, 0));
-    duel.Sides[HumanSide].CurrentTiles[0][0] = Blank(false);
     const auto before = Census(duel);
     const TurnOverResult& result = duel.TurnOverColumn(random);
     ASSERT_TRUE(result.Applied);
     EXPECT_EQ(result.Column, 0);
     EXPECT_EQ(result.Pattern, 0);
     EXPECT_EQ(result.BlankRow, 0);
-    EXPECT_TRUE(duel.CurrentTile.IsBlank());
+    EXPECT_TRUE(duel.CurrentTile().IsBlank());
     EXPECT_EQ(CensusBeforeRecycling(duel), before);
     // The blank current tile keeps the turn with the human side.
     EXPECT_EQ(duel.DecideNextPlayer().Kind, TurnKind::CompletedColumn);
@@ -259,8 +274,8 @@ TEST(DuelTest, TurnOverWithTooFewFaceDownSources) {
     ASSERT_TRUE(result.Applied);
     EXPECT_EQ(result.Pattern, 1);
     EXPECT_EQ(CensusBeforeRecycling(duel), before);
-    EXPECT_EQ(duel.Sides[HumanSide].CurrentTiles[1], (Column{Up(Me, 1), Up(Me, 1), Up(Me, 1)}));
-    EXPECT_EQ(duel.Sides[ComputerSide].CurrentTiles[0][1], Up(Foe, 0)) << "the face-up source stays face up";
+    EXPECT_EQ(duel.Sides()[HumanSide].CurrentTiles[1], (Column{Up(Me, 1), Up(Me, 1), Up(Me, 1)}));
+    EXPECT_EQ(duel.Sides()[ComputerSide].CurrentTiles[0][1], Up(Foe, 0)) << "the face-up source stays face up";
 
     // With no tile of the pattern to spare anywhere the booster is refused and nothing changes.
     Duel starved = MakeDuel({{Up(Me, 0), Up(Me, 0)}, {Down(Foe, 1), Up(Me, 1)}}, {{Down(Foe, 0), Down(Foe, 1)}},
@@ -300,7 +315,7 @@ TEST(DuelTest, TurnOversKeepEveryTableSound) {
                 ASSERT_TRUE(result.Applied) << i;
                 ++turnOvers;
                 EXPECT_EQ(CensusBeforeRecycling(duel), before) << i;
-                EXPECT_TRUE(IsFinishedTiles(duel.Sides[HumanSide].CurrentTiles[static_cast<size_t>(result.Column)],
+                EXPECT_TRUE(IsFinishedTiles(duel.Sides()[HumanSide].CurrentTiles[static_cast<size_t>(result.Column)],
                                             duel.HumanFlag(), config.Switches));
                 turn = duel.DecideNextPlayer();
                 continue;
@@ -314,19 +329,20 @@ TEST(DuelTest, TurnOversKeepEveryTableSound) {
 
 TEST(DuelTest, FlipTurnsAndScramblesTheComputerTiles) {
     MtRandomSource random(13);
-    Duel duel = MakeDuel(HumanWaitsForOne, {{Up(Foe, 0), Up(Foe, 0)}, {Blank(), Down(Foe, 1)}, {Up(Me, 2), Down(Foe, 2)}},
-                         Up(Me, 1));
-    duel.Sides[ComputerSide].FinishedTextureIds = {0};
+    Duel duel = MakeDuel(
+        MakeSide(Me, HumanWaitsForOne),
+        WithFinished(MakeSide(Foe, {{Up(Foe, 0), Up(Foe, 0)}, {Blank(), Down(Foe, 1)}, {Up(Me, 2), Down(Foe, 2)}}), {0}),
+        Up(Me, 1));
     const auto before = Census(duel);
     EXPECT_TRUE(duel.CanUse(Booster::FlipTiles));
     const FlipResult& flip = duel.FlipTiles(random);
     EXPECT_EQ(flip.Tiles.size(), 6u);
     EXPECT_EQ(flip.TurnedDown.size(), 4u);
     EXPECT_EQ(flip.BlankSwaps, (std::vector<TilePlace>{{ComputerSide, 1, 0}}));
-    EXPECT_TRUE(duel.CurrentTile.IsBlank());
+    EXPECT_TRUE(duel.CurrentTile().IsBlank());
     EXPECT_EQ(Census(duel), before);
-    EXPECT_TRUE(duel.Sides[ComputerSide].FinishedTextureIds.empty());
-    EXPECT_EQ(TowardUpCount(duel.Sides[ComputerSide].CurrentTiles), 0);
+    EXPECT_TRUE(duel.Sides()[ComputerSide].FinishedTextureIds.empty());
+    EXPECT_EQ(TowardUpCount(duel.Sides()[ComputerSide].CurrentTiles), 0);
     EXPECT_FALSE(duel.CanUse(Booster::FlipTiles)) << "masked while every computer tile lies face down";
     std::vector<TilePlace> pairs = flip.Pairs;
     EXPECT_TRUE(std::is_permutation(pairs.begin(), pairs.end(), flip.Tiles.begin()));
@@ -336,22 +352,27 @@ TEST(DuelTest, FlipTurnsAndScramblesTheComputerTiles) {
 
 TEST(DuelTest, ReplacementWaitsForAComputerTile) {
     MtRandomSource random(14);
-    Duel duel = MakeDuel({{Down(Foe, 0), Up(Me, 1)}, {Up(Me, 0), Down(Me, 2)}},
-                         {{Down(Foe, 0), Blank(false)}, {Down(Foe, 1), Down(Me, 1)}}, Up(Me, 1));
+    const std::vector<Column> human{{Down(Foe, 0), Up(Me, 1)}, {Up(Me, 0), Down(Me, 2)}};
+    const std::vector<Column> computer{{Down(Foe, 0), Blank(false)}, {Down(Foe, 1), Down(Me, 1)}};
+    const auto armed = [&](TileValue current) {
+        Duel duel = MakeDuel(human, computer, current);
+        duel.ArmReplacement();
+        return duel;
+    };
+    Duel duel = MakeDuel(human, computer, Up(Me, 1));
     EXPECT_TRUE(duel.CanUse(Booster::ReplaceTheTile));
     duel.ArmReplacement();
     EXPECT_FALSE(duel.CanUse(Booster::ReplaceTheTile)) << "armed already";
     EXPECT_FALSE(duel.ReplacementDue()) << "a human tile in the centre";
-    duel.CurrentTile = Blank();
-    EXPECT_FALSE(duel.ReplacementDue()) << "a blank tile in the centre";
-    duel.CurrentTile = Up(Foe, 1);
+    EXPECT_FALSE(armed(Blank()).ReplacementDue()) << "a blank tile in the centre";
+    duel = armed(Up(Foe, 1));
     ASSERT_TRUE(duel.ReplacementDue());
     const ReplaceResult& replaced = duel.ReplaceCurrentTile();
     ASSERT_TRUE(replaced.Applied);
     EXPECT_EQ(replaced.Target, (TilePlace{HumanSide, 1, 1}));
-    EXPECT_EQ(duel.CurrentTile, Up(Me, 2));
-    EXPECT_EQ(duel.Sides[HumanSide].CurrentTiles[1][1], Down(Foe, 1));
-    EXPECT_FALSE(duel.NeedReplaceCurrentTile);
+    EXPECT_EQ(duel.CurrentTile(), Up(Me, 2));
+    EXPECT_EQ(duel.Sides()[HumanSide].CurrentTiles[1][1], Down(Foe, 1));
+    EXPECT_FALSE(duel.NeedReplaceCurrentTile());
     EXPECT_EQ(duel.NextOne().Side, HumanSide);
 
     // No face-down human tile: the button is masked, and an armed replacement waits.
@@ -359,8 +380,8 @@ TEST(DuelTest, ReplacementWaitsForAComputerTile) {
     EXPECT_FALSE(none.CanUse(Booster::ReplaceTheTile));
     none.ArmReplacement();
     EXPECT_FALSE(none.ReplaceCurrentTile().Applied);
-    EXPECT_TRUE(none.NeedReplaceCurrentTile);
-    EXPECT_EQ(none.CurrentTile, Up(Foe, 1));
+    EXPECT_TRUE(none.NeedReplaceCurrentTile());
+    EXPECT_EQ(none.CurrentTile(), Up(Foe, 1));
 }
 
 // A bot that presses a booster a sixth of its turns, any of the five.
