@@ -36,14 +36,14 @@ def main():
     chain, progress = list(CHAIN), 0
     unlocked, owned = UNLOCKED_AT_START, OWNED_AT_START
     for n, line in enumerate(lines, 1):
-        where = f"line {n} (level {line['level']}, {line['result']})"
+        where = f"line {n} (level {line.get('level', '-')}, {line['result']})"
         if line["result"] == "Stalled":
             problems.append(f"{where}: stalled")
-        level, won = line["level"], line["result"] == "Win"
-        lays_key = line["type"] == "Default" and level > 2 and level % 2 == 1 and level % 10 != 0
+        level, won = line.get("level", 0), line["result"] == "Win"
+        lays_key = line["mode"] == "default" and level > 2 and level % 2 == 1 and level % 10 != 0
         if ("key" in line) != lays_key:
             problems.append(f"{where}: a key {'was' if 'key' in line else 'was not'} laid")
-        if won and line["type"] == "Default":
+        if won and line["mode"] == "default":
             held = keys + (1 if line.get("key") else 0)
             if held >= 3:
                 chests += 1

@@ -46,7 +46,7 @@ def main():
 
     previous_rank = 15000
     for line in lines:
-        if line["type"] != "Default":
+        if line["mode"] != "default":
             continue
         level, result = line["level"], line["result"]
         if result == "Stalled":
@@ -60,7 +60,7 @@ def main():
             day = level // 10 * 10 + 10
         if tournament and line.get("stage") != status:
             problems.append(f"level {level}: stage {line.get('stage')} stored, {status} by the rules")
-        rank, mark = line["rank"], line["table"][0] * line["table"][1]
+        rank, mark = line["rank"], int(line["table"].split("x")[0]) * int(line["table"].split("x")[1])
         climb = previous_rank - rank
         if tournament:
             ok = climb == 0
@@ -89,11 +89,11 @@ def main():
     rank = prefs[key("Rank")]
     if rank != last["rank"] and rank - last["rank"] not in DRIFT:
         problems.append(f"Rank: stored {rank}, last line {last['rank']}")
-    if last["result"] == "Win" and next_level != last["level"] + 1:
+    if last["result"] == "Win" and last["mode"] == "default" and next_level != last["level"] + 1:
         problems.append(f"NextLevel: stored {next_level} after winning level {last['level']}")
 
     wins = sum(1 for line in lines if line["result"] == "Win")
-    tournaments = sum(1 for line in lines if line["level"] % 10 == 0 and line["type"] == "Default")
+    tournaments = sum(1 for line in lines if line["mode"] == "default" and line["level"] % 10 == 0)
     print(f"{len(lines)} levels, {wins} won, {tournaments} tournament levels, {champions} championships, "
           f"stage {status} next at level {day}, rank {rank}, coins {prefs.get(key('Currency'))}")
     for problem in problems:

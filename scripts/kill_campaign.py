@@ -81,7 +81,7 @@ def main():
         with open(out_path, "rb") as out:
             text = out.read().decode("utf-8", "replace")
         for line in text.split("\n")[:-1]:
-            if '"result":"Win"' in line and '"type":"Default"' in line:
+            if '"result":"Win"' in line and '"mode":"default"' in line:
                 level = int(line.split('"level":', 1)[1].split(",", 1)[0])
                 reported_next = max(reported_next, level + 1)
                 wins += 1

@@ -66,7 +66,7 @@ def main():
         seeds = range(args.first_seed, args.first_seed + args.seeds)
         for lines in pool.map(lambda s: autoplay(args.build, args.levels, s, args.boosters), seeds):
             for line in lines:
-                if line.get("type") != "Default":
+                if line.get("mode") != "default":
                     continue
                 g = game.setdefault(line["level"], [0, 0, 0, 0, 0])
                 g[4] += line.get("boosters", 0)

@@ -67,13 +67,14 @@ constexpr std::string_view kLeaveEvents[] = {Events::ReloadGameScene, Events::Re
 // Frames between two looks for a dialog to answer.
 constexpr int kAnswerEveryFrames = 6;
 
-const char* LevelTypeName(LevelType type) {
+// The level type as --mode names it.
+const char* LevelModeName(LevelType type) {
     switch (type) {
-        case LevelType::Default: return "Default";
-        case LevelType::SortColors: return "SortColors";
-        case LevelType::DoubleMoney: return "DoubleMoney";
+        case LevelType::Default: return "default";
+        case LevelType::SortColors: return "sortcolors";
+        case LevelType::DoubleMoney: return "coins";
     }
-    return "Default";
+    return "default";
 }
 
 double Rounded(double value, double scale) { return std::round(value * scale) / scale; }
@@ -195,11 +196,15 @@ void Autoplay::EndLevel(const char* result) {
     fallbackReloadAt_ = engine::Context::Current().time().unscaledTime + settings_.fallbackReloadSeconds;
     const GameSceneData& run = GameSceneData::Instance();
     nlohmann::ordered_json line;
-    line["level"] = run.CurrentLevelIndex;
-    line["type"] = LevelTypeName(run.CurrentLevelType);
+    // A field that does not apply to the level is left out: a coin level has no level number, a sort-colors
+    // level no computer and so no difficulty.
+    if (run.CurrentLevelType != LevelType::DoubleMoney) line["level"] = run.CurrentLevelIndex;
+    line["mode"] = LevelModeName(run.CurrentLevelType);
     line["result"] = result;
-    line["table"] = {game_->Setup.TileCount.x, game_->Setup.TileCount.y};
-    line["difficulty"] = Rounded(game_->Setup.WinControlFactor, 1000.0);
+    line["table"] = std::to_string(game_->Setup.TileCount.x) + "x" + std::to_string(game_->Setup.TileCount.y);
+    if (run.CurrentLevelType != LevelType::SortColors) {
+        line["difficulty"] = Rounded(game_->Setup.WinControlFactor, 1000.0);
+    }
     // The announcement at tap-to-start is not a push.
     line["pushes"] = game_->TotalPushCount() > 0 ? game_->TotalPushCount() - 1 : 0;
     line["game_seconds"] = Rounded(GameTime() - levelStart_, 10.0);

@@ -55,8 +55,9 @@ struct AutoplaySettings {
 // completed-column notice, an interstitial's close button once its countdown allows, the end-of-level
 // panels). It never watches a rewarded advert unless told to accept rewarded offers. Each ended level gives one JSON line,
 // written when the next scene loads (the level's panels have paid by then), for example
-// {"level":3,"type":"Default","result":"Win","table":[4,4],"difficulty":0.4,"pushes":37,"game_seconds":61.2,
+// {"level":3,"mode":"default","result":"Win","table":"4x4","difficulty":0.4,"pushes":37,"game_seconds":61.2,
 //  "coins":410,"rank":14788}
+// (every field is described in docs/formats.md; a field that does not apply to the level is left out)
 // with the stored coins and rank after the level, and on a tournament level "stage", the stored stage after it;
 // "keys", "skins_unlocked" and "skins_owned" are the stored keys and skin counts after it, and "key" on a level
 // that laid a key says whether it was collected; "blocks" is the stored voxel blocks after it.

@@ -73,6 +73,7 @@ PlayRecord SimDuel::PlaySortColors(int level, bool limitedMoves, uint64_t playSe
     duel_.Deal(config, sortColorsTable_, {settings.FlagId, 0, true});
 
     PlayRecord record;
+    record.SortColors = true;
     record.TableX = static_cast<uint8_t>(sortColors_.Columns.size());
     record.TableY = static_cast<uint8_t>(sortColors_.Columns.empty() ? 0 : sortColors_.Columns[0].size());
     rules::TurnDecision turn = duel_.StartWith(rules::HumanSide);

@@ -20,6 +20,15 @@ const char* StageName(int stage) {
     }
 }
 
+const char* ModeName(SimMode mode) {
+    switch (mode) {
+        case SimMode::SortColors: return "sortcolors";
+        case SimMode::Coins: return "coins";
+        case SimMode::Default: break;
+    }
+    return "default";
+}
+
 Interval WilsonInterval(int64_t successes, int64_t trials) {
     if (trials <= 0) return {};
     constexpr double z = 1.959963984540054;  // the two-sided 95 % quantile of the normal law
@@ -64,6 +73,7 @@ LevelStats Summarize(int level, Bot bot, bool boosters, std::span<const PlayReco
         boostersUsed += p.BoostersUsed;
         reward += p.RewardCoins;
         s.CoinLevel = s.CoinLevel || p.CoinLevel;
+        s.SortColors = s.SortColors || p.SortColors;
         s.MaxPushes = std::max(s.MaxPushes, static_cast<int>(p.Pushes));
         s.TableXMin = std::min(s.TableXMin, static_cast<int>(p.TableX));
         s.TableXMax = std::max(s.TableXMax, static_cast<int>(p.TableX));
@@ -89,21 +99,40 @@ LevelStats Summarize(int level, Bot bot, bool boosters, std::span<const PlayReco
 }
 
 void WriteCsvHeader(std::ostream& out) {
-    out << "level,bot,boosters,stage,table,difficulty,plays,wins,fails,win_rate,win_rate_lo,win_rate_hi,"
+    out << "level,mode,bot,boosters,stage,table,difficulty,plays,wins,fails,win_rate,win_rate_lo,win_rate_hi,"
            "conversion_share,mean_pushes,p95_pushes,max_pushes,stalls,boosters_per_play,mean_reward,mean_reward_won\n";
 }
 
 void WriteCsvRow(std::ostream& out, const LevelStats& s) {
+    const SimMode mode = s.CoinLevel ? SimMode::Coins : s.SortColors ? SimMode::SortColors : SimMode::Default;
     char line[512];
-    std::snprintf(line, sizeof line, "%d,%s,%d,%s,%s,%.4f,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.2f,%d,%d,%d,%.3f,", s.Level,
-                  BotName(s.BotKind), s.Boosters ? 1 : 0, StageName(s.Stage), s.TableText().c_str(), s.MeanDifficulty,
-                  s.Plays, s.Wins, s.Fails, s.WinRate, s.WinInterval.Lo, s.WinInterval.Hi, s.ConversionShare,
-                  s.MeanPushes, s.P95Pushes, s.MaxPushes, s.Stalls, s.MeanBoosters);
+    std::snprintf(line, sizeof line, "%d,%s,%s,%d,%s,%s,", s.Level, ModeName(mode), BotName(s.BotKind),
+                  s.Boosters ? 1 : 0, StageName(s.Stage), s.TableText().c_str());
     out << line;
-    // Only coin levels pay from a pot the simulator plays; the other rewards are the dialogs' business.
-    if (s.CoinLevel) {
-        std::snprintf(line, sizeof line, "%.2f,%.2f", s.MeanReward, s.MeanRewardWon);
+    // A sort-colors level has no computer side: no difficulty, no tile converted.
+    if (!s.SortColors) {
+        std::snprintf(line, sizeof line, "%.4f", s.MeanDifficulty);
         out << line;
+    }
+    std::snprintf(line, sizeof line, ",%d,%d,%d,%.4f,%.4f,%.4f,", s.Plays, s.Wins, s.Fails, s.WinRate, s.WinInterval.Lo,
+                  s.WinInterval.Hi);
+    out << line;
+    if (!s.SortColors) {
+        std::snprintf(line, sizeof line, "%.4f", s.ConversionShare);
+        out << line;
+    }
+    std::snprintf(line, sizeof line, ",%.2f,%d,%d,%d,%.3f,", s.MeanPushes, s.P95Pushes, s.MaxPushes, s.Stalls,
+                  s.MeanBoosters);
+    out << line;
+    // Only coin levels pay from a pot the simulator plays; the other rewards are the dialogs' business. The
+    // reward of a won play needs a won play.
+    if (s.CoinLevel) {
+        std::snprintf(line, sizeof line, "%.2f,", s.MeanReward);
+        out << line;
+        if (s.Wins > 0) {
+            std::snprintf(line, sizeof line, "%.2f", s.MeanRewardWon);
+            out << line;
+        }
     } else {
         out << ",";
     }

@@ -15,6 +15,8 @@ namespace sim {
 // not a tournament level.
 int TournamentStage(int level);
 const char* StageName(int stage);
+// The level type as --mode names it: "default", "sortcolors" or "coins".
+const char* ModeName(SimMode mode);
 
 // The 95 % Wilson score interval of a success share; (0, 1) when nothing was tried.
 struct Interval {
@@ -37,6 +39,8 @@ struct PlayRecord {
     bool Converted = false;
     // A coin level: its pot was played, and RewardCoins is what it paid.
     bool CoinLevel = false;
+    // A sort-colors level: the human side alone, no computer and no difficulty.
+    bool SortColors = false;
     uint8_t TableX = 0;
     uint8_t TableY = 0;
     uint16_t BoostersUsed = 0;
@@ -66,6 +70,7 @@ struct LevelStats {
     double MeanBoosters = 0.0;
     // Coin levels: the mean reward over all plays (a fail pays 0) and over the won ones.
     bool CoinLevel = false;
+    bool SortColors = false;
     double MeanReward = 0.0;
     double MeanRewardWon = 0.0;
     int TableXMin = 0, TableXMax = 0, TableYMin = 0, TableYMax = 0;
@@ -78,6 +83,7 @@ struct LevelStats {
 LevelStats Summarize(int level, Bot bot, bool boosters, std::span<const PlayRecord> plays,
                      std::vector<int32_t>& pushesScratch);
 
+// The CSV of --csv (docs/formats.md): a cell that does not apply to the row's level is left empty.
 void WriteCsvHeader(std::ostream& out);
 void WriteCsvRow(std::ostream& out, const LevelStats& stats);
 

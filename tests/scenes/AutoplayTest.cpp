@@ -44,15 +44,15 @@ TEST_F(AutoplayTest, ThreeLevelsGiveThreeJsonLinesAndAdvanceTheNextLevel) {
         std::vector<std::string> keys;
         for (const auto& item : line.items()) keys.push_back(item.key());
         // Level 3 lays a key: its line says whether the key was collected.
-        std::vector<std::string> expected{"level", "type", "result", "table", "difficulty", "pushes", "game_seconds"};
+        std::vector<std::string> expected{"level", "mode", "result", "table", "difficulty", "pushes", "game_seconds"};
         if (line["level"] == 3) expected.push_back("key");
         for (const char* stored : {"coins", "rank", "keys", "skins_unlocked", "skins_owned", "blocks"}) expected.push_back(stored);
         EXPECT_EQ(keys, expected);
         EXPECT_EQ(line["level"], expectedLevel);
-        EXPECT_EQ(line["type"], "Default");
+        EXPECT_EQ(line["mode"], "default");
         const std::string result = line["result"];
         EXPECT_TRUE(result == "Win" || result == "Fail") << result;
-        EXPECT_EQ(line["table"].size(), 2u);
+        EXPECT_TRUE(line["table"].is_string());
         EXPECT_GT(line["pushes"].get<int>(), 0);
         EXPECT_GT(line["game_seconds"].get<double>(), 3.0);
         if (result == "Win") {
@@ -60,7 +60,7 @@ TEST_F(AutoplayTest, ThreeLevelsGiveThreeJsonLinesAndAdvanceTheNextLevel) {
             ++expectedLevel;
         }
     }
-    EXPECT_EQ(nlohmann::json::parse(lines[0])["table"], nlohmann::json::array({2, 2}));
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["table"], "2x2");
     EXPECT_EQ(nlohmann::json::parse(lines[0])["result"], "Win");
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 1 + wins);
 }

@@ -1,11 +1,36 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "sim/SimStats.h"
 
 namespace sim {
 namespace {
+
+// The cells of a CSV header and one row, by column name.
+std::map<std::string, std::string> CsvCells(const LevelStats& s) {
+    std::ostringstream csv;
+    WriteCsvHeader(csv);
+    WriteCsvRow(csv, s);
+    std::istringstream lines(csv.str());
+    std::string header, row, extra;
+    std::getline(lines, header);
+    std::getline(lines, row);
+    EXPECT_FALSE(std::getline(lines, extra));
+    auto cells = [](const std::string& line) {
+        std::vector<std::string> out;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, ',');) out.push_back(cell);
+        if (!line.empty() && line.back() == ',') out.emplace_back();  // an empty last cell
+        return out;
+    };
+    const std::vector<std::string> names = cells(header), values = cells(row);
+    EXPECT_EQ(names.size(), values.size());
+    std::map<std::string, std::string> byName;
+    for (size_t i = 0; i < names.size() && i < values.size(); ++i) byName[names[i]] = values[i];
+    return byName;
+}
 
 TEST(SimStatsTest, TournamentStagesOfAPlayerWhoWinsThemAll) {
     const int table[][2] = {{1, -1}, {9, -1}, {10, 0}, {11, -1}, {20, 1}, {30, 2}, {40, 0},
@@ -58,31 +83,13 @@ TEST(SimStatsTest, SummaryAndCsvShape) {
     EXPECT_EQ(s.MaxPushes, 20);
     EXPECT_EQ(s.TableText(), "3-7x4");
 
-    std::ostringstream csv;
-    WriteCsvHeader(csv);
-    WriteCsvRow(csv, s);
-    std::istringstream lines(csv.str());
-    std::string header, row, extra;
-    ASSERT_TRUE(std::getline(lines, header));
-    ASSERT_TRUE(std::getline(lines, row));
-    EXPECT_FALSE(std::getline(lines, extra));
-    auto cells = [](const std::string& line) {
-        std::vector<std::string> out;
-        std::istringstream in(line);
-        for (std::string cell; std::getline(in, cell, ',');) out.push_back(cell);
-        if (!line.empty() && line.back() == ',') out.emplace_back();  // an empty last cell
-        return out;
-    };
-    const std::vector<std::string> names = cells(header), values = cells(row);
-    ASSERT_EQ(names.size(), values.size());
+    std::map<std::string, std::string> cells = CsvCells(s);
     auto value = [&](const std::string& name) {
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == name) return values[i];
-        }
-        ADD_FAILURE() << "no column " << name;
-        return std::string();
+        EXPECT_TRUE(cells.count(name)) << "no column " << name;
+        return cells[name];
     };
     EXPECT_EQ(value("level"), "20");
+    EXPECT_EQ(value("mode"), "default");
     EXPECT_EQ(value("bot"), "careful");
     EXPECT_EQ(value("boosters"), "1");
     EXPECT_EQ(value("stage"), "semi-final");
@@ -97,6 +104,35 @@ TEST(SimStatsTest, SummaryAndCsvShape) {
     EXPECT_EQ(value("max_pushes"), "20");
     EXPECT_EQ(value("stalls"), "1");
     EXPECT_EQ(value("mean_reward"), "") << "only coin levels pay from a pot the simulator plays";
+    EXPECT_EQ(value("difficulty"), "0.2000");
+}
+
+// A cell that does not apply to the level is empty, never a made-up 0.
+TEST(SimStatsTest, CellsThatDoNotApplyAreEmpty) {
+    std::vector<int32_t> scratch;
+    PlayRecord sorted;
+    sorted.Result = PlayResult::Win;
+    sorted.SortColors = true;
+    sorted.Pushes = 5;
+    sorted.TableX = 2;
+    sorted.TableY = 3;
+    std::map<std::string, std::string> cells = CsvCells(Summarize(1, Bot::Careless, false, {&sorted, 1}, scratch));
+    EXPECT_EQ(cells["mode"], "sortcolors");
+    EXPECT_EQ(cells["table"], "2x3");
+    EXPECT_EQ(cells["difficulty"], "");
+    EXPECT_EQ(cells["conversion_share"], "");
+    EXPECT_EQ(cells["stage"], "");
+    EXPECT_EQ(cells["win_rate"], "1.0000");
+
+    PlayRecord lostCoins;
+    lostCoins.Result = PlayResult::Fail;
+    lostCoins.CoinLevel = true;
+    lostCoins.Difficulty = 0.1f;
+    cells = CsvCells(Summarize(1, Bot::Careless, false, {&lostCoins, 1}, scratch));
+    EXPECT_EQ(cells["mode"], "coins");
+    EXPECT_EQ(cells["mean_reward"], "0.00");
+    EXPECT_EQ(cells["mean_reward_won"], "") << "no play was won";
+    EXPECT_EQ(cells["difficulty"], "0.1000");
 }
 
 }  // namespace
