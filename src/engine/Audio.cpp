@@ -99,7 +99,36 @@ VoiceHandle AudioMixer::Play(const AudioClip& clip, const AudioPlayer* player, f
     v.active = true;
     v.appliedGain = GainLocked(v);
     CountLocked(clip);
+    // A device asleep while nothing played wakes for this voice (its next block mixes it).
+    if (waiters_ > 0) voiceStarted_.notify_all();
     return VoiceHandle{MakeId(slot, v.generation)};
+}
+
+void AudioMixer::WaitForVoice() {
+    std::unique_lock lock(mutex_);
+    const auto wake = [this] {
+        return waitersReleased_ || std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; });
+    };
+    if (wake()) return;
+    ++waiters_;
+    voiceStarted_.wait(lock, wake);
+    --waiters_;
+}
+
+void AudioMixer::ReleaseWaiters() {
+    std::lock_guard lock(mutex_);
+    waitersReleased_ = true;
+    voiceStarted_.notify_all();
+}
+
+void AudioMixer::HoldWaiters() {
+    std::lock_guard lock(mutex_);
+    waitersReleased_ = false;
+}
+
+int AudioMixer::Waiters() const {
+    std::lock_guard lock(mutex_);
+    return waiters_;
 }
 
 void AudioMixer::Stop(VoiceHandle voice) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -54,6 +55,16 @@ public:
     bool IsPlaying(VoiceHandle voice) const;
     int ActiveVoiceCount() const;
 
+    // For a device thread while nothing plays: blocks until a voice starts or ReleaseWaiters() is called, so
+    // the device sleeps instead of being fed silence. Returns at once while a voice plays or waiters are
+    // released.
+    void WaitForVoice();
+    // Makes every WaitForVoice return, now and until HoldWaiters() (a device about to close).
+    void ReleaseWaiters();
+    void HoldWaiters();
+    // Device threads blocked in WaitForVoice now (tests).
+    int Waiters() const;
+
     void SetMasterVolume(float volume);
     float MasterVolume() const;
 
@@ -102,6 +113,9 @@ private:
     void MixInterleaved(Sample* out, int frames, int channels);
 
     mutable std::mutex mutex_;
+    std::condition_variable voiceStarted_;
+    bool waitersReleased_ = false;
+    int waiters_ = 0;
     std::array<Voice, kMaxVoices> voices_{};
     std::array<ClipCount, kMaxCountedClips> clipCounts_{};
     std::vector<float> scratch_;

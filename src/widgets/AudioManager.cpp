@@ -1,5 +1,7 @@
 #include "widgets/AudioManager.h"
 
+#include <chrono>
+
 #include "engine/Context.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -27,9 +29,14 @@ const engine::SoundBank& SharedBank() {
 struct AudioOutput {
     std::unique_ptr<engine::AudioMixer> mixer = std::make_unique<engine::AudioMixer>();
     std::unique_ptr<engine::AudioBackend> backend;
+    // A backend still opening on its own thread; waited for (joined) before the mixer goes.
+    std::future<std::unique_ptr<engine::AudioBackend>> opening;
     AudioManager* live = nullptr;
 
     ~AudioOutput() {
+        if (opening.valid()) {
+            if (std::unique_ptr<engine::AudioBackend> late = opening.get()) late->Close();
+        }
         if (backend) backend->Close();
     }
 };
@@ -94,6 +101,20 @@ void AudioManager::UseBackend(std::unique_ptr<engine::AudioBackend> backend) {
     engine::Log::Info(std::string("AudioManager: sound through the ") + output.backend->Name() + " backend");
 }
 
+void AudioManager::UseBackendWhenReady(std::future<std::unique_ptr<engine::AudioBackend>> opening) {
+    Output().opening = std::move(opening);
+    TakeReadyBackend();
+}
+
+void AudioManager::TakeReadyBackend() {
+    AudioOutput& output = Output();
+    if (!output.opening.valid() ||
+        output.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return;
+    }
+    UseBackend(output.opening.get());
+}
+
 engine::AudioBackend& AudioManager::Backend() { return *Output().backend; }
 
 const engine::SoundBank& AudioManager::Sounds() { return SharedBank(); }
@@ -125,6 +146,7 @@ void AudioManager::Awake() {
 
 void AudioManager::Update() {
     if (!Inited) return;
+    TakeReadyBackend();
     Output().backend->Update(engine::Context::Current().time().unscaledDeltaTime);
 }
 

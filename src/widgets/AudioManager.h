@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <memory>
 
 #include "engine/Audio.h"
@@ -19,6 +20,11 @@ public:
     // Sends the mixer's sound to `backend` (opened here when it is not open yet). A backend that cannot
     // open, or none at all, is replaced by the silent one, with an error line.
     static void UseBackend(std::unique_ptr<engine::AudioBackend> backend);
+    // The same once `opening` (a backend opening on another thread) is ready: looked at every frame; until
+    // then the present backend plays.
+    static void UseBackendWhenReady(std::future<std::unique_ptr<engine::AudioBackend>> opening);
+    // Hands over a backend that finished opening; nothing while none is ready.
+    static void TakeReadyBackend();
     static engine::AudioBackend& Backend();
     // The synthesised clips the manager plays.
     static const engine::SoundBank& Sounds();

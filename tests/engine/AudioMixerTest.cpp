@@ -297,6 +297,42 @@ TEST_F(SdlAudioTest, OpensTheDummyDriverAndPullsTheMixer) {
     EXPECT_FALSE(audio.IsOpen());
 }
 
+// With nothing playing the device thread sleeps (no silence fed); a voice wakes it at once, and closing a
+// sleeping device does not hang.
+TEST_F(SdlAudioTest, TheDeviceSleepsWhileNothingPlaysAndWakesForASound) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlAudio audio;
+    ASSERT_TRUE(audio.Open(mixer));
+    const auto asleepWithin = [&](int ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!audio.asleep() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return audio.asleep();
+    };
+    ASSERT_TRUE(asleepWithin(3000));
+    EXPECT_EQ(mixer.Waiters(), 1);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(PlaysToTheEnd(mixer, mixer.Play(blip)));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(asleepWithin(3000)) << "asleep again after the sound";
+    audio.Close();
+    EXPECT_EQ(mixer.Waiters(), 0);
+}
+
+// Opened on a thread of its own, the device starts on the game thread's first Update.
+TEST_F(SdlAudioTest, OpenedInTheBackgroundItStartsOnItsFirstUpdate) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<AudioBackend> backend = SdlAudio::OpenInBackground(mixer).get();
+    ASSERT_TRUE(backend && backend->IsOpen());
+    const VoiceHandle voice = mixer.Play(blip);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(mixer.IsPlaying(voice)) << "a paused device pulls nothing";
+    backend->Update(0.0);
+    EXPECT_TRUE(PlaysToTheEnd(mixer, voice));
+    backend->Close();
+}
+
 TEST_F(SdlAudioTest, AnUnusableDriverFallsBackToTheDummyOne) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     const std::unique_ptr<AudioBackend> backend = SdlAudio::OpenOrSilent(mixer);
