@@ -98,6 +98,8 @@ int RunGame(const app::Options& options) {
         windowOptions.width = options.windowWidth;
         windowOptions.height = options.windowHeight;
         windowOptions.bench = options.bench;
+        // A player's run sleeps while the screen is still; runs counted in frames keep their pace.
+        windowOptions.sleepWhenStill = options.frames <= 0 && !options.autoplay && !options.bench;
         windowOptions.atlasCacheDir = engine::SpriteAtlasCache::DefaultDirectory();
         std::string windowError;
         std::unique_ptr<engine::SdlPlatform> sdl = engine::SdlPlatform::Create(windowOptions, &windowError);
@@ -110,7 +112,9 @@ int RunGame(const app::Options& options) {
         window = sdl.get();
         platform = std::move(sdl);
         // Until then the silent backend plays: the first picture is a still loading screen.
-        window->AfterFirstFrame([] { AudioManager::UseBackend(engine::SdlAudio::OpenOrSilent(AudioManager::Mixer())); });
+        // The sound device is probed on a thread of its own (a tenth of a second where there is no sound card).
+        window->AfterFirstFrame(
+            [] { AudioManager::UseBackendWhenReady(engine::SdlAudio::OpenInBackground(AudioManager::Mixer())); });
         GameLinks::Instance().OpenUrl = [](const std::string& url) { return engine::SdlPlatform::OpenUrl(url); };
     }
 

@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
+
 #include "engine/Canvas.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
@@ -24,7 +26,7 @@ bool Engine::RunFrame() {
     if (beforeUpdate) beforeUpdate();
 
     Time& time = ctx.time();
-    time.Advance(static_cast<float>(platform_.FrameDelta()));
+    time.Advance(static_cast<float>(platform_.FrameDelta()), static_cast<float>(platform_.SleptSeconds()));
     ctx.clock().Tick(time.unscaledDeltaTime);
 
     ctx.eventSystem().Process();
@@ -35,7 +37,15 @@ bool Engine::RunFrame() {
     scenes.LateUpdateAll();
     scenes.EndOfFrame();
     platform_.Render(ctx);
+    platform_.NextFrameDueIn(SecondsUntilDue());
     return true;
+}
+
+double Engine::SecondsUntilDue() const {
+    Context& ctx = context_;
+    if (ctx.input().AnyHeld()) return 0.0;
+    const Time& time = ctx.time();
+    return std::min({time.wakeWithin(), ctx.routines().SecondsUntilDue(time), ctx.tweens().SecondsUntilDue(time)});
 }
 
 void Engine::Run(int64_t maxFrames, const std::function<bool()>& stop) {

@@ -18,6 +18,12 @@ public:
     // Runs frames until quit, until maxFrames (when > 0) or until stop() says so.
     void Run(int64_t maxFrames, const std::function<bool()>& stop = {});
 
+    // Unscaled seconds from the end of the last frame until the game next has something to do without
+    // input: a routine's wait, a tween's delay, a component's Time::WakeWithin; 0 while anything moves or
+    // input is held, infinity when nothing is scheduled. A backend that can sleep (the desktop window, the
+    // browser's animation frames) may skip frames until then while the picture stays the same.
+    double SecondsUntilDue() const;
+
     // Whether the platform asked to quit (a close request); the loop runs no further frame after it.
     bool quitRequested() const { return quitRequested_; }
 

@@ -44,6 +44,8 @@ public:
     bool GetMouseButtonUp(int button) const { return button == 0 && mouseUp_; }
     bool GetKeyDown(Key key) const { return InRange(key) && keysDown_[static_cast<size_t>(key)]; }
     bool GetKey(Key key) const { return InRange(key) && keysHeld_[static_cast<size_t>(key)]; }
+    // Whether a touch, the mouse button or a key is held down (the game may act on it every frame).
+    bool AnyHeld() const { return touchCount_ > 0 || mouseHeld_ || keysHeld_.any(); }
 
     // Screen size in pixels and the safe area (x, y, width, height), as the backend reports them.
     glm::vec2 screenSize{1080.0f, 1920.0f};

@@ -1,6 +1,7 @@
 #include "engine/Routine.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "engine/Time.h"
@@ -18,7 +19,14 @@ Routine MakeDelay(float seconds, std::function<void()> fn, bool unscaled) {
         if (fn) fn();
         return true;
     };
+    r.secondsLeft = [elapsed, seconds] { return std::max(0.0, static_cast<double>(seconds) - *elapsed); };
     return r;
+}
+
+// Scaled seconds to unscaled ones; infinity while scaled time stands.
+double Unscale(double seconds, bool unscaled, const Time& time) {
+    if (unscaled || seconds <= 0.0) return seconds;
+    return time.timeScale > 0.0f ? seconds / time.timeScale : std::numeric_limits<double>::infinity();
 }
 }  // namespace
 
@@ -51,6 +59,11 @@ Routine Routine::Sequence(std::vector<Routine> steps) {
         }
         return true;
     };
+    r.secondsLeft = [index, list]() -> double {
+        if (*index >= list->size()) return 0.0;
+        const Routine& current = (*list)[*index];
+        return current.secondsLeft ? current.secondsLeft() : 0.0;
+    };
     return r;
 }
 
@@ -79,6 +92,16 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 
 size_t RoutineScheduler::count() const {
     return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
+}
+
+double RoutineScheduler::SecondsUntilDue(const Time& time) const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const Entry& e : entries_) {
+        if (e.dead) continue;
+        if (!e.routine.secondsLeft) return 0.0;
+        due = std::min(due, Unscale(e.routine.secondsLeft(), e.routine.unscaled, time));
+    }
+    return due;
 }
 
 void RoutineScheduler::Run(const Time& time) {

@@ -12,6 +12,9 @@ class Time;
 struct Routine {
     std::function<bool(const Time&)> step;
     bool unscaled = false;
+    // Seconds of the routine's own time (scaled or not) until its step can next finish; unset: it must run
+    // every frame (a condition polled, a hand-made step).
+    std::function<double()> secondsLeft;
 
     // Calls fn once after `seconds` of game time (scaled, so it waits while the game is paused).
     static Routine Delay(float seconds, std::function<void()> fn);
@@ -32,6 +35,9 @@ public:
     void StopOwner(const Component* owner);
     bool IsRunning(RoutineHandle handle) const;
     void Run(const Time& time);
+    // Unscaled seconds until some routine's step must run: 0 when one runs every frame, infinity when none
+    // waits (or only scaled waits while timeScale is 0).
+    double SecondsUntilDue(const Time& time) const;
     size_t count() const;
     void Clear() { entries_.clear(); }
 

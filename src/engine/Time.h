@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -17,15 +18,31 @@ public:
     // A frame longer than this (a stall, a debugger stop) is clamped so animations do not jump.
     float maximumDeltaTime = 1.0f / 3.0f;
 
-    void Advance(float unscaledSeconds) {
+    // Something that polls in its Update (a countdown, a timer kept by hand) asks for a frame within this many
+    // unscaled seconds; a still window otherwise sleeps until input, a routine or a tween is due. Asked every
+    // frame it matters: Advance forgets it.
+    void WakeWithin(double unscaledSeconds) {
+        if (unscaledSeconds < wakeWithin_) wakeWithin_ = unscaledSeconds < 0.0 ? 0.0 : unscaledSeconds;
+    }
+    // The earliest WakeWithin of this frame; infinity when none was asked.
+    double wakeWithin() const { return wakeWithin_; }
+
+    // `slept` is the part of the frame the window slept on purpose (a still screen): it counts in full, where
+    // a stall is clamped to maximumDeltaTime.
+    void Advance(float unscaledSeconds, float slept = 0.0f) {
+        wakeWithin_ = std::numeric_limits<double>::infinity();
         if (unscaledSeconds < 0.0f) unscaledSeconds = 0.0f;
-        if (unscaledSeconds > maximumDeltaTime) unscaledSeconds = maximumDeltaTime;
+        const float most = maximumDeltaTime + (slept > 0.0f ? slept : 0.0f);
+        if (unscaledSeconds > most) unscaledSeconds = most;
         unscaledDeltaTime = unscaledSeconds;
         deltaTime = unscaledSeconds * (timeScale < 0.0f ? 0.0f : timeScale);
         time += deltaTime;
         unscaledTime += unscaledDeltaTime;
         ++frameCount;
     }
+
+private:
+    double wakeWithin_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace engine

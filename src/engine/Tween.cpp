@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 // tweeny needs <cstdint> first on g++ 12.
 #include <tweeny/tweeny.h>
@@ -125,6 +126,21 @@ void TweenManager::KillTarget(const GameObject* target, bool complete) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].target == target && !entries_[i].dead) Kill(entries_[i].id, complete);
     }
+}
+
+double TweenManager::SecondsUntilDue(const Time& time) const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const Entry& e : entries_) {
+        if (e.dead) continue;
+        const double wait = std::max(0.0, e.delay - kTimeSlack);
+        if (wait <= 0.0) return 0.0;
+        if (e.unscaled) {
+            due = std::min(due, wait);
+        } else if (time.timeScale > 0.0f) {
+            due = std::min(due, wait / time.timeScale);
+        }
+    }
+    return due;
 }
 
 void TweenManager::Run(const Time& time) {

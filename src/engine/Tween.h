@@ -74,6 +74,9 @@ public:
     Tween Create(GameObject* target, float duration, Apply apply, std::function<float()> length = {});
 
     void Run(const Time& time);
+    // Unscaled seconds until some tween moves: 0 while one runs, the shortest delay left while all wait,
+    // infinity when there is none (or only scaled ones while timeScale is 0).
+    double SecondsUntilDue(const Time& time) const;
     void KillTarget(const GameObject* target, bool complete = false);
     void Kill(uint64_t id, bool complete);
     bool IsActive(uint64_t id) const;

@@ -71,9 +71,13 @@ void Me::Update() {
     if (!AcceptInput) return;
     PlayerInput.TouchInput();
     if (!AcceptInput) return;
-    PushTipTimeCounter += engine::Context::Current().time().deltaTime;
-    if (PushTipTimeCounter > PushTipDelay && NeedShowPushTips && !PlayerRef->ShowedPushTips) {
+    engine::Time& time = engine::Context::Current().time();
+    PushTipTimeCounter += time.deltaTime;
+    if (!NeedShowPushTips || PlayerRef->ShowedPushTips) return;
+    if (PushTipTimeCounter > PushTipDelay) {
         PlayerRef->ShowPushTips(CurrentTile);
+    } else if (time.timeScale > 0.0f) {
+        time.WakeWithin((PushTipDelay - PushTipTimeCounter + 0.001) / time.timeScale);
     }
 }
 

@@ -75,8 +75,14 @@ void ChallengeTimer::Init() {
 
 void ChallengeTimer::Update() {
     if (!EnableCounter) return;
-    CurrentTime -= engine::Context::Current().time().deltaTime;
-    if (CurrentTime <= 0.0) Expire();
+    engine::Time& time = engine::Context::Current().time();
+    CurrentTime -= time.deltaTime;
+    if (CurrentTime <= 0.0) {
+        Expire();
+        return;
+    }
+    // The shown time changes at whole seconds, and the timer runs out on one.
+    if (time.timeScale > 0.0f) time.WakeWithin((CurrentTime - std::floor(CurrentTime) + 0.001) / time.timeScale);
 }
 
 void ChallengeTimer::Expire() {

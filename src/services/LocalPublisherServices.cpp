@@ -66,7 +66,10 @@ public:
 
 protected:
     void Update() override {
-        if (owner_) owner_->Tick(engine::Context::Current().time().unscaledDeltaTime);
+        if (!owner_) return;
+        engine::Time& time = engine::Context::Current().time();
+        owner_->Tick(time.unscaledDeltaTime);
+        time.WakeWithin(owner_->SecondsUntilDue());
     }
     void OnDestroy() override {
         if (owner_ && owner_->driver_ == this) owner_->driver_ = nullptr;
@@ -155,6 +158,18 @@ void LocalPublisherServices::Tick(float unscaledSeconds) {
         if (advert_.closableInSeconds <= kStepSlack) advert_.closableInSeconds = 0.0f;
         if (advert_.secondsLeft <= kStepSlack) EndAdvert(true);
     }
+}
+
+double LocalPublisherServices::SecondsUntilDue() const {
+    if (!posted_.empty() || advert_.up()) return 0.0;
+    double due = std::numeric_limits<double>::infinity();
+    const auto until = [&](double at) {
+        if (at > elapsed_) due = std::min(due, at - elapsed_);
+    };
+    if (!remoteConfigRaised_) until(settings_.remoteConfigWaitSeconds);
+    until(rewardedReadyAt_);
+    until(interstitialReadyAt_);
+    return due;
 }
 
 void LocalPublisherServices::SetUp() {

@@ -65,6 +65,9 @@ public:
 
     // Advances adverts, loading, remote configuration and posted answers by unscaled seconds.
     void Tick(float unscaledSeconds);
+    // Seconds of unscaled time until a tick changes something (an advert loaded, the remote configuration
+    // ready); 0 while an advert plays or answers wait, infinity when nothing is pending.
+    double SecondsUntilDue() const;
 
     // What is on screen now.
     const AdvertView& Advert() const { return advert_; }

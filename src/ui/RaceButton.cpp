@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "engine/Canvas.h"
+#include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/LevelType.h"
@@ -80,6 +82,8 @@ void RaceButton::Refresh() {
 
 void RaceButton::ShowTimeLeft(bool force) {
     const int64_t left = std::max<int64_t>(0, endSeconds_ - ZembrikGames::TimeUtil::GetTimestampSeconds());
+    // The time left is shown in whole seconds of the wall clock.
+    if (left > 0) engine::Context::Current().time().WakeWithin(1.0);
     if (!force && left == shownSeconds_) return;
     shownSeconds_ = left;
     const std::string text = TimeLeftText(left);

@@ -22,7 +22,10 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
+#include "engine/Routine.h"
+#include "engine/Tween.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/backends/sdl/FrameStats.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/sdl/SdlInputTranslator.h"
@@ -600,6 +603,49 @@ TEST(SdlPlatformTest, WorkAfterTheFirstFrameWaitsForThePictureAndRunsOnce) {
     EXPECT_TRUE(pictureFirst) << "the picture was there when the work ran";
     for (int i = 0; i < 3; ++i) loop.RunFrame();
     EXPECT_EQ(runs, 1);
+}
+
+// A still window sleeps until the game's next due time instead of running frames: a half-second wait
+// ends on time, in game time and on the wall clock, in a handful of frames; anything moving keeps the pace.
+TEST(SdlPlatformTest, AStillWindowSleepsUntilTheNextRoutineIsDue) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Log::SetQuiet(true);
+    Context context;
+    SdlPlatformOptions options;
+    options.width = 90;
+    options.height = 160;
+    options.sleepWhenStill = true;
+    std::string error;
+    std::unique_ptr<SdlPlatform> platform = SdlPlatform::Create(options, &error);
+    if (!platform) GTEST_SKIP() << "no window: " << error;
+    context.scenes().Register("Still", [](Scene& s) { AddCamera(s); });
+    context.scenes().LoadNow("Still");
+    Engine loop(context, *platform);
+    GameObject* holder = context.scenes().activeScene()->CreateObject("Holder");
+    auto* owner = holder->AddComponent<Camera>();
+    double firedAt = -1.0;
+    // When the wait ends it sets the camera moving.
+    context.routines().Start(owner, Routine::Delay(0.5f, [&] {
+        firedAt = context.time().time;
+        tween::Move(holder, {1.0f, 0.0f, 0.0f}, 10.0f);
+    }));
+    const std::uint64_t start = SDL_GetPerformanceCounter();
+    int frames = 0;
+    while (firedAt < 0.0 && frames < 200) {
+        loop.RunFrame();
+        ++frames;
+    }
+    const double wall = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
+    ASSERT_GE(firedAt, 0.0);
+    EXPECT_LE(frames, 12) << "frames ran while nothing was due";
+    EXPECT_GE(platform->stillSleeps(), 1);
+    EXPECT_NEAR(firedAt, 0.5, 0.05) << "the sleep counts in game time";
+    EXPECT_GE(wall, 0.45) << "the wait was not cut short";
+
+    // The camera moving: every frame runs, none sleeps.
+    const std::int64_t sleeps = platform->stillSleeps();
+    for (int i = 0; i < 10; ++i) loop.RunFrame();
+    EXPECT_EQ(platform->stillSleeps(), sleeps);
 }
 
 

@@ -90,6 +90,9 @@ bool SdlPlatform::Open(std::string* error) {
         return fail("no display to show a window on");
     }
     if (driver != "offscreen" && driver != "dummy") FitToDisplay(width, height);
+    // These drivers block in the display's socket until an event; the others' waits poll every millisecond.
+    eventWaitBlocks_ = driver == "x11" || driver == "wayland" || driver == "windows" || driver == "cocoa";
+    noInput_ = driver == "offscreen" || driver == "dummy";
 
     std::string lastError;
     const GlRequest order[] = {kGlRequests[options_.preferGles ? 1 : 0], kGlRequests[options_.preferGles ? 0 : 1]};
@@ -261,10 +264,47 @@ void SdlPlatform::NoteWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
+bool SdlPlatform::SleepWhileStill() {
+    if (!options_.sleepWhenStill || options_.bench || !renderer_ || lastFrameCounter_ == 0) return false;
+    if (stillFrames_ < kStillFramesBeforeSleep || presentPending_) return false;
+    Context* context = Context::TryCurrent();
+    const int target = context && context->time().targetFrameRate > 0 ? context->time().targetFrameRate : 60;
+    const double period = 1.0 / target;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const std::uint64_t start = SDL_GetPerformanceCounter();
+    // The due time counts from the end of the last frame; the frame's own time has passed since.
+    const double since = static_cast<double>(start - lastFrameCounter_) / frequency;
+    const double wait = std::min(nextDueSeconds_, kLongestStillSleep) - since;
+    if (wait < 2.0 * period) return false;
+    const int ms = static_cast<int>(std::ceil(wait * 1000.0));
+    if (noInput_) {
+        SDL_Delay(static_cast<Uint32>(ms));
+    } else if (eventWaitBlocks_) {
+        if (!waitedEvent_) waitedEvent_ = std::make_unique<SDL_Event>();
+        hasWaitedEvent_ = SDL_WaitEventTimeout(waitedEvent_.get(), ms) == 1;
+    } else {
+        // A wait that would poll every millisecond: slices of a few frames, checking for input between them.
+        const std::uint64_t end = start + static_cast<std::uint64_t>(wait * frequency);
+        while (SDL_GetPerformanceCounter() < end) {
+            SDL_PumpEvents();
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) break;
+            const double left = static_cast<double>(end - std::min(end, SDL_GetPerformanceCounter())) / frequency;
+            SDL_Delay(static_cast<Uint32>(std::ceil(std::min(left, 0.05) * 1000.0)));
+        }
+    }
+    sleptSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+    ++stillSleeps_;
+    stillSeconds_ += sleptSeconds_;
+    // The frame limiter's timeline starts afresh from here.
+    nextDue_ = 0;
+    return true;
+}
+
 bool SdlPlatform::PollEvents(Input& input) {
     // A close request ends the game at once, whatever was on screen; asked again, the answer stays.
     if (quitRequested_) return false;
-    WaitForFrameSlot();
+    sleptSeconds_ = 0.0;
+    if (!SleepWhileStill()) WaitForFrameSlot();
     const std::uint64_t now = SDL_GetPerformanceCounter();
     CheckVsyncPacing(now);
     pendingDelta_ = lastFrameCounter_ == 0
@@ -276,13 +316,20 @@ bool SdlPlatform::PollEvents(Input& input) {
     RefreshSizes();
     input_->BeginFrame(input);
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_WINDOWEVENT) NoteWindowEvent(event.window);
-        if (!input_->Handle(event, input) && !quitRequested_) {
+    const auto handle = [&](const SDL_Event& e) {
+        // Any event may change what the game shows (a pointer moving over a button, a key): frames run again.
+        stillFrames_ = 0;
+        if (e.type == SDL_WINDOWEVENT) NoteWindowEvent(e.window);
+        if (!input_->Handle(e, input) && !quitRequested_) {
             quitRequested_ = true;
             Log::Info("SdlPlatform: close requested; quitting");
         }
+    };
+    if (hasWaitedEvent_) {
+        hasWaitedEvent_ = false;
+        handle(*waitedEvent_);
     }
+    while (SDL_PollEvent(&event)) handle(event);
     RefreshHidden();
     const glm::vec2 size(static_cast<float>(drawableWidth_), static_cast<float>(drawableHeight_));
     input.screenSize = size;
@@ -331,8 +378,10 @@ void SdlPlatform::Render(Context& context) {
     if (drawn) {
         rendered_ = true;
         ++drawnFrames_;
+        stillFrames_ = 0;
     } else {
         ++undrawnFrames_;
+        ++stillFrames_;
     }
     if (options_.bench) {
         stats_.EndFrame(drawn ? renderer_->drawCalls() : 0, drawn, updateCpu + renderer_->lastGatherCpuSeconds());

@@ -13,6 +13,7 @@
 
 struct SDL_Window;
 struct SDL_WindowEvent;
+union SDL_Event;
 
 namespace engine {
 
@@ -40,6 +41,10 @@ struct SdlPlatformOptions {
     // Only the window, its GL context and the multisampled frame, cleared every frame, with no renderer and
     // no art: the floor --bench measures the game's start-up and memory against.
     bool emptyWindow = false;
+    // A still window (the picture unchanged for a few frames, nothing held) sleeps until input or until the
+    // game says something is due (Platform::NextFrameDueIn), at most kLongestStillSleep at a time. Off for
+    // runs counted in frames (tests, --frames, --autoplay), whose frames would otherwise take seconds each.
+    bool sleepWhenStill = false;
 };
 
 // The window backend: an SDL2 window with an OpenGL 3.3 core context (through libepoxy), input from SDL
@@ -56,6 +61,8 @@ public:
     bool PollEvents(Input& input) override;
     double FrameDelta() override;
     void Render(Context& context) override;
+    void NextFrameDueIn(double seconds) override { nextDueSeconds_ = seconds; }
+    double SleptSeconds() const override { return sleptSeconds_; }
     bool SaveScreenshot(const std::string& path) override;
     bool headless() const override { return false; }
 
@@ -85,6 +92,13 @@ public:
     bool lastFrameDrawn() const { return swappedLast_; }
     // Whether the window is hidden or minimised (nothing is drawn then).
     bool windowHidden() const { return hidden_; }
+    // Undrawn frames in a row before a still window sleeps (scene starts and queued events settle first), and
+    // the longest sleep: something that polls without saying so is at most that late.
+    static constexpr int kStillFramesBeforeSleep = 3;
+    static constexpr double kLongestStillSleep = 2.0;
+    // Times the window slept while still, and the seconds it slept in all.
+    std::int64_t stillSleeps() const { return stillSleeps_; }
+    double stillSeconds() const { return stillSeconds_; }
     // Frames drawn and frames left undrawn (nothing changed, or the window hidden) since the window opened.
     std::int64_t drawnFrames() const { return drawnFrames_; }
     std::int64_t undrawnFrames() const { return undrawnFrames_; }
@@ -96,6 +110,8 @@ public:
 private:
     explicit SdlPlatform(const SdlPlatformOptions& options);
     bool Open(std::string* error);
+    // Sleeps while the window is still, until input or the next due time; true when it slept.
+    bool SleepWhileStill();
     void RefreshSizes();
     void WaitForFrameSlot();
     void CheckVsyncPacing(std::uint64_t now);
@@ -131,6 +147,17 @@ private:
     bool swappedLast_ = false;
     bool presentPending_ = true;  // the window lost its picture: show the kept frame again
     std::int64_t drawnFrames_ = 0, undrawnFrames_ = 0;
+    // Sleeping while still: what the game said is due, undrawn frames in a row, whether the video driver's
+    // event wait blocks (else it polls, and a driver without input sleeps plainly), an event the wait took.
+    double nextDueSeconds_ = 0.0;
+    double sleptSeconds_ = 0.0;
+    int stillFrames_ = 0;
+    bool eventWaitBlocks_ = false;
+    bool noInput_ = false;
+    bool hasWaitedEvent_ = false;
+    std::unique_ptr<SDL_Event> waitedEvent_;
+    std::int64_t stillSleeps_ = 0;
+    double stillSeconds_ = 0.0;
     FrameStats stats_;
 };
 
