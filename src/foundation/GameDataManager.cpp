@@ -87,6 +87,7 @@ const GameDataManager::DefaultsTable& GameDataManager::DataKey::Defaults() {
         t.emplace(NextMatchDay, int32_t{-1});
         t.emplace(ChampionCount, int32_t{0});
         t.emplace(KeyCount, int32_t{0});
+        t.emplace(UnpaidLevelCoins, int32_t{0});
         t.emplace(ChallengeCompletedCount, int32_t{0});
         t.emplace(RaceBeginTime, int32_t{-1});
         t.emplace(RaceDeclinedDate, std::string());
@@ -116,6 +117,7 @@ const GameDataManager::RangesTable& GameDataManager::DataKey::Ranges() {
         t.emplace(NextMatchDay, IntRange{-1, MaxLevel + 10});
         t.emplace(ChampionCount, IntRange{0, kMax});
         t.emplace(KeyCount, IntRange{0, 999});
+        t.emplace(UnpaidLevelCoins, IntRange{0, kMax});
         t.emplace(ChallengeCompletedCount, IntRange{0, kMax});
         t.emplace(RaceBeginTime, IntRange{-1, kMax});
         t.emplace(RaceBeginLevel, IntRange{0, MaxLevel});

@@ -65,6 +65,9 @@ public:
         static constexpr std::string_view NextMatchDay = "GameDataManager.NextMatchDay";
         static constexpr std::string_view ChampionCount = "GameDataManager.ChampionCount";
         static constexpr std::string_view KeyCount = "GameDataManager.KeyCount";
+        // The coins of a won level booked but not yet paid by its level-complete panel; paid at the next
+        // start when the game closed before the panel paid them. 0 when nothing is owed.
+        static constexpr std::string_view UnpaidLevelCoins = "GameDataManager.UnpaidLevelCoins";
         static constexpr std::string_view ChallengeCompletedCount = "GameDataManager.ChallengeCompletedCount";
         static constexpr std::string_view RaceBeginTime = "GameDataManager.RaceBeginTime";
         // No entry in the defaults: reads as 0 unless the caller passes a default.

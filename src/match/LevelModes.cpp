@@ -204,4 +204,5 @@ void LevelModes::PayCoinStack() {
 void LevelModes::OnDoubleMoneyLevelWin() {
     // From the rules' count: the coins of the last push may still be flying onto the human's stack.
     GameSceneData::Instance().LevelRewardCoins = pot_.Reward(CoinStack::CoinRate);
+    GameDataManager::Instance().SetIntClamped(DataKey::UnpaidLevelCoins, GameSceneData::Instance().LevelRewardCoins);
 }

@@ -61,6 +61,8 @@ void LevelOutcome::OnDefaultLevelWin() {
     if (run.NewRank <= 0) run.NewRank = 1;
     // Before the next level moves past the won one: the next stage's level is counted from it.
     if (run.TournamentMode) owner_.Progress().OnTournamentLevelWin();
+    // Owed until the level-complete panel pays it: a game closed before then pays it at the next start.
+    data.SetIntClamped(DataKey::UnpaidLevelCoins, run.LevelRewardCoins);
     data.SetIntClamped(DataKey::NextLevel, int64_t{run.CurrentLevelIndex} + 1);
     MatchServices& services = owner_.Services();
     services.OnLevelFinish(run.CurrentLevelIndex, run.RetryLevel);

@@ -60,8 +60,16 @@ int DailyRewardsCalendar::ProcessDay() {
                              " (the clock went back); no gift until a later day");
     }
     if (decision.RestartCycle) data.SetStringValue(DataKey::DailyRewardsDate, today);
-    if (decision.StoreToday) data.SetStringValue(DataKey::LastLoginDate, today);
+    // A day with a gift is marked visited only when its gift is collected (Collect): a game closed before
+    // that offers the gift again the same day.
+    if (decision.StoreToday && decision.Day < 0) data.SetStringValue(DataKey::LastLoginDate, today);
     return decision.Day;
+}
+
+void DailyRewardsCalendar::Collect(int day, std::string_view date) {
+    if (day < 1 || day > Days) return;
+    Grant(day);
+    if (TimeUtil::ParseDay(date)) GameDataManager::Instance().SetStringValue(DataKey::LastLoginDate, std::string(date));
 }
 
 void DailyRewardsCalendar::Grant(int day) {

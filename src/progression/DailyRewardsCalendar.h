@@ -43,8 +43,11 @@ public:
     static Decision Decide(std::string_view today, std::string_view lastLoginDate, std::string_view dailyRewardsDate);
 
     // Decides for the game clock's today, stores the dates the decision asks for, and returns the day to
-    // show (−1 for none).
+    // show (−1 for none). A day shown is not yet stored as visited: Collect does that.
     static int ProcessDay();
+    // The gift of `day` collected on `date` (the date it was offered, "yyyy-MM-dd"): pays it, then stores
+    // the date as the last visit.
+    static void Collect(int day, std::string_view date);
 
     // Pays the gift of a day 1 ... 7 into the coins and booster stock; any other day pays nothing.
     static void Grant(int day);

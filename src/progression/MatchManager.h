@@ -24,6 +24,8 @@ public:
     static constexpr int StatusSemiFinal = 1;
     static constexpr int StatusFinal = 2;
     static constexpr int StatusChampion = 3;
+    // Coins for winning the tournament final, whatever the table paid.
+    static constexpr int ChampionRewardCoins = 1000;
     static constexpr int OpponentCount = 7;
     static constexpr int ModelCount = 5;
     static constexpr int LevelEvery = 10;

@@ -1,7 +1,10 @@
 #include "progression/PlayerRewards.h"
 
+#include <string>
+
 #include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
+#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 
 using ZembrikGames::GameDataManager;
@@ -18,4 +21,19 @@ void PlayerRewards::AddBuffers(BufferType type, int count) {
 
 int PlayerRewards::GetBufferCount(BufferType type) {
     return GameDataManager::Instance().GetIntValue(GameDataManager::ItemKey(DataKey::BufferCountPre, type));
+}
+
+void PlayerRewards::PayLevelCoins(int coins) {
+    // One frame writes both: the coins and the debt they settle go together.
+    AddCoins(coins);
+    GameDataManager::Instance().SetIntValue(DataKey::UnpaidLevelCoins, 0);
+}
+
+int PlayerRewards::PayUnpaidLevelCoins() {
+    GameDataManager& data = GameDataManager::Instance();
+    const int owed = data.GetIntValue(DataKey::UnpaidLevelCoins);
+    if (owed <= 0) return 0;
+    PayLevelCoins(owed);
+    ZembrikGames::Log::i("PlayerRewards: " + std::to_string(owed) + " coins of the last won level paid at start");
+    return owed;
 }

@@ -1,5 +1,6 @@
 #include "ui/ChestDialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Canvas.h"
@@ -7,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "foundation/DelayUtil.h"
 #include "foundation/EventManager.h"
+#include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
@@ -54,17 +56,25 @@ void ChestDialog::OnClickItem(ChestItem* item) {
     item->PlayRewardAnimation();
     AudioManager::Instance().OnGetCoins();
     run.KeyCount -= 1;
+    // The key is taken from the store only now that its chest has paid.
+    StoreKeys();
     ++OpenCount;
     RefreshKeys();
-    if (OpenCount == KeysPerShowing) {
+    if (run.KeyCount > 0) return;
+    // The last key used: the offer of more keys, once a showing; after those keys, the screen is done.
+    if (!GotMoreKeys) {
         if (MoreKeysButton) MoreKeysButton->SetActive(true);
         StartCoroutine(ZembrikGames::DelayUtil::Delay(ThanksDelay, [this] {
             if (!GotMoreKeys && ThanksButton) ThanksButton->SetActive(true);
         }));
-    }
-    if (OpenCount == KeysPerShowing + MoreKeys) {
+    } else {
         StartCoroutine(ZembrikGames::DelayUtil::Delay(NextActionDelay, [this] { RunNextAction(); }));
     }
+}
+
+void ChestDialog::StoreKeys() {
+    ZembrikGames::GameDataManager::Instance().SetIntValue(ZembrikGames::GameDataManager::DataKey::KeyCount,
+                                                        std::max(0, GameSceneData::Instance().KeyCount));
 }
 
 void ChestDialog::OnClickMoreKeys() {
@@ -83,6 +93,8 @@ void ChestDialog::OnClickMoreKeys() {
         if (ThanksButton) ThanksButton->SetActive(false);
         GameSceneData::Instance().KeyCount += MoreKeys;
         GotMoreKeys = true;
+        // Paid for by the advert: kept like the won ones until their chests pay.
+        StoreKeys();
         RefreshKeys();
     });
 }
@@ -92,8 +104,9 @@ void ChestDialog::NextLevel() { RunNextAction(); }
 void ChestDialog::RunNextAction() {
     if (done_) return;
     done_ = true;
-    // Keys bought and not used belong to this showing only; the stored count was set to 0 before it.
+    // Keys bought and not used belong to this showing only.
     GameSceneData::Instance().KeyCount = 0;
+    StoreKeys();
     if (NextAction) {
         NextAction();
         return;

@@ -13,7 +13,8 @@ class ChestItem;
 class KeysLabel;
 
 // The chest screen after a won level that left three keys: each key opens one chest, and one rewarded
-// advert buys three more keys after the third opening. Done after the sixth opening or on "No, thanks".
+// advert buys three more keys once the keys are used up. Done when those are used too, or on "No, thanks".
+// The stored key count follows every opening, so a game closed on the screen keeps the keys not yet used.
 class ChestDialog : public engine::Component {
 public:
     static constexpr const char* MoreKeysAdLocation = "MoreKeys";
@@ -50,6 +51,8 @@ protected:
 
 private:
     void RefreshKeys();
+    // Writes the keys held now through to the store.
+    void StoreKeys();
     // Runs NextAction once; without one the next level loads, with an error line.
     void RunNextAction();
 

@@ -38,14 +38,16 @@ void CompletedColumnDialog::Show(const std::string& name, const Tile* tile, bool
 void CompletedColumnDialog::NextPlayer() {
     if (closing_ || !gameObject()->activeSelf()) return;
     closing_ = true;
+    // The notice goes and pays first: the interstitial, if one comes, follows the dismissed notice, and
+    // a game closed during it has the column's coins already.
+    gameObject()->SetActive(false);
+    if (RewardItem && RewardItem->activeSelf()) {
+        GameDataManager::Instance().AddIntSaturating(GameDataManager::DataKey::Currency, RewardCoins);
+        EventManager::Instance().Notify(Events::UpdateCurrencyCount);
+    }
     GameAdsManager::Instance().ShowIAD(AdLocation, [this, alive = alive_] {
         if (!*alive) return;
         closing_ = false;
-        gameObject()->SetActive(false);
-        if (RewardItem && RewardItem->activeSelf()) {
-            GameDataManager::Instance().AddIntSaturating(GameDataManager::DataKey::Currency, RewardCoins);
-            EventManager::Instance().Notify(Events::UpdateCurrencyCount);
-        }
         EventManager::Instance().Notify(Events::NextPlayer);
     });
 }

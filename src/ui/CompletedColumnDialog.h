@@ -12,8 +12,8 @@ class Text;
 class Tile;
 
 // The notice that interrupts a match when a column is completed. Dismissing it (its button calls
-// NextPlayer) goes through the "CompletedColumn" interstitial, pays the player's reward and hands the
-// turn on with "Game.NextPlayer".
+// NextPlayer) closes it and pays the player's reward, then goes through the "CompletedColumn" interstitial
+// and hands the turn on with "Game.NextPlayer".
 class CompletedColumnDialog : public engine::Component {
 public:
     // Coins paid when the player's own column was completed.
@@ -30,7 +30,7 @@ public:
 
     // Fills and shows the notice for a column completed by `name` ("YOU" or the opponent's name).
     void Show(const std::string& name, const Tile* tile, bool needReward);
-    // Closes the notice (after the interstitial), pays a due reward and lets the match go on.
+    // Closes the notice and pays a due reward; after the interstitial the match goes on.
     void NextPlayer();
 
 protected:

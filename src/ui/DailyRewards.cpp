@@ -9,6 +9,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
+#include "foundation/TimeUtil.h"
 #include "progression/DailyRewardsCalendar.h"
 #include "widgets/AudioManager.h"
 #include "widgets/DialogStyle.h"
@@ -62,6 +63,8 @@ void DailyRewards::Show(int rewardDayIndex) {
     gameObject()->SetActive(true);
     ZembrikGames::Log::i(Joined("DailyRewards: day ", rewardDayIndex) + " of the calendar shown");
     RewardDayIndex = rewardDayIndex;
+    // The day the gift belongs to, whatever the clock says when it is collected.
+    RewardDate = ZembrikGames::TimeUtil::GetDate();
     GotReward = false;
     for (int day = 1; day <= static_cast<int>(Items.size()); ++day) {
         if (engine::GameObject* tick = Tick(day)) tick->SetActive(day < rewardDayIndex);
@@ -79,7 +82,7 @@ void DailyRewards::OnClickItem(int index) {
 void DailyRewards::OnClickCollect() {
     if (GotReward || RewardDayIndex < 1) return;
     GotReward = true;
-    DailyRewardsCalendar::Grant(RewardDayIndex);
+    DailyRewardsCalendar::Collect(RewardDayIndex, RewardDate);
     ZembrikGames::Log::i(Joined("DailyRewards: the gift of day ", RewardDayIndex) + " collected");
     AudioManager::Instance().OnGetCoins();
     SetAttention(RewardDayIndex, false);

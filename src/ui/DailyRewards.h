@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
@@ -20,6 +21,8 @@ public:
     engine::GameObject* CollectButton = nullptr;
     // The day shown, 1 ... 7.
     int RewardDayIndex = 0;
+    // The local date the gift was offered on, stored as the last visit when it is collected.
+    std::string RewardDate;
     bool GotReward = false;
 
     // Opens the dialog on a day of the cycle.

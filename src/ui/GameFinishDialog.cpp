@@ -229,7 +229,7 @@ void GameFinishDialog::StartCoinsRain(std::function<void()> onAniFinish) {
         CoinRain::FlyInto(coins, *CoinIconInCoinsLabel, CurrencyFlyTime);
         for (engine::GameObject* coin : coins) engine::tween::Scale(coin, glm::vec3(1.0f), kRainLandScaleSeconds);
     }));
-    StartCoroutine(DelayUtil::Delay(kRainPayAt, [coins = rewardCoins_] { PlayerRewards::AddCoins(coins); }));
+    StartCoroutine(DelayUtil::Delay(kRainPayAt, [coins = rewardCoins_] { PlayerRewards::PayLevelCoins(coins); }));
     StartCoroutine(DelayUtil::Delay(kRainEndAt, [onAniFinish = std::move(onAniFinish)] {
         if (onAniFinish) onAniFinish();
     }));
@@ -404,7 +404,9 @@ void GameFinishDialog::Leave() {
                 Continue();
                 return;
             }
-            data.SetIntValue(DataKey::KeyCount, 0);
+            // The keys stay stored until the chests they open have paid: the chest screen takes them one
+            // by one, so a game closed on it keeps those not yet used.
+            data.SetIntValue(DataKey::KeyCount, keys);
             ChestDialogRef->NextAction = [this, alive = alive_] {
                 if (*alive) Continue();
             };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "progression/MatchManager.h"
 
 namespace engine {
 class GameObject;
@@ -29,7 +30,7 @@ public:
     // The no-thanks control under the multiplier waits this long before it shows.
     static constexpr float NoThanksDelay = 2.0f;
     // Coins for winning the tournament final, whatever the table paid.
-    static constexpr int ChampionRewardCoins = 1000;
+    static constexpr int ChampionRewardCoins = MatchManager::ChampionRewardCoins;
     static constexpr int RainCoins = 16;
     // The coin rain: how far the coins burst, how long they take to land, when the coins are paid and
     // when the rain ends (the voxel-art scene's rain runs on the same figures).

@@ -16,6 +16,7 @@
 #include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/TimeUtil.h"
+#include "progression/PlayerRewards.h"
 #include "services/GameAdsManager.h"
 #include "services/GameIAPManager.h"
 #include "services/IAPItems.h"
@@ -85,6 +86,10 @@ void GameUIController::Start() {
     const GameSceneData& run = GameSceneData::Instance();
     const GameDataManager& data = GameDataManager::Instance();
     if (LevelTitle) LevelTitle->text = "LEVEL " + std::to_string(run.CurrentLevelIndex);
+    // A won level whose panel never paid (the game closed at the advert or the panel) pays now.
+    if (const int owed = PlayerRewards::PayUnpaidLevelCoins(); owed > 0) {
+        ZembrikGames::ToastCanvas::Instance().Show("+" + std::to_string(owed) + UnpaidRewardToast, UnpaidRewardToastSeconds);
+    }
     UpdateCurrencyCount();
     UpdateVoxelBlockCount();
     AdaptScreen();

@@ -33,6 +33,9 @@ public:
     static constexpr const char* AlreadyPurchasedToast = "You Have Already Purchased It!";
     static constexpr const char* PurchaseSuccessfulToast = "Purchase Successful!";
     static constexpr float ToastSeconds = 1.0f;
+    // After the amount: the coins of a won level whose panel the game closed on, paid at the next start.
+    static constexpr const char* UnpaidRewardToast = " Coins From Your Last Level!";
+    static constexpr float UnpaidRewardToastSeconds = 2.5f;
     // The store offer: not before this next level, and again after these many seconds or levels.
     static constexpr int32_t NoAdsPopupFirstLevel = 4;
     static constexpr int32_t NoAdsPopupIntervalSeconds = 240;

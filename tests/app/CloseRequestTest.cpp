@@ -8,6 +8,13 @@
 #include "TileduelProcess.h"
 #include "engine/PreferencesStore.h"
 #include "foundation/GameDataManager.h"
+#include "foundation/GameSceneData.h"
+#include "progression/DailyRewardsCalendar.h"
+#include "progression/PlayerRewards.h"
+#include "services/GameAdsManager.h"
+#include "ui/ChestDialog.h"
+#include "ui/ChestItem.h"
+#include "ui/DailyRewards.h"
 #include "ui/GameUIController.h"
 
 namespace apptest {
@@ -43,6 +50,16 @@ protected:
         EXPECT_TRUE(store) << error;
         int32_t value = -1;
         if (store) store->GetInt(key, &value);
+        return value;
+    }
+    std::string StoredText(std::string_view key) {
+        loop_.reset();
+        context_.reset();
+        std::string error;
+        auto store = engine::PreferencesStore::Open(dir_, &error);
+        EXPECT_TRUE(store) << error;
+        std::string value;
+        if (store) store->GetString(key, &value);
         return value;
     }
 };
@@ -108,6 +125,99 @@ TEST_F(CloseRequestTest, EveryStateQuitsOnTheNextFrameAndKeepsWhatWasBooked) {
         }
     }
     EXPECT_EQ(index, 12);
+}
+
+// What a close takes with it at the three moments where the game still owed something: the chest screen with
+// keys left, the daily calendar before its gift is collected, and the level-end advert before the won level's
+// panel paid. Each is closed, the store read as the next run reads it, and the next start checked.
+TEST_F(CloseRequestTest, ClosingWhileTheGameOwesKeysAGiftOrCoinsLosesNone) {
+    const auto closeNow = [this] {
+        ASSERT_NO_FATAL_FAILURE(PushClose(Request::WindowClose));
+        EXPECT_FALSE(loop_->RunFrame());
+    };
+    const auto toastText = [this] {
+        const engine::GameObject* text = Find("ToastText");
+        return text && text->activeInHierarchy() ? text->GetComponent<engine::Text>()->text : std::string();
+    };
+    const auto wealth = [this] {
+        int total = Data().GetIntValue(DataKey::Currency);
+        for (BufferType type : kBufferTypes) total += PlayerRewards::GetBufferCount(type);
+        return total;
+    };
+    const auto winByDeveloperMenu = [this] {
+        ASSERT_TRUE(Click("PlayButton"));
+        for (int i = 0; i < GameUIController::DebugMenuTaps; ++i) ASSERT_TRUE(Click("LevelTitle"));
+        ASSERT_TRUE(Click("DebugWin"));
+    };
+
+    {
+        SCOPED_TRACE("the daily calendar, its gift not collected");
+        ASSERT_NO_FATAL_FAILURE(Start(2, /*dailyGiftDue=*/true));
+        ASSERT_TRUE(Shown("DailyRewards"));
+        ASSERT_NO_FATAL_FAILURE(closeNow());
+        EXPECT_EQ(StoredText(DataKey::LastLoginDate), "") << "today is not marked visited before its gift is collected";
+        // Read through a fresh run: the calendar comes again today, and its gift is paid once collected.
+        ASSERT_NO_FATAL_FAILURE(Start(2, /*dailyGiftDue=*/true));
+        ASSERT_TRUE(Shown("DailyRewards")) << "today's gift was lost";
+        auto* calendar = Find("DailyRewards")->GetComponent<DailyRewards>();
+        const int coins = Data().GetIntValue(DataKey::Currency);
+        ASSERT_TRUE(Click("CollectButton"));
+        EXPECT_EQ(Data().GetIntValue(DataKey::Currency),
+                  coins + DailyRewardsCalendar::Gifts[static_cast<size_t>(calendar->RewardDayIndex - 1)].Coins);
+        ASSERT_NO_FATAL_FAILURE(closeNow());
+        ASSERT_NO_FATAL_FAILURE(Start(2, /*dailyGiftDue=*/true));
+        EXPECT_FALSE(Shown("DailyRewards")) << "a collected gift is not offered again the same day";
+    }
+    {
+        SCOPED_TRACE("the level-end advert of a won level");
+        ASSERT_NO_FATAL_FAILURE(Start(2));
+        // Past the gateway's quiet half-minute after boot.
+        GameAdsManager::Instance().LastShowAdTime -= 60;
+        const int coins = Data().GetIntValue(DataKey::Currency);
+        ASSERT_NO_FATAL_FAILURE(winByDeveloperMenu());
+        ASSERT_TRUE(RunUntil([this] { return Provider().Advert().up(); }, 15.0, 0.05));
+        EXPECT_EQ(Provider().Advert().location, GameUIController::LevelEndAdLocation);
+        ASSERT_NO_FATAL_FAILURE(closeNow());
+        const int owed = StoredInt(DataKey::UnpaidLevelCoins);
+        EXPECT_GT(owed, 0);
+        EXPECT_EQ(StoredInt(DataKey::NextLevel), 3);
+        ASSERT_NO_FATAL_FAILURE(Start(3));
+        EXPECT_EQ(Data().GetIntValue(DataKey::Currency), coins + owed);
+        EXPECT_EQ(Data().GetIntValue(DataKey::UnpaidLevelCoins), 0);
+        EXPECT_EQ(toastText(), "+" + std::to_string(owed) + GameUIController::UnpaidRewardToast);
+        // Paid once: the next start owes nothing.
+        ASSERT_NO_FATAL_FAILURE(closeNow());
+        ASSERT_NO_FATAL_FAILURE(Start(3));
+        EXPECT_EQ(Data().GetIntValue(DataKey::Currency), coins + owed);
+    }
+    {
+        SCOPED_TRACE("the chest screen, one chest of three opened");
+        ASSERT_NO_FATAL_FAILURE(Start(7));
+        // Two keys from earlier levels; level 7's key makes the third.
+        Data().SetIntValue(DataKey::KeyCount, 2);
+        GameSceneData::Instance().KeyCount = 2;
+        ASSERT_NO_FATAL_FAILURE(winByDeveloperMenu());
+        // Through the level-complete panel the quickest way: no multiplier, no skin, no store offer.
+        ASSERT_TRUE(RunUntil(
+            [this] {
+                if (Shown("ChestDialog")) return true;
+                for (std::string_view decline : {"NoThanksForMultipleRewardCoins", "NoThanksForNewSkin", "LoseGift"}) {
+                    if (Click(decline)) return false;
+                }
+                if (Shown("StorePopup")) Click(Find("StorePopup")->FindDeep("CloseButton"));
+                return false;
+            },
+            30.0));
+        auto* chest = Find("ChestDialog")->GetComponent<ChestDialog>();
+        EXPECT_EQ(Data().GetIntValue(DataKey::KeyCount), 3);
+        const int before = wealth();
+        ASSERT_TRUE(Click(chest->Items[4]->gameObject()));
+        EXPECT_GT(wealth(), before) << "the chest paid";
+        ASSERT_NO_FATAL_FAILURE(closeNow());
+        EXPECT_EQ(StoredInt(DataKey::KeyCount), 2) << "the two keys not used are kept";
+        ASSERT_NO_FATAL_FAILURE(Start(9));
+        EXPECT_EQ(GameSceneData::Instance().KeyCount, 2);
+    }
 }
 
 // The whole program in an off-screen window: SIGTERM (which SDL turns into SDL_QUIT, as a session's logout

@@ -162,7 +162,9 @@ protected:
         ASSERT_TRUE(context_->scenes().LoadNow(scenes::kFirstScene));
         ASSERT_TRUE(RunUntil([this] { return Game() != nullptr; }, 5.0, 0.05)) << "the boot did not reach \"Game\"";
         // The deal and its intro need no looking at: long frames until the start screen is up.
-        ASSERT_TRUE(RunUntil([this] { return StartScreenUp() || Game()->Started(); }, 10.0, 0.05))
+        // A due gift's calendar holds the start screen back until it is collected.
+        ASSERT_TRUE(RunUntil([&] { return StartScreenUp() || Game()->Started() || (dailyGiftDue && Shown("DailyRewards")); },
+                             10.0, 0.05))
             << "no start screen on level " << level;
         Frames(2);
     }

@@ -509,7 +509,10 @@ TEST_P(TournamentWinTest, ATournamentWinReportsBothEventGroupsAndAdvancesTheStag
     EXPECT_EQ(Data().GetIntValue(DataKey::NextMatchDay), 20);
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 11);
     EXPECT_EQ(GameSceneData::Instance().Mark, 4);
-    EXPECT_EQ(GameSceneData::Instance().LevelRewardCoins, 40);
+    // The final pays the champion's reward instead of the table's, owed from the booking on.
+    const int reward = row.champions > 0 ? 1000 : 40;
+    EXPECT_EQ(GameSceneData::Instance().LevelRewardCoins, reward);
+    EXPECT_EQ(Data().GetIntValue(DataKey::UnpaidLevelCoins), reward);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, TournamentWinTest,

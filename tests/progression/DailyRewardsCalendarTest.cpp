@@ -9,6 +9,7 @@
 #include "engine/Context.h"
 #include "engine/Log.h"
 #include "foundation/GameDataManager.h"
+#include "foundation/TimeUtil.h"
 #include "progression/PlayerRewards.h"
 
 namespace {
@@ -64,10 +65,12 @@ protected:
         clock_ = clock.get();
         ctx.SetClock(std::move(clock));
     }
-    // The day shown on a visit `day` days after the first one.
-    int VisitOnDay(int day) {
+    // The day shown on a visit `day` days after the first one; its gift is collected unless `collect` is false.
+    int VisitOnDay(int day, bool collect = true) {
         clock_->SetMs(kFirstNoonMs + day * kDayMs);
-        return DailyRewardsCalendar::ProcessDay();
+        const int shown = DailyRewardsCalendar::ProcessDay();
+        if (collect && shown > 0) DailyRewardsCalendar::Collect(shown, ZembrikGames::TimeUtil::GetDate());
+        return shown;
     }
 
     engine::Context ctx;
@@ -86,6 +89,25 @@ TEST_F(DailyRewardsCalendarTest, ConsecutiveDaysWalkTheCycleAndAGapOrDaySevenRes
     // Two days away: back to day 1.
     EXPECT_EQ(VisitOnDay(10), 1);
     EXPECT_EQ(data.GetStringValue(Key::LastLoginDate), "2026-03-20");
+}
+
+TEST_F(DailyRewardsCalendarTest, AGiftLeftUncollectedIsOfferedAgainTheSameDayAndPaidOnce) {
+    EXPECT_EQ(VisitOnDay(0), 1);
+    const int coins = data.GetIntValue(Key::Currency);
+    // The game closed with day 2's calendar open: the next start that day offers it again.
+    EXPECT_EQ(VisitOnDay(1, false), 2);
+    EXPECT_EQ(data.GetStringValue(Key::LastLoginDate), "2026-03-10");
+    EXPECT_EQ(VisitOnDay(1, false), 2);
+    EXPECT_EQ(data.GetIntValue(Key::Currency), coins);
+    EXPECT_EQ(VisitOnDay(1), 2);
+    EXPECT_EQ(data.GetIntValue(Key::Currency), coins + DailyRewardsCalendar::Gifts[1].Coins);
+    EXPECT_EQ(VisitOnDay(1), -1);
+    // A gift collected after midnight belongs to the day it was offered: the next day's gift still comes.
+    clock_->SetMs(kFirstNoonMs + 2 * kDayMs);
+    ASSERT_EQ(DailyRewardsCalendar::ProcessDay(), 3);
+    DailyRewardsCalendar::Collect(3, "2026-03-12");
+    EXPECT_EQ(data.GetStringValue(Key::LastLoginDate), "2026-03-12");
+    EXPECT_EQ(VisitOnDay(3), 4);
 }
 
 TEST_F(DailyRewardsCalendarTest, AClockMovedBackNeverPaysADateTwice) {

@@ -46,6 +46,8 @@ TEST_P(CompletedColumnDialogTest, DismissingGoesThroughTheInterstitialOutsideThe
     if (row.interstitial) {
         ASSERT_EQ(services_->interstitials, std::vector<std::string>{"CompletedColumn"});
         EXPECT_TRUE(EventsNamed(Events::NextPlayer).empty()) << "the match waits for the advert";
+        EXPECT_FALSE(Dialog().gameObject()->activeSelf()) << "the advert comes after the notice is dismissed";
+        EXPECT_EQ(Coins() - before, row.coins) << "the column pays before the advert";
         services_->CloseInterstitials();
     } else {
         EXPECT_TRUE(services_->interstitials.empty());

@@ -18,18 +18,21 @@ using Key = GameDataManager::DataKey;
 
 class ChestDialogTest : public DialogsTest {
 protected:
-    // The chest screen opening with three keys in the run record.
-    void Open(bool adsReady) {
+    // The chest screen opening with `keys` keys in the run record and the store, as the level-complete
+    // panel leaves them.
+    void Open(bool adsReady, int keys = 3) {
         Build([this](engine::GameObject* canvas) { dialog_ = BuildChestDialog(canvas); });
         ServicesSettings settings;
         settings.advertsAvailable = adsReady;
         InitProvider(settings);
-        GameSceneData::Instance().KeyCount = 3;
+        GameSceneData::Instance().KeyCount = keys;
+        GameDataManager::Instance().SetIntValue(Key::KeyCount, keys);
         dialog_->NextAction = [this] { ++nextActions_; };
         dialog_->gameObject()->SetActive(true);
         RunSeconds(1.0 / 60.0);
     }
     void OpenChest(size_t i) { dialog_->Items[i]->gameObject()->GetComponent<engine::Button>()->Click(); }
+    static int StoredKeys() { return GameDataManager::Instance().GetIntValue(Key::KeyCount); }
     int LitKeys() const {
         int lit = 0;
         for (engine::GameObject* key : dialog_->KeysLabelRef->Keys) lit += key->activeSelf();
@@ -57,6 +60,8 @@ TEST_F(ChestDialogTest, ThreeKeysOpenThreeChestsThenTheOfferAndTheDecline) {
         shown += std::stoi(dialog_->Items[i]->RewardText->text);
         EXPECT_TRUE(dialog_->Items[i]->Opened);
         EXPECT_TRUE(dialog_->Items[i]->RewardContent->activeSelf());
+        // A key leaves the store only with its chest paid: a game closed now keeps the others.
+        EXPECT_EQ(StoredKeys(), 2 - static_cast<int>(i));
     }
     // What the chests show is what was paid.
     EXPECT_EQ(Wealth() - before, shown);
@@ -79,6 +84,19 @@ TEST_F(ChestDialogTest, ThreeKeysOpenThreeChestsThenTheOfferAndTheDecline) {
     Control(dialog_->gameObject(), "ThanksButton")->Click();
     Control(dialog_->gameObject(), "ThanksButton")->Click();
     EXPECT_EQ(nextActions_, 1);
+    EXPECT_EQ(StoredKeys(), 0);
+}
+
+TEST_F(ChestDialogTest, AShowingResumedWithTheKeysLeftOffersMoreKeysWhenTheyAreUsed) {
+    // The game closed after one chest of three: the two keys left open two chests, then the offer comes.
+    Open(/*adsReady=*/false, 2);
+    OpenChest(0);
+    EXPECT_FALSE(Shown(dialog_->gameObject(), "MoreKeysButton"));
+    OpenChest(1);
+    EXPECT_EQ(StoredKeys(), 0);
+    EXPECT_TRUE(Shown(dialog_->gameObject(), "MoreKeysButton"));
+    RunSeconds(2.1);
+    EXPECT_TRUE(Shown(dialog_->gameObject(), "ThanksButton"));
 }
 
 TEST_F(ChestDialogTest, AWatchedAdvertGivesThreeMoreKeysAndTheSixthOpeningMovesOn) {
@@ -89,6 +107,7 @@ TEST_F(ChestDialogTest, AWatchedAdvertGivesThreeMoreKeysAndTheSixthOpeningMovesO
     RunSeconds(3.5);
     EXPECT_TRUE(dialog_->GotMoreKeys);
     EXPECT_EQ(GameSceneData::Instance().KeyCount, 3);
+    EXPECT_EQ(StoredKeys(), 3) << "keys paid for by an advert are kept until used";
     EXPECT_EQ(LitKeys(), 3);
     EXPECT_FALSE(Shown(dialog_->gameObject(), "MoreKeysButton"));
     EXPECT_FALSE(Shown(dialog_->gameObject(), "ThanksButton"));

@@ -138,10 +138,14 @@ TEST_F(GameFinishDialogTest, ARegularWinStoresTheNewRankRollsTheLadderAndPaysThe
     ASSERT_TRUE(Shown(Panel(), "NoThanksForMultipleRewardCoins"));
     Click("NoThanksForMultipleRewardCoins");
     EXPECT_FALSE(Dialog().EnablePointAni());
+    // What the booking left owed stays owed until the coins count.
+    Data().SetIntValue(Key::UnpaidLevelCoins, 90);
     RunSeconds(1.1);
     EXPECT_EQ(CoinsWon(), 0) << "the coins land before they count";
+    EXPECT_EQ(Data().GetIntValue(Key::UnpaidLevelCoins), 90);
     RunSeconds(0.2);
     EXPECT_EQ(CoinsWon(), 90);
+    EXPECT_EQ(Data().GetIntValue(Key::UnpaidLevelCoins), 0);
     // A second collect pays nothing more.
     Click("MultipleCoinsButton");
     Dialog().GetCoins();
@@ -280,11 +284,12 @@ TEST_F(GameFinishDialogTest, ThePanelClosesForTheStoreOfferAndGoesOnOnlyWhenTheO
     EXPECT_EQ(published_, std::vector<std::string>{std::string(Events::ReloadGameScene)});
 }
 
-TEST_F(GameFinishDialogTest, ThreeKeysOpenTheChestWithTheKeysStoredAsNoneAndTheChestLeadsOn) {
-    Data().SetIntValue(Key::KeyCount, 3);
+TEST_F(GameFinishDialogTest, ThreeKeysOpenTheChestWithTheKeysStillStoredAndTheChestLeadsOn) {
+    Data().SetIntValue(Key::KeyCount, 2);
     Open({.keys = 3});
     Dialog().NextLevel();
-    EXPECT_EQ(Data().GetIntValue(Key::KeyCount), 0);
+    // The chests take them one by one as they pay.
+    EXPECT_EQ(Data().GetIntValue(Key::KeyCount), 3);
     EXPECT_TRUE(chest_->gameObject()->activeSelf());
     EXPECT_TRUE(published_.empty());
     ASSERT_TRUE(chest_->NextAction);
