@@ -165,7 +165,6 @@ void GameController::Awake() {
     RegisterEvent(Events::ChangeGameStatus, &GameController::ChangeGameStatus);
     RegisterEvent(Events::OnPushTile, &GameController::OnPushTile);
     RegisterEvent(Events::OnPushedTile, &GameController::OnPushedTile);
-    RegisterEvent(Events::OnPlayerFinish, &GameController::OnPlayerFinish);
     RegisterEvent(Events::OnCharacterFinishedAColumn, &GameController::OnCharacterFinishedAColumn);
     RegisterEvent(Events::OnSelectSkin, &GameController::OnSelectSkin);
     RegisterEvent(Events::TriggerBuffer, &GameController::TriggerBuffer);
@@ -177,7 +176,6 @@ void GameController::Awake() {
     RegisterEvent(Events::OnGeneratePushCollision, &GameController::OnGeneratePushCollision);
     RegisterEvent(Events::AddMoves, &GameController::AddMoves);
     RegisterEvent(Events::TurnPlayer, &GameController::TurnPlayer);
-    RegisterEvent(Events::OnPlayerPushedTile, &GameController::OnPlayerPushedTile);
     RegisterEvent(Events::OnPlayerFinishColumn, &GameController::OnPlayerFinishColumn);
     RegisterEvent(Events::NextPlayer, &GameController::NextPlayer);
     RegisterEvent(Events::UpdateRaceEventProgress, &GameController::OnUpdateRaceEventProgress);
@@ -233,6 +231,7 @@ void GameController::Start() {
     if (!Scene.Services) {
         ZembrikGames::Log::e("GameController: the scene wired no publisher services; the level goes unreported");
     }
+    for (size_t s = 0; s < Scene.Players.size(); ++s) Scene.Players[s]->ShowModel(&duel_, static_cast<int>(s));
     if (Scene.MeRef) Scene.MeRef->Controller = this;
     if (Scene.AIRef) Scene.AIRef->Controller = this;
 
@@ -303,7 +302,6 @@ void GameController::TapToStart() {
     // The layer and the skins panel's Play button can both be pressed; one start per level.
     if (started_) return;
     started_ = true;
-    currentGameStatus_ = GameStatus::Playing;
     Screen().HideStartScreen();
     AdoptTable();
     Publish(Events::OnPushedTile, currentTile_);
@@ -322,8 +320,7 @@ void GameController::TapToStartInDefaultLevel() {
     // The model draws the first side and, on a face-up-entry table, makes the opening tile; the turn goes to
     // the side it names, the other one when the first has no column for that tile.
     const rules::TurnDecision decision = duel_.Start(RulesRandom());
-    const int first = decision.Passed ? 1 - decision.Side : decision.Side;
-    currentPlayer_ = Scene.Players[static_cast<size_t>(first)];
+    const int first = duel_.FirstSide();
 
     preMakeSoundArrowAngle_ = 0;
     const float endAngle = first == rules::HumanSide ? kArrowHumanFirstAngle : kArrowComputerFirstAngle;
@@ -375,8 +372,6 @@ void GameController::AdoptTable() {
         rules::Side& model = sides[s];
         model.FlagId = side.FlagId;
         model.AlwaysCanPush = side.AlwaysCanPush;
-        model.PushCount = side.PushCount;
-        model.FinishedTextureIds = side.FinishedTextureIds;
         model.CurrentTiles.resize(side.CurrentTiles.size());
         for (size_t c = 0; c < side.CurrentTiles.size(); ++c) {
             rules::Column& column = model.CurrentTiles[c];
@@ -444,7 +439,6 @@ void GameController::OnPushTile(const EventMessage& msg) {
 
 void GameController::OnPushedTile(const EventMessage& msg) {
     Tile* tile = msg.GetParam<Tile*>();
-    totalPushCount_ += 1;
     if (tile && tile != currentTile_) {
         currentTile_ = tile;
         engine::tween::Move(tile->gameObject(), glm::vec3(0.0f), kToCentreSeconds)
@@ -470,7 +464,7 @@ void GameController::OnMoveThePushedTileToCenterFinish() {
 void GameController::DecideNextPlayer() {
     Screen().ShowRobotCounter(RobotCounter());
     // A level ended by a developer order has ended for the model too.
-    if (currentGameStatus_ != GameStatus::Playing) return;
+    if (duel_.Status() != rules::DuelStatus::Playing) return;
     ApplyDecision(duel_.DecideNextPlayer());
 }
 
@@ -482,11 +476,9 @@ void GameController::ApplyDecision(const rules::TurnDecision& decision) {
         case TurnKind::Stop:
             return;
         case TurnKind::GotWinner:
-            winner_ = Scene.Players[static_cast<size_t>(decision.Side)];
             GotWinner();
             return;
         case TurnKind::OutOfMoves:
-            currentGameStatus_ = GameStatus::Fail;
             Publish(Events::ChangeGameStatus, GameStatus::Fail);
             return;
         case TurnKind::CompletedColumn:
@@ -504,14 +496,16 @@ void GameController::ApplyDecision(const rules::TurnDecision& decision) {
             }
             break;
     }
-    currentPlayer_ = Scene.Players[static_cast<size_t>(decision.Side)];
-    Publish(Events::TurnPlayer, currentPlayer_);
+    Publish(Events::TurnPlayer, CurrentPlayer());
     ShowHighlight();
     SetBufferButtonsStatus(duel_.BoostersEnabled());
     ProcessGuide();
 }
 
-void GameController::ShowHighlight() { Screen().ShowHighlight(currentPlayer_ == Human(), currentPlayer_ == Computer()); }
+void GameController::ShowHighlight() {
+    const int side = duel_.CurrentPlayer();
+    Screen().ShowHighlight(side == rules::HumanSide, side == rules::ComputerSide);
+}
 
 int GameController::RobotCounter() const { return duel_.RobotCounter(); }
 
@@ -529,7 +523,7 @@ void GameController::ProcessGuideForSortColorsLevel() { ShowGuideText(LevelType:
 
 void GameController::ShowGuideText(LevelType type) {
     if (GameSceneData::Instance().CurrentLevelIndex != 1) return;
-    if (const auto text = Presentation::GuideText(type, totalPushCount_)) Screen().ShowGuideText(*text);
+    if (const auto text = Presentation::GuideText(type, duel_.TotalPushCount())) Screen().ShowGuideText(*text);
 }
 
 void GameController::NextPlayer() { NextOne(); }
@@ -540,10 +534,6 @@ void GameController::OnUpdateRaceEventProgress() {
         Scene.Screen->FitToScreen(Scene.Players, Setup.FlagIds, Setup.TileCount);
     }
 }
-
-void GameController::OnPlayerFinish(const EventMessage& msg) { winner_ = msg.GetParam<Player*>(); }
-
-void GameController::OnPlayerPushedTile() { playerPushedTileCounter_ += 1; }
 
 void GameController::OnPlayerFinishColumn(const EventMessage& msg) {
     currentTileOfPlayerFinishedColumn_ = msg.GetParam<Tile*>();
@@ -570,25 +560,23 @@ void GameController::OnCharacterFinishedAColumn(const EventMessage& msg) {
 void GameController::GotWinner() {
     if (endSequenceRun_) return;
     endSequenceRun_ = true;
-    const float t = winner_->RotateForWin();
+    Player* winner = Winner();
+    const float t = winner ? winner->RotateForWin() : 0.0f;
     Screen().PlayPrepareWin();
-    duel_.DeclareWinner(winner_ == Human() ? rules::HumanSide : rules::ComputerSide);
-    if (winner_ == Human()) {
-        currentGameStatus_ = GameStatus::Win;
+    if (duel_.Winner() == rules::HumanSide) {
         StartCoroutine(DelayUtil::Delay(t + kConfettiDelay, [this] {
             if (Scene.ConfettiRef) Scene.ConfettiRef->Play();
             Screen().PlayWin();
         }));
         OnWin();
     } else {
-        currentGameStatus_ = GameStatus::Fail;
         OnFail();
     }
     float d = t;
     if (EnableVoxelArt && GameSceneData::Instance().CurrentLevelType == LevelType::Default) {
         d = Outcome.CollectVoxelBlocks(t);
     }
-    StartCoroutine(DelayUtil::Delay(d, [this] { Publish(Events::ChangeGameStatus, currentGameStatus_); }));
+    StartCoroutine(DelayUtil::Delay(d, [this] { Publish(Events::ChangeGameStatus, CurrentGameStatus()); }));
 }
 
 void GameController::OnWin() {
@@ -690,7 +678,7 @@ void GameController::TriggerBuffer(const EventMessage& msg) {
         case BufferType::Robot:
             duel_.AddRobotCounter(kRobotTurns);
             Screen().ShowRobotFace(duel_.RobotCounter());
-            me->AddRobotCounter(kRobotTurns);
+            me->StartRobot();
             break;
         case BufferType::FlipTiles:
             if (emoji) emoji->ShowEmoji(emoji->AngryEmoji);
@@ -728,8 +716,6 @@ void GameController::TurnOverColumn() {
     }
     for (int row = 0; row < static_cast<int>(column.size()); ++row) SyncTile({rules::HumanSide, result.Column, row});
     for (const int row : result.TurnedUpRows) column[static_cast<size_t>(row)]->Rotate(true);
-    if (result.HumanFinished) winner_ = human;
-    human->FinishedTextureIds.push_back(result.Pattern);
     Tile* entry = column.front();
     Publish(Events::OnCharacterFinishedAColumn, entry);
     Publish(Events::OnPlayerFinishColumn, entry);
@@ -765,7 +751,6 @@ void GameController::FlipTiles() {
     for (const rules::TilePlace& place : flip.TurnedDown) {
         if (Tile* tile = TileAt(place)) tile->Rotate(true);
     }
-    computer->FinishedTextureIds.clear();
     if (Scene.MeRef) Scene.MeRef->OnPushTile();
     // Then the scramble under the turned faces, and the tiles trading places in pairs for the eye.
     StartCoroutine(DelayUtil::Delay(kFlipScrambleDelay, [this] {
@@ -875,7 +860,6 @@ void GameController::KeyFlyAnimation() {
 }
 
 void GameController::AddMoves() {
-    currentGameStatus_ = GameStatus::Playing;
     duel_.AddMoves(10);
     Modes.RefreshMoves();
     NextOne();
@@ -890,7 +874,7 @@ void GameController::UpdatePurchaseStatus() { Later(Hook::StoreOffers); }
 void GameController::SetBufferButtonsVisiable(bool visiable) {
     if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) return;
     const int n = GameDataManager::Instance().GetIntValue(DataKey::NextLevel);
-    const int computerPushes = Computer() ? Computer()->PushCount : 0;
+    const int computerPushes = duel_.Sides()[rules::ComputerSide].PushCount;
     for (const BufferType type : kBufferTypes) {
         const bool hidden =
             rules::BufferRules::Hidden(static_cast<rules::Booster>(type), n, computerPushes, duel_.NeedReplaceCurrentTile());
@@ -944,14 +928,13 @@ void GameController::Debug(std::string_view order) {
         Publish(Events::UpdateVoxelBlockCount);
     } else if (order == "Win") {
         // Once the level has ended, a second win would book the level twice.
-        if (endSequenceRun_ || currentGameStatus_ != GameStatus::Playing) return;
+        if (endSequenceRun_ || CurrentGameStatus() != GameStatus::Playing) return;
         if (currentKey_ && !collectedTheKey_) run.KeyCount += 1;
-        winner_ = Human();
+        duel_.DeclareWinner(rules::HumanSide);
         GotWinner();
     } else if (order == "Fail") {
-        if (endSequenceRun_ || currentGameStatus_ != GameStatus::Playing) return;
+        if (endSequenceRun_ || CurrentGameStatus() != GameStatus::Playing) return;
         // The status stops the turn loop too, so the level cannot go on to a win after its failure.
-        currentGameStatus_ = GameStatus::Fail;
         duel_.DeclareFailed();
         endSequenceRun_ = true;
         OnFail();

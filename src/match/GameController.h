@@ -111,20 +111,26 @@ public:
     rules::RandomSource& RulesRandom() { return *rulesRandom_; }
     void SetRulesRandom(rules::RandomSource* random) { rulesRandom_ = random ? random : &engineRandom_; }
 
-    // --- turn-loop state, read by the interface, the autoplay and tests ---
-    GameStatus CurrentGameStatus() const { return currentGameStatus_; }
+    // --- how the duel stands: views of the model, read by the interface, the autoplay and tests ---
+    GameStatus CurrentGameStatus() const { return static_cast<GameStatus>(duel_.Status()); }
+    // The loose tile as drawn.
     Tile* CurrentTile() const { return currentTile_; }
-    Player* CurrentPlayer() const { return currentPlayer_; }
-    Player* Winner() const { return winner_; }
-    // "Game.OnPushedTile" events handled in this scene, the one published at tap-to-start included.
-    int TotalPushCount() const { return totalPushCount_; }
+    // The side that has, or last had, the turn; none before the start.
+    Player* CurrentPlayer() const { return SideObject(duel_.CurrentPlayer()); }
+    Player* Winner() const { return SideObject(duel_.Winner()); }
+    // Pushes of the duel, the start counted as one (the tile handed round at tap-to-start).
+    int TotalPushCount() const { return duel_.TotalPushCount(); }
     Tile* CurrentTileOfPlayerFinishedColumn() const { return currentTileOfPlayerFinishedColumn_; }
-    int PlayerPushedTileCounter() const { return playerPushedTileCounter_; }
+    int PlayerPushedTileCounter() const { return duel_.PlayerPushedTileCounter(); }
     bool Started() const { return started_; }
     int CurrentMoveInSortColorsLevel() const { return duel_.CurrentMoveInSortColorsLevel(); }
 
     Player* Human() const { return Scene.Players.empty() ? nullptr : Scene.Players[0]; }
     Player* Computer() const { return Scene.Players.size() < 2 ? nullptr : Scene.Players[1]; }
+    // The scene side of a model side (0 human, 1 computer); none for -1.
+    Player* SideObject(int side) const {
+        return side >= 0 && side < static_cast<int>(Scene.Players.size()) ? Scene.Players[static_cast<size_t>(side)] : nullptr;
+    }
     // The wired interface and services, or silent stand-ins.
     MatchScreen& Screen() const;
     MatchServices& Services() const;
@@ -151,7 +157,6 @@ private:
     void ChangeGameStatus(const EasyMessageSystem::EventMessage& msg);
     void OnPushTile(const EasyMessageSystem::EventMessage& msg);
     void OnPushedTile(const EasyMessageSystem::EventMessage& msg);
-    void OnPlayerFinish(const EasyMessageSystem::EventMessage& msg);
     void OnCharacterFinishedAColumn(const EasyMessageSystem::EventMessage& msg);
     void OnSelectSkin();
     void TriggerBuffer(const EasyMessageSystem::EventMessage& msg);
@@ -163,7 +168,6 @@ private:
     void OnGeneratePushCollision(const EasyMessageSystem::EventMessage& msg);
     void AddMoves();
     void TurnPlayer(const EasyMessageSystem::EventMessage& msg);
-    void OnPlayerPushedTile();
     void OnPlayerFinishColumn(const EasyMessageSystem::EventMessage& msg);
     void NextPlayer();
     void OnUpdateRaceEventProgress();
@@ -199,13 +203,8 @@ private:
     void LoadGameScene() const;
     int RobotCounter() const;
 
-    GameStatus currentGameStatus_ = GameStatus::Playing;
     Tile* currentTile_ = nullptr;
-    Player* currentPlayer_ = nullptr;
-    Player* winner_ = nullptr;
-    int totalPushCount_ = 0;
     Tile* currentTileOfPlayerFinishedColumn_ = nullptr;
-    int playerPushedTileCounter_ = 0;
     int preMakeSoundArrowAngle_ = 0;
     ZembrikGames::InputHelper playerInput_;
     engine::GameObject* currentKey_ = nullptr;

@@ -195,7 +195,7 @@ void LevelModes::RefillCoinStack() {
 
 void LevelModes::PayCoinStack() {
     if (!CoinStackRef || !MyCoinStack || !OpponentCoinStack) return;
-    const Player* side = owner_.currentPlayer_;
+    const Player* side = owner_.CurrentPlayer();
     const int index = side == owner_.Human() ? rules::HumanSide : side == owner_.Computer() ? rules::ComputerSide : -1;
     if (pot_.PayTo(index) == 0) return;
     CoinStackRef->MoveCoins(index == rules::HumanSide ? *MyCoinStack : *OpponentCoinStack);

@@ -29,7 +29,9 @@ const char* const kStartedTypeRegular = "Regular";
 
 int BoardSize(const LevelSetup& setup) { return setup.TileCount.x * setup.TileCount.y; }
 
-int FinishedPatterns(const GameController& game) { return static_cast<int>(game.Human()->FinishedTextureIds.size()); }
+int FinishedPatterns(const GameController& game) {
+    return static_cast<int>(game.Model().Sides()[rules::HumanSide].FinishedTextureIds.size());
+}
 }  // namespace
 
 void LevelOutcome::ReportLevelStart() {

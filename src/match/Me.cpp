@@ -89,7 +89,7 @@ void Me::RefreshPushTipPolicy() {
             AlwaysShowPushTips = run.CurrentLevelIndex < 3;
             break;
         case LevelType::SortColors:
-            NeedShowPushTips = AlwaysShowPushTips = run.CurrentLevelIndex == 1 && PlayerRef->PushCount == 0;
+            NeedShowPushTips = AlwaysShowPushTips = run.CurrentLevelIndex == 1 && PlayerRef->PushCount() == 0;
             break;
         case LevelType::DoubleMoney:
             break;
@@ -100,7 +100,7 @@ void Me::TurnPlayer(const EventMessage& msg) {
     Player* side = msg.GetParam<Player*>();
     if (side && side == PlayerRef) {
         // The match controller hands the side a turn only when a column takes the tile.
-        if (RobotCounter <= 0) {
+        if (RobotCounter() <= 0) {
             AcceptInput = true;
             if (NeedShowPushTips && AlwaysShowPushTips) PlayerRef->ShowPushTips(CurrentTile);
         } else {
@@ -145,10 +145,12 @@ void Me::OnTouchUp(glm::vec3 position) {
 
 void Me::TryTappedPush(Tile* touched) {
     // The duel decides which column the tap pushes into (the forced column rule); the side animates it.
-    const int tapped = PlayerRef->GetTouchTilesIndex(touched);
-    const int column = Controller ? Controller->Model().TappedColumn(rules::HumanSide, tapped) : -1;
-    if (column >= 0 && PushInto(column)) return;
-    Refuse(tapped);
+    if (PlayerRef->TryPushTile(touched, CurrentTile, [this](Tile* tile) { OnPushFinish(tile); })) {
+        robotPush_ = false;
+        OnPushTile();
+        return;
+    }
+    Refuse(PlayerRef->GetTouchTilesIndex(touched));
 }
 
 void Me::Refuse(int tappedColumn) {
@@ -195,19 +197,19 @@ void Me::AutoProcess(bool withHand) {
 
 bool Me::PushInto(int column) {
     if (!PlayerRef->PushTile(column, CurrentTile, [this](Tile* tile) { OnPushFinish(tile); })) return false;
+    robotPush_ = RobotCounter() > 0;
     OnPushTile();
     return true;
 }
 
-void Me::AddRobotCounter(int n) {
-    RobotCounter += n;
-    AutoProcess(true);
-}
+int Me::RobotCounter() const { return Controller ? Controller->Model().RobotCounter() : 0; }
+
+void Me::StartRobot() { AutoProcess(true); }
 
 void Me::OnPushFinish(Tile* tile) {
-    if (RobotCounter > 0) {
-        --RobotCounter;
-        if (RobotCounter == 0 && !UseFinger) HideFinger(*this, Finger);
+    if (robotPush_) {
+        robotPush_ = false;
+        if (RobotCounter() == 0 && !UseFinger) HideFinger(*this, Finger);
     }
     EventManager& bus = EventManager::Instance();
     if (PlayerRef->CheckFinished()) {

@@ -37,15 +37,16 @@ public:
     Tile* CurrentTile = nullptr;
     // Taps are read only while true: from the start of a human turn until a push is started.
     bool AcceptInput = false;
-    // Pushes the robot booster still has to play.
-    int RobotCounter = 0;
     // The match controller, whose duel model chooses the columns (set by it as it starts).
     GameController* Controller = nullptr;
 
+    // Pushes the robot booster still has to play (the duel model counts them).
+    int RobotCounter() const;
+
     // Plays one push by itself; withHand acts it out with the finger.
     void AutoProcess(bool withHand);
-    // Adds n robot pushes and starts the first at once.
-    void AddRobotCounter(int n);
+    // Starts the robot's pushes, the first at once (the model has counted them already).
+    void StartRobot();
     // Ends the side's input as if it had pushed and announces the push ("Game.OnPushTile").
     void OnPushTile();
     // True while the finger is on its way to a push that has not happened yet.
@@ -79,4 +80,6 @@ private:
     void HidePushTipsIfShown();
 
     bool fingerBusy_ = false;
+    // The push under way is one of the robot's.
+    bool robotPush_ = false;
 };

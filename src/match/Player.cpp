@@ -24,6 +24,7 @@
 #include "match/EngineRandomSource.h"
 #include "match/Tile.h"
 #include "match/rules/ColumnRules.h"
+#include "match/rules/Duel.h"
 
 using EasyMessageSystem::EventManager;
 using EasyMessageSystem::EventMessage;
@@ -58,15 +59,6 @@ float AngleDegrees(const glm::quat& a, const glm::quat& b) {
 
 std::function<void()>& Player::OnTilesCollideSound() {
     return engine::Context::Current().Service<CollideSoundHook>().sound;
-}
-
-rules::RuleSwitches Player::Switches() const {
-    const GameConfig& config = GameConfig::Instance();
-    rules::RuleSwitches switches;
-    switches.JustPush = config.JustPush;
-    switches.ShowTopTile = config.ShowTopTile;
-    switches.CrushAfterFinishAColumn = config.CrushAfterFinishAColumn;
-    return switches;
 }
 
 glm::quat Player::Facing() const { return transform().rotation(); }
@@ -121,27 +113,6 @@ void Player::Init(int flagId, const rules::DealColumns& columns, bool towardUp) 
         CurrentTiles.push_back(std::move(column));
     }
 
-    if (EnableShuffle) {
-        std::vector<rules::Vector2Int> positions;
-        for (size_t c = first; c < CurrentTiles.size(); ++c) {
-            for (size_t r = 0; r < CurrentTiles[c].size(); ++r) {
-                positions.push_back({static_cast<int>(c - first), static_cast<int>(r)});
-            }
-        }
-        ZembrikGames::RandomList::Shuffle(positions);
-        for (size_t k = 0; k + 1 < positions.size(); k += 2) {
-            const rules::Vector2Int a = positions[k];
-            const rules::Vector2Int b = positions[k + 1];
-            Tile*& atA = CurrentTiles[first + static_cast<size_t>(a.x)][static_cast<size_t>(a.y)];
-            Tile*& atB = CurrentTiles[first + static_cast<size_t>(b.x)][static_cast<size_t>(b.y)];
-            std::swap(atA, atB);
-            engine::tween::MoveLocal(atA->gameObject(), LayoutPosition(a.x, a.y, n), kShuffleSeconds)
-                .SetEase(engine::Ease::Linear);
-            engine::tween::MoveLocal(atB->gameObject(), LayoutPosition(b.x, b.y, n), kShuffleSeconds)
-                .SetEase(engine::Ease::Linear);
-        }
-    }
-
     if (PushTipTemplate) {
         const glm::vec3 containerOffset = TilesContainer->transform().localPosition;
         for (int i = 0; i < n; ++i) {
@@ -173,27 +144,36 @@ void Player::Init(int flagId, const rules::DealColumns& columns, bool towardUp) 
     }
 }
 
-// --- Rules ---
+// --- Rules: every answer is the model's ---
+
+namespace {
+rules::TileValue ValueOf(const Tile& tile) { return {tile.FlagId, tile.TextureId, tile.TowardUp}; }
+}  // namespace
+
+void Player::ShowModel(const rules::Duel* duel, int side) {
+    model_ = duel;
+    side_ = duel && (side == rules::HumanSide || side == rules::ComputerSide) ? side : -1;
+}
+
+const rules::Side& Player::ModelSide() const {
+    static const rules::Side none;
+    return model_ && side_ >= 0 ? model_->Sides()[static_cast<size_t>(side_)] : none;
+}
 
 bool Player::CanPush(int index, const Tile* tile) const {
-    if (!tile || index < 0 || index >= static_cast<int>(CurrentTiles.size())) return false;
-    return rules::CanPushColumn(CurrentTiles[static_cast<size_t>(index)], *tile, FlagId, AlwaysCanPush, Switches());
+    if (!tile || !model_ || side_ < 0) return false;
+    return ModelSide().CanPush(index, ValueOf(*tile), model_->Config().Switches);
 }
 
 int Player::CalUniqueTilesListIndex(const Tile* tile) const {
     if (!tile) return -1;
-    return rules::CalUniqueTilesListIndex(CurrentTiles, *tile);
+    return ModelSide().CalUniqueTilesListIndex(ValueOf(*tile));
 }
 
 int Player::CalTilesListIndex(const Tile* tile) const {
-    if (!tile) return -1;
-    const int forced = CalUniqueTilesListIndex(tile);
-    if (forced >= 0) return forced;
-    const rules::RuleSwitches switches = Switches();
-    const int count = rules::CountAcceptingColumns(CurrentTiles, *tile, FlagId, AlwaysCanPush, switches);
-    if (count == 0) return -1;
-    const int n = engine::Context::Current().random().Range(0, count);
-    return rules::NthAcceptingColumn(CurrentTiles, *tile, n, FlagId, AlwaysCanPush, switches);
+    if (!tile || !model_ || side_ < 0) return -1;
+    EngineRandomSource random;
+    return ModelSide().CalTilesListIndex(ValueOf(*tile), random, model_->Config().Switches);
 }
 
 int Player::GetTouchTilesIndex(const Tile* touchedTile) const {
@@ -205,32 +185,22 @@ int Player::GetTouchTilesIndex(const Tile* touchedTile) const {
     return -1;
 }
 
-bool Player::IsFinishedTiles(std::span<Tile* const> tiles) const {
-    return rules::IsFinishedTiles(tiles, FlagId, Switches());
+bool Player::IsFinishedTiles(int index) const {
+    const rules::Side& side = ModelSide();
+    if (!model_ || index < 0 || index >= side.ColumnCount()) return false;
+    return side.IsFinishedTiles(side.CurrentTiles[static_cast<size_t>(index)], model_->Config().Switches);
 }
 
-bool Player::IsEmptyTiles(std::span<Tile* const> tiles) { return rules::IsEmptyTiles(tiles); }
+bool Player::CheckFinished() const { return model_ && side_ >= 0 && ModelSide().CheckFinished(model_->Config().Switches); }
 
-bool Player::CheckFinished() const { return rules::CheckFinished(CurrentTiles, FlagId, Switches()); }
-
-int Player::TowardUpCount() const { return rules::TowardUpCount(CurrentTiles); }
-
-void Player::ChangeCheatTiles(const Tile* finishedTile, std::span<const int> otherOptions, int otherFlagId) {
-    if (!finishedTile) return;
-    EngineRandomSource random;
-    rules::ChangeCheatTilesIn(CurrentTiles, FlagId, finishedTile->FlagId, finishedTile->TextureId, otherOptions,
-                              otherFlagId, random, Switches(), [](Tile* tile) { tile->Refresh(); });
-}
+int Player::TowardUpCount() const { return ModelSide().TowardUpCount(); }
 
 // --- Pushing ---
 
 bool Player::TryPushTile(Tile* touchedTile, Tile* tile, TileCallback onPushFinish) {
-    const int index = GetTouchTilesIndex(touchedTile);
-    if (!AlwaysCanPush && !GameConfig::Instance().JustPush) {
-        if (index < 0) return false;
-        const int forced = CalUniqueTilesListIndex(tile);
-        if (forced >= 0 && forced != index) return false;
-    }
+    if (!model_ || side_ < 0) return false;
+    const int index = model_->TappedColumn(side_, GetTouchTilesIndex(touchedTile));
+    if (index < 0) return false;
     return PushTile(index, tile, std::move(onPushFinish));
 }
 
@@ -250,7 +220,6 @@ bool Player::PushTile(int index, Tile* tile, TileCallback onPushFinish) {
         return false;
     }
     if (!CanPush(index, tile)) return false;
-    PushCount += 1;
     BePushedTilesIndex = index;
     TheTileBePushed = tile;
     OnPushFinishAction = std::move(onPushFinish);
@@ -324,9 +293,7 @@ void Player::FinishPush() {
 
     // The callback may have started the next step of the turn; the finished-column test reads the table now.
     if (index >= static_cast<int>(CurrentTiles.size())) return;
-    const Column& after = CurrentTiles[static_cast<size_t>(index)];
-    if (!IsFinishedTiles(after)) return;
-    FinishedTextureIds.push_back(pushed->TextureId);
+    if (!IsFinishedTiles(index)) return;
     EventManager::Instance().Notify(Events::OnPlayerFinishColumn, EventMessage(pushed));
     if (OnPlayerFinishColumn) OnPlayerFinishColumn(pushed);
     if (GameConfig::Instance().CrushAfterFinishAColumn) {

@@ -9,16 +9,22 @@
 #include "engine/Component.h"
 #include "engine/Render.h"
 #include "engine/Tween.h"
-#include "match/rules/RuleSwitches.h"
 #include "match/rules/Side.h"
+#include "match/rules/TileValue.h"
+
+namespace rules {
+class Duel;
+}
 
 namespace engine {
 class GameObject;
 }
 class Tile;
 
-// One side of the table: its flag and its row of tile columns. Index 0 of a column is its front end,
-// nearest the table centre, where tiles enter; the tile that leaves the back end goes to the caller.
+// One side of the table as drawn: its flag and its row of tile columns. Index 0 of a column is its front
+// end, nearest the table centre, where tiles enter; the tile that leaves the back end goes to the caller.
+// Every rule question (does a column take a tile, which column a tap pushes into, is a column or the
+// side finished) is asked of the duel model the side shows (ShowModel); without one every push is refused.
 // The columns lie in TilesContainer's local space, whose +z points toward the table centre; the side's
 // facing direction is this object's rotation.
 class Player : public engine::Component {
@@ -46,15 +52,10 @@ public:
     bool AlwaysCanPush = false;
     // When non-empty, every dealt tile gets a fixed picture from this list.
     std::vector<engine::Sprite> ForceTileSprites;
-    // Shuffle the deal with an animation right after it is laid out.
-    bool EnableShuffle = false;
     // The columns, left to right.
     std::vector<Column> CurrentTiles;
-    // Pattern of every column this side finished, in the order finished.
-    std::vector<int> FinishedTextureIds;
     // Called with the tile whose push finished one of this side's columns.
     TileCallback OnPlayerFinishColumn;
-    int PushCount = 0;
     int BePushedTilesIndex = -1;
     Tile* TheTileBePushed = nullptr;
     // Receives the tile that left the back end of the column.
@@ -69,24 +70,32 @@ public:
 
     // Deals the side: columns of (flag, pattern) pairs, front end first, all of one length.
     void Init(int flagId, const rules::DealColumns& columns, bool towardUp);
+    // The duel model this side draws, and which of its sides it is.
+    void ShowModel(const rules::Duel* duel, int side);
+    const rules::Duel* Model() const { return model_; }
+    int SideIndex() const { return side_; }
+    // The model's side this side draws; an empty side before a model is shown.
+    const rules::Side& ModelSide() const;
+    // Pushes the model has counted for this side.
+    int PushCount() const { return ModelSide().PushCount; }
+    // Pattern of every column this side finished, in the order finished (the model's record).
+    const std::vector<int>& FinishedTextureIds() const { return ModelSide().FinishedTextureIds; }
     // Starts a push of tile into column index; false (and nothing changes) when the column refuses.
     bool PushTile(int index, Tile* tile, TileCallback onPushFinish);
-    // The push for a tapped tile: into the column holding touchedTile, unless a forced column
-    // exists elsewhere.
+    // The push for a tapped tile: into the column the model names for a tap on the column holding
+    // touchedTile (it refuses a tap beside the forced column).
     bool TryPushTile(Tile* touchedTile, Tile* tile, TileCallback onPushFinish);
     // Column holding touchedTile, -1 when none does.
     int GetTouchTilesIndex(const Tile* touchedTile) const;
+    // The model's answers for this side's columns.
     bool CanPush(int index, const Tile* tile) const;
     // The forced column for tile, -1 when there is none.
     int CalUniqueTilesListIndex(const Tile* tile) const;
     // The forced column if there is one, else a uniformly drawn accepting column; -1 when none accepts.
     int CalTilesListIndex(const Tile* tile) const;
-    bool IsFinishedTiles(std::span<Tile* const> tiles) const;
-    static bool IsEmptyTiles(std::span<Tile* const> tiles);
+    bool IsFinishedTiles(int index) const;
     bool CheckFinished() const;
     int TowardUpCount() const;
-    // Recycles the tiles of a just-finished pattern in this side's unfinished columns.
-    void ChangeCheatTiles(const Tile* finishedTile, std::span<const int> otherOptions, int otherFlagId);
     void ShowPushTips(const Tile* tile);
     void HidePushTips();
     // Starts the win spin of the side; returns its length in seconds.
@@ -112,7 +121,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    rules::RuleSwitches Switches() const;
     glm::quat Facing() const;
     glm::vec3 Forward() const;
     void Align();
@@ -127,4 +135,6 @@ private:
 
     // One tween per tile of the column shaking now.
     std::vector<engine::Tween> columnShake_;
+    const rules::Duel* model_ = nullptr;
+    int side_ = -1;
 };

@@ -186,7 +186,6 @@ Player* MakeSide(engine::Scene& scene, std::string name, float frontRow, bool fa
     player->TileTemplate = tileTemplate;
     player->PushTipTemplate = pushTipTemplate;
     player->TileColorMaterial = engine::MakeMaterial(color);
-    player->EnableShuffle = false;
     player->AlwaysCanPush = false;
     return player;
 }

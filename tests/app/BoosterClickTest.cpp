@@ -54,9 +54,9 @@ protected:
     }
     // Clicks the hint and waits until the human side has pushed once more without a column being clicked.
     void ClickHintAndSeeThePush() {
-        const int pushes = Human().PushCount;
+        const int pushes = Human().PushCount();
         ASSERT_TRUE(Click("HintButton"));
-        EXPECT_TRUE(RunUntil([&] { return Human().PushCount > pushes; }, 3.0)) << "the hint pushed nothing";
+        EXPECT_TRUE(RunUntil([&] { return Human().PushCount() > pushes; }, 3.0)) << "the hint pushed nothing";
     }
 };
 

@@ -54,7 +54,7 @@ TEST_F(BoosterShotsTest, TurnOverAndFlipOnTheTable) {
     ASSERT_EQ(Game()->CurrentGameStatus(), GameStatus::Playing);
     ASSERT_TRUE(Shown("TurnOverColumnButton"));
     ASSERT_FALSE(Covered("TurnOverColumnButton"));
-    const int finishedBefore = static_cast<int>(Game()->Human()->FinishedTextureIds.size());
+    const int finishedBefore = static_cast<int>(Game()->Human()->FinishedTextureIds().size());
 
     // Turn over: the column's tiles turn face up and take their new pictures.
     ASSERT_TRUE(Click("TurnOverColumnButton"));
@@ -62,9 +62,9 @@ TEST_F(BoosterShotsTest, TurnOverAndFlipOnTheTable) {
 
     SaveShot("booster-turn-over.png");
     const Player& human = *Game()->Human();
-    ASSERT_EQ(static_cast<int>(human.FinishedTextureIds.size()), finishedBefore + 1);
+    ASSERT_EQ(static_cast<int>(human.FinishedTextureIds().size()), finishedBefore + 1);
     int finishedColumns = 0;
-    for (const auto& column : human.CurrentTiles) finishedColumns += human.IsFinishedTiles(column) ? 1 : 0;
+    for (int c = 0; c < static_cast<int>(human.CurrentTiles.size()); ++c) finishedColumns += human.IsFinishedTiles(c) ? 1 : 0;
     EXPECT_GE(finishedColumns, 1);
     EXPECT_TRUE(Covered("TurnOverColumnButton")) << "the turn is over for the player";
 

@@ -153,7 +153,7 @@ TEST_F(RaceAndCaptureShotsTest, ACaptureFileRestylesTheLevel) {
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 4);
     // The sample plays both sides by itself: some pushes later the player's side has pushed untouched.
     RunUntil([] { return false; }, 12.0, 0.05);
-    EXPECT_GT(Game()->Scene.Players[0]->PushCount, 0);
+    EXPECT_GT(Game()->Scene.Players[0]->PushCount(), 0);
     SaveShot("capture-default.png");
 }
 

@@ -60,9 +60,9 @@ TEST_F(CaptureSceneTest, AutoPlayPlaysTheHumanSideToTheEndOfTheLevelWithoutATouc
         // completed-column notices go by themselves (their interstitials close at once).
         beforeUpdate = [this] { services_->CloseInterstitials(); };
         ASSERT_TRUE(RunUntil([this] { return EndStatus() >= 0; }, 900.0)) << "the level never ended";
-        EXPECT_GT(Human()->PushCount, 0);
+        EXPECT_GT(Human()->PushCount(), 0);
         EXPECT_FALSE(EventsNamed(Events::NextPlayer).empty()) << "no completed-column notice went by itself";
-        EXPECT_GT(Computer()->PushCount, 0);
+        EXPECT_GT(Computer()->PushCount(), 0);
         EXPECT_EQ(game_->Model().Status() == rules::DuelStatus::Win ? static_cast<int>(GameStatus::Win)
                                                                   : static_cast<int>(GameStatus::Fail),
                   EndStatus());
@@ -83,9 +83,9 @@ TEST_F(CaptureSceneTest, WithoutAutoPlayOrOnASortColorsTableTheHumanSideWaitsFor
         ASSERT_TRUE(RunUntil([this] { return game_->CurrentPlayer() == Human() && game_->Scene.MeRef->AcceptInput; },
                              60.0))
             << "the human side never got a turn";
-        const int pushes = Human()->PushCount;
+        const int pushes = Human()->PushCount();
         Seconds(8.0);
-        EXPECT_EQ(Human()->PushCount, pushes);
+        EXPECT_EQ(Human()->PushCount(), pushes);
         EXPECT_EQ(game_->Model().Status(), rules::DuelStatus::Playing);
     }
 }

@@ -71,7 +71,7 @@ TEST_F(AITest, WithIsCharacterOffAFinishedColumnIsRecordedButNotRecycled) {
         TapColumn(1);
         ASSERT_TRUE(RunUntil([&] { return !EventsNamed(Events::OnPlayerFinishColumn).empty(); }, 5.0));
         Frames(1);
-        EXPECT_EQ(Computer()->FinishedTextureIds, std::vector<int>{1});
+        EXPECT_EQ(Computer()->FinishedTextureIds(), std::vector<int>{1});
         EXPECT_EQ(EventsNamed(Events::OnCharacterFinishedAColumn).size(), character ? 1u : 0u);
     }
 }

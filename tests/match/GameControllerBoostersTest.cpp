@@ -86,11 +86,11 @@ TEST_F(GameControllerBoostersTest, TheRobotPlaysFiveTurnsUnderItsOwnFace) {
     EXPECT_EQ(game_->Model().RobotCounter(), 5);
     EXPECT_TRUE(Ui(*game_).RobotInMeStatus->activeSelf());
     EXPECT_FALSE(Ui(*game_).YouInMeStatus->activeSelf());
-    ASSERT_TRUE(RunUntil([&] { return Human()->PushCount >= 5 || game_->CurrentGameStatus() != GameStatus::Playing; },
+    ASSERT_TRUE(RunUntil([&] { return Human()->PushCount() >= 5 || game_->CurrentGameStatus() != GameStatus::Playing; },
                          120.0));
-    ASSERT_TRUE(RunUntil([&] { return game_->Model().RobotCounter() == 0 && TheMe().RobotCounter == 0; }, 20.0));
+    ASSERT_TRUE(RunUntil([&] { return game_->Model().RobotCounter() == 0 && TheMe().RobotCounter() == 0; }, 20.0));
     Seconds(2.0);
-    EXPECT_EQ(Human()->PushCount, 5) << "no tap: the robot's five pushes only";
+    EXPECT_EQ(Human()->PushCount(), 5) << "no tap: the robot's five pushes only";
     EXPECT_TRUE(Ui(*game_).YouInMeStatus->activeSelf());
 }
 

@@ -47,7 +47,7 @@ TEST_F(GameControllerTest, AtTapToStartTheFirstAnnouncementCountsWithoutAPushAnd
     const double tapped = Now();
     game.TapToStart();
     EXPECT_EQ(game.TotalPushCount(), 1);
-    EXPECT_EQ(Human()->PushCount + Computer()->PushCount, 0);
+    EXPECT_EQ(Human()->PushCount() + Computer()->PushCount(), 0);
     EXPECT_FALSE(game.CurrentTile()->gameObject()->activeSelf()) << "the start tile drops in at 2.5 s";
     EXPECT_FALSE(Ui(game).TapToStartLayer->activeSelf());
     EXPECT_FALSE(Ui(game).SkinDialog->activeSelf());

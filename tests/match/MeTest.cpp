@@ -55,7 +55,7 @@ TEST_F(MeTest, ATapBesideTheForcedColumnShakesThatColumnWithTheSoftRefusalAndKee
     EXPECT_FALSE(game_->CurrentTile()->AnimatorRef->IsPlaying()) << "the tapped column answers, not the tile";
     EXPECT_EQ(RefusalSounds(), refusals + 1);
     EXPECT_TRUE(TheMe().AcceptInput);
-    EXPECT_EQ(Human()->PushCount, 0);
+    EXPECT_EQ(Human()->PushCount(), 0);
     TapColumn(0);  // again, while it shakes
     EXPECT_EQ(RefusalSounds(), refusals + 2);
     Seconds(0.3);
@@ -68,7 +68,7 @@ TEST_F(MeTest, ATapBesideTheForcedColumnShakesThatColumnWithTheSoftRefusalAndKee
 
     TapColumn(1);
     EXPECT_FALSE(TheMe().AcceptInput);
-    EXPECT_EQ(Human()->PushCount, 1);
+    EXPECT_EQ(Human()->PushCount(), 1);
     EXPECT_EQ(RefusalSounds(), refusals + 2) << "a push is no refusal";
 }
 
@@ -80,7 +80,7 @@ TEST_F(MeTest, ATapOnTheOpponentsTilesShakesTheCurrentTileWithTheSoftRefusal) {
     EXPECT_FALSE(Human()->IsShakingColumn());
     EXPECT_EQ(RefusalSounds(), refusals + 1);
     EXPECT_TRUE(TheMe().AcceptInput);
-    EXPECT_EQ(Human()->PushCount, 0);
+    EXPECT_EQ(Human()->PushCount(), 0);
 }
 
 TEST_F(MeTest, AFinishedForcedColumnLetsAnAcceptingColumnTakeTheTile) {
@@ -89,7 +89,7 @@ TEST_F(MeTest, AFinishedForcedColumnLetsAnAcceptingColumnTakeTheTile) {
         SetTile(game_->CurrentTile(), {H, 0, true});
     });
     TapColumn(1);
-    EXPECT_EQ(Human()->PushCount, 1) << "the finished column 0 would refuse the tile for ever";
+    EXPECT_EQ(Human()->PushCount(), 1) << "the finished column 0 would refuse the tile for ever";
 }
 
 TEST_F(MeTest, ATurnWithNoColumnForTheTilePassesToTheComputer) {
@@ -103,24 +103,25 @@ TEST_F(MeTest, ATurnWithNoColumnForTheTilePassesToTheComputer) {
     EXPECT_EQ(turns[0].object, Computer());
     EXPECT_EQ(game_->CurrentPlayer(), Computer());
     EXPECT_FALSE(TheMe().AcceptInput);
-    EXPECT_TRUE(RunUntil([&] { return Computer()->PushCount == 1; }, 2.0));
+    EXPECT_TRUE(RunUntil([&] { return Computer()->PushCount() == 1; }, 2.0));
 }
 
 TEST_F(MeTest, TheRobotPlaysFivePushesByItselfAndPutsTheFingerAway) {
     StartScripted(6, {}, [](GameController& game) { game.Setup.TileCount = {4, 4}; });
     ASSERT_TRUE(TheMe().AcceptInput);
-    TheMe().AddRobotCounter(5);
+    EasyMessageSystem::EventManager::Instance().Notify(Events::TriggerBuffer,
+                                                     EasyMessageSystem::EventMessage(BufferType::Robot));
     EXPECT_FALSE(TheMe().AcceptInput);
     EXPECT_TRUE(TheMe().Finger->activeSelf());
     bool tapped = false;
     ASSERT_TRUE(RunUntil(
         [&] {
             tapped = tapped || TheMe().AcceptInput;
-            return Human()->PushCount == 5 && !Human()->IsPushing();
+            return Human()->PushCount() == 5 && !Human()->IsPushing();
         },
         120.0));
     EXPECT_FALSE(tapped) << "no robot turn waits for a tap";
-    EXPECT_EQ(TheMe().RobotCounter, 0);
+    EXPECT_EQ(TheMe().RobotCounter(), 0);
     EXPECT_TRUE(RunUntil([&] { return !TheMe().Finger->activeSelf(); }, 0.25));
 }
 

@@ -18,6 +18,8 @@
 #include "foundation/GameConfig.h"
 #include "foundation/MessageSystemEvents.h"
 #include "match/Tile.h"
+#include "match/rules/Duel.h"
+#include "match/rules/MtRandomSource.h"
 #include "match/TileResourceManager.h"
 #include "match/TileTemplates.h"
 
@@ -70,6 +72,32 @@ protected:
         if (tile->TowardUp != up) tile->Rotate(false);
     }
 
+    // The side draws a duel model taken from its tiles as they lie now, with current in the centre;
+    // the model answers every rule question of the side.
+    void ShowModel(const Tile* current = nullptr) {
+        std::array<rules::Side, 2> sides;
+        sides[0].FlagId = player->FlagId;
+        for (const auto& column : player->CurrentTiles) {
+            rules::Column& values = sides[0].CurrentTiles.emplace_back();
+            for (const Tile* tile : column) values.push_back({tile->FlagId, tile->TextureId, tile->TowardUp});
+        }
+        sides[1].FlagId = player->FlagId == kMe ? kFoe : kMe;
+        rules::DuelConfig config;
+        config.Switches.JustPush = GameConfig::Instance().JustPush;
+        config.Switches.CrushAfterFinishAColumn = GameConfig::Instance().CrushAfterFinishAColumn;
+        const rules::TileValue centre =
+            current ? rules::TileValue{current->FlagId, current->TextureId, true} : rules::TileValue{};
+        model.Begin(config, sides, centre, rules::HumanSide);
+        player->ShowModel(&model, rules::HumanSide);
+    }
+
+    // A push of current into column, begun on the side and in its model (the match controller's part).
+    bool Push(int column, Tile* current, Player::TileCallback done) {
+        ShowModel(current);
+        if (!player->PushTile(column, current, std::move(done))) return false;
+        return model.Push(rules::HumanSide, column, random).Accepted;
+    }
+
     // Runs frames until done() or the frame budget ends; returns the game time at that moment.
     double RunUntil(const std::function<bool()>& done, int maxFrames = 240) {
         for (int i = 0; i < maxFrames && !done(); ++i) h.Frames(1);
@@ -83,6 +111,8 @@ protected:
     engine::GameObject* tipTemplate = nullptr;
     engine::GameObject* container = nullptr;
     Player* player = nullptr;
+    rules::Duel model;
+    rules::MtRandomSource random{7};
 };
 
 TEST_F(PlayerTest, DealLaysColumnsOutAtTheTilePitchWithTipsInFront) {
@@ -151,8 +181,8 @@ TEST_F(PlayerTest, PushMovesOneTileInAndHandsTheLastOneOut) {
     }));
     Tile* pushedOut = nullptr;
 
-    ASSERT_TRUE(player->PushTile(1, current, [&](Tile* out) { pushedOut = out; }));
-    EXPECT_EQ(player->PushCount, 1);
+    ASSERT_TRUE(Push(1, current, [&](Tile* out) { pushedOut = out; }));
+    EXPECT_EQ(player->PushCount(), 1);
     EXPECT_EQ(player->TheTileBePushed, current);
     RunUntil([&] { return pushedOut != nullptr; });
 
@@ -182,7 +212,7 @@ TEST_F(PlayerTest, AFarSideFacingTheCentrePushesTowardIt) {
     EXPECT_NEAR(frontSlot.z, 0.9f, 1e-5f);
     Tile* current = Current(kMe, 1);
     bool done = false;
-    ASSERT_TRUE(player->PushTile(0, current, [&](Tile*) { done = true; }));
+    ASSERT_TRUE(Push(0, current, [&](Tile*) { done = true; }));
     RunUntil([&] { return done; });
     ASSERT_TRUE(done);
     EXPECT_LT(glm::distance(current->transform().position(), frontSlot), 1e-3f);
@@ -205,7 +235,7 @@ TEST_F(PlayerTest, PushEndsAfterAlignApproachSlideAndSettle) {
         const double expected = (c.aligned ? 0.0 : 0.5) + approach + 0.8 / Player::SlideSpeed + 0.2;
         bool done = false;
         const double begin = h.ctx.time().time;
-        ASSERT_TRUE(player->PushTile(0, current, [&](Tile*) { done = true; }));
+        ASSERT_TRUE(Push(0, current, [&](Tile*) { done = true; }));
         const double took = RunUntil([&] { return done; }) - begin;
         ASSERT_TRUE(done) << c.name;
         EXPECT_GE(took, expected - kFrame) << c.name;
@@ -220,6 +250,7 @@ TEST_F(PlayerTest, RefusedPushesChangeNothing) {
     Tile* three = Current(kFoe, 3);
     Tile* five = Current(kFoe, 5);
     auto never = [](Tile*) { ADD_FAILURE() << "a refused push must not call back"; };
+    ShowModel(three);
 
     EXPECT_FALSE(player->PushTile(0, five, never)) << "face-up 3 refuses a 5";
     EXPECT_FALSE(player->TryPushTile(player->CurrentTiles[2][1], three, never)) << "tap beside the forced column";
@@ -228,19 +259,19 @@ TEST_F(PlayerTest, RefusedPushesChangeNothing) {
     EXPECT_FALSE(player->PushTile(0, nullptr, never));
     h.Frames(90);
     EXPECT_EQ(player->CurrentTiles, before);
-    EXPECT_EQ(player->PushCount, 0);
+    EXPECT_EQ(player->PushCount(), 0);
     EXPECT_EQ(player->TheTileBePushed, nullptr);
     EXPECT_LT(glm::length(three->transform().position()), 1e-6f);
 
-    // With the rules lifted a tap outside the side's columns reaches the push as column -1: refused, logged.
+    // With the rules lifted a tap outside the side's columns names no column either.
     GameConfig::Instance().JustPush = true;
-    const int errors = engine::Log::Count(engine::Log::Level::Error);
+    ShowModel(three);
     EXPECT_FALSE(player->TryPushTile(nullptr, three, never));
-    EXPECT_EQ(engine::Log::Count(engine::Log::Level::Error), errors + 1);
-    EXPECT_EQ(player->PushCount, 0);
+    EXPECT_EQ(player->PushCount(), 0);
 
     // The forced column accepts even when the tap lands on its back tile.
     GameConfig::Instance().JustPush = false;
+    ShowModel(three);
     EXPECT_TRUE(player->TryPushTile(player->CurrentTiles[0][1], three, [](Tile*) {}));
     EXPECT_FALSE(player->PushTile(1, five, never)) << "one push at a time";
 }
@@ -253,7 +284,6 @@ TEST_F(PlayerTest, FinishingAColumnRecordsItThenWavesOrCrushes) {
     for (const FinishCase& c : {FinishCase{false}, FinishCase{true}}) {
         GameConfig::Instance().CrushAfterFinishAColumn = c.crush;
         player->CurrentTiles.clear();
-        player->FinishedTextureIds.clear();
         player->Init(kMe, {{T(1, 4), T(1, 4), T(2, 0)}, {T(2, 1), T(2, 1), T(2, 1)}}, true);
         std::vector<std::string> order;
         Tile* finishedBy = nullptr;
@@ -265,7 +295,7 @@ TEST_F(PlayerTest, FinishingAColumnRecordsItThenWavesOrCrushes) {
         player->OnPlayerFinishColumn = [&](Tile*) { order.push_back("callback"); };
         Tile* current = Current(kMe, 4);
         bool done = false;
-        ASSERT_TRUE(player->PushTile(0, current, [&](Tile*) {
+        ASSERT_TRUE(Push(0, current, [&](Tile*) {
             order.push_back("pushed");
             done = true;
         }));
@@ -274,7 +304,7 @@ TEST_F(PlayerTest, FinishingAColumnRecordsItThenWavesOrCrushes) {
 
         EXPECT_EQ(order, (std::vector<std::string>{"pushed", "event", "callback"}));
         EXPECT_EQ(finishedBy, current);
-        EXPECT_EQ(player->FinishedTextureIds, std::vector<int>{4});
+        EXPECT_EQ(player->FinishedTextureIds(), std::vector<int>{4});
         h.Frames(33);  // 0.5 s and a little
         const auto& column = player->CurrentTiles[0];
         if (c.crush) {
@@ -300,6 +330,7 @@ TEST_F(PlayerTest, WinSpinLastsOneTenthPerColumnPlusHalfASecond) {
 TEST_F(PlayerTest, PushTipsMarkTheForcedColumnAloneElseEveryAcceptingOne) {
     player->Init(kMe, {{T(1, 3), T(1, 0)}, {T(2, 1), T(2, 0)}, {T(1, 2), T(2, 2)}}, false);
     SetFace(player->CurrentTiles[1][0], true);  // shows 1: refuses a 5, forces a 1
+    ShowModel();
     auto shown = [&] {
         std::vector<bool> v;
         for (auto* tip : player->PushTips) v.push_back(tip->activeSelf());
@@ -313,16 +344,6 @@ TEST_F(PlayerTest, PushTipsMarkTheForcedColumnAloneElseEveryAcceptingOne) {
     player->HidePushTips();
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
     EXPECT_FALSE(player->ShowedPushTips);
-}
-
-TEST_F(PlayerTest, RecyclingAFinishedPatternRedrawsTheChangedTiles) {
-    player->Init(kMe, {{T(kFoe, 2), T(kMe, 1)}, {T(kMe, 2), T(kMe, 2)}}, true);
-    Tile* finished = Current(kFoe, 2);
-    player->ChangeCheatTiles(finished, {}, kMe);
-    Tile* changed = player->CurrentTiles[0][0];
-    EXPECT_EQ(changed->FlagId, kMe);
-    EXPECT_EQ(changed->TextureRenderer->sprite, catalog->GetTileSprite(kMe, 2));
-    EXPECT_EQ(player->CurrentTiles[1][0]->FlagId, kMe) << "own tiles of another flag's pattern stay";
 }
 
 // The shake of a refused column moves its tiles along the column only, never sideways into the gap of a
@@ -373,7 +394,7 @@ TEST_F(PlayerTest, AColumnShakeEndsWithEveryTileInPlace) {
     player->ShakeColumn(0);
     h.Frames(2);
     bool done = false;
-    ASSERT_TRUE(player->PushTile(0, Current(kMe, 0), [&](Tile*) { done = true; }));
+    ASSERT_TRUE(Push(0, Current(kMe, 0), [&](Tile*) { done = true; }));
     EXPECT_FALSE(player->IsShakingColumn());
     RunUntil([&] { return done; });
     for (int r = 0; r < 3; ++r) {

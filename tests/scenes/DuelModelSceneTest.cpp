@@ -160,6 +160,8 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
         std::vector<int> boostersPressed;
         int humanTurns = 0;
         bool inBooster = false;
+        // The human turn under way is one of the robot's.
+        bool robotTurn = false;
         int outcome = -1;
         EventManager& bus = EventManager::Instance();
         const auto key = reinterpret_cast<uintptr_t>(this);
@@ -168,7 +170,7 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
                                                  Player* side = msg.GetParam<Player*>();
                                                  if (!side->IsPushing()) return;
                                                  // The hint's and the robot's pushes are the boosters' own.
-                                                 if (side == Human() && (inBooster || game_->Scene.MeRef->RobotCounter > 0)) {
+                                                 if (side == Human() && (inBooster || robotTurn)) {
                                                      return;
                                                  }
                                                  const Tile* tile = side->TheTileBePushed;
@@ -180,10 +182,9 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
         bus.Register(Events::TurnPlayer, EventHandler::FromFunction(
                                              [&](const EventMessage& msg) {
                                                  sceneTurns.push_back(SideOf(msg.GetParam<Player*>()));
-                                                 if (msg.GetParam<Player*>() == Human() &&
-                                                     game_->Scene.MeRef->RobotCounter <= 0) {
-                                                     ++humanTurns;
-                                                 }
+                                                 robotTurn = msg.GetParam<Player*>() == Human() &&
+                                                             game_->Scene.MeRef->RobotCounter() > 0;
+                                                 if (msg.GetParam<Player*>() == Human() && !robotTurn) ++humanTurns;
                                              },
                                              this, key + 1));
         bus.Register(Events::ChangeGameStatus, EventHandler::FromFunction(
@@ -213,6 +214,8 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
                         }
                         boostersPressed.push_back(pressed);
                         if (pressed >= 0) {
+                            // The robot's pushes are its own from the first, which it plays at once.
+                            robotTurn = pressed == static_cast<int>(BufferType::Robot);
                             inBooster = true;
                             bus.Notify(Events::TriggerBuffer, EventMessage(static_cast<BufferType>(pressed)));
                             inBooster = false;

@@ -180,9 +180,9 @@ protected:
             events.clear();
             services_->calls.clear();
             game_->TapToStart();
-            if (game_->CurrentPlayer() == Human()) break;
+            if (game_->Model().FirstSide() == rules::HumanSide) break;
         }
-        EXPECT_EQ(game_->CurrentPlayer(), Human()) << "no seed let the human side move first";
+        EXPECT_EQ(game_->Model().FirstSide(), rules::HumanSide) << "no seed let the human side move first";
         Seconds(3.0);
         return *game_;
     }

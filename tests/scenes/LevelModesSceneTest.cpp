@@ -323,7 +323,9 @@ TEST_F(LevelModesSceneTest, CoinTextsFollowThePotsPayoutsAndShowOnlyInTheCoinMod
             }
             if (game.TotalPushCount() != lastPushes) {
                 lastPushes = game.TotalPushCount();
-                // 6 coins fly 0.1 s apart, then count 30 units at one a frame.
+                // The model counts the push as it begins; the pot pays as it ends. Then 6 coins fly 0.1 s
+                // apart and count 30 units at one a frame.
+                RunUntil([&] { return !Human()->IsPushing() && !Computer()->IsPushing(); }, 5.0);
                 Seconds(1.5);
                 EXPECT_EQ(mine->text, Dollars(pot.Stacks[rules::HumanSide]));
                 EXPECT_EQ(theirs->text, Dollars(pot.Stacks[rules::ComputerSide]));

@@ -26,6 +26,7 @@ bool Is(const TileValue& tile, int flagId, int textureId) {
 void Duel::ResetCounters() {
     currentTile_ = TileValue{0, 0, true};
     currentPlayer_ = -1;
+    firstSide_ = -1;
     winner_ = -1;
     status_ = DuelStatus::Playing;
     totalPushCount_ = 0;
@@ -78,6 +79,7 @@ TurnDecision Duel::Start(RandomSource& random) {
 
 TurnDecision Duel::StartWith(int firstSide) {
     currentPlayer_ = firstSide;
+    firstSide_ = firstSide;
     // The start hands the first current tile round as if it had been pushed out.
     totalPushCount_ = 1;
     startBlank_ = TilePlace::Current();

@@ -130,6 +130,9 @@ public:
     const TileValue& CurrentTile() const { return currentTile_; }
     // The side that has, or last had, the turn; -1 before the start.
     int CurrentPlayer() const { return currentPlayer_; }
+    // The side drawn to move first (the turn went to the other one when it had no column for the tile);
+    // -1 before the start.
+    int FirstSide() const { return firstSide_; }
     // The side that finished all its columns (or was declared the winner); -1 while there is none.
     int Winner() const { return winner_; }
     DuelStatus Status() const { return status_; }
@@ -262,6 +265,7 @@ private:
     std::array<Side, 2> sides_;
     TileValue currentTile_{0, 0, true};
     int currentPlayer_ = -1;
+    int firstSide_ = -1;
     int winner_ = -1;
     DuelStatus status_ = DuelStatus::Playing;
     int totalPushCount_ = 0;

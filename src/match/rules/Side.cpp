@@ -20,22 +20,7 @@ void Side::Init(int flagId, const DealColumns& columns, bool towardUp, const Rul
         for (size_t j = 0; j < dealt.size(); ++j) {
             column[j] = TileValue{dealt[j].x, dealt[j].y, towardUp};
         }
-        if (switches.ShowTopTile && !column.empty()) column[0].TowardUp = !column[0].TowardUp;
-    }
-}
-
-void Side::ShuffleTiles(RandomSource& random, std::vector<Vector2Int>& positions) {
-    positions.clear();
-    for (int c = 0; c < ColumnCount(); ++c) {
-        const int rows = static_cast<int>(CurrentTiles[static_cast<size_t>(c)].size());
-        for (int r = 0; r < rows; ++r) positions.push_back({c, r});
-    }
-    RandomList::Shuffle(std::span<Vector2Int>(positions), random);
-    for (size_t k = 0; k + 1 < positions.size(); k += 2) {
-        const Vector2Int a = positions[k];
-        const Vector2Int b = positions[k + 1];
-        std::swap(CurrentTiles[static_cast<size_t>(a.x)][static_cast<size_t>(a.y)],
-                  CurrentTiles[static_cast<size_t>(b.x)][static_cast<size_t>(b.y)]);
+        if (switches.ShowTopTile && !column.empty()) column[0].TowardUp = true;
     }
 }
 
@@ -94,11 +79,6 @@ PushOutcome Side::TryPushTile(int touchedIndex, const TileValue& tile, const Rul
         if (forced >= 0 && forced != touchedIndex) return {};
     }
     return PushTile(touchedIndex, tile, switches);
-}
-
-float Side::RotateForWinSeconds(const RuleSwitches& switches) const {
-    if (switches.CrushAfterFinishAColumn) return 0.0f;
-    return static_cast<float>(ColumnCount()) * 0.1f + 0.5f;
 }
 
 }  // namespace rules

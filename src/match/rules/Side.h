@@ -32,13 +32,9 @@ struct Side {
     std::vector<int> FinishedTextureIds;
     int PushCount = 0;
 
-    // Deals the side; reuses the column buffers. With ShowTopTile the front row is turned once more.
+    // Deals the side; reuses the column buffers. With ShowTopTile the front row lies face up (a
+    // face-down deal shows its entry tiles).
     void Init(int flagId, const DealColumns& columns, bool towardUp, const RuleSwitches& switches);
-
-    // The deal shuffle: lists every (column, row) position, shuffles the list, and lets the tiles at
-    // entries 2k and 2k + 1 exchange places (an odd last entry keeps its tile). positions receives
-    // the shuffled list so that the table can animate the exchanges.
-    void ShuffleTiles(RandomSource& random, std::vector<Vector2Int>& positions);
 
     int ColumnCount() const { return static_cast<int>(CurrentTiles.size()); }
 
@@ -64,9 +60,6 @@ struct Side {
     // The push for a tapped column (-1 = the tap named none of this side's columns): unless
     // AlwaysCanPush or JustPush is on, a tap beside the forced column is refused.
     PushOutcome TryPushTile(int touchedIndex, const TileValue& tile, const RuleSwitches& switches);
-
-    // Length in seconds of the win spin: 0.1 s per column plus 0.5 s, 0 when columns are crushed.
-    float RotateForWinSeconds(const RuleSwitches& switches) const;
 
 private:
     std::vector<Column> spareColumns_;

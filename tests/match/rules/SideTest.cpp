@@ -189,23 +189,9 @@ TEST(SideTest, InitDealsFaceDownAndShowTopTileTurnsTheFrontRow) {
     EXPECT_EQ(side.FlagId, Foe);
     EXPECT_EQ(side.CurrentTiles[0], (Column{Up(Me, 0), Down(Foe, 1)}));
     EXPECT_EQ(side.CurrentTiles[1], (Column{Up(Foe, 2), Down(Me, 0)}));
-}
-
-TEST(SideTest, ShuffleTilesExchangesPairsOfPositions) {
-    Side side = MakeSide(Me, {{Down(Me, 0), Down(Me, 1)}, {Down(Me, 2)}});
-    ScriptedRandom random;
-    random.Ints = {0, 0};  // positions (0,0) (0,1) (1,0) become (0,1) (1,0) (0,0)
-    std::vector<Vector2Int> positions;
-    side.ShuffleTiles(random, positions);
-    EXPECT_EQ(positions, (std::vector<Vector2Int>{{0, 1}, {1, 0}, {0, 0}}));
-    EXPECT_EQ(side.CurrentTiles[0], (Column{Down(Me, 0), Down(Me, 2)}));
-    EXPECT_EQ(side.CurrentTiles[1], (Column{Down(Me, 1)}));
-}
-
-TEST(SideTest, WinSpinLength) {
-    Side side = MakeSide(Me, std::vector<Column>(6, Column{Up(Me, 0)}));
-    EXPECT_FLOAT_EQ(side.RotateForWinSeconds(Plain), 1.1f);
-    EXPECT_FLOAT_EQ(side.RotateForWinSeconds(Crush), 0.0f);
+    // A face-up deal shows its front row already: the switch leaves it face up.
+    side.Init(Foe, deal, true, RuleSwitches{.ShowTopTile = true});
+    EXPECT_EQ(side.CurrentTiles[0], (Column{Up(Me, 0), Up(Foe, 1)}));
 }
 
 // The same rules read table tiles held through pointers, as the table's own columns hold them.
