@@ -2,7 +2,8 @@
 TILEDUEL_PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libepoxy-dev \
 libglm-dev libstb-dev libfreetype-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev \
 libbenchmark-dev libtweeny-dev libplplot-dev plplot-driver-cairo libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth \
-fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core"
+fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core \
+lintian help2man appstream desktop-file-utils man-db dpkg-dev fakeroot"
 
 tileduel_missing_packages() {
   local missing="" p
@@ -31,8 +32,10 @@ tileduel_install_deps() {
 tileduel_configure() {
   local gen=()
   command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
+  # Debian's games layout, as the .deb has it (the package_checks test builds and checks the .deb).
   if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+    cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_BINDIR=games \
+      -DCMAKE_INSTALL_DATADIR=share/games >/dev/null || return 1
   fi
 }
 

@@ -50,7 +50,7 @@ constexpr cli::Option Table[] = {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: tileduel [OPTION]...\n"
+    return "Usage: tileduel [OPTION]...\n"
            "Tile Duel: push your tiles into your columns before the computer finishes its own.\n"
            "\n" +
            cli::OptionsHelp(Table) +

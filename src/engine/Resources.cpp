@@ -11,13 +11,18 @@ namespace engine {
 namespace fs = std::filesystem;
 
 Resources::Resources() {
-    // Beside the executable first (the build folder), then the installed layout (<prefix>/bin/tileduel with
-    // <prefix>/share/tileduel/assets), so an installed copy never depends on where it was built.
+    // Beside the executable first (the build folder), then the installed layout: the asset folder as the
+    // build's install directories place it relative to the binary (<prefix>/bin/tileduel with
+    // <prefix>/share/tileduel/assets, or Debian's <prefix>/games/tileduel with
+    // <prefix>/share/games/tileduel/assets), so an installed copy never depends on where it was built.
+#ifndef TILEDUEL_ASSETS_FROM_BIN
+#define TILEDUEL_ASSETS_FROM_BIN "../share/tileduel/assets"
+#endif
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         paths_.push_back((exe.parent_path() / "assets").string());
-        paths_.push_back((exe.parent_path().parent_path() / "share" / "tileduel" / "assets").string());
+        paths_.push_back((exe.parent_path() / TILEDUEL_ASSETS_FROM_BIN).lexically_normal().string());
     }
 #if defined(TILEDUEL_SOURCE_ASSETS) && defined(TILEDUEL_BUILD_DIR)
     // The source tree only for programs that run from the build folder (tests, benchmarks).

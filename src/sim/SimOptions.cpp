@@ -70,7 +70,7 @@ constexpr cli::Option Table[] = {
 const char* BotName(Bot bot) { return bot == Bot::Careful ? "careful" : "careless"; }
 
 std::string SimUsageText() {
-    return "usage: tileduel-sim --levels A-B --plays N [OPTION]...\n"
+    return "Usage: tileduel-sim --levels A-B --plays N [OPTION]...\n"
            "Plays levels of Tile Duel on the table rules alone and prints their win rates, with a 95 % band.\n"
            "\n" +
            cli::OptionsHelp(Table) +
