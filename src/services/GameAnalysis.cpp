@@ -10,7 +10,10 @@ void GameAnalysis::Send(const std::string& eventName, const PublisherServices::A
 
 void GameAnalysis::SendLevel(const std::string& eventName, const char* levelKey, int user_level, const char* idKey,
                              int id, const std::string& startedType) {
-    Send(eventName, {{levelKey, int32_t{user_level}}, {idKey, int32_t{id}}, {"startedType", startedType}});
+    // A level started by no particular way (the sort-colors mode's own start) has no startedType at all.
+    PublisherServices::AnalyticsParams params{{levelKey, int32_t{user_level}}, {idKey, int32_t{id}}};
+    if (!startedType.empty()) params.emplace("startedType", startedType);
+    Send(eventName, params);
 }
 
 void GameAnalysis::SendMini(const std::string& eventName, int missionID, int boardSize, int miniMissionID) {
@@ -61,7 +64,10 @@ void GameAnalysis::BonusLevelCompleted(int user_level, int bonusLevelID, const s
 }
 
 void GameAnalysis::TileChosen(const std::string& tileName, int missionID) {
-    Send("tileChosen", {{"tileName", tileName}, {"missionID", int32_t{missionID}}});
+    // Chosen outside a level (level numbers start at 1): no missionID.
+    PublisherServices::AnalyticsParams params{{"tileName", tileName}};
+    if (missionID >= 1) params.emplace("missionID", int32_t{missionID});
+    Send("tileChosen", params);
 }
 
 void GameAnalysis::PixelImageStarted(int user_level, int imageID, const std::string& startedType) {

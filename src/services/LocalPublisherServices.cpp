@@ -384,8 +384,10 @@ void LocalPublisherServices::LogEvent(int target, const std::string& name, const
 }
 
 void LocalPublisherServices::WriteMission(const char* type, int missionNumber, const AnalyticsParams& params) {
-    analytics_.Write(
-        nlohmann::json{{"ts", NowMs()}, {"type", type}, {"mission", missionNumber}, {"params", ToJson(params)}});
+    // A coin level has no level number (0): its mission lines carry none.
+    nlohmann::json line{{"ts", NowMs()}, {"type", type}, {"params", ToJson(params)}};
+    if (missionNumber >= 1) line["mission"] = missionNumber;
+    analytics_.Write(line);
 }
 
 void LocalPublisherServices::MissionStarted(int missionNumber, const AnalyticsParams& params) {

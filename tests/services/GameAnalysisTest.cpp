@@ -34,19 +34,24 @@ TEST_F(GameAnalysisTest, MissionsCarryTypeAndStartedType) {
     Analysis().OnLevelStart(5, true);
     Analysis().OnLevelFinish(5, true);
     Analysis().OnLevelStart(6, false);
+    Analysis().OnLevelStart(0, false);  // a coin level: no level number
 
     const json newLevel = {{"missionType", "regular"}, {"missionStartedType", "new"}};
     const json retried = {{"missionType", "regular"}, {"missionStartedType", "retry"}};
     const std::vector<json> lines = Lines();
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 6u);
     const std::vector<std::tuple<std::string, int, json>> expected = {
         {"missionStarted", 5, newLevel}, {"missionFailed", 5, newLevel},  {"missionStarted", 5, retried},
-        {"missionComplete", 5, retried}, {"missionStarted", 6, newLevel},
+        {"missionComplete", 5, retried}, {"missionStarted", 6, newLevel}, {"missionStarted", 0, newLevel},
     };
     for (size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i].dump());
         EXPECT_EQ(lines[i]["type"], std::get<0>(expected[i]));
-        EXPECT_EQ(lines[i]["mission"], std::get<1>(expected[i]));
+        if (std::get<1>(expected[i]) > 0) {
+            EXPECT_EQ(lines[i]["mission"], std::get<1>(expected[i]));
+        } else {
+            EXPECT_FALSE(lines[i].contains("mission"));
+        }
         EXPECT_EQ(lines[i]["params"], std::get<2>(expected[i]));
         EXPECT_EQ(lines[i]["ts"], kStartMs);
     }
@@ -75,6 +80,9 @@ TEST_F(GameAnalysisTest, NamedEventsCarryTheirExactKeysAndValueTypes) {
         {[](GameAnalysis& a) { a.BonusLevelCompleted(9, 3, "Button"); }, "bonusLevelCompleted",
          {{"user_level", 9}, {"bonusLevelID", 3}, {"startedType", "Button"}}},
         {[](GameAnalysis& a) { a.TileChosen("Cats", 7); }, "tileChosen", {{"tileName", "Cats"}, {"missionID", 7}}},
+        // A field that does not apply is left out, never an empty text or a 0.
+        {[](GameAnalysis& a) { a.TileChosen("Cats", 0); }, "tileChosen", {{"tileName", "Cats"}}},
+        {[](GameAnalysis& a) { a.BonusLevelStarted(2, 1, ""); }, "bonusLevelStarted", {{"user_level", 2}, {"bonusLevelID", 1}}},
         {[](GameAnalysis& a) { a.PixelImageStarted(11, 0, "Button"); }, "pixelImageStarted",
          {{"user_level", 11}, {"imageID", 0}, {"startedType", "Button"}}},
         {[](GameAnalysis& a) { a.PixelImageCompleted(11, 16, "LevelEnd"); }, "pixelImageCompleted",
