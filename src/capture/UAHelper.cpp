@@ -7,11 +7,11 @@
 
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Time.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "match/AI.h"
 #include "match/CoinStack.h"
@@ -303,12 +303,12 @@ void UAHelper::Apply() {
         reportedMissing_ = true;
         // Switches whose parts this table does not have yet are kept but cannot act.
         if (s.AutoPlay && !sortColors && !PlayerMeAI) {
-            ZembrikGames::Log::e("UAHelper: \"AutoPlay\" needs a computer controller on the human side, which this "
+            engine::Log::Error("UAHelper: \"AutoPlay\" needs a computer controller on the human side, which this "
                                  "table has not; the human side stays with the player");
         } else if (s.AutoPlay && sortColors) {
-            ZembrikGames::Log::i("UAHelper: \"AutoPlay\" leaves a sort-colors table to the player");
+            engine::Log::Info("UAHelper: \"AutoPlay\" leaves a sort-colors table to the player");
         }
-        ZembrikGames::Log::i("UAHelper: capture settings applied: " + std::to_string(s.TileColumnsCount) + " x " +
+        engine::Log::Info("UAHelper: capture settings applied: " + std::to_string(s.TileColumnsCount) + " x " +
                              std::to_string(s.TileRowsCount) + ", styles " +
                              UAHelperSettings::TileStyleNames[static_cast<int>(s.MyTileStyle)] + " and " +
                              UAHelperSettings::TileStyleNames[static_cast<int>(s.OpponentStyle)]);

@@ -1,10 +1,10 @@
 #include "match/AI.h"
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "foundation/DelayUtil.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/GameStatus.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "match/GameController.h"
 #include "match/Me.h"
@@ -25,7 +25,7 @@ void AI::Awake() {
 void AI::Start() {
     PlayerRef = gameObject()->GetComponent<Player>();
     if (!PlayerRef) {
-        ZembrikGames::Log::e("AI: no Player on " + gameObject()->name + "; the computer side cannot play");
+        engine::Log::Error("AI: no Player on " + gameObject()->name + "; the computer side cannot play");
         SetEnabled(false);
         return;
     }
@@ -66,7 +66,7 @@ void AI::ChangeGameStatus(const EventMessage& msg) {
 
 void AI::ChooseAndPush() {
     if (!Controller) {
-        ZembrikGames::Log::e("AI: no match controller to choose a column; the computer side cannot play");
+        engine::Log::Error("AI: no match controller to choose a column; the computer side cannot play");
         return;
     }
     // The match controller hands the side a turn only when a column takes the tile. The duel keeps the
@@ -78,7 +78,7 @@ void AI::ChooseAndPush() {
                                                  Controller->RulesRandom())
                              : duel.ChooseColumn(rules::ComputerSide, Controller->RulesRandom());
     if (column < 0) {
-        ZembrikGames::Log::e("AI: no column takes the current tile");
+        engine::Log::Error("AI: no column takes the current tile");
         return;
     }
     if (!UseFinger) {
@@ -92,7 +92,7 @@ void AI::ChooseAndPush() {
 
 void AI::Push(int column) {
     if (!PlayerRef->PushTile(column, CurrentTile, [this](Tile* tile) { OnPushFinish(tile); })) {
-        ZembrikGames::Log::e("AI: the chosen column refused the current tile");
+        engine::Log::Error("AI: the chosen column refused the current tile");
         return;
     }
     EventManager::Instance().Notify(MessageSystemEvents::Game::OnPushTile, EventMessage(PlayerRef));

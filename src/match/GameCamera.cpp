@@ -5,8 +5,8 @@
 #include "engine/Camera.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Time.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 
 using EasyMessageSystem::EventMessage;
@@ -20,7 +20,7 @@ void GameCamera::Awake() {
 void GameCamera::Start() {
     CameraRef = gameObject()->GetComponent<engine::Camera>();
     if (!CameraRef) {
-        ZembrikGames::Log::e("GameCamera: no camera on " + gameObject()->name + "; the field of view stays as it is");
+        engine::Log::Error("GameCamera: no camera on " + gameObject()->name + "; the field of view stays as it is");
         return;
     }
     OriginFieldOfView = TargetFieldOfView = CameraRef->fieldOfView;

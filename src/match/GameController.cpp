@@ -12,6 +12,7 @@
 #include "engine/Context.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -20,15 +21,14 @@
 #include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/RandomList.h"
 #include "foundation/TimeUtil.h"
 #include "match/AI.h"
 #include "match/AIEmojiController.h"
 #include "match/EngineRandomSource.h"
-#include "match/MatchScreen.h"
 #include "match/MatchProgress.h"
+#include "match/MatchScreen.h"
 #include "match/MatchServices.h"
 #include "match/Me.h"
 #include "match/Player.h"
@@ -179,7 +179,6 @@ void GameController::Awake() {
     RegisterEvent(Events::OnPlayerFinishColumn, &GameController::OnPlayerFinishColumn);
     RegisterEvent(Events::NextPlayer, &GameController::NextPlayer);
     RegisterEvent(Events::UpdateRaceEventProgress, &GameController::OnUpdateRaceEventProgress);
-    RegisterEvent(Events::UpdatePurchaseStatus, &GameController::UpdatePurchaseStatus);
 
     GameSceneData& run = GameSceneData::Instance();
     GameDataManager& data = GameDataManager::Instance();
@@ -189,7 +188,7 @@ void GameController::Awake() {
     switch (run.CurrentLevelType) {
         case LevelType::DoubleMoney:
             Setup.WinControlFactor = 0.1f;
-            ZembrikGames::Log::i(std::to_string(run.CurrentLevelIndex) + " WinControlFactor:" +
+            engine::Log::Info(std::to_string(run.CurrentLevelIndex) + " WinControlFactor:" +
                                  std::to_string(Setup.WinControlFactor));
             break;
         case LevelType::SortColors: {
@@ -202,7 +201,7 @@ void GameController::Awake() {
             run.CurrentLevelIndex = data.GetIntValue(DataKey::NextLevel);
             // Drawn before the stage is read: the level's difficulty, title and reports follow the stage.
             if (!Scene.Progress) {
-                ZembrikGames::Log::e("GameController: the scene wired no progression; no tournament is drawn and the "
+                engine::Log::Error("GameController: the scene wired no progression; no tournament is drawn and the "
                                      "rank stays");
             }
             Progress().InitTournament();
@@ -223,13 +222,13 @@ void GameController::Start() {
     playerInput_.OnTouchUp = [](glm::vec3) {};
     playerInput_.OnTouchMove = [](glm::vec3) {};
     if (Scene.Players.size() < 2 || !Scene.Players[0] || !Scene.Players[1]) {
-        ZembrikGames::Log::e("GameController: the scene needs two sides; the level cannot be set up");
+        engine::Log::Error("GameController: the scene needs two sides; the level cannot be set up");
         SetEnabled(false);
         return;
     }
-    if (!Scene.Screen) ZembrikGames::Log::e("GameController: the scene wired no interface; the level plays without it");
+    if (!Scene.Screen) engine::Log::Error("GameController: the scene wired no interface; the level plays without it");
     if (!Scene.Services) {
-        ZembrikGames::Log::e("GameController: the scene wired no publisher services; the level goes unreported");
+        engine::Log::Error("GameController: the scene wired no publisher services; the level goes unreported");
     }
     for (size_t s = 0; s < Scene.Players.size(); ++s) Scene.Players[s]->ShowModel(&duel_, static_cast<int>(s));
     if (Scene.MeRef) Scene.MeRef->Controller = this;
@@ -430,7 +429,7 @@ void GameController::OnPushTile(const EventMessage& msg) {
     if (side && side->IsPushing()) {
         const int index = side == Human() ? rules::HumanSide : rules::ComputerSide;
         if (!duel_.Push(index, side->BePushedTilesIndex, RulesRandom()).Accepted) {
-            ZembrikGames::Log::e("GameController: the duel refused a push the table accepted, into column " +
+            engine::Log::Error("GameController: the duel refused a push the table accepted, into column " +
                                  std::to_string(side->BePushedTilesIndex));
         }
     }
@@ -486,12 +485,12 @@ void GameController::ApplyDecision(const rules::TurnDecision& decision) {
             currentTileOfPlayerFinishedColumn_ = nullptr;
             return;
         case TurnKind::Deadlock:
-            ZembrikGames::Log::e("GameController: no column of either side takes the current tile");
+            engine::Log::Error("GameController: no column of either side takes the current tile");
             if (decision.Side < 0) return;
             break;
         case TurnKind::Turn:
             if (decision.Passed) {
-                ZembrikGames::Log::i(std::string("GameController: no column takes the current tile; the turn passes to the ") +
+                engine::Log::Info(std::string("GameController: no column takes the current tile; the turn passes to the ") +
                                      (decision.Side == rules::HumanSide ? "human" : "computer") + " side");
             }
             break;
@@ -609,7 +608,7 @@ void GameController::ReloadGameSceneWithAd(const EventMessage& msg) {
 void GameController::LoadVoxelArtScene() {
     engine::SceneManager& scenes = engine::Context::Current().scenes();
     if (!scenes.IsRegistered(kVoxelArtScene)) {
-        ZembrikGames::Log::e("GameController: the scene \"VoxelArtScene\" is not registered; \"Game\" loads instead");
+        engine::Log::Error("GameController: the scene \"VoxelArtScene\" is not registered; \"Game\" loads instead");
         LoadGameScene();
         return;
     }
@@ -662,7 +661,7 @@ void GameController::TriggerBuffer(const EventMessage& msg) {
     // The buttons are covered outside the human side's turn; a press that slips through changes nothing.
     if (!me || !duel_.BoostersEnabled() || !me->AcceptInput || Human()->IsPushing() ||
         !duel_.CanUse(static_cast<rules::Booster>(type))) {
-        ZembrikGames::Log::e("GameController: booster " + std::string(BufferTypeName(type)) +
+        engine::Log::Error("GameController: booster " + std::string(BufferTypeName(type)) +
                              " pressed while it cannot act; nothing happens");
         return;
     }
@@ -695,7 +694,7 @@ void GameController::TriggerBuffer(const EventMessage& msg) {
 void GameController::TurnOverColumn() {
     const rules::TurnOverResult& result = duel_.TurnOverColumn(RulesRandom());
     if (!result.Applied) {
-        ZembrikGames::Log::e("GameController: no column can be turned over now");
+        engine::Log::Error("GameController: no column can be turned over now");
         return;
     }
     Player* human = Human();
@@ -777,7 +776,7 @@ void GameController::ReplaceCurrentTile(std::function<void()> afterReplace) {
     const rules::ReplaceResult& result = duel_.ReplaceCurrentTile();
     if (!result.Applied) {
         // No face-down human tile to trade with: the replacement stays armed for the next computer tile.
-        ZembrikGames::Log::i("GameController: no face-down tile of the player to replace the current tile with");
+        engine::Log::Info("GameController: no face-down tile of the player to replace the current tile with");
         if (afterReplace) afterReplace();
         return;
     }
@@ -821,7 +820,7 @@ void GameController::InitKey() {
     Player* human = Human();
     if (!human || human->CurrentTiles.empty()) return;
     if (!Scene.KeyTemplate) {
-        ZembrikGames::Log::e("GameController: the scene has no key template; this level lays no key");
+        engine::Log::Error("GameController: the scene has no key template; this level lays no key");
         return;
     }
     keyColumnIndex_ = engine::Context::Current().random().Range(0, static_cast<int>(human->CurrentTiles.size()));
@@ -853,7 +852,7 @@ void GameController::KeyFlyAnimation() {
         currentKey_->SetActive(false);
         GameSceneData& run = GameSceneData::Instance();
         run.KeyCount += 1;
-        ZembrikGames::Log::i("GameController: key collected, " + std::to_string(run.KeyCount) + " held");
+        engine::Log::Info("GameController: key collected, " + std::to_string(run.KeyCount) + " held");
         Screen().ShowKeysLabel(run.KeyCount);
         StartCoroutine(DelayUtil::Delay(kCounterShownAfter, [this] { Screen().HideKeysLabel(); }));
     }));
@@ -868,8 +867,6 @@ void GameController::AddMoves() {
 void GameController::TurnPlayer(const EventMessage& /*msg*/) {
     if (GameSceneData::Instance().CurrentLevelType == LevelType::DoubleMoney) Modes.RefillCoinStack();
 }
-
-void GameController::UpdatePurchaseStatus() { Later(Hook::StoreOffers); }
 
 void GameController::SetBufferButtonsVisiable(bool visiable) {
     if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) return;

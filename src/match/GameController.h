@@ -10,7 +10,6 @@
 #include "foundation/InputHelper.h"
 #include "foundation/LevelType.h"
 #include "foundation/MessageSystemBehaviour.h"
-#include "match/LaterHooks.h"
 #include "match/LevelModes.h"
 #include "match/LevelOutcome.h"
 #include "match/LevelSetup.h"
@@ -145,8 +144,6 @@ private:
     friend class LevelSetup;
     friend class LevelOutcome;
     friend class LevelModes;
-    using Hook = LaterHooks::Hook;
-    void Later(Hook hook) { later_.Later(hook); }
     // TapToStart() a moment later, when the start needs no tap.
     void TapToStartSoon();
 
@@ -171,7 +168,6 @@ private:
     void OnPlayerFinishColumn(const EasyMessageSystem::EventMessage& msg);
     void NextPlayer();
     void OnUpdateRaceEventProgress();
-    void UpdatePurchaseStatus();
 
     // The duel.
     void TapToStartInDefaultLevel();
@@ -214,7 +210,6 @@ private:
     bool started_ = false;
     // The winner's end sequence has run (a developer "Win" after the end does not book a second win).
     bool endSequenceRun_ = false;
-    LaterHooks later_;
     rules::Duel duel_;
     EngineRandomSource engineRandom_;
     rules::RandomSource* rulesRandom_ = &engineRandom_;

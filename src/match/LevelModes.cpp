@@ -5,13 +5,13 @@
 #include "engine/Camera.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Routine.h"
 #include "foundation/DelayUtil.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "match/CoinStack.h"
 #include "match/GameController.h"
@@ -108,7 +108,7 @@ void LevelModes::InitSortColorsLevel() {
     run.OriginRank = owner_.Progress().InitRankData();
     SetShown(owner_.Scene.Arrow, false);
     computer->gameObject()->SetActive(false);
-    ZembrikGames::Log::i("GameController: sort-colors level " + std::to_string(run.CurrentLevelIndex) + " (step " +
+    engine::Log::Info("GameController: sort-colors level " + std::to_string(run.CurrentLevelIndex) + " (step " +
                          std::to_string(run.CurrentChallengeProgressIndex) + "), " +
                          std::to_string(setup.TileCount.x) + " x " + std::to_string(setup.TileCount.y) + ", moves " +
                          std::to_string(deal_.Moves));
@@ -169,7 +169,7 @@ void LevelModes::InitDoubleMoneyLevel() {
 
 void LevelModes::PlaceCoinStacks() {
     if (!CoinStackRef || !MyCoinStack || !OpponentCoinStack) {
-        ZembrikGames::Log::e("GameController: the scene has no coin stacks; this coin level pays no pot");
+        engine::Log::Error("GameController: the scene has no coin stacks; this coin level pays no pot");
         return;
     }
     const glm::ivec2 size = owner_.Setup.TileCount;

@@ -14,6 +14,7 @@
 #include "engine/Context.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
@@ -21,7 +22,6 @@
 #include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/RandomList.h"
 #include "match/EngineRandomSource.h"
@@ -38,7 +38,6 @@
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
 using ZembrikGames::GameDataManager;
 using DataKey = ZembrikGames::GameDataManager::DataKey;
-using Hook = LaterHooks::Hook;
 
 namespace {
 // The shuffle intro: when each step runs, from its start, and how long its moves take.
@@ -78,7 +77,7 @@ void LevelSetup::ProcessDifficultyForDefaultLevels() {
         WinControlFactor =
             policy.Manager->GetDifficulty(run.CurrentLevelIndex, run.TournamentMode, tournamentStage_, random);
     }
-    ZembrikGames::Log::i(std::to_string(run.CurrentLevelIndex) + " WinControlFactor:" +
+    engine::Log::Info(std::to_string(run.CurrentLevelIndex) + " WinControlFactor:" +
                          std::to_string(WinControlFactor));
 }
 
@@ -157,7 +156,7 @@ int LevelSetup::CurrentSkinFlag() {
     int flag = 0;
     const auto [end, error] = std::from_chars(skin.data(), skin.data() + skin.size(), flag);
     if (error != std::errc() || end != skin.data() + skin.size() || flag < 1) {
-        ZembrikGames::Log::e("GameController: the stored skin \"" + skin + "\" is not a tile set id; playing tile set 1");
+        engine::Log::Error("GameController: the stored skin \"" + skin + "\" is not a tile set id; playing tile set 1");
         return 1;
     }
     return flag;
@@ -166,13 +165,13 @@ int LevelSetup::CurrentSkinFlag() {
 Tile* LevelSetup::InitEmptyTile() {
     const engine::GameObject* tileTemplate = owner_.Scene.Players[0]->TileTemplate;
     if (!tileTemplate) {
-        ZembrikGames::Log::e("GameController: no tile template; the level has no start tile");
+        engine::Log::Error("GameController: no tile template; the level has no start tile");
         return nullptr;
     }
     engine::GameObject* object = engine::Instantiate(*tileTemplate, nullptr, true);
     Tile* tile = object ? object->GetComponent<Tile>() : nullptr;
     if (!tile) {
-        ZembrikGames::Log::e("GameController: the tile template has no Tile component");
+        engine::Log::Error("GameController: the tile template has no Tile component");
         return nullptr;
     }
     object->name = "CurrentTile";

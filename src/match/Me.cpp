@@ -5,6 +5,7 @@
 #include "engine/Camera.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
@@ -12,7 +13,6 @@
 #include "engine/Tween.h"
 #include "foundation/DelayUtil.h"
 #include "foundation/GameSceneData.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "match/GameController.h"
 #include "match/MatchScreen.h"
@@ -46,7 +46,7 @@ void Me::Awake() {
 void Me::Start() {
     PlayerRef = gameObject()->GetComponent<Player>();
     if (!PlayerRef) {
-        ZembrikGames::Log::e("Me: no Player on " + gameObject()->name + "; the human side cannot play");
+        engine::Log::Error("Me: no Player on " + gameObject()->name + "; the human side cannot play");
         SetEnabled(false);
         return;
     }
@@ -176,12 +176,12 @@ void Me::AutoProcess(bool withHand) {
     // The push is the side's move of this turn: no tap may start a second one while the finger travels.
     AcceptInput = false;
     if (!Controller) {
-        ZembrikGames::Log::e("Me: no match controller to choose a column; the human side cannot play by itself");
+        engine::Log::Error("Me: no match controller to choose a column; the human side cannot play by itself");
         return;
     }
     const int column = Controller->Model().ChooseColumn(rules::HumanSide, Controller->RulesRandom());
     if (column < 0) {
-        ZembrikGames::Log::e("Me: no column takes the current tile");
+        engine::Log::Error("Me: no column takes the current tile");
         return;
     }
     if (!withHand) {

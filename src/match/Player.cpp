@@ -10,6 +10,7 @@
 
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
@@ -17,7 +18,6 @@
 #include "foundation/EventManager.h"
 #include "foundation/EventMessage.h"
 #include "foundation/GameConfig.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/RandomList.h"
 #include "match/Animator.h"
@@ -75,7 +75,7 @@ glm::vec3 Player::LayoutPosition(int column, int row, int columnCount) {
 void Player::Init(int flagId, const rules::DealColumns& columns, bool towardUp) {
     FlagId = flagId;
     if (!TileTemplate || !TilesContainer) {
-        ZembrikGames::Log::e("Player: cannot deal side " + std::to_string(flagId) +
+        engine::Log::Error("Player: cannot deal side " + std::to_string(flagId) +
                              " without a tile template and a tiles container");
         return;
     }
@@ -91,7 +91,7 @@ void Player::Init(int flagId, const rules::DealColumns& columns, bool towardUp) 
             engine::GameObject* object = engine::Instantiate(*TileTemplate, TilesContainer, true);
             Tile* tile = object ? object->GetComponent<Tile>() : nullptr;
             if (!tile) {
-                ZembrikGames::Log::e("Player: the tile template has no Tile component");
+                engine::Log::Error("Player: the tile template has no Tile component");
                 if (object) engine::DestroyImmediate(object);
                 return;
             }
@@ -124,7 +124,7 @@ void Player::Init(int flagId, const rules::DealColumns& columns, bool towardUp) 
             PushTips.push_back(tip);
         }
     } else {
-        ZembrikGames::Log::e("Player: no push-tip template; side " + std::to_string(flagId) + " shows no push tips");
+        engine::Log::Error("Player: no push-tip template; side " + std::to_string(flagId) + " shows no push tips");
     }
 
     if (!ForceTileSprites.empty() && n > 0) {
@@ -207,16 +207,16 @@ bool Player::TryPushTile(Tile* touchedTile, Tile* tile, TileCallback onPushFinis
 bool Player::PushTile(int index, Tile* tile, TileCallback onPushFinish) {
     if (index < 0 || index >= static_cast<int>(CurrentTiles.size())) {
         // Reached with the matching rules lifted by a tap outside this side's columns.
-        ZembrikGames::Log::e("Player: refused a push into column " + std::to_string(index) + "; side " +
+        engine::Log::Error("Player: refused a push into column " + std::to_string(index) + "; side " +
                              std::to_string(FlagId) + " has " + std::to_string(CurrentTiles.size()) + " columns");
         return false;
     }
     if (!tile) {
-        ZembrikGames::Log::e("Player: refused a push without a tile");
+        engine::Log::Error("Player: refused a push without a tile");
         return false;
     }
     if (IsPushing()) {
-        ZembrikGames::Log::e("Player: refused a second push while one is under way on side " + std::to_string(FlagId));
+        engine::Log::Error("Player: refused a second push while one is under way on side " + std::to_string(FlagId));
         return false;
     }
     if (!CanPush(index, tile)) return false;

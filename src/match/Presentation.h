@@ -9,6 +9,7 @@
 
 #include "engine/Canvas.h"
 #include "foundation/LevelType.h"
+#include "foundation/ScreenAspect.h"
 
 class GameConfig;
 
@@ -22,10 +23,6 @@ class Random;
 // start-screen buttons and the tutorial texts. The match controller applies them to its objects.
 namespace Presentation {
 
-// Screens taller than this (height ÷ width) widen the field of view.
-inline constexpr float kWideScreenAspect = 1.5328494f;
-// The 16:9 portrait shape the fields of view are set for.
-inline constexpr float kReferenceAspect = 1.7777778f;
 // Where the camera stands along z for a regular table of three rows or fewer; each further row takes it
 // kTableCameraZPerRow further back, so the human side's back row and its label keep above the bottom bar.
 inline constexpr float kTableCameraZ = -7.3f;
@@ -48,7 +45,7 @@ struct ScreenFraming {
 ScreenFraming FrameForScreen(LevelType type, glm::vec2 fieldOfViewForRegularLevels,
                              glm::vec2 fieldOfViewForSortColorsLevels, glm::vec2 screenSize);
 
-// The canvas scaler's match factor for a screen: the height on screens no taller than kWideScreenAspect
+// The canvas scaler's match factor for a screen: the height on screens no taller than ScreenAspect::kWideScreenUpTo
 // (landscape windows among them), so the interface keeps its height and the table's band; the width on
 // screens taller than 16:9, so the interface keeps the 1080 units across it was laid out for, as the widened
 // camera keeps the table's; the scene's own factor in between.

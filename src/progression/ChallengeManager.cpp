@@ -2,10 +2,10 @@
 
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "progression/ChallengeTimer.h"
 
@@ -45,7 +45,7 @@ void ChallengeManager::ChangeGameStatus(const EasyMessageSystem::EventMessage& m
         ChallengeTimer::Instance().Reset();
         data.SetIntValue(DataKey::ChallengeBeginLevel, run.CurrentLevelIndex + 1);
         data.SetIntValue(DataKey::ChallengeCompletedCount, data.GetIntValue(DataKey::ChallengeCompletedCount) + 1);
-        ZembrikGames::Log::i("ChallengeManager: challenge completed");
+        engine::Log::Info("ChallengeManager: challenge completed");
     } else if (TimeUp) {
         data.SetIntValue(DataKey::ChallengeBeginLevel, run.CurrentLevelIndex + 1);
     }

@@ -5,11 +5,11 @@
 
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/TimeUtil.h"
 
@@ -65,7 +65,7 @@ void ChallengeTimer::Init() {
     if (remaining <= 0) {
         Reset();
         data.SetIntValue(DataKey::ChallengeBeginLevel, data.GetIntValue(DataKey::NextSortColorsLevel));
-        ZembrikGames::Log::i("ChallengeTimer: the challenge ran out while the game was closed; a new one begins");
+        engine::Log::Info("ChallengeTimer: the challenge ran out while the game was closed; a new one begins");
         return;
     }
     // A start time in the future (a clock set back) still counts no more than the whole challenge.
@@ -89,7 +89,7 @@ void ChallengeTimer::Expire() {
     Reset();
     GameDataManager& data = GameDataManager::Instance();
     data.SetIntValue(DataKey::ChallengeBeginLevel, data.GetIntValue(DataKey::NextSortColorsLevel));
-    ZembrikGames::Log::i("ChallengeTimer: time is up; the next sort-colors level begins a new challenge");
+    engine::Log::Info("ChallengeTimer: time is up; the next sort-colors level begins a new challenge");
     EasyMessageSystem::EventManager::Instance().Notify(EasyMessageSystem::MessageSystemEvents::Game::ChallengeTimeUp);
 }
 

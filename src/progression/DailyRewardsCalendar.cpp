@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "engine/Log.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/Log.h"
 #include "foundation/TimeUtil.h"
 #include "progression/PlayerRewards.h"
 
@@ -54,9 +54,9 @@ int DailyRewardsCalendar::ProcessDay() {
     const std::string start = data.GetStringValue(DataKey::DailyRewardsDate);
     const Decision decision = Decide(today, last, start);
     if (!last.empty() && !TimeUtil::ParseDay(last)) {
-        ZembrikGames::Log::e("DailyRewards: the stored last visit \"" + last + "\" is not a date; no gift today");
+        engine::Log::Error("DailyRewards: the stored last visit \"" + last + "\" is not a date; no gift today");
     } else if (!decision.StoreToday) {
-        ZembrikGames::Log::i("DailyRewards: today " + today + " comes before the last visit " + last +
+        engine::Log::Info("DailyRewards: today " + today + " comes before the last visit " + last +
                              " (the clock went back); no gift until a later day");
     }
     if (decision.RestartCycle) data.SetStringValue(DataKey::DailyRewardsDate, today);

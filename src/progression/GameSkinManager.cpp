@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/Log.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/Log.h"
 
 using ZembrikGames::GameDataManager;
 using DataKey = ZembrikGames::GameDataManager::DataKey;
@@ -51,7 +51,7 @@ void GameSkinManager::ConfigUnlockingSkin() {
     const std::string unlocking = GetUnlockingSkinId();
     if (!unlocking.empty() && IsSkinId(unlocking)) return;
     if (!unlocking.empty()) {
-        ZembrikGames::Log::e("GameSkinManager: the stored skin in progress \"" + unlocking +
+        engine::Log::Error("GameSkinManager: the stored skin in progress \"" + unlocking +
                              "\" is not a skin id; progress starts on the first locked skin");
     }
     const std::vector<std::string> locked = GetLockSkinIds();
@@ -174,6 +174,6 @@ int GameSkinManager::GetUnlockLevelIndex(std::string_view id) const {
 int GameSkinManager::GetCurrentSkinFlag() const {
     const std::string skin = GameDataManager::Instance().GetStringValue(DataKey::CurrentSkin);
     if (IsSkinId(skin)) return std::stoi(skin);
-    ZembrikGames::Log::e("GameSkinManager: the stored skin \"" + skin + "\" is not a skin id; playing skin 1");
+    engine::Log::Error("GameSkinManager: the stored skin \"" + skin + "\" is not a skin id; playing skin 1");
     return 1;
 }

@@ -2,9 +2,9 @@
 
 #include <charconv>
 
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/Log.h"
 
 using ZembrikGames::GameDataManager;
 using DataKey = ZembrikGames::GameDataManager::DataKey;
@@ -21,7 +21,7 @@ void MatchManager::Init() {
     const int day = data.GetIntValue(DataKey::NextMatchDay);
     int status = data.GetIntValue(DataKey::PlayerMatchStatus);
     if (status < StatusNone || status > StatusChampion) {
-        ZembrikGames::Log::e("MatchManager: the stored tournament stage " + std::to_string(status) +
+        engine::Log::Error("MatchManager: the stored tournament stage " + std::to_string(status) +
                              " is not a stage; a new tournament is drawn");
         status = StatusNone;
     }
@@ -98,13 +98,13 @@ MatchManager::OpponentInfo MatchManager::String2OpponentInfo(std::string_view te
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), model);
     if (comma == std::string_view::npos || number.empty() || error != std::errc() ||
         end != number.data() + number.size()) {
-        ZembrikGames::Log::e("MatchManager: the stored opponent \"" + std::string(text) +
+        engine::Log::Error("MatchManager: the stored opponent \"" + std::string(text) +
                              "\" is not a name and a model number; it reads as \"" + info.Name + "\", model 0");
         return info;
     }
     if (comma > 0) info.Name = std::string(text.substr(0, comma));
     if (model < 0 || model >= ModelCount) {
-        ZembrikGames::Log::e("MatchManager: the stored opponent \"" + std::string(text) +
+        engine::Log::Error("MatchManager: the stored opponent \"" + std::string(text) +
                              "\" has no model of that number; it reads as model 0");
         model = 0;
     }

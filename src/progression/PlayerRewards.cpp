@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/Log.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 
 using ZembrikGames::GameDataManager;
@@ -34,6 +34,6 @@ int PlayerRewards::PayUnpaidLevelCoins() {
     const int owed = data.GetIntValue(DataKey::UnpaidLevelCoins);
     if (owed <= 0) return 0;
     PayLevelCoins(owed);
-    ZembrikGames::Log::i("PlayerRewards: " + std::to_string(owed) + " coins of the last won level paid at start");
+    engine::Log::Info("PlayerRewards: " + std::to_string(owed) + " coins of the last won level paid at start");
     return owed;
 }

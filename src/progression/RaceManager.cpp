@@ -1,9 +1,9 @@
 #include "progression/RaceManager.h"
 
+#include "engine/Log.h"
 #include "foundation/EventHandler.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/TimeUtil.h"
 
@@ -31,7 +31,7 @@ void RaceManager::NewRace(int beginLevel) {
     GameDataManager& data = GameDataManager::Instance();
     data.SetTimeValue(DataKey::RaceBeginTime, ZembrikGames::TimeUtil::GetTimestampSeconds());
     data.SetIntValue(DataKey::RaceBeginLevel, beginLevel);
-    ZembrikGames::Log::i("RaceManager: a race from level " + std::to_string(beginLevel));
+    engine::Log::Info("RaceManager: a race from level " + std::to_string(beginLevel));
 }
 
 bool RaceManager::Racing() const { return GameDataManager::Instance().GetIntValue(DataKey::RaceBeginTime) > 0; }
@@ -59,7 +59,7 @@ bool RaceManager::DeclinedToday() const {
     if (!ZembrikGames::TimeUtil::ParseDay(declined)) {
         if (!loggedBadDeclinedDate_) {
             loggedBadDeclinedDate_ = true;
-            ZembrikGames::Log::e("RaceManager: the stored \"" + std::string(DataKey::RaceDeclinedDate) + "\" is \"" +
+            engine::Log::Error("RaceManager: the stored \"" + std::string(DataKey::RaceDeclinedDate) + "\" is \"" +
                                  declined + "\", not a date; read as not declined");
         }
         return false;
@@ -82,6 +82,6 @@ void RaceManager::CheckoutRaceEvent(const EventMessage&) {
     }
     Reset();
     EndedAtLastCheck = true;
-    ZembrikGames::Log::i(std::string("RaceManager: the race is ") + (won ? "won" : "lost"));
+    engine::Log::Info(std::string("RaceManager: the race is ") + (won ? "won" : "lost"));
     EventManager::Instance().Notify(Events::ShowRaceEndedDialog, EventMessage(won));
 }

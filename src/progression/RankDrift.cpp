@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/Context.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/Log.h"
 #include "foundation/TimeUtil.h"
 
 using ZembrikGames::GameDataManager;
@@ -20,7 +20,7 @@ int RankDrift::InitRankData() {
     const std::string stored = data.GetStringValue(DataKey::LastUpdateRankDate);
     int rank = data.GetIntValue(DataKey::Rank);
     if (rank < 1) {
-        ZembrikGames::Log::e("RankDrift: the stored rank " + std::to_string(rank) + " is below the top; it reads as 1");
+        engine::Log::Error("RankDrift: the stored rank " + std::to_string(rank) + " is below the top; it reads as 1");
         rank = 1;
         data.SetIntValue(DataKey::Rank, rank);
     }

@@ -1,10 +1,10 @@
 #include "scenes/CaptureScene.h"
 
 #include "capture/UAHelper.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "foundation/Log.h"
 #include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
 #include "match/AI.h"
 #include "match/CoinStack.h"
 #include "match/GameController.h"
@@ -60,12 +60,12 @@ void AddCaptureHelper(engine::Scene& scene, const UAHelperSettings& settings) {
     for (const std::string& name : settings.ObjectsToHide) {
         engine::GameObject* object = scene.root().FindDeep(name);
         if (!object) {
-            ZembrikGames::Log::e("UAHelper: \"ObjectsToHide\" names \"" + name + "\", which the scene has not");
+            engine::Log::Error("UAHelper: \"ObjectsToHide\" names \"" + name + "\", which the scene has not");
             continue;
         }
         helper->ObjectsToHide.push_back(object);
     }
-    if (!helper->GameControllerRef) ZembrikGames::Log::e("UAHelper: the scene has no match controller to drive");
+    if (!helper->GameControllerRef) engine::Log::Error("UAHelper: the scene has no match controller to drive");
     helper->Apply();
 }
 

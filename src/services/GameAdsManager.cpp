@@ -2,19 +2,18 @@
 
 #include <memory>
 
+#include "engine/Log.h"
 #include "engine/Time.h"
-#include "foundation/Log.h"
 #include "foundation/TimeUtil.h"
 #include "services/PublisherServices.h"
 
-using ZembrikGames::Log;
 
 int64_t GameAdsManager::NowSeconds() { return ZembrikGames::TimeUtil::GetTimestampSeconds(); }
 
 void GameAdsManager::Init() { LastShowAdTime = NowSeconds(); }
 
 void GameAdsManager::ShowBAD() {
-    Log::i(std::string(Tag) + "ShowBAD");
+    engine::Log::Info(std::string(Tag) + "ShowBAD");
     PublisherServices::Instance().ShowBanner();
 }
 
@@ -32,7 +31,7 @@ void GameAdsManager::ResumeGame() {
 }
 
 void GameAdsManager::ShowRAD(const std::string& location, std::function<void(bool)> onContinueAction) {
-    Log::i(std::string(Tag) + "ShowRAD " + location);
+    engine::Log::Info(std::string(Tag) + "ShowRAD " + location);
     if (!IsRADValid()) {
         if (onContinueAction) onContinueAction(false);
         return;
@@ -51,7 +50,7 @@ void GameAdsManager::ShowRAD(const std::string& location, std::function<void(boo
 }
 
 void GameAdsManager::ShowIAD(const std::string& location, std::function<void()> onContinueAction) {
-    Log::i(std::string(Tag) + "ShowIAD " + location);
+    engine::Log::Info(std::string(Tag) + "ShowIAD " + location);
     if (NowSeconds() - LastShowAdTime < InterstitialQuietSeconds) {
         if (onContinueAction) onContinueAction();
         return;

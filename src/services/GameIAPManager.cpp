@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/Log.h"
 #include "foundation/BufferType.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 
 using EasyMessageSystem::EventManager;
 using EasyMessageSystem::MessageSystemEvents;
 using ZembrikGames::GameDataManager;
-using ZembrikGames::Log;
 
 void GameIAPManager::Init() {
     if (subscribed_) return;
@@ -30,7 +29,7 @@ void GameIAPManager::PurchaseItem(const std::string& itemId, std::function<void(
                     PublisherServices::PurchaseCode code) {
             if (*answered) return;
             *answered = true;
-            Log::i(std::string(Tag) + "PurchaseItem " + itemId + " result " + std::to_string(static_cast<int>(code)));
+            engine::Log::Info(std::string(Tag) + "PurchaseItem " + itemId + " result " + std::to_string(static_cast<int>(code)));
             Purchasing = false;
             if (code == PublisherServices::PurchaseCode::Success && onPurchasedAction) onPurchasedAction(true);
         });

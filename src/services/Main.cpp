@@ -6,9 +6,9 @@
 
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "foundation/Log.h"
 #include "services/GameAdsManager.h"
 #include "services/GameIAPManager.h"
 #include "services/PublisherServices.h"
@@ -33,7 +33,7 @@ bool Main::StartServicesOnce() {
 }
 
 void Main::Awake() {
-    if (!StartServicesOnce()) ZembrikGames::Log::i("Main: services already started in this run");
+    if (!StartServicesOnce()) engine::Log::Info("Main: services already started in this run");
 }
 
 void Main::Start() { EnterGame(); }

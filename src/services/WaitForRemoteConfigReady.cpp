@@ -3,13 +3,13 @@
 #include <string>
 
 #include "engine/Context.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
-#include "foundation/Log.h"
 #include "services/PublisherServices.h"
 
 void WaitForRemoteConfigReady::Awake() {
     alive_ = std::make_shared<bool>(true);
-    ZembrikGames::Log::i("WaitForRemoteConfigReady: waiting for remote configuration");
+    engine::Log::Info("WaitForRemoteConfigReady: waiting for remote configuration");
     PublisherServices::Instance().SubscribeRemoteConfigReady([this, alive = alive_] {
         if (*alive) LoadMainGameScene();
     });
@@ -23,6 +23,6 @@ void WaitForRemoteConfigReady::LoadMainGameScene() {
     // A provider that raised the event twice must not restart the load.
     if (loading_) return;
     loading_ = true;
-    ZembrikGames::Log::i("WaitForRemoteConfigReady: remote configuration ready");
+    engine::Log::Info("WaitForRemoteConfigReady: remote configuration ready");
     engine::Context::Current().scenes().LoadSceneAsync(std::string(MainSceneName));
 }

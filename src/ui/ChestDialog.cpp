@@ -6,18 +6,18 @@
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "foundation/DelayUtil.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "progression/ChestRewards.h"
 #include "services/GameAdsManager.h"
-#include "widgets/AudioManager.h"
 #include "ui/ChestItem.h"
-#include "widgets/DialogStyle.h"
 #include "ui/KeysLabel.h"
+#include "widgets/AudioManager.h"
+#include "widgets/DialogStyle.h"
 #include "widgets/ToastCanvas.h"
 
 void ChestDialog::OnEnable() {
@@ -111,7 +111,7 @@ void ChestDialog::RunNextAction() {
         NextAction();
         return;
     }
-    ZembrikGames::Log::e("ChestDialog: no next step was set; loading the next level");
+    engine::Log::Error("ChestDialog: no next step was set; loading the next level");
     EasyMessageSystem::EventManager::Instance().Notify(EasyMessageSystem::MessageSystemEvents::Game::ReloadGameScene);
 }
 

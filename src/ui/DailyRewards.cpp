@@ -5,9 +5,9 @@
 
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "foundation/DelayUtil.h"
 #include "foundation/EventManager.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/TimeUtil.h"
 #include "progression/DailyRewardsCalendar.h"
@@ -57,11 +57,11 @@ void DailyRewards::SetAttention(int day, bool on) {
 
 void DailyRewards::Show(int rewardDayIndex) {
     if (rewardDayIndex < 1 || rewardDayIndex > DailyRewardsCalendar::Days) {
-        ZembrikGames::Log::e(Joined("DailyRewards: no calendar day ", rewardDayIndex));
+        engine::Log::Error(Joined("DailyRewards: no calendar day ", rewardDayIndex));
         return;
     }
     gameObject()->SetActive(true);
-    ZembrikGames::Log::i(Joined("DailyRewards: day ", rewardDayIndex) + " of the calendar shown");
+    engine::Log::Info(Joined("DailyRewards: day ", rewardDayIndex) + " of the calendar shown");
     RewardDayIndex = rewardDayIndex;
     // The day the gift belongs to, whatever the clock says when it is collected.
     RewardDate = ZembrikGames::TimeUtil::GetDate();
@@ -83,7 +83,7 @@ void DailyRewards::OnClickCollect() {
     if (GotReward || RewardDayIndex < 1) return;
     GotReward = true;
     DailyRewardsCalendar::Collect(RewardDayIndex, RewardDate);
-    ZembrikGames::Log::i(Joined("DailyRewards: the gift of day ", RewardDayIndex) + " collected");
+    engine::Log::Info(Joined("DailyRewards: the gift of day ", RewardDayIndex) + " collected");
     AudioManager::Instance().OnGetCoins();
     SetAttention(RewardDayIndex, false);
     if (CollectButton) CollectButton->SetActive(false);

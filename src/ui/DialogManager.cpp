@@ -3,7 +3,7 @@
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
-#include "foundation/Log.h"
+#include "engine/Log.h"
 #include "widgets/DialogStyle.h"
 
 namespace {
@@ -27,7 +27,7 @@ void DialogManager::OnDestroy() {
 engine::GameObject* DialogManager::AddDialog(const engine::GameObject& dialogTemplate,
                                              const IDialog::Params& paramsDictionary) {
     if (!DialogsContainer) {
-        ZembrikGames::Log::e("DialogManager: no DialogsContainer; dialog " + dialogTemplate.name + " not placed");
+        engine::Log::Error("DialogManager: no DialogsContainer; dialog " + dialogTemplate.name + " not placed");
         return nullptr;
     }
     engine::GameObject* dialog = engine::Instantiate(dialogTemplate, DialogsContainer, true);

@@ -9,6 +9,7 @@
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -18,22 +19,21 @@
 #include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
+#include "foundation/VoxelArtSceneData.h"
 #include "match/Animator.h"
+#include "match/TileResourceManager.h"
 #include "progression/GameSkinManager.h"
 #include "progression/MatchManager.h"
 #include "progression/PlayerRewards.h"
-#include "ui/RankManager.h"
-#include "match/TileResourceManager.h"
 #include "services/GameAdsManager.h"
 #include "ui/ChestDialog.h"
-#include "widgets/CoinRain.h"
+#include "ui/RankManager.h"
 #include "widgets/AudioManager.h"
+#include "widgets/CoinRain.h"
 #include "widgets/DialogStyle.h"
 #include "widgets/ToastCanvas.h"
 #include "widgets/UIElementMover.h"
-#include "foundation/VoxelArtSceneData.h"
 
 using EasyMessageSystem::EventManager;
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
@@ -143,7 +143,7 @@ void GameFinishDialog::InitTournament() {
     SetShown(Tournament, true);
     const int count = static_cast<int>(TournamentProgressItems.size());
     if (!Arrow || stage < 1 || stage >= count || !TournamentProgressItems[static_cast<size_t>(stage)]) {
-        ZembrikGames::Log::e("GameFinishDialog: no stage mark for the tournament stage " + std::to_string(stage));
+        engine::Log::Error("GameFinishDialog: no stage mark for the tournament stage " + std::to_string(stage));
         return;
     }
     const float from = TournamentProgressItems[static_cast<size_t>(stage - 1)]->anchoredPosition.y;
@@ -162,7 +162,7 @@ void GameFinishDialog::InitRankContent() {
         RankRef->gameObject()->SetActive(true);
         RankRef->Show(run.OriginRank, run.NewRank);
     } else {
-        ZembrikGames::Log::e("GameFinishDialog: the scene has no rank ladder; the new rank is stored unseen");
+        engine::Log::Error("GameFinishDialog: the scene has no rank ladder; the new rank is stored unseen");
     }
     GameDataManager::Instance().SetIntValue(DataKey::Rank, run.NewRank);
 }
@@ -398,7 +398,7 @@ void GameFinishDialog::Leave() {
         case Route::Chest:
             if (!ChestDialogRef) {
                 // The keys stay: the chest opens once the scene has one.
-                ZembrikGames::Log::e("GameFinishDialog: " + std::to_string(keys) +
+                engine::Log::Error("GameFinishDialog: " + std::to_string(keys) +
                                      " keys but the scene has no chest dialog; the keys are kept");
                 data.SetIntValue(DataKey::KeyCount, keys);
                 Continue();
@@ -422,7 +422,7 @@ void GameFinishDialog::Leave() {
 
 void GameFinishDialog::ShowModeIntro(engine::GameObject* dialog) {
     if (!dialog) {
-        ZembrikGames::Log::e("GameFinishDialog: the scene has no introduction of the mode that unlocks now");
+        engine::Log::Error("GameFinishDialog: the scene has no introduction of the mode that unlocks now");
         Continue();
         return;
     }

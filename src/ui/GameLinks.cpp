@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/Log.h"
+#include "engine/Log.h"
 
-using ZembrikGames::Log;
 
 namespace {
 
@@ -29,7 +28,7 @@ std::string GameLinks::StoreUrl() const {
     // A package identifier is dots, letters, digits and underscores; anything else could change the
     // address (a '&' or '#' would end the query), so such an identifier is left out.
     if (PackageId.empty() || !std::all_of(PackageId.begin(), PackageId.end(), IsPackageChar)) {
-        Log::e("GameLinks: package identifier \"" + Printable(PackageId) +
+        engine::Log::Error("GameLinks: package identifier \"" + Printable(PackageId) +
                "\" is not a valid identifier; store page without it");
         return StorePageUrl;
     }
@@ -50,18 +49,18 @@ bool GameLinks::IsSafeHttpsUrl(std::string_view url) {
 
 bool GameLinks::Open(const std::string& url) const {
     if (!IsSafeHttpsUrl(url)) {
-        Log::e("GameLinks: refused to open \"" + Printable(url) + "\": only plain https:// addresses are opened");
+        engine::Log::Error("GameLinks: refused to open \"" + Printable(url) + "\": only plain https:// addresses are opened");
         return false;
     }
     if (!OpenUrl) {
-        Log::i("GameLinks: no browser here; would open " + url);
+        engine::Log::Info("GameLinks: no browser here; would open " + url);
         return false;
     }
     const bool opened = OpenUrl(url);
     if (opened) {
-        Log::i("GameLinks: opened " + url);
+        engine::Log::Info("GameLinks: opened " + url);
     } else {
-        Log::e("GameLinks: the system could not open " + url);
+        engine::Log::Error("GameLinks: the system could not open " + url);
     }
     return opened;
 }

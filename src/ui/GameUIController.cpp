@@ -8,14 +8,15 @@
 #include "engine/Context.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Time.h"
 #include "foundation/DelayUtil.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
-#include "foundation/Log.h"
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/TimeUtil.h"
+#include "foundation/VoxelArtSceneData.h"
 #include "progression/PlayerRewards.h"
 #include "services/GameAdsManager.h"
 #include "services/GameIAPManager.h"
@@ -23,7 +24,6 @@
 #include "services/PublisherServices.h"
 #include "widgets/DialogStyle.h"
 #include "widgets/ToastCanvas.h"
-#include "foundation/VoxelArtSceneData.h"
 
 using EasyMessageSystem::EventManager;
 using EasyMessageSystem::EventMessage;
@@ -178,7 +178,7 @@ void GameUIController::ShowPanel(LevelEndPanel panel) {
                                  : panel == LevelEndPanel::Finish ? FinishDialog
                                                                   : ChallengeDialog;
     if (!object) {
-        ZembrikGames::Log::e("GameUIController: the scene has no end-of-level panel for this level");
+        engine::Log::Error("GameUIController: the scene has no end-of-level panel for this level");
         return;
     }
     object->SetActive(true);
@@ -189,7 +189,7 @@ void GameUIController::ShowRaceEndedDialog(const EventMessage& msg) {
     if (RaceEndedDialogRef) {
         RaceEndedDialogRef(goalReached);
     } else {
-        ZembrikGames::Log::e("GameUIController: the scene has no race-ended dialog");
+        engine::Log::Error("GameUIController: the scene has no race-ended dialog");
     }
 }
 
@@ -223,7 +223,7 @@ void GameUIController::BuyPackage(const char* productId) {
     GameIAPManager& iap = GameIAPManager::Instance();
     // The store sheet is already open for a purchase: a second tap must not start another one.
     if (iap.Purchasing) {
-        ZembrikGames::Log::i(std::string("GameUIController: a purchase is in progress; ") + productId + " not started");
+        engine::Log::Info(std::string("GameUIController: a purchase is in progress; ") + productId + " not started");
         return;
     }
     iap.BuyPackage(productId, [](GameIAPManager::PackageResult result) {
@@ -301,7 +301,7 @@ void GameUIController::CloseDebugMenu() { SetShown(DebugMenu, false); }
 void GameUIController::RunDebugOrder(std::string_view order) {
     CloseDebugMenu();
     if (!DebugOrder) {
-        ZembrikGames::Log::e("GameUIController: no match controller takes developer orders in this scene");
+        engine::Log::Error("GameUIController: no match controller takes developer orders in this scene");
         return;
     }
     DebugOrder(order);

@@ -5,12 +5,12 @@
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Time.h"
 #include "foundation/DelayUtil.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/LevelType.h"
-#include "foundation/Log.h"
 #include "progression/PlayerRewards.h"
 #include "progression/RaceManager.h"
 #include "widgets/DialogStyle.h"
@@ -55,7 +55,7 @@ void NewRaceDialog::Show(std::function<void()> onCloseAction) {
     SetShown(RaceProgress, true);
     SetShown(ThanksButton, false);
     StartCoroutine(ZembrikGames::DelayUtil::Delay(kThanksDelay, [this] { SetShown(ThanksButton, true); }));
-    ZembrikGames::Log::i("NewRaceDialog: a race is offered");
+    engine::Log::Info("NewRaceDialog: a race is offered");
 }
 
 void NewRaceDialog::OnClickGo() {

@@ -7,11 +7,11 @@
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
 #include "foundation/DelayUtil.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/Log.h"
 #include "ui/RankItem.h"
 #include "widgets/AudioManager.h"
 #include "widgets/DialogStyle.h"
@@ -47,11 +47,11 @@ void RankManager::ClearRows() {
 
 void RankManager::Show(int yourNumber, int targetNumber) {
     if (!ItemContainer || !ItemTemplate) {
-        ZembrikGames::Log::e("RankManager: the scene gave the ladder no list or row template; nothing to show");
+        engine::Log::Error("RankManager: the scene gave the ladder no list or row template; nothing to show");
         return;
     }
     if (targetNumber > yourNumber) {
-        ZembrikGames::Log::e("RankManager: a win cannot lower the rank (" + std::to_string(yourNumber) + " to " +
+        engine::Log::Error("RankManager: a win cannot lower the rank (" + std::to_string(yourNumber) + " to " +
                              std::to_string(targetNumber) + "); the ladder shows the old rank");
         targetNumber = yourNumber;
     }

@@ -5,13 +5,13 @@
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "foundation/DelayUtil.h"
-#include "foundation/Log.h"
 
 void ShineMask::Start() {
     started_ = true;
     if (!Lighting) {
-        ZembrikGames::Log::e("ShineMask: no Lighting rectangle on " + gameObject()->name + "; nothing to sweep");
+        engine::Log::Error("ShineMask: no Lighting rectangle on " + gameObject()->name + "; nothing to sweep");
         return;
     }
     ShiningAnimation();

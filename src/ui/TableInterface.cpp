@@ -12,30 +12,30 @@
 #include "engine/Context.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
 #include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/Log.h"
 #include "foundation/GameSceneData.h"
 #include "match/Animator.h"
 #include "match/LevelSetup.h"
 #include "match/Player.h"
 #include "match/Presentation.h"
 #include "match/Tile.h"
-#include "match/rules/CoinPot.h"
 #include "match/TileResourceManager.h"
 #include "match/TileTemplates.h"
-#include "ui/BufferButton.h"
+#include "match/rules/CoinPot.h"
 #include "progression/ChallengeTimer.h"
 #include "progression/DailyRewardsCalendar.h"
 #include "progression/MatchManager.h"
 #include "progression/RaceManager.h"
-#include "widgets/AudioManager.h"
+#include "ui/BufferButton.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DailyRewards.h"
 #include "ui/KeysLabel.h"
 #include "ui/RaceEventProgress.h"
+#include "widgets/AudioManager.h"
 
 namespace {
 constexpr float kVoxelLabelSeconds = 0.5f;
@@ -426,7 +426,7 @@ bool TableInterface::ProcessDailyRewards() {
     const int day = DailyRewardsCalendar::ProcessDay();
     if (day <= 0) return false;
     if (!DailyRewardsRef) {
-        ZembrikGames::Log::e("TableInterface: the scene has no daily-rewards dialog; today's gift is not shown");
+        engine::Log::Error("TableInterface: the scene has no daily-rewards dialog; today's gift is not shown");
         return false;
     }
     DailyRewardsRef->Show(day);

@@ -1,8 +1,8 @@
 #include "ui/TextMeshSorting.h"
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Render.h"
-#include "foundation/Log.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void TextMeshSorting::LateUpdate() {
     // Looked up every frame: the text may be replaced or removed while this component lives.
     engine::TextMesh* text = gameObject()->GetComponent<engine::TextMesh>();
     if (!text) {
-        if (!missingLogged_) ZembrikGames::Log::e("TextMeshSorting: " + gameObject()->name + " has no 3D text");
+        if (!missingLogged_) engine::Log::Error("TextMeshSorting: " + gameObject()->name + " has no 3D text");
         missingLogged_ = true;
         return;
     }

@@ -10,25 +10,26 @@
 #include "engine/Context.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "foundation/DelayUtil.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/Log.h"
+#include "foundation/ScreenAspect.h"
+#include "foundation/VoxelArtSceneData.h"
 #include "match/Presentation.h"
 #include "services/GameAdsManager.h"
 #include "services/GameAnalysis.h"
 #include "services/PublisherServices.h"
-#include "widgets/AudioManager.h"
-#include "widgets/CoinRain.h"
 #include "ui/GameFinishDialog.h"
-#include "widgets/ToastCanvas.h"
 #include "voxelart/HoldLayer.h"
 #include "voxelart/VoxelArt.h"
-#include "foundation/VoxelArtSceneData.h"
 #include "voxelart/VoxelPicture.h"
+#include "widgets/AudioManager.h"
+#include "widgets/CoinRain.h"
+#include "widgets/ToastCanvas.h"
 
 using ZembrikGames::DelayUtil;
 using ZembrikGames::GameDataManager;
@@ -36,8 +37,6 @@ using DataKey = ZembrikGames::GameDataManager::DataKey;
 
 namespace {
 
-constexpr float kTallScreen = 1.5328494f;
-constexpr float kReferenceAspect = 1.7777778f;
 constexpr float kHoldArrowSpeed = 0.5f;
 constexpr float kPitchStep = 0.05f;
 constexpr float kPixelSoundDelay = 0.2f;
@@ -83,7 +82,7 @@ void VoxelArtScene::Start() {
         i = VoxelArtCount - 1;
     }
     PageAt(i);
-    ZembrikGames::Log::i("VoxelArtScene: picture " + std::to_string(CurrentVoxelArtIndex) + " at step " +
+    engine::Log::Info("VoxelArtScene: picture " + std::to_string(CurrentVoxelArtIndex) + " at step " +
                          std::to_string(VoxelArtRef ? VoxelArtRef->FinishedCount : 0) + ", " +
                          std::to_string(StoredBlocks()) + " blocks, entered by \"" +
                          VoxelArtSceneData::Instance().Entrance + "\"");
@@ -133,7 +132,8 @@ void VoxelArtScene::InitCamera() {
     }
     framedScreen_ = screen;
     const float aspect = screen.y / screen.x;
-    if (camera) camera->fieldOfView = aspect > kTallScreen ? sceneFieldOfView_ * aspect / kReferenceAspect : sceneFieldOfView_;
+    if (camera) camera->fieldOfView = aspect > ScreenAspect::kWideScreenUpTo ? sceneFieldOfView_ * aspect / ScreenAspect::kReference16x9
+                                                                     : sceneFieldOfView_;
     if (CanvasRef) CanvasRef->matchWidthOrHeight = Presentation::CanvasMatchFor(screen, sceneCanvasMatch_);
 }
 
@@ -304,7 +304,7 @@ void VoxelArtScene::OnFinish() {
     }));
     GameAnalysis::Instance().PixelImageCompleted(data.GetIntValue(DataKey::NextLevel), CurrentVoxelArtIndex,
                                                  VoxelArtSceneData::Instance().Entrance);
-    ZembrikGames::Log::i("VoxelArtScene: picture " + std::to_string(CurrentVoxelArtIndex) + " finished");
+    engine::Log::Info("VoxelArtScene: picture " + std::to_string(CurrentVoxelArtIndex) + " finished");
 }
 
 void VoxelArtScene::UpdateCoinLabel() {

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Context.h"
+#include "engine/Log.h"
 #include "engine/Resources.h"
-#include "foundation/Log.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ const std::vector<VoxelPicture>& VoxelPictures::All() {
         table.pictures = Parse(text.str(), error);
     }
     if (table.pictures.empty()) {
-        ZembrikGames::Log::e("VoxelPictures: " + error + "; generated pictures stand in");
+        engine::Log::Error("VoxelPictures: " + error + "; generated pictures stand in");
         for (int i = 0; i < Count; ++i) table.pictures.push_back(StandIn(i));
     }
     return table.pictures;

@@ -3,8 +3,8 @@
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "foundation/DelayUtil.h"
-#include "foundation/Log.h"
 #include "widgets/DialogStyle.h"
 
 namespace ZembrikGames {
@@ -40,7 +40,7 @@ void ToastCanvas::OnDisable() {
 
 void ToastCanvas::Show(const std::string& str, float time) {
     if (!gameObject() || !Toast || !isActiveAndEnabled()) {
-        Log::i("Toast (no overlay to show it): " + str);
+        engine::Log::Info("Toast (no overlay to show it): " + str);
         return;
     }
     if (ToastText) ToastText->text = str;

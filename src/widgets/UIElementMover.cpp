@@ -6,7 +6,7 @@
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
-#include "foundation/Log.h"
+#include "engine/Log.h"
 
 UIElementMover* UIElementMover::Of(engine::GameObject* element) {
     if (!element) return nullptr;
@@ -17,7 +17,7 @@ UIElementMover* UIElementMover::Of(engine::GameObject* element) {
 void UIElementMover::StartMove(float targetPosition_x, float targetPosition_y, float time) {
     if (!rect_) rect_ = gameObject() ? gameObject()->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect_) {
-        ZembrikGames::Log::e("UIElementMover: the element has no canvas rectangle to move");
+        engine::Log::Error("UIElementMover: the element has no canvas rectangle to move");
         return;
     }
     glide_.Kill();
