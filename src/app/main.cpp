@@ -164,7 +164,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (parsed.options.help) {
-        std::fputs(app::UsageText().c_str(), stdout);
+        // The provider's pace belongs to its settings; --help reports their defaults.
+        const std::string help = app::UsageText() + "\nThe local advert provider's pace (its settings' defaults):\n" +
+                                 ServicesSettings().PaceText();
+        std::fputs(help.c_str(), stdout);
         return 0;
     }
     if (parsed.options.version) {

@@ -81,3 +81,8 @@ void GameIAPManager::BuyPackage(const std::string& itemId, std::function<void(Pa
 }
 
 std::string GameIAPManager::Price(std::string_view itemId) const { return PublisherServices::Instance().Price(itemId); }
+
+GameIAPManager::OfferPace GameIAPManager::StoreOfferPace() const {
+    const ServicesSettings& settings = PublisherServices::Instance().Settings();
+    return OfferPace{std::max(0, settings.storeOffersPerRun), std::max(0, settings.storeOfferLevelGap)};
+}

@@ -29,6 +29,13 @@ public:
     std::string Price(std::string_view itemId) const;
     bool AnyPurchased() const;
     bool AllPurchased() const;
+    // How often the store offer may open, as the billing side's publisher sets it: at most `perRun` times a
+    // run and never twice within `levelGap` levels (0: no such limit).
+    struct OfferPace {
+        int perRun = 0;
+        int levelGap = 0;
+    };
+    OfferPace StoreOfferPace() const;
     // A purchase the game did not start (restored, approved later) only refreshes the store controls.
     void OnItemPurchasedEvent(const PublisherServices::PurchaseResult& result);
 

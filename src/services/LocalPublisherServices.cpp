@@ -22,20 +22,23 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 // Slack for float frame steps: 180 steps of 1/60 s make a 3 s advert.
 constexpr float kStepSlack = 1e-4f;
 constexpr std::string_view kMinIntervalKey = "interstitial_min_interval";
-constexpr double kDefaultMinInterval = 60.0;
+constexpr double kMaxInterval = 86400.0;
 
-// The remote value "interstitial_min_interval" in whole or decimal seconds; the default, with a line, when
-// it is missing, unparsable, negative or beyond a day.
+// The seconds of play between two interstitials: the remote value "interstitial_min_interval" (whole or
+// decimal seconds) when the service sends one, else the setting; the setting, with a line, when the value
+// is unparsable, negative or beyond a day.
 double ReadMinInterval(const ServicesSettings& settings) {
+    const double fallback = std::clamp(static_cast<double>(settings.interstitialMinIntervalSeconds), 0.0, kMaxInterval);
     const auto found = settings.remoteValues.find(kMinIntervalKey);
-    if (found == settings.remoteValues.end()) return kDefaultMinInterval;
+    if (found == settings.remoteValues.end()) return fallback;
     const std::string& text = found->second;
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !(value >= 0.0 && value <= 86400.0)) {
+    if (text.empty() || end != text.c_str() + text.size() || !(value >= 0.0 && value <= kMaxInterval)) {
         engine::Log::Error("PublisherServices: remote value " + std::string(kMinIntervalKey) + " \"" + text +
-                           "\" is not a number of seconds from 0 to 86400; 60 is used");
-        return kDefaultMinInterval;
+                           "\" is not a number of seconds from 0 to 86400; " +
+                           std::to_string(static_cast<long long>(fallback)) + " is used");
+        return fallback;
     }
     return value;
 }
@@ -92,6 +95,9 @@ void LocalPublisherServices::Init(const std::string& dataDir, const ServicesSett
     dataDir_ = dataDir;
     consentStatus_ = settings.consentStatus;
     elapsed_ = 0.0;
+    playSeconds_ = 0.0;
+    levelsStarted_ = 0;
+    levelInterstitials_.clear();
     const double load = settings.advertsAvailable ? std::max(0.0f, settings.advertLoadSeconds) : kNever;
     rewardedReadyAt_ = load;
     interstitialReadyAt_ = load;
@@ -136,6 +142,7 @@ void LocalPublisherServices::Post(std::function<void()> fn) {
 
 void LocalPublisherServices::Tick(float unscaledSeconds) {
     elapsed_ += unscaledSeconds;
+    if (!advert_.up()) playSeconds_ += unscaledSeconds;
 
     if (!posted_.empty()) {
         // Answers posted while these run wait for the next tick.
@@ -220,16 +227,14 @@ void LocalPublisherServices::ShowInterstitial(const std::string& location, std::
         if (onClosed) onClosed();
         return;
     }
-    // The network's own pace, whatever the game asks: a quiet first minute, then one per interval.
-    const bool capped = settings_.interstitialFrequencyCap &&
-                        (elapsed_ < settings_.interstitialSessionGraceSeconds ||
-                         (lastInterstitialAt_ >= 0.0 && elapsed_ - lastInterstitialAt_ < interstitialMinInterval_));
-    if (capped) {
-        engine::Log::Info("PublisherServices: interstitial at " + location + " not shown: frequency cap");
+    // The network's own pace, whatever the game asks.
+    if (const char* cap = PaceCap(location)) {
+        engine::Log::Info("PublisherServices: interstitial at " + location + " not shown: frequency cap (" + cap + ")");
         if (onClosed) onClosed();
         return;
     }
-    lastInterstitialAt_ = elapsed_;
+    lastInterstitialAt_ = playSeconds_;
+    if (settings_.interstitialsPerLevel.count(location) > 0) ++levelInterstitials_[location];
     advert_.kind = AdvertKind::Interstitial;
     advert_.location = location;
     advert_.secondsLeft = std::max(0.0f, settings_.interstitialSeconds);
@@ -238,6 +243,20 @@ void LocalPublisherServices::ShowInterstitial(const std::string& location, std::
     interstitialReadyAt_ = kNever;
     engine::Log::Info("PublisherServices: interstitial at " + location + " on screen (session " +
                       std::to_string(static_cast<long long>(elapsed_)) + " s)");
+}
+
+const char* LocalPublisherServices::PaceCap(const std::string& location) const {
+    if (!settings_.interstitialFrequencyCap) return nullptr;
+    if (elapsed_ < settings_.interstitialSessionGraceSeconds) return "the session's first seconds";
+    if (levelsStarted_ <= settings_.interstitialFreeLevels) return "the run's first levels";
+    if (lastInterstitialAt_ >= 0.0 && playSeconds_ - lastInterstitialAt_ < interstitialMinInterval_) {
+        return "too soon after the last one";
+    }
+    if (const auto limit = settings_.interstitialsPerLevel.find(location); limit != settings_.interstitialsPerLevel.end()) {
+        const auto shown = levelInterstitials_.find(location);
+        if (shown != levelInterstitials_.end() && shown->second >= limit->second) return "enough at this location this level";
+    }
+    return nullptr;
 }
 
 void LocalPublisherServices::ShowRewarded(const std::string& location, std::function<void(bool)> onResult) {
@@ -392,6 +411,9 @@ void LocalPublisherServices::WriteMission(const char* type, int missionNumber, c
 
 void LocalPublisherServices::MissionStarted(int missionNumber, const AnalyticsParams& params) {
     currentMission_ = missionNumber;
+    // A level begins: the pace's level counts move on.
+    ++levelsStarted_;
+    levelInterstitials_.clear();
     WriteMission("missionStarted", missionNumber, params);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,12 +85,17 @@ public:
     bool CoreSetUp() const { return coreSetUpCount_ > 0; }
     bool GeneralAnalyticsStarted() const { return generalAnalyticsStarted_; }
     int HapticCount() const { return hapticCount_; }
-    const ServicesSettings& Settings() const { return settings_; }
+    const ServicesSettings& Settings() const override { return settings_; }
     std::string Price(std::string_view productId) const override;
-    // Seconds between two interstitials at least: the remote value "interstitial_min_interval".
+    // Seconds of play between two interstitials at least: the remote value "interstitial_min_interval", else
+    // the settings' interstitialMinIntervalSeconds.
     double InterstitialMinInterval() const { return interstitialMinInterval_; }
     // Unscaled seconds since the session (this provider's Init) began.
     double SessionSeconds() const { return elapsed_; }
+    // Of those, the seconds with no advert on screen.
+    double PlaySeconds() const { return playSeconds_; }
+    // Levels begun in this session (missions started).
+    int LevelsStarted() const { return levelsStarted_; }
     const std::string& DataDir() const { return dataDir_; }
     const BillingStore& Billing() const { return *billing_; }
     const AnalyticsLog& Analytics() const { return analytics_; }
@@ -114,6 +120,8 @@ private:
     class Driver;
 
     void EnsureDriver();
+    // Why the pace keeps an interstitial at `location` away now; nullptr when it may come.
+    const char* PaceCap(const std::string& location) const;
     void EndAdvert(bool watchedToEnd);
     void AnswerPurchase(PurchaseCode code);
     bool AnswerPrompt(bool accepted);
@@ -128,8 +136,12 @@ private:
     double elapsed_ = 0.0;
     double rewardedReadyAt_ = 0.0;
     double interstitialReadyAt_ = 0.0;
-    double lastInterstitialAt_ = -1.0;  // session seconds when the last interstitial came on screen; -1: none yet
-    double interstitialMinInterval_ = 60.0;
+    double playSeconds_ = 0.0;
+    double lastInterstitialAt_ = -1.0;  // play seconds when the last interstitial came on screen; -1: none yet
+    double interstitialMinInterval_ = 180.0;
+    int levelsStarted_ = 0;
+    // Interstitials shown in the current level, at the locations that have a limit a level.
+    std::map<std::string, int, std::less<>> levelInterstitials_;
 
     AdvertView advert_;
     std::function<void(bool)> rewardedResult_;

@@ -22,3 +22,8 @@ PublisherServices& PublisherServices::Instance() {
 void PublisherServices::Install(std::unique_ptr<PublisherServices> provider) {
     engine::Context::Current().Service<InstalledPublisherServices>().provider = std::move(provider);
 }
+
+const ServicesSettings& PublisherServices::Settings() const {
+    static const ServicesSettings defaults;
+    return defaults;
+}

@@ -76,4 +76,8 @@ public:
     virtual void SubscribeRemoteConfigReady(std::function<void()> handler) = 0;
 
     virtual void TriggerHaptic(int preset, bool force) = 0;
+
+    // How the provider was set up (its pace figures among them); a provider with no settings of its own
+    // gives the defaults.
+    virtual const ServicesSettings& Settings() const;
 };

@@ -25,11 +25,23 @@ struct ServicesSettings {
     float remoteConfigWaitSeconds = 0.5f;
     // The remote configuration's values, by key, as the service delivers them (texts).
     std::map<std::string, std::string, std::less<>> remoteValues;
-    // Like an advert network, the provider caps interstitials: none in the first
-    // interstitialSessionGraceSeconds of a session, and at most one per "interstitial_min_interval" seconds
-    // (a remote value, default 60). Off only for tests that need an interstitial at a given moment.
+    // Like an advert network, the provider paces interstitials, whatever the game asks for. Off only for
+    // tests that need an interstitial at a given moment.
     bool interstitialFrequencyCap = true;
+    // None in the first seconds of a session,
     float interstitialSessionGraceSeconds = 60.0f;
+    // none while the run's first levels are played (levels as the analytics service hears them start:
+    // the levels the run began and those up to this count),
+    int interstitialFreeLevels = 2;
+    // then at most one per this many seconds of play (time with no advert on screen), counted across
+    // every location; the remote value "interstitial_min_interval" replaces it when the service sends one.
+    float interstitialMinIntervalSeconds = 180.0f;
+    // At these locations, at most this many a level.
+    std::map<std::string, int, std::less<>> interstitialsPerLevel{{"CompletedColumn", 1}};
+    // The game's store offer (the "SPECIAL OFFER" popup), which the publisher paces the same way: at most
+    // this many times a run and never twice within this many levels (0: no such limit).
+    int storeOffersPerRun = 1;
+    int storeOfferLevelGap = 10;
     // Whether the device can pulse; pulses are counted and logged either way.
     bool hapticDevice = false;
     // The billing service's catalog: products it will sell.
@@ -38,6 +50,8 @@ struct ServicesSettings {
     std::map<std::string, std::string, std::less<>> prices;
 
     ServicesSettings();
+    // The pace figures as `--help` reports them, one per line.
+    std::string PaceText() const;
     // The preset behind the command line's --ads ready|never|slow.
     static ServicesSettings ForAds(AdsPreset preset);
     // "ready", "never" or "slow"; false for anything else.

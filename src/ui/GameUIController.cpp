@@ -37,6 +37,8 @@ namespace {
 struct NoAdsPopupSession {
     bool evaluated = false;
     int64_t ProcessNoAdsPopupSessionTime = 0;
+    // Offers shown in this run, for the publisher's pace.
+    int shown = 0;
 };
 
 void Publish(std::string_view name) { EventManager::Instance().Notify(name); }
@@ -267,6 +269,18 @@ bool GameUIController::ProcessNoAdsPopup() {
     session.evaluated = true;
     session.ProcessNoAdsPopupSessionTime = now;
     if (!due) return false;
+    // Over the game's own rule, the publisher's pace: so many a run, so many levels apart.
+    const GameIAPManager::OfferPace pace = GameIAPManager::Instance().StoreOfferPace();
+    const int32_t lastLevel = data.GetIntValue(Key::LastIAPPopupShowLevel);
+    if ((pace.perRun > 0 && session.shown >= pace.perRun) ||
+        (pace.levelGap > 0 && lastLevel > 0 && int64_t{nextLevel} - lastLevel < pace.levelGap)) {
+        ZembrikGames::Log::i("GameUIController: the store offer is due but paced out (next level " +
+                             std::to_string(nextLevel) + ")");
+        return false;
+    }
+    ++session.shown;
+    ZembrikGames::Log::i("GameUIController: store offer shown (next level " + std::to_string(nextLevel) + ", clock " +
+                         std::to_string(now) + " s)");
     data.AddIntSaturating(Key::IAPPopupShowCount, 1);
     data.SetTimeValue(Key::LastIAPPopupShowTime, now);
     data.SetIntValue(Key::LastIAPPopupShowLevel, nextLevel);

@@ -97,8 +97,8 @@ public:
 
     // Hides the no-ads button once any product is owned and the store button once all are.
     void UpdatePurchaseStatus();
-    // Shows the store offer when it is due (from next level 4 on, while something is left to buy); true
-    // when it was shown.
+    // Shows the store offer when it is due (from next level 4 on, while something is left to buy) and the
+    // publisher's pace allows it (GameIAPManager::StoreOfferPace); true when it was shown.
     bool ProcessNoAdsPopup();
     // The moment of the store offer: a won regular level's complete panel is done. True when the offer
     // opened; `then`, the way on from the panel, runs when the offer is closed.

@@ -73,41 +73,68 @@ TEST_F(LocalPublisherServicesTest, PromptsWaitForAnAnswer) {
 }
 
 // Like an advert network, the provider paces interstitials whatever the game asks: none in the session's
-// first minute, then one per "interstitial_min_interval" seconds from the last one shown; a capped request is
+// first minute or while the run's first two levels are played, then one per three minutes of play (advert
+// time not counted) across every location, and at the completed column once a level. A capped request is
 // answered at once, as a refusal, and nothing is shown.
-TEST_F(LocalPublisherServicesTest, InterstitialsAreCappedToOnePerMinIntervalAfterAQuietFirstMinute) {
+TEST_F(LocalPublisherServicesTest, InterstitialsComeAtThePacesOfTheSettings) {
     frequencyCap = true;
+    ServicesSettings settings;
+    settings.interstitialSeconds = 1.0f;
+    settings.interstitialCloseAfterSeconds = 0.5f;
+    NewContext();
+    EXPECT_DOUBLE_EQ(InitProvider(settings).InterstitialMinInterval(), 180.0);
+    int answered = 0;
+    int levels = 0;
+    const auto shown = [&](const char* location) {
+        const int before = answered;
+        Provider().ShowInterstitial(location, [&] { ++answered; });
+        const bool up = Provider().Advert().up();
+        EXPECT_EQ(answered, before + (up ? 0 : 1)) << "a capped request is answered at once";
+        if (up) RunSeconds(1.5);  // watched to the end
+        return up;
+    };
+    const auto levelStarts = [&] { Provider().MissionStarted(++levels, {}); };
+
+    levelStarts();
+    levelStarts();
+    levelStarts();
+    RunSeconds(59.0);
+    EXPECT_FALSE(shown("LevelEnd")) << "the session's first minute";
+    // A new run.
+    NewContext();
+    InitProvider(settings);
+    levels = 0;
+    RunSeconds(61.0);
+    levelStarts();
+    EXPECT_FALSE(shown("CompletedColumn")) << "the run's first level";
+    levelStarts();
+    EXPECT_FALSE(shown("LevelEnd")) << "the run's second level, to its end";
+    levelStarts();
+    EXPECT_TRUE(shown("CompletedColumn"));
+    EXPECT_FALSE(shown("LevelEnd")) << "every location counts toward the interval";
+    // The advert's second on screen was not play: 0.5 s of play since it, 179.5 after this.
+    RunSeconds(179.0);
+    EXPECT_FALSE(shown("LevelEnd"));
+    RunSeconds(0.6);
+    EXPECT_FALSE(shown("CompletedColumn")) << "once a level at the completed column";
+    EXPECT_TRUE(shown("LevelEnd"));
+    levelStarts();
+    RunSeconds(180.0);
+    EXPECT_TRUE(shown("CompletedColumn")) << "a new level, a new completed column";
+    EXPECT_NEAR(Provider().PlaySeconds(), Provider().SessionSeconds() - 3.0, 1e-3) << "three adverts of a second";
+
+    // The interval: the remote value when the service sends a good one, else the setting.
     struct Row {
         const char* remote;  // nullptr: the value is not delivered
         double interval;
     };
-    for (const Row row : {Row{nullptr, 60.0}, Row{"90", 90.0}, Row{"12.5", 12.5}, Row{"soon", 60.0}, Row{"-5", 60.0}}) {
+    for (const Row row : {Row{nullptr, 240.0}, Row{"90", 90.0}, Row{"12.5", 12.5}, Row{"soon", 240.0}, Row{"-5", 240.0}}) {
         SCOPED_TRACE(row.remote ? row.remote : "(none)");
-        ServicesSettings settings;
-        settings.interstitialSeconds = 1.0f;
-        settings.interstitialCloseAfterSeconds = 0.5f;
-        if (row.remote) settings.remoteValues["interstitial_min_interval"] = row.remote;
+        ServicesSettings interval;
+        interval.interstitialMinIntervalSeconds = 240.0f;
+        if (row.remote) interval.remoteValues["interstitial_min_interval"] = row.remote;
         NewContext();
-        LocalPublisherServices& services = InitProvider(settings);
-        EXPECT_DOUBLE_EQ(services.InterstitialMinInterval(), row.interval);
-        int answered = 0;
-        const auto ask = [&] { services.ShowInterstitial("LevelEnd", [&] { ++answered; }); };
-        RunSeconds(59.0);
-        ask();
-        EXPECT_FALSE(services.Advert().up()) << "the session's first minute";
-        EXPECT_EQ(answered, 1) << "a capped request is answered at once";
-        RunSeconds(1.5);
-        ask();
-        ASSERT_TRUE(services.Advert().up());
-        RunSeconds(1.5);  // watched to the end
-        EXPECT_EQ(answered, 2);
-        RunSeconds(row.interval - 4.0);  // shown at 60.5 s, now interval - 2.5 s later
-        ask();
-        EXPECT_FALSE(services.Advert().up()) << "sooner than the interval after the last one shown";
-        EXPECT_EQ(answered, 3);
-        RunSeconds(3.0);
-        ask();
-        EXPECT_TRUE(services.Advert().up()) << "the interval has passed";
+        EXPECT_DOUBLE_EQ(InitProvider(interval).InterstitialMinInterval(), row.interval);
     }
     // Off (tests only): an interstitial at once.
     ServicesSettings off;

@@ -315,11 +315,19 @@ const PopupRow kPopups[] = {
     {"everything owned", 4, false, 10000, 0, true, false},
 };
 
+// The game's own rule, with the publisher's pace off.
+ServicesSettings Unpaced() {
+    ServicesSettings settings;
+    settings.storeOffersPerRun = 0;
+    settings.storeOfferLevelGap = 0;
+    return settings;
+}
+
 TEST_F(GameUIControllerTest, TheStoreOfferComesWhenItIsDue) {
     for (const PopupRow& row : kPopups) {
         SCOPED_TRACE(row.what);
         // Next level 1 while the scene starts: its own evaluation stops at once and records nothing.
-        Start(LevelType::Default, 1, ServicesSettings{}, [] { Data().SetIntValue(Key::NextLevel, 1); });
+        Start(LevelType::Default, 1, Unpaced(), [] { Data().SetIntValue(Key::NextLevel, 1); });
         if (row.allOwned) {
             for (const char* id : IAPItems::All) Provider().CompleteExternalPurchase(id);
         }
@@ -343,10 +351,33 @@ TEST_F(GameUIControllerTest, TheStoreOfferComesWhenItIsDue) {
     }
 }
 
+// The publisher's pace over the game's rule: once a run, and never again within ten levels of the last.
+TEST_F(GameUIControllerTest, TheStoreOfferComesOnceARunAndTenLevelsApart) {
+    Start(LevelType::Default, 1, ServicesSettings{}, [] { Data().SetIntValue(Key::NextLevel, 1); });
+    Data().SetIntValue(Key::NextLevel, 4);
+    ASSERT_TRUE(Hud().ProcessNoAdsPopup());
+    hud_.storePopup->SetActive(false);
+    // Due by the game's rule at every later level of this run (more than two levels on), never shown.
+    for (int level : {7, 15, 30}) {
+        Data().SetIntValue(Key::NextLevel, level);
+        EXPECT_FALSE(Hud().ProcessNoAdsPopup()) << level;
+    }
+    EXPECT_EQ(Data().GetIntValue(Key::IAPPopupShowCount), 1);
+    // The next runs: the first evaluation is due, but only ten levels after level 4.
+    for (const auto& [level, shown] : {std::pair{13, false}, std::pair{14, true}}) {
+        Start(LevelType::Default, 1, ServicesSettings{}, [] { Data().SetIntValue(Key::NextLevel, 1); });
+        Data().SetIntValue(Key::NextLevel, level);
+        EXPECT_EQ(Hud().ProcessNoAdsPopup(), shown) << level;
+        hud_.storePopup->SetActive(false);
+    }
+    EXPECT_EQ(Data().GetIntValue(Key::IAPPopupShowCount), 2);
+    EXPECT_EQ(Data().GetIntValue(Key::LastIAPPopupShowLevel), 14);
+}
+
 // Across 2038-01-19T03:14:07Z the 240 s spacing is worked out in 64 bits, and a time past the 32-bit
 // stored format is stored clamped to its end, never as a negative number.
 TEST_F(GameUIControllerTest, TheStoreOfferAcross2038) {
-    Start(LevelType::Default, 1, ServicesSettings{}, [] { Data().SetIntValue(Key::NextLevel, 1); });
+    Start(LevelType::Default, 1, Unpaced(), [] { Data().SetIntValue(Key::NextLevel, 1); });
     Data().SetIntValue(Key::NextLevel, 6);
     constexpr int64_t kEnd = std::numeric_limits<int32_t>::max();
     clock_->SetMs((kEnd - 100) * 1000);
