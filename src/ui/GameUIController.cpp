@@ -274,12 +274,12 @@ bool GameUIController::ProcessNoAdsPopup() {
     const int32_t lastLevel = data.GetIntValue(Key::LastIAPPopupShowLevel);
     if ((pace.perRun > 0 && session.shown >= pace.perRun) ||
         (pace.levelGap > 0 && lastLevel > 0 && int64_t{nextLevel} - lastLevel < pace.levelGap)) {
-        ZembrikGames::Log::i("GameUIController: the store offer is due but paced out (next level " +
+        engine::Log::Info("GameUIController: the store offer is due but paced out (next level " +
                              std::to_string(nextLevel) + ")");
         return false;
     }
     ++session.shown;
-    ZembrikGames::Log::i("GameUIController: store offer shown (next level " + std::to_string(nextLevel) + ", clock " +
+    engine::Log::Info("GameUIController: store offer shown (next level " + std::to_string(nextLevel) + ", clock " +
                          std::to_string(now) + " s)");
     data.AddIntSaturating(Key::IAPPopupShowCount, 1);
     data.SetTimeValue(Key::LastIAPPopupShowTime, now);
