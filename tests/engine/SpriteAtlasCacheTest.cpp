@@ -130,6 +130,20 @@ TEST_F(SpriteAtlasCacheFileTest, AWriterThatFallsShortLeavesNoFile) {
     EXPECT_TRUE(fs::is_empty(dir_));
 }
 
+// A 0 x 0 picture (a missing or broken art table) hands the checksum no bytes and maybe no pointer.
+TEST(StreamChecksumTest, NoBytesChangeNothingEvenWithoutAPointer) {
+    StreamChecksum empty, nothingAdded;
+    nothingAdded.Add(nullptr, 0);
+    EXPECT_EQ(nothingAdded.Value(), empty.Value());
+    const std::vector<std::uint8_t> bytes = PatternBytes(40);
+    StreamChecksum whole, inPieces;
+    whole.Add(bytes.data(), bytes.size());
+    inPieces.Add(bytes.data(), 5);
+    inPieces.Add(nullptr, 0);
+    inPieces.Add(bytes.data() + 5, bytes.size() - 5);
+    EXPECT_EQ(inPieces.Value(), whole.Value());
+}
+
 TEST_F(SpriteAtlasCacheFileTest, TheDirectoryFollowsXdgThenHome) {
     const char* xdg = getenv("XDG_CACHE_HOME");
     const char* home = getenv("HOME");

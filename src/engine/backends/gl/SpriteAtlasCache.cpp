@@ -109,6 +109,8 @@ std::size_t SpriteSheetInfo::CellOffset(int level, int cell) const {
 std::size_t SpriteSheetInfo::PixelBytes() const { return CellStride() * static_cast<std::size_t>(cellCount); }
 
 void StreamChecksum::Add(const std::uint8_t* bytes, std::size_t count) {
+    // Nothing to add (a 0 x 0 picture may hand over a null pointer, which memcpy must never see).
+    if (count == 0) return;
     total_ += count;
     if (tailLength_ > 0) {
         const std::size_t take = std::min(count, sizeof tail_ - tailLength_);
