@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <limits>
 #include <unordered_set>
 
@@ -54,6 +55,11 @@ struct ClampedKeys {
     std::unordered_set<std::string, GameDataManager::KeyHash, std::equal_to<>> keys;
 };
 
+// The keys whose out-of-range write was logged: one line per key and process.
+struct ClampedWrites {
+    std::unordered_set<std::string, GameDataManager::KeyHash, std::equal_to<>> keys;
+};
+
 struct NameListState {
     bool loaded = false;
     bool hasName = false;
@@ -81,6 +87,7 @@ const GameDataManager::DefaultsTable& GameDataManager::DataKey::Defaults() {
         t.emplace(ChallengeTimer, int32_t{-1});
         t.emplace(DailyRewardsDate, std::string());
         t.emplace(LastLoginDate, std::string());
+        t.emplace(PendingLoginDate, std::string());
         t.emplace(NextVoxelArtIndex, int32_t{0});
         t.emplace(FinishedVoxelArtStep, int32_t{0});
         t.emplace(PlayerMatchStatus, int32_t{-1});
@@ -166,7 +173,7 @@ const GameDataManager::DefaultValue* GameDataManager::FindDefault(std::string_vi
     return it == defaults_->end() ? nullptr : &it->second;
 }
 
-void GameDataManager::SetIntValue(std::string_view key, int32_t value) { Store().SetInt(key, value); }
+void GameDataManager::SetIntValue(std::string_view key, int32_t value) { SetIntClamped(key, value); }
 
 int32_t GameDataManager::GetIntValue(std::string_view key, int32_t defaultValue) const {
     int32_t value = defaultValue;
@@ -196,7 +203,18 @@ void GameDataManager::SetIntClamped(std::string_view key, int64_t value) {
     const IntRange* range = RangeOf(key);
     const int64_t low = range ? range->min : std::numeric_limits<int32_t>::min();
     const int64_t high = range ? range->max : std::numeric_limits<int32_t>::max();
-    SetIntValue(key, static_cast<int32_t>(std::clamp(value, low, high)));
+    const int64_t stored = std::clamp(value, low, high);
+    if (stored != value && range) {
+        // A write outside the key's own range is the game's mistake, never the player's: logged once per key.
+        auto& logged = engine::Context::Current().Service<ClampedWrites>().keys;
+        if (logged.find(key) == logged.end()) {
+            logged.emplace(key);
+            engine::Log::Error("GameDataManager: " + std::to_string(value) + " for \"" + std::string(key) +
+                               "\" is outside " + std::to_string(low) + " to " + std::to_string(high) +
+                               "; stored as " + std::to_string(stored));
+        }
+    }
+    Store().SetInt(key, static_cast<int32_t>(stored));
 }
 
 int32_t GameDataManager::GetIntValue(std::string_view key) const {
@@ -207,11 +225,30 @@ int32_t GameDataManager::GetIntValue(std::string_view key) const {
 void GameDataManager::SetTimeValue(std::string_view key, int64_t seconds) {
     constexpr int64_t kLow = std::numeric_limits<int32_t>::min(), kHigh = std::numeric_limits<int32_t>::max();
     const int64_t stored = std::clamp(seconds, kLow, kHigh);
-    if (stored != seconds) {
-        engine::Log::Error("GameDataManager: the time " + std::to_string(seconds) + " for \"" + std::string(key) +
-                           "\" is past the stored format's range; stored as " + std::to_string(stored));
+    // The whole value first: the companion only counts once the 32-bit key agrees with it.
+    if (stored != seconds) Store().SetString(ItemKey(key, TimeSecondsSuffix), std::to_string(seconds));
+    Store().SetInt(key, static_cast<int32_t>(stored));
+}
+
+int64_t GameDataManager::GetTimeValue(std::string_view key, int64_t defaultValue) const {
+    int32_t stored = 0;
+    if (!Store().GetInt(key, &stored)) return defaultValue;
+    constexpr int32_t kLow = std::numeric_limits<int32_t>::min(), kHigh = std::numeric_limits<int32_t>::max();
+    if (stored == kLow || stored == kHigh) {
+        std::string whole;
+        if (Store().GetString(ItemKey(key, TimeSecondsSuffix), &whole)) {
+            int64_t seconds = 0;
+            const char* end = whole.data() + whole.size();
+            const auto [ptr, ec] = std::from_chars(whole.data(), end, seconds);
+            if (ec == std::errc() && ptr == end && std::clamp<int64_t>(seconds, kLow, kHigh) == stored) return seconds;
+        }
     }
-    SetIntValue(key, static_cast<int32_t>(stored));
+    return GetIntValue(key, static_cast<int32_t>(std::clamp<int64_t>(defaultValue, kLow, kHigh)));
+}
+
+int64_t GameDataManager::GetTimeValue(std::string_view key) const {
+    const DefaultValue* boxed = FindDefault(key);
+    return GetTimeValue(key, boxed ? DefaultAsInt(key, *boxed) : 0);
 }
 
 void GameDataManager::SetStringValue(std::string_view key, std::string_view value) { Store().SetString(key, value); }

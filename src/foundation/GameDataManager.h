@@ -59,6 +59,8 @@ public:
         static constexpr std::string_view ChallengeTimer = "GameDataManager.ChallengeTimer";
         static constexpr std::string_view DailyRewardsDate = "GameDataManager.DailyRewardsDate";
         static constexpr std::string_view LastLoginDate = "GameDataManager.LastLoginDate";
+        // A date far from the last visit, not yet taken as it (DailyRewardsCalendar::Decide).
+        static constexpr std::string_view PendingLoginDate = "GameDataManager.PendingLoginDate";
         static constexpr std::string_view NextVoxelArtIndex = "GameDataManager.NextVoxelArtIndex";
         static constexpr std::string_view FinishedVoxelArtStep = "GameDataManager.FinishedVoxelArtStep";
         static constexpr std::string_view PlayerMatchStatus = "GameDataManager.PlayerMatchStatus";
@@ -111,6 +113,8 @@ public:
     // Replaces the defaults table of the one-argument getters.
     void Init(DefaultsTable defaults);
 
+    // Every integer write goes through the key's range: a value outside it is stored clamped into it
+    // (one log line per key), so the store never holds what the game itself could not have meant.
     void SetIntValue(std::string_view key, int32_t value);
     // Adds delta to the stored integer (read within its range), saturating at the key's range (or at
     // the 32-bit limits for a key without one); writes and returns the new value.
@@ -126,9 +130,16 @@ public:
     // The integer exactly as stored, outside any range (for checks of the store itself); false when the
     // key holds no integer.
     bool GetStoredIntValue(std::string_view key, int32_t* out) const;
-    // Stores a time in whole seconds in the 32-bit stored format: a time outside its range (past
-    // 2038-01-19T03:14:07Z) is stored clamped, with a log line, never wrapped.
+    // Stores a time in whole seconds. The key itself keeps the 32-bit format older builds read; a time
+    // past it (after 2038-01-19T03:14:07Z) is stored there clamped, and whole under the key followed by
+    // TimeSecondsSuffix, as decimal text.
     void SetTimeValue(std::string_view key, int64_t seconds);
+    // The time stored by SetTimeValue, in 64 bits: the whole value when the companion key agrees with the
+    // 32-bit one (an older build that wrote the key since leaves them disagreeing, and its value wins),
+    // else the 32-bit value read within the key's range; defaultValue when the key was never written.
+    int64_t GetTimeValue(std::string_view key, int64_t defaultValue) const;
+    int64_t GetTimeValue(std::string_view key) const;
+    static constexpr std::string_view TimeSecondsSuffix = ".Seconds64";
     void SetStringValue(std::string_view key, std::string_view value);
     std::string GetStringValue(std::string_view key, std::string_view defaultValue) const;
     std::string GetStringValue(std::string_view key) const;

@@ -131,7 +131,7 @@ void LevelModes::RefreshMoves() {
 void LevelModes::OnSortColorsLevelWin() {
     const GameSceneData& run = GameSceneData::Instance();
     owner_.Screen().ShowBackToDefaultModeButton(false);
-    GameDataManager::Instance().SetIntValue(DataKey::NextSortColorsLevel, run.CurrentLevelIndex + 1);
+    GameDataManager::Instance().SetIntClamped(DataKey::NextSortColorsLevel, int64_t{run.CurrentLevelIndex} + 1);
     owner_.Services().BonusLevelCompleted(GameDataManager::Instance().GetIntValue(DataKey::NextLevel),
                                           run.CurrentLevelIndex, run.SortColorsEntrance);
 }

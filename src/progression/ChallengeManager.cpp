@@ -43,11 +43,11 @@ void ChallengeManager::ChangeGameStatus(const EasyMessageSystem::EventMessage& m
     // The last step first: a fifth level won after the time ran out still completes the challenge.
     if (run.CurrentChallengeProgressIndex == Steps - 1) {
         ChallengeTimer::Instance().Reset();
-        data.SetIntValue(DataKey::ChallengeBeginLevel, run.CurrentLevelIndex + 1);
-        data.SetIntValue(DataKey::ChallengeCompletedCount, data.GetIntValue(DataKey::ChallengeCompletedCount) + 1);
+        data.SetIntClamped(DataKey::ChallengeBeginLevel, int64_t{run.CurrentLevelIndex} + 1);
+        data.AddIntSaturating(DataKey::ChallengeCompletedCount, 1);
         engine::Log::Info("ChallengeManager: challenge completed");
     } else if (TimeUp) {
-        data.SetIntValue(DataKey::ChallengeBeginLevel, run.CurrentLevelIndex + 1);
+        data.SetIntClamped(DataKey::ChallengeBeginLevel, int64_t{run.CurrentLevelIndex} + 1);
     }
 }
 

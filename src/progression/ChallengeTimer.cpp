@@ -54,7 +54,7 @@ void ChallengeTimer::Init() {
     if (inited_) return;
     inited_ = true;
     GameDataManager& data = GameDataManager::Instance();
-    const int64_t start = data.GetIntValue(DataKey::ChallengeTimer);
+    const int64_t start = data.GetTimeValue(DataKey::ChallengeTimer);
     if (start < 0) {
         CurrentTime = LastTime;
         EnableCounter = false;

@@ -35,12 +35,31 @@ public:
         // dates up to it have had their evaluation, and walking the clock forward again must not pay them
         // a second time.
         bool StoreToday = true;
+        // What becomes of the stored unconfirmed date (see Decide).
+        enum class Pending { Keep, SetToday, Confirm, Clear };
+        Pending PendingDate = Pending::Keep;
     };
+
+    // A date more than this many days from the last visit (either way) is a clock jump until seen twice.
+    static constexpr int JumpDays = 3;
 
     // The decision for a visit today, from the stored last evaluated date and the cycle's first day (date
     // texts "yyyy-MM-dd", empty when never written). A stored text that is not a date counts as absent
     // for the cycle start and as "already evaluated" for the last visit, so a damaged store never pays.
-    static Decision Decide(std::string_view today, std::string_view lastLoginDate, std::string_view dailyRewardsDate);
+    //
+    // Clock jumps. The last visit is the high-water mark. A date more than JumpDays after it is not yet
+    // taken as the new mark: it pays the day 1 gift (as any long absence does) but is only kept as the
+    // unconfirmed date, with the last visit and the cycle left as they were. A later visit at most
+    // JumpDays after the unconfirmed date confirms it (the clock really is there): it becomes the last
+    // visit and the cycle's first day, and the visit is judged from it. A visit on the unconfirmed date
+    // itself pays nothing again, and it is kept until the days pass it. Any other date is judged from
+    // the last visit as before, so a run with the clock far ahead does not stop the gifts of the days
+    // that follow it in real time. A date before
+    // the last visit pays nothing; one more than JumpDays before it is kept as the unconfirmed date in
+    // the same way, so a last visit that was itself a wrong clock (a store written by an older build)
+    // gives way once the real date has been seen on two separate days.
+    static Decision Decide(std::string_view today, std::string_view lastLoginDate, std::string_view dailyRewardsDate,
+                           std::string_view pendingLoginDate = {});
 
     // Decides for the game clock's today, stores the dates the decision asks for, and returns the day to
     // show (−1 for none). A day shown is not yet stored as visited: Collect does that.

@@ -34,10 +34,10 @@ void RaceManager::NewRace(int beginLevel) {
     engine::Log::Info("RaceManager: a race from level " + std::to_string(beginLevel));
 }
 
-bool RaceManager::Racing() const { return GameDataManager::Instance().GetIntValue(DataKey::RaceBeginTime) > 0; }
+bool RaceManager::Racing() const { return GameDataManager::Instance().GetTimeValue(DataKey::RaceBeginTime) > 0; }
 
 float RaceManager::CurrentTimer() const {
-    const int64_t begin = GameDataManager::Instance().GetIntValue(DataKey::RaceBeginTime);
+    const int64_t begin = GameDataManager::Instance().GetTimeValue(DataKey::RaceBeginTime);
     return static_cast<float>(begin - ZembrikGames::TimeUtil::GetTimestampSeconds() + LastTime);
 }
 

@@ -29,8 +29,7 @@ int RankDrift::InitRankData() {
     } else if (stored != today) {
         data.SetStringValue(DataKey::LastUpdateRankDate, today);
         const int drift = engine::Context::Current().random().Range(RankRange.x, RankRange.y);
-        rank = static_cast<int>(std::min<int64_t>(int64_t{rank} + drift, std::numeric_limits<int32_t>::max()));
-        data.SetIntValue(DataKey::Rank, rank);
+        rank = data.AddIntSaturating(DataKey::Rank, drift);
     }
     return rank;
 }

@@ -88,14 +88,14 @@ void BufferButton::OnClick() {
     }
     const int32_t stock = Stock();
     if (stock > 0) {
-        data.SetIntValue(GameDataManager::ItemKey(Key::BufferCountPre, Type), stock - 1);
+        data.AddIntSaturating(GameDataManager::ItemKey(Key::BufferCountPre, Type), -1);
         UseBuffer();
         return;
     }
     const int32_t coins = data.GetIntValue(Key::Currency);
     const int price = GameDataManager::Price::GetBufferPrice(Type);
     if (coins >= price) {
-        data.SetIntValue(Key::Currency, coins - price);
+        data.AddIntSaturating(Key::Currency, -int64_t{price});
         EventManager::Instance().Notify(Events::UpdateCurrencyCount);
         UseBuffer();
         return;

@@ -105,7 +105,7 @@ void ChallengeDialog::Play() {
         ZembrikGames::ToastCanvas::Instance().Show(NotEnoughCoins, 1.0f);
         return;
     }
-    data.SetIntValue(DataKey::Currency, coins - Price);
+    data.AddIntSaturating(DataKey::Currency, -int64_t{Price});
     Publish(Events::UpdateCurrencyCount);
     Publish(Events::TapToStart);
     ChallengeTimer::Instance().StartCounter();
@@ -126,7 +126,7 @@ void ChallengeDialog::Reward() {
     const int step = Step();
     if (step >= static_cast<int>(RewardValues.size())) return;
     GameDataManager& data = GameDataManager::Instance();
-    data.SetIntValue(DataKey::Currency, data.GetIntValue(DataKey::Currency) + RewardValues[static_cast<size_t>(step)]);
+    data.AddIntSaturating(DataKey::Currency, RewardValues[static_cast<size_t>(step)]);
     AudioManager::Instance().OnPopup();
     ChallengeProgressItem* item = step < static_cast<int>(Items.size()) ? Items[static_cast<size_t>(step)] : nullptr;
     StartCoroutine(DelayUtil::Delay(kRainAfter, [this, item] {

@@ -264,7 +264,7 @@ bool GameUIController::ProcessNoAdsPopup() {
     NoAdsPopupSession& session = engine::Context::Current().Service<NoAdsPopupSession>();
     const int64_t now = ZembrikGames::TimeUtil::GetTimestampSeconds();
     const bool due = nextLevel == NoAdsPopupFirstLevel || !session.evaluated ||
-                     now - data.GetIntValue(Key::LastIAPPopupShowTime) >= NoAdsPopupIntervalSeconds ||
+                     now - data.GetTimeValue(Key::LastIAPPopupShowTime) >= NoAdsPopupIntervalSeconds ||
                      nextLevel - data.GetIntValue(Key::LastIAPPopupShowLevel) > NoAdsPopupLevelGap;
     session.evaluated = true;
     session.ProcessNoAdsPopupSessionTime = now;

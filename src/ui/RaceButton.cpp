@@ -74,7 +74,7 @@ void RaceButton::OnRaceProgress() {
 void RaceButton::Refresh() {
     const RaceManager& race = RaceManager::Instance();
     const bool racing = race.Racing();
-    endSeconds_ = int64_t{GameDataManager::Instance().GetIntValue(DataKey::RaceBeginTime)} + RaceManager::LastTime;
+    endSeconds_ = GameDataManager::Instance().GetTimeValue(DataKey::RaceBeginTime) + RaceManager::LastTime;
     SetShown(Button, racing && startScreen_ && GameSceneData::Instance().CurrentLevelType == LevelType::Default);
     if (!racing) ClosePanel();
     ShowTimeLeft(true);

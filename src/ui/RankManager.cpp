@@ -25,7 +25,7 @@ const glm::vec4 kRowColor{0.93f, 0.88f, 0.80f, 1.0f};
 const glm::vec4 kYourRowColor{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kYourRowText{0.90f, 0.30f, 0.12f, 1.0f};
 
-void SetRankText(RankItem& row, int rank) {
+void SetRankText(RankItem& row, int64_t rank) {
     if (row.TextInLeft) row.TextInLeft->text = "# " + std::to_string(rank);
 }
 
@@ -70,7 +70,8 @@ void RankManager::Show(int yourNumber, int targetNumber) {
     RankItems.reserve(static_cast<size_t>(count));
     contentAllowed_.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const int rank = targetNumber + i - 2;
+        // Counted in 64 bits: a rank near the 32-bit limit has rows past it below.
+        const int64_t rank = int64_t{targetNumber} + i - 2;
         engine::GameObject* object = engine::Instantiate(*ItemTemplate, list, true);
         object->name = std::to_string(rank);
         object->transform().localScale = glm::vec3(1.0f);

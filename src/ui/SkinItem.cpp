@@ -178,7 +178,7 @@ void SkinItem::OnClick() {
             return;
         }
         AudioManager::Instance().OnBuy();
-        data.SetIntValue(DataKey::Currency, coins - price);
+        data.AddIntSaturating(DataKey::Currency, -int64_t{price});
         EasyMessageSystem::EventManager::Instance().Notify(Events::UpdateCurrencyCount);
         Claim();
         return;

@@ -249,7 +249,7 @@ void VoxelArtScene::OnHold() {
     if (HoldTime >= BlockEvery) {
         HoldTime -= BlockEvery;
         GameDataManager& data = GameDataManager::Instance();
-        data.SetIntValue(DataKey::VoxelBlock, b - 1);
+        data.AddIntSaturating(DataKey::VoxelBlock, -1);
         FinishedArt = VoxelArtRef->AddBlocks(Multiple, BlocksBirthPosition, kBirthScale);
         StartCoroutine(DelayUtil::Delay(kPixelSoundDelay, [] {
             AudioManager& audio = AudioManager::Instance();
@@ -286,7 +286,7 @@ void VoxelArtScene::Vibrate() {
 
 void VoxelArtScene::OnFinish() {
     GameDataManager& data = GameDataManager::Instance();
-    data.SetIntValue(DataKey::NextVoxelArtIndex, UnfinishedVoxelArtIndex + 1);
+    data.SetIntClamped(DataKey::NextVoxelArtIndex, int64_t{UnfinishedVoxelArtIndex} + 1);
     data.SetIntValue(DataKey::FinishedVoxelArtStep, 0);
     StartCoroutine(DelayUtil::Delay(0.5f, [this] {
         if (ConfettiRef) ConfettiRef->Play();

@@ -113,29 +113,40 @@ TEST_F(GameDataManagerTest, AStoredValueOfTheWrongKindReadsAsTheDefaultAndLogs) 
     EXPECT_EQ(data.GetStringValue(Key::CurrentSkin), "5");
 }
 
-// Stored times keep 32-bit seconds; a time past their range is clamped with a log line, never wrapped.
-TEST_F(GameDataManagerTest, TimesPastTheStoredRangeAreClampedNotWrapped) {
+// Stored times read back whole in 64 bits; the key itself keeps 32-bit seconds (clamped, never wrapped)
+// for older builds, and a value an older build wrote since wins over the whole one.
+TEST_F(GameDataManagerTest, TimesPast2038ReadBackWholeAndTheKeyStaysReadableByOlderBuilds) {
+    constexpr int64_t k2040 = 2'214'294'400, k2099 = 4'070'908'800;
     struct Row {
         int64_t seconds;
         int32_t stored;
-        bool logged;
     };
     const Row rows[] = {
-        {1'800'000'000, 1'800'000'000, false},
-        {2'147'483'647, 2'147'483'647, false},
-        {2'147'483'648, 2'147'483'647, true},
-        {int64_t{1} << 40, 2'147'483'647, true},
-        {-1, -1, false},
-        {-(int64_t{1} << 40), std::numeric_limits<int32_t>::min(), true},
+        {1'800'000'000, 1'800'000'000},
+        {2'147'483'647, 2'147'483'647},
+        {2'147'483'648, 2'147'483'647},
+        {k2040, 2'147'483'647},
+        {k2099, 2'147'483'647},
+        {int64_t{1} << 40, 2'147'483'647},
+        {-1, -1},
+        {-(int64_t{1} << 40), std::numeric_limits<int32_t>::min()},
     };
+    // A key without a range of its own, so only the stored format's limits apply.
+    const std::string key = "GameDataManager.SomeTime";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.seconds);
         const int errors = Errors();
-        // A key without a range of its own, so only the stored format's limits apply.
-        data.SetTimeValue("GameDataManager.SomeTime", row.seconds);
-        EXPECT_EQ(data.GetIntValue("GameDataManager.SomeTime"), row.stored);
-        EXPECT_EQ(Errors(), errors + (row.logged ? 1 : 0));
+        data.SetTimeValue(key, row.seconds);
+        EXPECT_EQ(data.GetTimeValue(key), row.seconds);
+        EXPECT_EQ(data.GetIntValue(key), row.stored) << "what an older build reads";
+        EXPECT_EQ(Errors(), errors);
     }
+    data.SetTimeValue(key, k2040);
+    ctx.prefs().SetInt(key, 1'900'000'000);  // an older build starts a race in 2030
+    EXPECT_EQ(data.GetTimeValue(key), 1'900'000'000);
+    ctx.prefs().SetString(GameDataManager::ItemKey(key, GameDataManager::TimeSecondsSuffix), "garbage");
+    ctx.prefs().SetInt(key, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(data.GetTimeValue(key), std::numeric_limits<int32_t>::max());
 }
 
 // A stored counter outside its sound range (a damaged or hand-edited store) reads clamped into it,
@@ -169,7 +180,7 @@ TEST_F(GameDataManagerTest, StoredIntegersReadWithinTheirRange) {
         SCOPED_TRACE(row.key + " = " + std::to_string(row.stored));
         engine::Context fresh;
         GameDataManager& d = GameDataManager::Instance();
-        d.SetIntValue(row.key, row.stored);
+        fresh.prefs().SetInt(row.key, row.stored);
         const int errors = Errors();
         EXPECT_EQ(d.GetIntValue(row.key), row.read);
         EXPECT_EQ(d.GetIntValue(row.key, 12), row.read);
@@ -177,6 +188,10 @@ TEST_F(GameDataManagerTest, StoredIntegersReadWithinTheirRange) {
         int32_t raw = 0;
         ASSERT_TRUE(fresh.prefs().GetInt(row.key, &raw));
         EXPECT_EQ(raw, row.stored) << "reading writes nothing";
+        // The game itself never writes outside the range.
+        d.SetIntValue(row.key, row.stored);
+        ASSERT_TRUE(fresh.prefs().GetInt(row.key, &raw));
+        EXPECT_EQ(raw, row.read);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using ZembrikGames::GameDataManager;
 using Key = GameDataManager::DataKey;
 
@@ -34,7 +36,9 @@ TEST(DailyRewardsCalendarDecide, TheDayOfTheCycleFromTheStoredDates) {
         {"day 7", "2026-03-16", "2026-03-15", "2026-03-10", 7, false, true},
         {"after day 7", "2026-03-17", "2026-03-16", "2026-03-10", 1, true, true},
         {"missed a day", "2026-03-13", "2026-03-11", "2026-03-10", 1, true, true},
-        {"missed a year", "2027-03-13", "2026-03-11", "2026-03-10", 1, true, true},
+        {"missed a few days", "2026-03-14", "2026-03-11", "2026-03-10", 1, true, true},
+        // More than three days: day 1, but today becomes the last visit only when seen on a second day.
+        {"missed a year", "2027-03-13", "2026-03-11", "2026-03-10", 1, false, false},
         {"across a month end", "2026-03-01", "2026-02-28", "2026-02-27", 3, false, true},
         {"clock moved back", "2026-03-09", "2026-03-10", "2026-03-10", -1, false, false},
         {"clock moved back a year", "2025-03-11", "2026-03-10", "2026-03-10", -1, false, false},
@@ -71,6 +75,9 @@ protected:
         const int shown = DailyRewardsCalendar::ProcessDay();
         if (collect && shown > 0) DailyRewardsCalendar::Collect(shown, ZembrikGames::TimeUtil::GetDate());
         return shown;
+    }
+    static int DaysFromFirst(std::chrono::year_month_day date) {
+        return static_cast<int>((std::chrono::sys_days{date} - std::chrono::sys_days{2026y / 3 / 10}).count());
     }
 
     engine::Context ctx;
@@ -118,6 +125,46 @@ TEST_F(DailyRewardsCalendarTest, AClockMovedBackNeverPaysADateTwice) {
     EXPECT_EQ(data.GetStringValue(Key::LastLoginDate), "2026-03-11");
     // The first new date continues the cycle.
     EXPECT_EQ(VisitOnDay(2), 3);
+}
+
+// One run with the clock far ahead (2030, or 2100) among real days: the gifts of the real days go on.
+// The date far ahead pays day 1 like any long absence, but becomes the last visit only when a second
+// day near it is seen.
+TEST_F(DailyRewardsCalendarTest, ARunFarAheadDoesNotStopTheNextDaysGifts) {
+    const int farAhead2030 = DaysFromFirst(2030y / 6 / 1), farAhead2100 = DaysFromFirst(2100y / 1 / 1);
+    struct Visit {
+        int day;
+        int shown;
+    };
+    const Visit visits[] = {
+        {0, 1},  {1, 2},
+        {farAhead2030, 1},   // far ahead: day 1, unconfirmed
+        {2, 3},  {3, 4},     // the next real days carry on with the cycle
+        {farAhead2030, -1},  // the far date again pays nothing a second time
+        {4, 5},
+        {farAhead2100, 1},   // another jump replaces the unconfirmed date
+        {5, 6},  {6, 7},  {7, 1}, {8, 2},
+        {370, 1}, {371, 2},  // a year later (a real long absence): day 1, then day 2 on the next day
+        {DaysFromFirst(2028y / 12 / 30), 1}, {DaysFromFirst(2028y / 12 / 31), 2},
+    };
+    for (const Visit& visit : visits) EXPECT_EQ(VisitOnDay(visit.day), visit.shown) << "day " << visit.day;
+    EXPECT_EQ(data.GetStringValue(Key::LastLoginDate), "2028-12-31");
+    EXPECT_EQ(data.GetStringValue(Key::PendingLoginDate), "");
+}
+
+// A store whose last visit is itself far ahead (written by a build without the rule above): a date before
+// it pays nothing, and once the real date has been seen on two separate days the gifts start again.
+TEST_F(DailyRewardsCalendarTest, ALastVisitFarAheadGivesWayToTheRealDateSeenTwice) {
+    data.SetStringValue(Key::LastLoginDate, "2030-06-01");
+    data.SetStringValue(Key::DailyRewardsDate, "2030-06-01");
+    EXPECT_EQ(VisitOnDay(0), -1);
+    EXPECT_EQ(VisitOnDay(0), -1);
+    EXPECT_EQ(VisitOnDay(1), 1);
+    EXPECT_EQ(VisitOnDay(2), 2);
+    EXPECT_EQ(data.GetStringValue(Key::LastLoginDate), "2026-03-12");
+    // A clock set back a day or two still pays nothing twice.
+    EXPECT_EQ(VisitOnDay(1), -1);
+    EXPECT_EQ(VisitOnDay(3), 3);
 }
 
 TEST_F(DailyRewardsCalendarTest, EachDayPaysItsGift) {
