@@ -30,8 +30,11 @@
 #include "services/ServicesSettings.h"
 #include "widgets/AudioManager.h"
 #include "ui/GameLinks.h"
+#include "ui/ToastCanvas.h"
 
 namespace {
+
+constexpr const char* kNotSavedToast = "Progress not saved - the game keeps trying";
 
 int RunGame(const app::Options& options) {
     // Information lines go to the log file; a terminal gets warnings and errors unless asked for more.
@@ -68,6 +71,9 @@ int RunGame(const app::Options& options) {
         engine::Log::CloseFile();
         return 1;
     }
+    // A save that fails later (the disk filling up during the run) is shown to the player at once; the
+    // store keeps the values and tries again at every save, and the exit below says what was not saved.
+    prefs->SetFailureHandler([](const std::string&) { ZembrikGames::ToastCanvas::Instance().Show(kNotSavedToast, 4.0f); });
     context.SetPrefs(std::move(prefs));
     if (options.seed) context.random().Seed(*options.seed);
     if (options.headless || options.clockMs) {
@@ -148,6 +154,20 @@ int RunGame(const app::Options& options) {
         engine::Log::Info("tileduel: " + std::to_string(sprites.cellsDrawn()) + " of " + std::to_string(sprites.cellCount()) +
                           " sprite cells were drawn, " + std::to_string(sprites.uploads()) + " uploads, texture room for " +
                           std::to_string(sprites.capacity()));
+    }
+    if (!context.prefs().Flush()) {
+        const std::vector<std::string> keys = context.prefs().UnsavedKeys();
+        std::string names;
+        for (const std::string& key : keys) {
+            if (names.size() > 200) {
+                names += ", ...";
+                break;
+            }
+            names += (names.empty() ? "" : ", ") + key;
+        }
+        engine::Log::Error("tileduel: progress not saved: " + std::to_string(keys.size()) + " values could not be written to " +
+                           context.prefs().Path() + " (" + names + ")");
+        status = 1;
     }
     engine::Log::Info("tileduel: exiting after " + std::to_string(context.time().frameCount) + " frames");
     engine::Log::CloseFile();

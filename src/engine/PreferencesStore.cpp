@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -316,6 +317,20 @@ void PreferencesStore::Write(std::string_view key, const Entry& entry) {
         Log::Error("preferences: value too large to save under key \"" + std::string(key.substr(0, 80)) + "\"");
         return;
     }
+    if (!unsaved_.empty()) {
+        // Earlier values are still waiting: this one joins them, and all are written together.
+        if (unsaved_.find(key) == unsaved_.end()) unsaved_.emplace(key);
+        Flush();
+        return;
+    }
+    const int rc = Step(key, entry);
+    if (rc != SQLITE_DONE) {
+        unsaved_.emplace(key);
+        Failed(key, rc);
+    }
+}
+
+int PreferencesStore::Step(std::string_view key, const Entry& entry) {
     // An empty view may carry a null pointer, which SQLite would store as NULL instead of "".
     sqlite3_bind_text(upsert_, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(entry.kind));
@@ -325,12 +340,49 @@ void PreferencesStore::Write(std::string_view key, const Entry& entry) {
         sqlite3_bind_text(upsert_, 3, entry.text.c_str(), static_cast<int>(entry.text.size()), SQLITE_STATIC);
     }
     const int rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE) {
-        Log::Error("preferences: could not save key \"" + std::string(key) + "\" to " + path_ + ": " +
-                   ErrorText(db_, rc));
-    }
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
+    return rc;
+}
+
+void PreferencesStore::Failed(std::string_view key, int rc) {
+    // One line when saving stops working, not one per value: the values wait in unsaved_.
+    const std::string line = "could not save \"" + std::string(key) + "\" to " + path_ + " (" + ErrorText(db_, rc) +
+                             "); the game keeps it and tries again at the next save";
+    Log::Error("preferences: " + line);
+    if (!failedThisRun_) {
+        failedThisRun_ = true;
+        if (onFailure_) onFailure_(line);
+    }
+}
+
+bool PreferencesStore::Flush() {
+    if (unsaved_.empty()) return true;
+    if (!upsert_) return false;
+    const std::size_t waiting = unsaved_.size();
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = unsaved_.begin(); rc == SQLITE_OK && it != unsaved_.end(); ++it) {
+        const auto entry = cache_.find(*it);
+        if (entry == cache_.end()) continue;
+        const int step = Step(*it, entry->second);
+        if (step != SQLITE_DONE) rc = step;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        // Nothing of this attempt stays half done; the values wait for the next one. The failure was
+        // logged when saving stopped working, so a full disk gives one line, not one per value.
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    unsaved_.clear();
+    Log::Info("preferences: " + std::to_string(waiting) + " values that could not be saved earlier are saved now");
+    return true;
+}
+
+std::vector<std::string> PreferencesStore::UnsavedKeys() const {
+    std::vector<std::string> keys(unsaved_.begin(), unsaved_.end());
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 const std::string& PreferencesStore::Path() const { return path_; }

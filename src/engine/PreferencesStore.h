@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,6 +35,16 @@ public:
     bool GetString(std::string_view key, std::string* out) const;
     void SetInt(std::string_view key, int32_t value);
     void SetString(std::string_view key, std::string_view value);
+    // A write that fails (a full disk, an I/O error) is never lost for the run: the value stays in the
+    // cache, its key is kept as unsaved, and every later set writes the unsaved keys again first, in one
+    // transaction with it. The first failure of a run logs one error line and calls the failure handler
+    // (the game shows the player a toast); a store that saves again logs that too.
+    using FailureHandler = std::function<void(const std::string& line)>;
+    void SetFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
+    // Writes the unsaved keys again; true when none is left.
+    bool Flush();
+    // The keys whose latest value is not in the file, sorted.
+    std::vector<std::string> UnsavedKeys() const;
     // The database file, or ":memory:" for an in-memory store.
     const std::string& Path() const;
     std::size_t KeyCount() const { return cache_.size(); }
@@ -60,12 +72,18 @@ private:
     const Entry* FindKind(std::string_view key, Kind kind) const;
     Entry& EntryFor(std::string_view key, Kind kind);
     void Write(std::string_view key, const Entry& entry);
+    // One upsert of a cached entry; the SQLite result code.
+    int Step(std::string_view key, const Entry& entry);
+    void Failed(std::string_view key, int rc);
 
     std::string path_;
     int lockFd_ = -1;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> cache_;
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> unsaved_;
+    FailureHandler onFailure_;
+    bool failedThisRun_ = false;
 };
 
 }  // namespace engine

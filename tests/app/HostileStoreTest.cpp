@@ -4,16 +4,21 @@
 // refused with exit 1 and one line, anything else is played.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -203,6 +208,43 @@ TEST_F(HostileStoreTest, DamagedTruncatedAndHostileFilesNeverCrashOrStall) {
             PlayAndJudge(data, std::string(file) == "prefs.sqlite");
         }
     }
+}
+
+// A disk that fills during the run (a 256 KB tmpfs, filled once the first level has ended): the player is
+// told once, and the run exits 1 naming what it could not save instead of 0. Mounting needs root; without
+// it the same behaviour is covered by the store's own test with a disk that refuses writes.
+TEST_F(HostileStoreTest, ADiskThatFillsDuringTheRunIsToldAndTheExitSaysWhatWasNotSaved) {
+    const std::string disk = root_ + "/disk";
+    fs::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) GTEST_SKIP() << "no tmpfs (needs root)";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const std::string data = disk + "/data";
+    std::atomic<bool> stop{false};
+    std::thread filler([&] {
+        // Once a level line is out, everything left on the disk is taken.
+        while (!stop && apptest::FileText(root_ + "/stdout.txt").find("\"level\"") == std::string::npos) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::ofstream fill(disk + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (!stop && fill.write(block.data(), block.size()) && fill.flush()) {
+        }
+    });
+    const auto run = RunTileduel({"--headless", "--autoplay", "--levels", "3", "--seed", "5", "--data-dir", data}, root_);
+    stop = true;
+    filler.join();
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const auto count = [&](const std::string& text) {
+        int n = 0;
+        for (std::size_t at = run.err.find(text); at != std::string::npos; at = run.err.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("preferences: could not save"), 1) << run.err;
+    EXPECT_EQ(count("tileduel: progress not saved:"), 1) << run.err;
 }
 
 }  // namespace

@@ -397,6 +397,124 @@ TEST_F(PreferencesStoreFileTest, StoreThatCannotSaveIsRefusedAtOpen) {
     EXPECT_EQ(store->KeyCount(), 3u) << "the probe leaves no row behind";
 }
 
+// A disk that fills during the run, played by a VFS in front of SQLite's own: while `full` is set every
+// write of the store's files fails as a full disk does.
+struct FillingDisk {
+    static inline bool full = false;
+    static inline sqlite3_vfs vfs{};
+    static inline sqlite3_io_methods methods{};
+    static inline sqlite3_vfs* real = nullptr;
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* inner;
+    };
+    static sqlite3_file* Inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+        auto* file = reinterpret_cast<File*>(f);
+        file->inner = reinterpret_cast<sqlite3_file*>(sqlite3_malloc(real->szOsFile));
+        file->base.pMethods = nullptr;
+        const int rc = real->xOpen(real, name, file->inner, flags, outFlags);
+        if (file->inner->pMethods) {
+            file->base.pMethods = &methods;
+        } else {
+            sqlite3_free(file->inner);
+        }
+        return rc;
+    }
+    static void Install() {
+        real = sqlite3_vfs_find(nullptr);
+        vfs = *real;
+        vfs.zName = "filling-disk";
+        vfs.szOsFile = sizeof(File);
+        vfs.xOpen = Open;
+        methods.iVersion = 3;
+        methods.xClose = [](sqlite3_file* f) {
+            const int rc = Inner(f)->pMethods->xClose(Inner(f));
+            sqlite3_free(Inner(f));
+            return rc;
+        };
+        methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Inner(f)->pMethods->xRead(Inner(f), b, n, o); };
+        methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+            return full ? SQLITE_FULL : Inner(f)->pMethods->xWrite(Inner(f), b, n, o);
+        };
+        methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) { return Inner(f)->pMethods->xTruncate(Inner(f), size); };
+        methods.xSync = [](sqlite3_file* f, int flags) { return Inner(f)->pMethods->xSync(Inner(f), flags); };
+        methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return Inner(f)->pMethods->xFileSize(Inner(f), size); };
+        methods.xLock = [](sqlite3_file* f, int l) { return Inner(f)->pMethods->xLock(Inner(f), l); };
+        methods.xUnlock = [](sqlite3_file* f, int l) { return Inner(f)->pMethods->xUnlock(Inner(f), l); };
+        methods.xCheckReservedLock = [](sqlite3_file* f, int* out) { return Inner(f)->pMethods->xCheckReservedLock(Inner(f), out); };
+        methods.xFileControl = [](sqlite3_file* f, int op, void* arg) { return Inner(f)->pMethods->xFileControl(Inner(f), op, arg); };
+        methods.xSectorSize = [](sqlite3_file* f) { return Inner(f)->pMethods->xSectorSize(Inner(f)); };
+        methods.xDeviceCharacteristics = [](sqlite3_file* f) { return Inner(f)->pMethods->xDeviceCharacteristics(Inner(f)); };
+        methods.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            return Inner(f)->pMethods->xShmMap(Inner(f), page, size, extend, out);
+        };
+        methods.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) { return Inner(f)->pMethods->xShmLock(Inner(f), offset, n, flags); };
+        methods.xShmBarrier = [](sqlite3_file* f) { Inner(f)->pMethods->xShmBarrier(Inner(f)); };
+        methods.xShmUnmap = [](sqlite3_file* f, int deleteFlag) { return Inner(f)->pMethods->xShmUnmap(Inner(f), deleteFlag); };
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    static void Remove() {
+        sqlite3_vfs_unregister(&vfs);
+        full = false;
+    }
+};
+
+// The disk fills during the run: the first failed save is told once, the values stay in the store's
+// memory and are written with the next save once there is room; what is still unsaved is named.
+TEST_F(PreferencesStoreFileTest, ADiskThatFillsDuringTheRunLosesNothingItCanSaveLater) {
+    FillingDisk::Install();
+    struct Uninstall {
+        ~Uninstall() { FillingDisk::Remove(); }
+    } uninstall;
+    int told = 0;
+    {
+        auto store = OpenOk();
+        ASSERT_NE(store, nullptr);
+        store->SetFailureHandler([&](const std::string& line) {
+            ++told;
+            EXPECT_NE(line.find("GameDataManager.Currency"), std::string::npos) << line;
+        });
+        store->SetInt("GameDataManager.NextLevel", 4);
+        FillingDisk::full = true;
+        const int errors = Log::Count(Log::Level::Error);
+        store->SetInt("GameDataManager.Currency", 900);
+        store->SetInt("GameDataManager.NextLevel", 5);
+        store->SetString("GameDataManager.LastLoginDate", "2027-01-03");
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(Log::Count(Log::Level::Error), errors + 1) << "one line, not one per value";
+        EXPECT_EQ(store->UnsavedKeys(), (std::vector<std::string>{"GameDataManager.Currency", "GameDataManager.LastLoginDate",
+                                                                  "GameDataManager.NextLevel"}));
+        int32_t level = 0;
+        EXPECT_TRUE(store->GetInt("GameDataManager.NextLevel", &level));
+        EXPECT_EQ(level, 5) << "the run goes on with what it could not save";
+        EXPECT_FALSE(store->Flush());
+        // Room again: the next save writes everything that waited.
+        FillingDisk::full = false;
+        store->SetInt("GameDataManager.KeyCount", 2);
+        EXPECT_TRUE(store->UnsavedKeys().empty());
+        // Full again at the end: the last value is named as not saved.
+        FillingDisk::full = true;
+        store->SetInt("GameDataManager.Currency", 1200);
+        EXPECT_FALSE(store->Flush());
+        EXPECT_EQ(store->UnsavedKeys(), (std::vector<std::string>{"GameDataManager.Currency"}));
+        EXPECT_EQ(told, 1) << "the player is told once a run";
+        FillingDisk::full = false;
+    }
+    auto reopened = OpenOk();
+    ASSERT_NE(reopened, nullptr);
+    int32_t level = 0, coins = 0, keys = 0;
+    std::string date;
+    EXPECT_TRUE(reopened->GetInt("GameDataManager.NextLevel", &level));
+    EXPECT_TRUE(reopened->GetInt("GameDataManager.Currency", &coins));
+    EXPECT_TRUE(reopened->GetInt("GameDataManager.KeyCount", &keys));
+    EXPECT_TRUE(reopened->GetString("GameDataManager.LastLoginDate", &date));
+    EXPECT_EQ(level, 5);
+    EXPECT_EQ(coins, 900) << "the value unsaved at the end is the one lost";
+    EXPECT_EQ(keys, 2);
+    EXPECT_EQ(date, "2027-01-03");
+}
+
 TEST_F(PreferencesStoreFileTest, SecondOpenerIsRefusedWhileTheFirstHoldsTheStore) {
     auto first = OpenOk();
     ASSERT_NE(first, nullptr);

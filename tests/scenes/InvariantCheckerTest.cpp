@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GameSceneFixture.h"
+#include "engine/PreferencesStore.h"
 
 namespace {
 
@@ -44,8 +45,9 @@ TEST_F(InvariantCheckerTest, TilesInTwoPlacesMissingTilesAndNegativeCoinsAreRepo
     EXPECT_TRUE(Reported("computer side column 0 holds 1 tiles, not 2"));
     EXPECT_TRUE(Reported("8 tiles on the table, not 9"));
 
-    Data().SetIntValue(Key::Currency, -5);
-    Data().SetIntValue(ZembrikGames::GameDataManager::ItemKey(Key::BufferCountPre, BufferType::Robot), -1);
+    // Planted in the store itself: the game never writes outside a key's range.
+    engine::Context::Current().prefs().SetInt(Key::Currency, -5);
+    engine::Context::Current().prefs().SetInt(ZembrikGames::GameDataManager::ItemKey(Key::BufferCountPre, BufferType::Robot), -1);
     checker.CheckTable(game);
     EXPECT_TRUE(Reported("GameDataManager.Currency is -5"));
     EXPECT_TRUE(Reported("GameDataManager.BufferCountPre-Robot is -1"));
