@@ -33,6 +33,7 @@
 #include "ui/BufferButton.h"
 #include "progression/GameSkinManager.h"
 #include "services/GameAdsManager.h"
+#include "ui/ChallengeDialog.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DialogButtons.h"
 #include "ui/TableInterface.h"
@@ -158,7 +159,7 @@ void Autoplay::OnSceneLoaded(engine::Scene& scene) {
     if (game_ && !settings_.levelTypes.empty()) {
         GameSceneData& run = GameSceneData::Instance();
         const LevelType wanted = settings_.levelTypes[static_cast<size_t>(endedLevels_) % settings_.levelTypes.size()];
-        if (run.CurrentLevelType != wanted) {
+        if (run.CurrentLevelType != wanted && feeSkippedLevel_ != endedLevels_) {
             run.CurrentLevelType = wanted;
             game_ = nullptr;
             engine::Context::Current().scenes().LoadScene("Game");
@@ -171,6 +172,7 @@ void Autoplay::OnSceneLoaded(engine::Scene& scene) {
     holding_ = false;
     voxelLeaveAt_ = -1.0;
     levelStart_ = GameTime();
+    levelStartFrame_ = engine::Context::Current().time().frameCount;
     lastPushTime_ = levelStart_;
     lastPushCount_ = 0;
     levelEnded_ = false;
@@ -374,14 +376,17 @@ void Autoplay::Step() {
         lastPushCount_ = pushes;
         lastPushTime_ = GameTime();
     }
-    if (game_->Started() && game_->CurrentGameStatus() == GameStatus::Playing &&
-        (pushes - 1 >= settings_.stallPushes || GameTime() - lastPushTime_ > settings_.idleSeconds)) {
+    const bool overFrames = context.time().frameCount - levelStartFrame_ > settings_.levelFrameLimit;
+    if ((overFrames && game_->CurrentGameStatus() == GameStatus::Playing) ||
+        (game_->Started() && game_->CurrentGameStatus() == GameStatus::Playing &&
+         (pushes - 1 >= settings_.stallPushes || GameTime() - lastPushTime_ > settings_.idleSeconds))) {
         engine::Log::Info("Autoplay: the level is still running; reported as stalled and played again");
         EndLevel("Stalled");
         fallbackReloadAt_ = context.time().unscaledTime;
         return;
     }
     if (!game_->Started()) {
+        if (LeaveUnaffordableChallenge()) return;
         if (const std::optional<glm::vec2> point = StartTapPoint(*game_)) Tap(*point);
         return;
     }
@@ -391,6 +396,23 @@ void Autoplay::Step() {
     }
     if (settings_.boosters && TapBooster()) return;
     TapColumn();
+}
+
+bool Autoplay::LeaveUnaffordableChallenge() {
+    const ChallengeDialog* dialog = ui_ && ui_->ChallengeDialog && ui_->ChallengeDialog->activeInHierarchy()
+                                        ? ui_->ChallengeDialog->GetComponent<ChallengeDialog>()
+                                        : nullptr;
+    if (!dialog || ZembrikGames::GameDataManager::Instance().GetIntValue(DataKey::Currency) >= dialog->Price) return false;
+    engine::SceneManager& scenes = engine::Context::Current().scenes();
+    if (scenes.loadPending()) return true;
+    // A person without the coins for the fee plays a regular level instead of tapping Play for ever.
+    engine::Log::Info("Autoplay: the challenge's fee of " + std::to_string(dialog->Price) +
+                      " coins is more than the coins; this level is played as a regular one");
+    feeSkippedLevel_ = endedLevels_;
+    GameSceneData::Instance().CurrentLevelType = LevelType::Default;
+    game_ = nullptr;
+    scenes.LoadScene("Game");
+    return true;
 }
 
 void Autoplay::VoxelArtStep() {

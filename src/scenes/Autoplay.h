@@ -32,6 +32,9 @@ struct AutoplaySettings {
     int stallPushes = 2000;
     // Game seconds without any push after which a running level counts as stalled too.
     double idleSeconds = 300.0;
+    // Frames after a level's scene load after which it counts as stalled, started or not (a level
+    // that never starts, a panel nothing answers).
+    int64_t levelFrameLimit = 36'000;
     // Unscaled seconds after the end of a level after which the player reloads "Game" itself when no
     // end-of-level panel has led on.
     double fallbackReloadSeconds = 30.0;
@@ -109,6 +112,8 @@ private:
     // In the voxel-art scene: holds the press surface until the blocks are spent or the picture is done,
     // then goes back to the table.
     void VoxelArtStep();
+    // At a challenge whose entry fee the coins cannot pay: the level is played as a regular one.
+    bool LeaveUnaffordableChallenge();
 
     AutoplaySettings settings_;
     // Soak bookkeeping: the checker, the push count it last looked at, and the results so far.
@@ -122,6 +127,10 @@ private:
     bool holding_ = false;
     double voxelLeaveAt_ = -1.0;
     double levelStart_ = 0.0;
+    int64_t levelStartFrame_ = 0;
+    // The level (counted by endedLevels_) that is played as a regular one because the challenge's
+    // entry fee could not be paid; -1 for none.
+    int feeSkippedLevel_ = -1;
     double lastPushTime_ = 0.0;
     int lastPushCount_ = 0;
     bool levelEnded_ = false;
