@@ -30,7 +30,7 @@
 #include "services/ServicesSettings.h"
 #include "widgets/AudioManager.h"
 #include "ui/GameLinks.h"
-#include "ui/ToastCanvas.h"
+#include "widgets/ToastCanvas.h"
 
 namespace {
 

@@ -109,11 +109,14 @@ int DailyRewardsCalendar::ProcessDay() {
                              " (the clock went back); no gift until a later day");
     }
     using Pending = Decision::Pending;
-    if (decision.PendingDate == Pending::SetToday) data.SetStringValue(DataKey::PendingLoginDate, today);
+    // A far date with a gift is kept as unconfirmed when its gift is collected (Collect); one without is
+    // kept now.
+    if (decision.PendingDate == Pending::SetToday && decision.Day < 0) data.SetStringValue(DataKey::PendingLoginDate, today);
     if (decision.PendingDate == Pending::Confirm) {
         if (!decision.RestartCycle && TimeUtil::ParseDay(pending) > TimeUtil::ParseDay(last)) {
             data.SetStringValue(DataKey::DailyRewardsDate, pending);
         }
+        data.SetStringValue(DataKey::LastLoginDate, pending);
         data.SetStringValue(DataKey::PendingLoginDate, "");
     }
     if (decision.PendingDate == Pending::Clear) data.SetStringValue(DataKey::PendingLoginDate, "");
@@ -127,7 +130,17 @@ int DailyRewardsCalendar::ProcessDay() {
 void DailyRewardsCalendar::Collect(int day, std::string_view date) {
     if (day < 1 || day > Days) return;
     Grant(day);
-    if (TimeUtil::ParseDay(date)) GameDataManager::Instance().SetStringValue(DataKey::LastLoginDate, std::string(date));
+    if (!TimeUtil::ParseDay(date)) return;
+    GameDataManager& data = GameDataManager::Instance();
+    // A date far from the last visit is only the unconfirmed date until seen on a second day (Decide).
+    const Decision decision = Decide(date, data.GetStringValue(DataKey::LastLoginDate),
+                                     data.GetStringValue(DataKey::DailyRewardsDate),
+                                     data.GetStringValue(DataKey::PendingLoginDate));
+    if (decision.PendingDate == Decision::Pending::SetToday) {
+        data.SetStringValue(DataKey::PendingLoginDate, std::string(date));
+    } else {
+        data.SetStringValue(DataKey::LastLoginDate, std::string(date));
+    }
 }
 
 void DailyRewardsCalendar::Grant(int day) {

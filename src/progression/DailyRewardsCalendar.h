@@ -54,10 +54,10 @@ public:
     // visit and the cycle's first day, and the visit is judged from it. A visit on the unconfirmed date
     // itself pays nothing again, and it is kept until the days pass it. Any other date is judged from
     // the last visit as before, so a run with the clock far ahead does not stop the gifts of the days
-    // that follow it in real time. A date before
-    // the last visit pays nothing; one more than JumpDays before it is kept as the unconfirmed date in
-    // the same way, so a last visit that was itself a wrong clock (a store written by an older build)
-    // gives way once the real date has been seen on two separate days.
+    // that follow it in real time. A date before the last visit pays nothing; one more than JumpDays
+    // before it is kept as the unconfirmed date in the same way, so a last visit that was itself a wrong
+    // clock (a store written by an older build) gives way once the real date has been seen on two
+    // separate days.
     static Decision Decide(std::string_view today, std::string_view lastLoginDate, std::string_view dailyRewardsDate,
                            std::string_view pendingLoginDate = {});
 
@@ -65,7 +65,7 @@ public:
     // show (−1 for none). A day shown is not yet stored as visited: Collect does that.
     static int ProcessDay();
     // The gift of `day` collected on `date` (the date it was offered, "yyyy-MM-dd"): pays it, then stores
-    // the date as the last visit.
+    // the date as the last visit (or, for a date far from it, as the unconfirmed date).
     static void Collect(int day, std::string_view date);
 
     // Pays the gift of a day 1 ... 7 into the coins and booster stock; any other day pays nothing.
