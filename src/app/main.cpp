@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "cli/CommandLine.h"
 #include "capture/UAHelper.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
@@ -49,7 +50,7 @@ int RunGame(const app::Options& options) {
         std::string why = file ? "" : "cannot be read";
         if (why.empty() && !UAHelperSettings::Parse(text.str(), settings, why)) why = why.empty() ? "bad" : why;
         if (!why.empty()) {
-            std::fprintf(stderr, "tileduel: --capture %s: %s\n", options.capture.c_str(), why.c_str());
+            std::fprintf(stderr, "tileduel: --capture %s: %s\n", cli::Shown(options.capture).c_str(), why.c_str());
             return 2;
         }
         capture = settings;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "cli/CommandLine.h"
 #include "sim/SimOptions.h"
 #include "sim/SimPlot.h"
 #include "sim/SimRunner.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     if (!options.CsvPath.empty()) {
         csv.open(options.CsvPath);
         if (!csv) {
-            std::cerr << "tileduel-sim: --csv: cannot write " << options.CsvPath << "\n";
+            std::cerr << "tileduel-sim: --csv: cannot write " << cli::Shown(options.CsvPath) << "\n";
             return 2;
         }
     }
