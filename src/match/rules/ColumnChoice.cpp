@@ -16,12 +16,7 @@ int ChooseColumn(const Side& side, const TileValue& tile, const ColumnChoice& ch
         count = ListAcceptingColumns(side.CurrentTiles, tile, side.FlagId, side.AlwaysCanPush, switches, accepting);
     }
     if (count == 0) return -1;
-    int n = 0;
-    if (choice.LevelIndex == 1 && count > 1) {
-        n = 1;
-    } else if (!choice.OrderInsert) {
-        n = random.Range(0, count);
-    }
+    const int n = PickAccepting(count, choice, random);
     if (static_cast<size_t>(n) < accepting.size()) return accepting[static_cast<size_t>(n)];
     return NthAcceptingColumn(side.CurrentTiles, tile, n, side.FlagId, side.AlwaysCanPush, switches);
 }

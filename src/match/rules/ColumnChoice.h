@@ -16,6 +16,14 @@ struct ColumnChoice {
     bool OrderInsert = false;
 };
 
+// Which of count (> 0) accepting columns, in index order, a side that plays by itself takes: on
+// level 1 with more than one the second, with OrderInsert the first, else a uniform draw.
+inline int PickAccepting(int count, const ColumnChoice& choice, RandomSource& random) {
+    if (choice.LevelIndex == 1 && count > 1) return 1;
+    if (choice.OrderInsert) return 0;
+    return random.Range(0, count);
+}
+
 // The forced column for the tile when there is one; otherwise the acceptable columns in index
 // order: on level 1 with more than one the second, with OrderInsert the first, else a uniform draw.
 // A finished forced column refuses every tile; it is passed over for the accepting columns.

@@ -1,6 +1,9 @@
 #include "match/rules/Duel.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "match/rules/ColumnRules.h"
@@ -9,6 +12,22 @@
 namespace rules {
 
 namespace {
+
+// Set bits of a column mask (the portable form: the baseline x86-64 has no popcount instruction).
+int CountColumns(uint32_t columns) {
+    columns = columns - ((columns >> 1) & 0x55555555u);
+    columns = (columns & 0x33333333u) + ((columns >> 2) & 0x33333333u);
+    return static_cast<int>((((columns + (columns >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
+// A turn decision built whole, padding included: written field by field, its one-byte flag would be
+// read back with the padding as a word when the decision is returned, a load that waits for the
+// store to retire (a stall at every turn).
+TurnDecision Decision(TurnKind kind, int side, bool passed) {
+    static_assert(sizeof(TurnDecision) == 3 * sizeof(uint32_t));
+    const std::array<uint32_t, 3> words{static_cast<uint32_t>(kind), static_cast<uint32_t>(side), passed ? 1u : 0u};
+    return std::bit_cast<TurnDecision>(words);
+}
 
 void SwapValues(TileValue& a, TileValue& b) {
     std::swap(a.FlagId, b.FlagId);
@@ -48,6 +67,7 @@ void Duel::Deal(const DuelConfig& config, const DealResult& deal) {
     // The tutorial table replaces whatever size was asked for.
     tileCountX_ = static_cast<int>(deal.Human.size());
     ResetCounters();
+    IndexAll();
 }
 
 void Duel::Deal(const DuelConfig& config, const DealResult& deal, const TileValue& current) {
@@ -66,6 +86,7 @@ void Duel::Begin(const DuelConfig& config, const std::array<Side, 2>& sides, con
         currentPlayer_ = lastMover;
         totalPushCount_ = 1;
     }
+    IndexAll();
 }
 
 void Duel::Deal(const DuelConfig& config, const DealSettings& settings, RandomSource& random) {
@@ -85,31 +106,133 @@ TurnDecision Duel::StartWith(int firstSide) {
     startBlank_ = TilePlace::Current();
     if (config_.Switches.ShowTopTile) {
         startBlank_ = TurnRules::ShowTopTileStart(sides_[HumanSide], sides_[ComputerSide], currentTile_, firstSide);
+        if (indexed_ && !startBlank_.IsCurrent()) IndexColumn(startBlank_.Side, startBlank_.Column);
     }
-    if (CanPushAnywhere(firstSide)) return {TurnKind::Turn, firstSide, false};
+    if (CanPushAnywhere(firstSide)) return Decision(TurnKind::Turn, firstSide, false);
     const int other = 1 - firstSide;
     if (CanPushAnywhere(other)) {
         currentPlayer_ = other;
-        return {TurnKind::Turn, other, true};
+        return Decision(TurnKind::Turn, other, true);
     }
-    return {TurnKind::Deadlock, firstSide, false};
+    return Decision(TurnKind::Deadlock, firstSide, false);
+}
+
+// --- the column index ---
+
+void Duel::IndexAll() {
+    indexed_ = true;
+    for (int s = 0; s < 2; ++s) {
+        ColumnIndex& index = index_[static_cast<size_t>(s)];
+        index = ColumnIndex{};
+        const int columns = sides_[static_cast<size_t>(s)].ColumnCount();
+        if (columns > IndexedColumns) {
+            indexed_ = false;
+            return;
+        }
+        index.All = columns == IndexedColumns ? ~0u : (1u << columns) - 1u;
+        for (int c = 0; c < columns && indexed_; ++c) IndexColumn(s, c);
+        if (!indexed_) return;
+    }
+}
+
+void Duel::IndexColumn(int side, int column) {
+    const Side& s = sides_[static_cast<size_t>(side)];
+    IndexColumn(side, column, rules::IsFinishedTiles(s.CurrentTiles[static_cast<size_t>(column)], s.FlagId, {}));
+}
+
+void Duel::IndexColumn(int side, int column, bool finished) {
+    ColumnIndex& index = index_[static_cast<size_t>(side)];
+    const Column& tiles = sides_[static_cast<size_t>(side)].CurrentTiles[static_cast<size_t>(column)];
+    const uint32_t bit = 1u << column;
+    const int8_t old = index.Key[static_cast<size_t>(column)];
+    if (old >= 0) index.Showing[static_cast<size_t>(old)] &= ~bit;
+    index.Any &= ~bit;
+    index.Shown &= ~bit;
+    index.Finished &= ~bit;
+    int8_t key = -2;
+    if (!tiles.empty()) {
+        // As CanPushColumn and ShowsPattern read a column: the front tile, or behind a face-up blank
+        // front tile the second one.
+        const TileValue& front = tiles[0];
+        const TileValue* shown = nullptr;
+        if (front.TowardUp) {
+            if (front.FlagId != 0) {
+                shown = &front;
+            } else if (tiles.size() >= 2 && tiles[1].TowardUp) {
+                shown = &tiles[1];
+            }
+        }
+        key = -1;
+        if (shown) {
+            if (shown->TextureId < 0 || shown->TextureId >= IndexedPatterns) {
+                indexed_ = false;
+                return;
+            }
+            key = static_cast<int8_t>(shown->TextureId);
+        }
+    }
+    index.Key[static_cast<size_t>(column)] = key;
+    if (key >= 0) {
+        index.Shown |= bit;
+        index.Showing[static_cast<size_t>(key)] |= bit;
+    } else if (key == -1) {
+        index.Any |= bit;
+    }
+    if (finished) index.Finished |= bit;
+}
+
+uint32_t Duel::Accepting(int side) const {
+    const ColumnIndex& index = index_[static_cast<size_t>(side)];
+    if (config_.Switches.JustPush) return index.Any | index.Shown;
+    uint32_t columns = index.Any;
+    if (sides_[static_cast<size_t>(side)].AlwaysCanPush || currentTile_.FlagId == 0) {
+        columns |= index.Shown;
+    } else if (currentTile_.TextureId >= 0 && currentTile_.TextureId < IndexedPatterns) {
+        columns |= index.Showing[static_cast<size_t>(currentTile_.TextureId)];
+    }
+    return columns & ~index.Finished;
+}
+
+int Duel::ChooseIndexed(int side, const ColumnChoice& choice, RandomSource& random) const {
+    const uint32_t accepting = Accepting(side);
+    const int texture = currentTile_.TextureId;
+    if (currentTile_.FlagId != 0 && texture >= 0 && texture < IndexedPatterns) {
+        const uint32_t showing = index_[static_cast<size_t>(side)].Showing[static_cast<size_t>(texture)];
+        // The forced column; a finished one refuses the tile, and the choice falls back to the accepting ones.
+        if (showing != 0) {
+            const int forced = std::countr_zero(showing);
+            if ((accepting >> forced) & 1u) return forced;
+        }
+    }
+    const int count = CountColumns(accepting);
+    if (count == 0) return -1;
+    int n = PickAccepting(count, choice, random);
+    uint32_t columns = accepting;
+    for (; n > 0; --n) columns &= columns - 1u;
+    return std::countr_zero(columns);
 }
 
 // --- columns ---
 
 bool Duel::CanPush(int side, int column) const {
     if (side < 0 || side > 1) return false;
+    if (indexed_) {
+        return column >= 0 && column < sides_[static_cast<size_t>(side)].ColumnCount() &&
+               ((Accepting(side) >> column) & 1u);
+    }
     return sides_[static_cast<size_t>(side)].CanPush(column, currentTile_, config_.Switches);
 }
 
 int Duel::CountAcceptingColumns(int side) const {
     if (side < 0 || side > 1) return 0;
+    if (indexed_) return CountColumns(Accepting(side));
     const Side& s = sides_[static_cast<size_t>(side)];
     return rules::CountAcceptingColumns(s.CurrentTiles, currentTile_, s.FlagId, s.AlwaysCanPush, config_.Switches);
 }
 
 bool Duel::CanPushAnywhere(int side) const {
     if (side < 0 || side > 1) return false;
+    if (indexed_) return Accepting(side) != 0;
     const Side& s = sides_[static_cast<size_t>(side)];
     return AnyAcceptingColumn(s.CurrentTiles, currentTile_, s.FlagId, s.AlwaysCanPush, config_.Switches);
 }
@@ -121,6 +244,7 @@ int Duel::ChooseColumn(int side, RandomSource& random) const {
 
 int Duel::ChooseColumn(int side, const ColumnChoice& choice, RandomSource& random) const {
     if (side < 0 || side > 1) return -1;
+    if (indexed_) return ChooseIndexed(side, choice, random);
     return rules::ChooseColumn(sides_[static_cast<size_t>(side)], currentTile_, choice, random, config_.Switches);
 }
 
@@ -144,7 +268,18 @@ const DuelPush& Duel::Push(int side, int column, RandomSource& random) {
     push_.PushedIn = currentTile_;
     if (side < 0 || side > 1) return push_;
     Side& s = sides_[static_cast<size_t>(side)];
-    const PushOutcome outcome = s.PushTile(column, currentTile_, config_.Switches);
+    PushOutcome outcome;
+    if (indexed_) {
+        if (!CanPush(side, column)) return push_;
+        outcome = s.ShiftIn(column, currentTile_, config_.Switches);
+        if (config_.Switches.JustPush) {
+            IndexColumn(side, column);
+        } else {
+            IndexColumn(side, column, outcome.FinishedColumn);
+        }
+    } else {
+        outcome = s.PushTile(column, currentTile_, config_.Switches);
+    }
     if (!outcome.Accepted) return push_;
     push_.Accepted = true;
     push_.PushedOut = outcome.PushedOut;
@@ -157,7 +292,9 @@ const DuelPush& Duel::Push(int side, int column, RandomSource& random) {
         if (robotCounter_ > 0) --robotCounter_;
     }
     // Only the pushed column changed, so the side can only now be finished if that column is.
-    push_.SideFinished = outcome.FinishedColumn && s.CheckFinished(config_.Switches);
+    push_.SideFinished = outcome.FinishedColumn && (indexed_ ? index_[static_cast<size_t>(side)].Finished ==
+                                                                    index_[static_cast<size_t>(side)].All
+                                                              : s.CheckFinished(config_.Switches));
     if (push_.SideFinished) winner_ = side;
     if (config_.LimitedMoves && currentMoveInSortColorsLevel_ > 0 && totalPushCount_ > 1) --currentMoveInSortColorsLevel_;
     recycled_.clear();
@@ -174,11 +311,24 @@ const DuelPush& Duel::Push(int side, int column, RandomSource& random) {
 
 void Duel::RecycleFinished(const TileValue& finishedTile, RandomSource& random) {
     recycled_.clear();
+    std::array<uint32_t, 2> changed{};
+    std::array<uint32_t, 2> finished{};
+    if (indexed_ && !config_.Switches.JustPush) finished = {index_[0].Finished, index_[1].Finished};
     recycler_.OnCharacterFinishedAColumn(sides_[HumanSide], sides_[ComputerSide], currentTile_, finishedTile, tileCountX_,
                                          random, config_.Switches, [&](const TilePlace& place) {
                                              recycled_.push_back({place, {finishedTile.FlagId, finishedTile.TextureId,
                                                                           At(place).TowardUp}});
-                                         });
+                                             if (!place.IsCurrent()) {
+                                                 changed[static_cast<size_t>(place.Side)] |= 1u << (place.Column & 31);
+                                             }
+                                         },
+                                         finished);
+    if (!indexed_) return;
+    for (int s = 0; s < 2; ++s) {
+        for (uint32_t columns = changed[static_cast<size_t>(s)]; columns != 0 && indexed_; columns &= columns - 1u) {
+            IndexColumn(s, std::countr_zero(columns));
+        }
+    }
 }
 
 bool Duel::ReplacementDue() const {
@@ -186,35 +336,35 @@ bool Duel::ReplacementDue() const {
 }
 
 TurnDecision Duel::DecideNextPlayer() {
-    if (status_ != DuelStatus::Playing) return {TurnKind::Stop, -1, false};
+    if (status_ != DuelStatus::Playing) return Decision(TurnKind::Stop, -1, false);
     if (winner_ >= 0) {
         status_ = winner_ == HumanSide ? DuelStatus::Win : DuelStatus::Fail;
-        return {TurnKind::GotWinner, winner_, false};
+        return Decision(TurnKind::GotWinner, winner_, false);
     }
     if (config_.LimitedMoves && totalPushCount_ > 1 && currentMoveInSortColorsLevel_ == 0) {
         status_ = DuelStatus::Fail;
-        return {TurnKind::OutOfMoves, -1, false};
+        return Decision(TurnKind::OutOfMoves, -1, false);
     }
     if (config_.LevelIndex == 1 || !hasFinishedColumnTile_) return NextOne();
     hasFinishedColumnTile_ = false;
-    return {TurnKind::CompletedColumn, currentPlayer_, false};
+    return Decision(TurnKind::CompletedColumn, currentPlayer_, false);
 }
 
 TurnDecision Duel::NextOne() {
     const int named = TurnRules::NextOne(currentTile_.FlagId, currentPlayer_, HumanFlag(), ComputerFlag());
-    if (named < 0) return {TurnKind::Deadlock, -1, false};
+    if (named < 0) return Decision(TurnKind::Deadlock, -1, false);
     if (CanPushAnywhere(named)) {
         currentPlayer_ = named;
-        return {TurnKind::Turn, named, false};
+        return Decision(TurnKind::Turn, named, false);
     }
     // The side the tile names has no column for it: rather than wait for ever, the other side moves.
     const int other = 1 - named;
     if (CanPushAnywhere(other)) {
         currentPlayer_ = other;
-        return {TurnKind::Turn, other, true};
+        return Decision(TurnKind::Turn, other, true);
     }
     currentPlayer_ = named;
-    return {TurnKind::Deadlock, named, false};
+    return Decision(TurnKind::Deadlock, named, false);
 }
 
 bool Duel::BoostersEnabled() const {
@@ -282,6 +432,7 @@ const ReplaceResult& Duel::ReplaceCurrentTile() {
     if (target.IsCurrent()) return replace_;
     needReplaceCurrentTile_ = false;
     SwapValues(currentTile_, At(target));
+    if (indexed_) IndexColumn(target.Side, target.Column);
     replace_.Applied = true;
     replace_.Target = target;
     return replace_;
@@ -316,6 +467,7 @@ const FlipResult& Duel::FlipTiles(RandomSource& random) {
         const int j = random.Range(0, n);
         SwapValues(At(flip_.Tiles[static_cast<size_t>(i)]), At(flip_.Tiles[static_cast<size_t>(j)]));
     }
+    if (indexed_) IndexAll();
     flip_.Pairs.assign(flip_.Tiles.begin(), flip_.Tiles.end());
     RandomList::Shuffle(std::span<TilePlace>(flip_.Pairs), random);
     return flip_;
@@ -508,6 +660,7 @@ const TurnOverResult& Duel::TurnOverColumn(RandomSource& random) {
     }
     human.FinishedTextureIds.push_back(pattern);
     const TileValue entry = tiles.front();
+    if (indexed_) IndexAll();
     hasFinishedColumnTile_ = true;
     currentTileOfPlayerFinishedColumn_ = entry;
     RecycleFinished(entry, random);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "match/rules/BoosterChoice.h"
@@ -248,6 +249,28 @@ public:
     int ComputerFlag() const { return sides_[ComputerSide].FlagId; }
 
 private:
+    // What the turn decisions read of a side, kept as the model's own changes happen instead of
+    // rescanned at every question: per column whether it takes any tile, which pattern it shows,
+    // whether it is finished, as bit masks over the columns.
+    struct ColumnIndex {
+        uint32_t Any = 0;       // a face-down front, or a face-up blank front with nothing shown behind it
+        uint32_t Shown = 0;     // a pattern shows at the front (behind a face-up blank front too)
+        uint32_t Finished = 0;  // the side's own tiles, face up, one pattern (an empty column too)
+        uint32_t All = 0;       // every column
+        std::array<uint32_t, 32> Showing{};  // per pattern, the columns that show it
+        std::array<int8_t, 32> Key{};        // per column: the pattern shown, -1 any tile, -2 empty
+    };
+    static constexpr int IndexedColumns = 32;
+    static constexpr int IndexedPatterns = 32;
+    // The columns of the side that take the current tile (the index must be on).
+    uint32_t Accepting(int side) const;
+    // Re-reads every column of both sides; a table the index cannot hold (over 32 columns, or a
+    // pattern id outside 0-31) leaves it off, and every question then reads the columns as they lie.
+    void IndexAll();
+    void IndexColumn(int side, int column);
+    void IndexColumn(int side, int column, bool finished);
+    int ChooseIndexed(int side, const ColumnChoice& choice, RandomSource& random) const;
+
     TileValue& At(const TilePlace& place);
     void ResetCounters();
     // Everything that follows a finished column (the recycling of both sides and the current tile).
@@ -289,6 +312,9 @@ private:
     std::vector<int> candidates_;
     std::vector<TilePlace> sources_;
     std::vector<TileValue> displaced_;
+    // Set by every deal and Begin; kept up to date by every change the model makes to the table.
+    std::array<ColumnIndex, 2> index_{};
+    bool indexed_ = false;
 };
 
 }  // namespace rules

@@ -1,17 +1,34 @@
 #include "match/rules/PatternRecycler.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace rules {
 
 void PatternRecycler::CollectOpenPatterns(int tileCountX, std::span<const int> finishedTextureIds,
                                           std::vector<int>& out) {
     out.clear();
-    for (int pattern = 0; pattern < tileCountX; ++pattern) {
-        if (std::find(finishedTextureIds.begin(), finishedTextureIds.end(), pattern) == finishedTextureIds.end()) {
-            out.push_back(pattern);
-        }
+    // Patterns 0 to 63 are marked in one word; a larger id (never dealt) is looked up.
+    uint64_t finished = 0;
+    for (const int pattern : finishedTextureIds) {
+        if (pattern >= 0 && pattern < 64) finished |= uint64_t{1} << pattern;
     }
+    for (int pattern = 0; pattern < tileCountX; ++pattern) {
+        const bool done = pattern < 64 ? ((finished >> pattern) & 1u) != 0
+                                       : std::find(finishedTextureIds.begin(), finishedTextureIds.end(), pattern) !=
+                                             finishedTextureIds.end();
+        if (!done) out.push_back(pattern);
+    }
+}
+
+void PatternRecycler::UpdateOpenPatterns(int tileCountX, std::span<const int> finishedTextureIds) {
+    if (tileCountX == tileCountSeen_ &&
+        std::equal(finishedTextureIds.begin(), finishedTextureIds.end(), finishedSeen_.begin(), finishedSeen_.end())) {
+        return;
+    }
+    tileCountSeen_ = tileCountX;
+    finishedSeen_.assign(finishedTextureIds.begin(), finishedTextureIds.end());
+    CollectOpenPatterns(tileCountX, finishedTextureIds, openPatterns_);
 }
 
 }  // namespace rules

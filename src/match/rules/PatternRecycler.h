@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -37,16 +39,19 @@ public:
     // Everything that follows a finished column, whichever side finished it: open patterns from the
     // human side, the human side recycled, then the computer side, then the current tile. onChanged is
     // called with the place of every tile whose value changed (its value before was the finished tile's).
+    // finished may name, per side, columns (bit c for column c) known to be finished, which are then
+    // not looked at: a finished column is never recycled.
     template <class OnChanged>
     void OnCharacterFinishedAColumn(Side& human, Side& computer, TileValue& currentTile, TileValue finishedTile,
                                     int tileCountX, RandomSource& random, const RuleSwitches& switches,
-                                    OnChanged&& onChanged) {
-        CollectOpenPatterns(tileCountX, human.FinishedTextureIds, openPatterns_);
+                                    OnChanged&& onChanged, std::array<uint32_t, 2> finished = {}) {
+        UpdateOpenPatterns(tileCountX, human.FinishedTextureIds);
         Side* sides[] = {&human, &computer};
         for (int s = 0; s < 2; ++s) {
             Side& side = *sides[s];
             const int otherFlagId = s == 0 ? computer.FlagId : human.FlagId;
             for (int c = 0; c < side.ColumnCount(); ++c) {
+                if (c < 32 && ((finished[static_cast<size_t>(s)] >> c) & 1u)) continue;
                 Column& column = side.CurrentTiles[static_cast<size_t>(c)];
                 // One column at a time draws in the same order as the whole side at once.
                 std::span<Column> one(&column, 1);
@@ -71,7 +76,13 @@ public:
     const std::vector<int>& OpenPatterns() const { return openPatterns_; }
 
 private:
+    // Rebuilds the open patterns only when the finished patterns differ from the last recycling's
+    // (a duel's human side finishes one more now and then; most recyclings follow a computer finish).
+    void UpdateOpenPatterns(int tileCountX, std::span<const int> finishedTextureIds);
+
     std::vector<int> openPatterns_;
+    std::vector<int> finishedSeen_;
+    int tileCountSeen_ = -1;
 };
 
 }  // namespace rules

@@ -56,20 +56,8 @@ void Side::ChangeCheatTiles(const TileValue& finishedTile, std::span<const int> 
 }
 
 PushOutcome Side::PushTile(int index, const TileValue& tile, const RuleSwitches& switches) {
-    PushOutcome outcome;
-    if (!CanPush(index, tile, switches)) return outcome;
-    ++PushCount;
-    Column& column = CurrentTiles[static_cast<size_t>(index)];
-    // Shift in place: the column keeps its length and its buffer.
-    outcome.PushedOut = column.back();
-    std::copy_backward(column.begin(), column.end() - 1, column.end());
-    column.front() = tile;
-    outcome.Accepted = true;
-    if (rules::IsFinishedTiles(column, FlagId, switches)) {
-        outcome.FinishedColumn = true;
-        FinishedTextureIds.push_back(tile.TextureId);
-    }
-    return outcome;
+    if (!CanPush(index, tile, switches)) return {};
+    return ShiftIn(index, tile, switches);
 }
 
 PushOutcome Side::TryPushTile(int touchedIndex, const TileValue& tile, const RuleSwitches& switches) {

@@ -57,6 +57,8 @@ struct Side {
     // changes) when the column does not accept it. A finished column's pattern is recorded in
     // FinishedTextureIds.
     PushOutcome PushTile(int index, const TileValue& tile, const RuleSwitches& switches);
+    // The push itself, for a caller that knows the column (in range) accepts the tile.
+    PushOutcome ShiftIn(int index, const TileValue& tile, const RuleSwitches& switches);
     // The push for a tapped column (-1 = the tap named none of this side's columns): unless
     // AlwaysCanPush or JustPush is on, a tap beside the forced column is refused.
     PushOutcome TryPushTile(int touchedIndex, const TileValue& tile, const RuleSwitches& switches);
@@ -64,6 +66,25 @@ struct Side {
 private:
     std::vector<Column> spareColumns_;
 };
+
+inline PushOutcome Side::ShiftIn(int index, const TileValue& tile, const RuleSwitches& switches) {
+    PushOutcome outcome;
+    ++PushCount;
+    Column& column = CurrentTiles[static_cast<size_t>(index)];
+    // Shift in place: the column keeps its length and its buffer. Columns are a few tiles long, so
+    // the moves are written out rather than handed to memmove.
+    TileValue* tiles = column.data();
+    const size_t rows = column.size();
+    outcome.PushedOut = tiles[rows - 1];
+    for (size_t r = rows - 1; r > 0; --r) tiles[r] = tiles[r - 1];
+    tiles[0] = tile;
+    outcome.Accepted = true;
+    if (rules::IsFinishedTiles(column, FlagId, switches)) {
+        outcome.FinishedColumn = true;
+        FinishedTextureIds.push_back(tile.TextureId);
+    }
+    return outcome;
+}
 
 template <class Pick>
 int Side::ForcedOrPickedColumn(const TileValue& tile, const RuleSwitches& switches, Pick&& pick) const {

@@ -7,13 +7,6 @@ int TurnRules::FirstSide(int levelIndex, RandomSource& random) {
     return random.Range(0, 2) == 0 ? HumanSide : ComputerSide;
 }
 
-int TurnRules::NextOne(int currentTileFlagId, int currentSide, int humanFlagId, int computerFlagId) {
-    if (currentTileFlagId == 0) return currentSide;
-    if (currentTileFlagId == computerFlagId) return ComputerSide;
-    if (currentTileFlagId == humanFlagId) return HumanSide;
-    return -1;
-}
-
 TilePlace TurnRules::ShowTopTileStart(Side& human, Side& computer, TileValue& currentTile, int firstSide) {
     const int flagId = firstSide == HumanSide ? human.FlagId : computer.FlagId;
     currentTile.FlagId = flagId;

@@ -402,12 +402,7 @@ TEST(DuelTest, DuelsWithBoostersAlwaysEnd) {
     for (int i = 0; i < 4000; ++i) {
         DuelConfig config;
         config.LevelIndex = 1 + i % 100;
-        const bool tournament = config.LevelIndex % 10 == 0;
-        DealSettings settings;
-        settings.WinControlFactor = levels.Manager->GetDifficulty(config.LevelIndex, tournament, i % 3, random);
-        settings.TileCount = levels.Manager->GetTileCount(config.LevelIndex, tournament, i % 3, random);
-        settings.NewPlayerLevel = config.LevelIndex == 1;
-        duel.Deal(config, settings, random);
+        DealLevel(duel, levels, config, i % 3, random);
         const DuelRun run = PlayDuel(duel, human, computer, random, 2000);
         ASSERT_TRUE(run.Result == DuelResult::Win || run.Result == DuelResult::Fail) << i;
         EXPECT_EQ(run.Passes, 0) << i;

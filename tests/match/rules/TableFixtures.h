@@ -1,6 +1,8 @@
 #pragma once
 #include <string_view>
 
+#include "match/rules/Duel.h"
+#include "match/rules/LevelManager.h"
 #include "match/rules/Side.h"
 #include "match/rules/TileValue.h"
 
@@ -19,6 +21,18 @@ inline Side MakeSide(int flag, std::vector<Column> columns) {
     side.FlagId = flag;
     side.CurrentTiles = std::move(columns);
     return side;
+}
+
+// Deals a regular level as the game sets it up: the level policy's difficulty and table size (a
+// tournament level on every tenth, at the given stage), the tutorial table on level 1.
+inline void DealLevel(Duel& duel, const LevelManager& levels, const DuelConfig& config, int stage,
+                      RandomSource& random) {
+    const bool tournament = config.LevelIndex % 10 == 0;
+    DealSettings settings;
+    settings.WinControlFactor = levels.Manager->GetDifficulty(config.LevelIndex, tournament, stage, random);
+    settings.TileCount = levels.Manager->GetTileCount(config.LevelIndex, tournament, stage, random);
+    settings.NewPlayerLevel = config.LevelIndex == 1;
+    duel.Deal(config, settings, random);
 }
 
 }  // namespace rules::test_support
