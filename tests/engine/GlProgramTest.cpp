@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -34,7 +35,7 @@ protected:
         char pattern[] = "/tmp/tileduel-programs-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        path_ = dir_ + "/shader-test.bin";
+        path_ = GlProgram::BinaryPath(dir_, "test");
     }
     void TearDown() override {
         if (!dir_.empty()) fs::remove_all(dir_);
@@ -93,6 +94,32 @@ TEST_F(GlProgramTest, TheLinkedProgramIsKeptAndLoadedUntilItCannotBe) {
     const ino_t before = Inode(path_);
     ExpectBuilt("out vec4 fragColor;\nuniform vec4 uColor;\nvoid main() { fragColor = uColor * 0.5; }\n");
     EXPECT_NE(Inode(path_), before);
+}
+
+
+// Run on fewer processors (as under taskset), the driver would refuse the kept binary: that run keeps one of
+// its own beside it, and the first is still there, unchanged, for runs like the first.
+TEST_F(GlProgramTest, AnotherProcessorCountKeepsItsOwnBinary) {
+    ExpectBuilt();
+    ASSERT_TRUE(fs::exists(path_));
+    const ino_t kept = Inode(path_);
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one processor only";
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const std::string pinned = GlProgram::BinaryPath(dir_, "test");
+    ExpectBuilt();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_NE(pinned, path_);
+    EXPECT_TRUE(fs::exists(pinned));
+    EXPECT_EQ(Inode(path_), kept) << "the first binary stays";
 }
 
 }  // namespace

@@ -66,12 +66,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Writes the small sheet with `pixels` in two uneven pieces.
+    // Writes the small sheet's cells: `pixels` holds their full-size levels one after another.
     bool Store(const SpriteAtlasCache& cache, const std::string& key, const std::vector<std::uint8_t>& pixels) {
         SpriteAtlasCache::Writer writer;
         if (!cache.Create(key, SmallInfo(), writer)) return false;
-        writer.Write(pixels.data(), 13);
-        writer.Write(pixels.data() + 13, pixels.size() - 13);
+        const std::size_t cell = SmallInfo().CellBytes(0);
+        for (std::size_t at = 0; at + cell <= pixels.size(); at += cell) writer.WriteCell(pixels.data() + at);
         return writer.Finish();
     }
 
@@ -80,9 +80,10 @@ protected:
 
 TEST_F(SpriteAtlasCacheFileTest, WrittenSheetReadsBackIdenticalAndOnlyForItsKey) {
     const SpriteAtlasCache cache(dir_ + "/not/yet/made");
-    const std::vector<std::uint8_t> pixels = PatternBytes(SmallInfo().PixelBytes());
     ASSERT_EQ(SmallInfo().PixelBytes(), (10u * 10 + 5 * 5 + 2 * 2) * 4 * 2);
     EXPECT_EQ(SmallInfo().CellOffset(1, 1), (10u * 10 * 2 + 5 * 5 + 2 * 2) * 4) << "a cell with all its levels, then the next";
+    const std::size_t cellBytes = SmallInfo().CellBytes(0);
+    const std::vector<std::uint8_t> pixels = PatternBytes(2 * cellBytes);
     ASSERT_TRUE(Store(cache, "key one", pixels));
     EXPECT_TRUE(fs::exists(cache.filePath()));
     EXPECT_EQ(std::distance(fs::directory_iterator(cache.directory()), fs::directory_iterator()), 1) << "no temporary left";
@@ -102,16 +103,15 @@ TEST_F(SpriteAtlasCacheFileTest, WrittenSheetReadsBackIdenticalAndOnlyForItsKey)
         EXPECT_EQ(info.names[i].second.layer, want.names[i].second.layer);
     }
     EXPECT_EQ(info.appIcon.rgba, want.appIcon.rgba);
-    std::vector<std::uint8_t> back(pixels.size());
-    EXPECT_FALSE(reader.ReadAt(0, back.data(), 4)) << "nothing is read before the pixels are checked";
+    std::vector<std::uint8_t> back(cellBytes);
+    EXPECT_FALSE(reader.ReadCell(0, back.data())) << "nothing is read before the file is checked";
     ASSERT_TRUE(reader.Verify());
-    // Any piece, in any order: the second cell's half-size level, then everything.
-    const std::size_t at = info.CellOffset(1, 1);
-    ASSERT_TRUE(reader.ReadAt(at, back.data(), info.CellBytes(1)));
-    EXPECT_TRUE(std::equal(back.begin(), back.begin() + static_cast<long>(info.CellBytes(1)), pixels.begin() + static_cast<long>(at)));
-    ASSERT_TRUE(reader.ReadAt(0, back.data(), back.size()));
-    EXPECT_EQ(back, pixels);
-    EXPECT_FALSE(reader.ReadAt(back.size() - 2, back.data(), 4)) << "past the last pixel";
+    // Any cell, in any order.
+    ASSERT_TRUE(reader.ReadCell(1, back.data()));
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), pixels.begin() + static_cast<long>(cellBytes)));
+    ASSERT_TRUE(reader.ReadCell(0, back.data()));
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), pixels.begin()));
+    EXPECT_FALSE(reader.ReadCell(2, back.data())) << "past the last cell";
 
     SpriteAtlasCache::Reader other;
     EXPECT_FALSE(cache.Open("key two", info, other)) << "drawn from other art";
@@ -122,8 +122,8 @@ TEST_F(SpriteAtlasCacheFileTest, AWriterThatFallsShortLeavesNoFile) {
     const SpriteAtlasCache cache(dir_);
     SpriteAtlasCache::Writer writer;
     ASSERT_TRUE(cache.Create("key", SmallInfo(), writer));
-    const std::vector<std::uint8_t> pixels = PatternBytes(20);
-    writer.Write(pixels.data(), pixels.size());
+    const std::vector<std::uint8_t> pixels = PatternBytes(SmallInfo().CellBytes(0));
+    writer.WriteCell(pixels.data());  // one of the two cells
     const int errors = Log::Count(Log::Level::Error);
     EXPECT_FALSE(writer.Finish());
     EXPECT_EQ(Log::Count(Log::Level::Error), errors + 1);
@@ -224,18 +224,17 @@ protected:
         SpriteRegistry registry;
         Drawn drawn;
         drawn.report = atlas.Prepare(source, registry);
+        atlas.WaitForCacheFile();
         drawn.names = atlas.names();
         for (const auto& [name, region] : drawn.names) EXPECT_NE(atlas.Find(registry.Get(name)), nullptr) << name;
         EXPECT_EQ(atlas.residentCells(), atlas.cellCount());
         drawn.levels = TextureLevels(atlas.texture());
         return drawn;
     }
-    // The atlas with every cell uploaded at once: its cache directory cannot be made, so no file is read back.
+    // The atlas drawn whole and uploaded at once, as without a cache.
     Drawn PrepareAllAtOnce() {
-        WriteFile(dir_ + "/a-file", "in the way");
-        const SpriteAtlasCache unwritable(dir_ + "/a-file/cache");
         SpriteAtlasSource source = Source();
-        source.cache = &unwritable;
+        source.cache = nullptr;
         return Prepare(source);
     }
     static void ExpectSame(const Drawn& a, const Drawn& b) {

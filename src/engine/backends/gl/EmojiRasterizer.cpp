@@ -306,6 +306,13 @@ std::string EmojiRasterizer::FindFontPath() { return EmojiFont::FindFontPath(); 
 EmojiRasterizer::EmojiRasterizer(const std::string& fontPath)
     : fontPath_(fontPath.empty() ? FindFontPath() : fontPath), font_(EmojiFont::Open(fontPath_)) {}
 
+EmojiRasterizer::EmojiRasterizer(std::string fontPath, std::unique_ptr<EmojiFont> font)
+    : fontPath_(std::move(fontPath)), font_(std::move(font)) {}
+
+std::unique_ptr<EmojiRasterizer> EmojiRasterizer::SymbolsOnly() {
+    return std::unique_ptr<EmojiRasterizer>(new EmojiRasterizer(std::string(), nullptr));
+}
+
 EmojiRasterizer::~EmojiRasterizer() = default;
 
 bool EmojiRasterizer::HasFont() const { return font_ != nullptr; }
@@ -385,7 +392,23 @@ AtlasImage EmojiRasterizer::RenderCell(const Codepoints& emoji, int size, int sy
     return image;
 }
 
-EmojiAtlas EmojiRasterizer::BuildAtlas(const std::vector<EmojiRequest>& requests, int cellSize, int maxPageSize) {
+AtlasImage EmojiRasterizer::DrawFramedCell(const EmojiRequest& request, int cellSize, int pad) {
+    const AtlasImage cell = RenderCell(request.emoji, cellSize, request.symbol);
+    const int pitch = cellSize + 2 * pad;
+    AtlasImage framed{pitch, pitch, std::vector<std::uint8_t>(static_cast<size_t>(pitch) * pitch * 4, 0)};
+    for (int y = -pad; y < cellSize + pad; ++y) {
+        const int sy = std::clamp(y, 0, cellSize - 1);
+        for (int x = -pad; x < cellSize + pad; ++x) {
+            const int sx = std::clamp(x, 0, cellSize - 1);
+            const std::uint8_t* from = &cell.rgba[(static_cast<size_t>(sy) * cellSize + sx) * 4];
+            std::copy(from, from + 4, &framed.rgba[(static_cast<size_t>(pad + y) * pitch + pad + x) * 4]);
+        }
+    }
+    return framed;
+}
+
+EmojiAtlas EmojiRasterizer::BuildAtlas(const std::vector<EmojiRequest>& requests, int cellSize, int maxPageSize,
+                                       bool draw) {
     EmojiAtlas atlas;
     atlas.cellSize = std::clamp(cellSize, 4, 4 * kArt);
     // Each cell is framed by copies of its edge pixels, so filtering never reaches a neighbour.
@@ -411,15 +434,24 @@ EmojiAtlas EmojiRasterizer::BuildAtlas(const std::vector<EmojiRequest>& requests
             const int count = std::min<int>(perPage, static_cast<int>(cells.size()) - page * perPage);
             const int pageColumns = std::min(count, columns);
             const int rows = (count + columns - 1) / columns;
-            atlas.pages.push_back({pageColumns * pitch, rows * pitch,
-                                   std::vector<std::uint8_t>(static_cast<size_t>(pageColumns) * pitch * rows * pitch * 4, 0)});
+            atlas.pages.push_back({pageColumns * pitch, rows * pitch, {}});
+            if (draw) atlas.pages.back().rgba.assign(static_cast<size_t>(pageColumns) * pitch * rows * pitch * 4, 0);
         }
         AtlasImage& target = atlas.pages[page];
+        const int left = (slot % columns) * pitch + pad, top = (slot / columns) * pitch + pad;
+        AtlasRect& rect = cellRects[i];
+        rect.page = page;
+        rect.x = left, rect.y = top, rect.width = atlas.cellSize, rect.height = atlas.cellSize;
+        rect.u0 = static_cast<float>(left) / target.width;
+        rect.v0 = static_cast<float>(top) / target.height;
+        rect.u1 = static_cast<float>(left + atlas.cellSize) / target.width;
+        rect.v1 = static_cast<float>(top + atlas.cellSize) / target.height;
+        atlas.cells.emplace_back(rect, *cells[i]);
+        if (!draw) continue;
         if (font_ && !CanDraw(cells[i]->emoji)) {
             if (atlas.missingCount++ == 0) firstMissing = Hex(cells[i]->emoji);
         }
         const AtlasImage cell = RenderCell(cells[i]->emoji, atlas.cellSize, cells[i]->symbol);
-        const int left = (slot % columns) * pitch + pad, top = (slot / columns) * pitch + pad;
         for (int y = -pad; y < atlas.cellSize + pad; ++y) {
             const int sy = std::clamp(y, 0, atlas.cellSize - 1);
             for (int x = -pad; x < atlas.cellSize + pad; ++x) {
@@ -429,13 +461,6 @@ EmojiAtlas EmojiRasterizer::BuildAtlas(const std::vector<EmojiRequest>& requests
                 std::copy(from, from + 4, to);
             }
         }
-        AtlasRect& rect = cellRects[i];
-        rect.page = page;
-        rect.x = left, rect.y = top, rect.width = atlas.cellSize, rect.height = atlas.cellSize;
-        rect.u0 = static_cast<float>(left) / target.width;
-        rect.v0 = static_cast<float>(top) / target.height;
-        rect.u1 = static_cast<float>(left + atlas.cellSize) / target.width;
-        rect.v1 = static_cast<float>(top + atlas.cellSize) / target.height;
     }
     for (int cell : requestCell) atlas.rects.push_back(cellRects[cell]);
     if (atlas.missingCount > 0) {
@@ -445,7 +470,7 @@ EmojiAtlas EmojiRasterizer::BuildAtlas(const std::vector<EmojiRequest>& requests
     return atlas;
 }
 
-CatalogAtlas EmojiRasterizer::BuildCatalogAtlas(const ArtCatalog& catalog, int cellSize, int maxPageSize) {
+CatalogAtlas EmojiRasterizer::BuildCatalogAtlas(const ArtCatalog& catalog, int cellSize, int maxPageSize, bool draw) {
     CatalogAtlas result;
     std::vector<EmojiRequest> requests;
     auto add = [&requests](const Codepoints& emoji, int symbol) {
@@ -464,7 +489,7 @@ CatalogAtlas EmojiRasterizer::BuildCatalogAtlas(const ArtCatalog& catalog, int c
     }
     int symbol = 0;
     for (const auto& [role, emoji] : catalog.Icons()) result.icons[role] = add(emoji, symbol++);
-    result.atlas = BuildAtlas(requests, cellSize, maxPageSize);
+    result.atlas = BuildAtlas(requests, cellSize, maxPageSize, draw);
     return result;
 }
 

@@ -27,6 +27,12 @@ struct AtlasRect {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
 };
 
+// A picture to draw and the generated symbol that stands in for it when the font cannot draw it.
+struct EmojiRequest {
+    Codepoints emoji;
+    int symbol = 0;
+};
+
 // Pictures packed into square cells on one or more pages; `rects` has one entry per request, in order.
 struct EmojiAtlas {
     int cellSize = 0;
@@ -34,12 +40,8 @@ struct EmojiAtlas {
     std::vector<AtlasRect> rects;
     // Requests the font could not draw; they hold generated symbols instead.
     int missingCount = 0;
-};
-
-// A picture to draw and the generated symbol that stands in for it when the font cannot draw it.
-struct EmojiRequest {
-    Codepoints emoji;
-    int symbol = 0;
+    // The request each cell holds, by cell in packing order, with its place (its frame not included).
+    std::vector<std::pair<AtlasRect, EmojiRequest>> cells;
 };
 
 // The whole art table packed into one atlas, with lookups by the table's own ids.
@@ -77,6 +79,8 @@ public:
 
     // Opens the font at `fontPath` (FindFontPath() when empty).
     explicit EmojiRasterizer(const std::string& fontPath = {});
+    // One that draws generated symbols only: no font is opened (and nothing is logged about one).
+    static std::unique_ptr<EmojiRasterizer> SymbolsOnly();
     ~EmojiRasterizer();
     EmojiRasterizer(const EmojiRasterizer&) = delete;
     EmojiRasterizer& operator=(const EmojiRasterizer&) = delete;
@@ -92,9 +96,14 @@ public:
     static AtlasImage RenderSymbol(int symbol, int size);
 
     // Packs the requests into pages of at most maxPageSize x maxPageSize pixels. Equal emoji share a cell.
-    EmojiAtlas BuildAtlas(const std::vector<EmojiRequest>& requests, int cellSize, int maxPageSize = 2048);
+    // Without `draw` only the layout is made: the pages have their sizes and no pixels, and nothing is drawn.
+    EmojiAtlas BuildAtlas(const std::vector<EmojiRequest>& requests, int cellSize, int maxPageSize = 2048,
+                          bool draw = true);
     // The art table's tile sets, capture sets, flags, opponent models and icons in one atlas.
-    CatalogAtlas BuildCatalogAtlas(const ArtCatalog& catalog, int cellSize, int maxPageSize = 2048);
+    CatalogAtlas BuildCatalogAtlas(const ArtCatalog& catalog, int cellSize, int maxPageSize = 2048, bool draw = true);
+    // One cell as BuildAtlas draws it: the picture at `cellSize` framed by `pad` copies of its edge pixels,
+    // straight RGBA, (cellSize + 2 pad) pixels square.
+    AtlasImage DrawFramedCell(const EmojiRequest& request, int cellSize, int pad);
 
     // A pixel picture for the voxel art: the emoji cropped to its outline and scaled so its longer side is
     // `size` pixels, each pixel either opaque (alpha 255) or fully transparent, at most `maxColors` colours.
@@ -104,6 +113,7 @@ public:
     std::vector<AtlasImage> MakeVoxelPictures(const ArtCatalog& catalog, int size = kDefaultVoxelSize);
 
 private:
+    EmojiRasterizer(std::string fontPath, std::unique_ptr<EmojiFont> font);
     // The 128 x 128 premultiplied RGBA art of `emoji`; false when the font cannot draw it.
     bool RenderArt(const Codepoints& emoji, std::vector<std::uint8_t>& premultiplied);
 

@@ -1,9 +1,13 @@
 #include "engine/backends/gl/GlProgram.h"
 
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -54,17 +58,33 @@ constexpr char kBinaryMagic[8] = {'T', 'D', 'S', 'H', 'A', 'D', 'E', 'R'};
 constexpr std::uint32_t kBinaryVersion = 1;
 constexpr std::uint32_t kMaxBinaryBytes = 64u << 20;
 
+// The driver that compiles, and what of the machine its binaries may depend on: llvmpipe refuses a binary
+// made with another number of processors (its thread count follows them, or LP_NUM_THREADS).
+std::string Machine() {
+    std::string machine;
+    for (GLenum what : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(what));
+        machine += text ? text : "";
+        machine += '\n';
+    }
+    long processors = sysconf(_SC_NPROCESSORS_ONLN);
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) processors = CPU_COUNT(&set);
+#endif
+    machine += "processors " + std::to_string(processors) + "\n";
+    if (const char* threads = std::getenv("LP_NUM_THREADS")) machine += std::string("LP_NUM_THREADS ") + threads + "\n";
+    return machine;
+}
+
 // What a kept program binary is valid for: the sources as compiled and the driver that compiled them.
 std::string BinaryKey(const char* vertexSource, const char* fragmentSource, bool gles) {
     std::string key = gles ? kEsHeader : kDesktopHeader;
     key += vertexSource;
     key += '\n';
     key += fragmentSource;
-    for (GLenum what : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
-        const auto* text = reinterpret_cast<const char*>(glGetString(what));
-        key += '\n';
-        key += text ? text : "";
-    }
+    key += '\n';
+    key += Machine();
     return SpriteAtlasCache::HashText(key);
 }
 
@@ -143,12 +163,16 @@ GlProgram::~GlProgram() {
     if (program_ != 0) glDeleteProgram(program_);
 }
 
+std::string GlProgram::BinaryPath(const std::string& cacheDir, const char* name) {
+    return cacheDir + "/shader-" + name + "-" + SpriteAtlasCache::HashText(Machine()).substr(0, 8) + ".bin";
+}
+
 bool GlProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles,
                       std::string* error, const std::string& cacheDir) {
     GLint formats = 0;
     if (!cacheDir.empty()) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     const bool keep = formats > 0;
-    const std::string path = keep ? cacheDir + "/shader-" + name + ".bin" : std::string();
+    const std::string path = keep ? BinaryPath(cacheDir, name) : std::string();
     const std::string key = keep ? BinaryKey(vertexSource, fragmentSource, gles) : std::string();
     if (keep) {
         const GLuint program = glCreateProgram();

@@ -15,12 +15,17 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     // Compiles and links; on failure `error` names the program and holds the driver's log. With a cache
-    // directory the linked program is kept there as the driver's binary ("shader-<name>.bin"), and a later
+    // directory the linked program is kept there as the driver's binary (BinaryPath), and a later
     // start whose sources and driver match loads it instead: compiling GLSL at all makes the driver set up
     // its compiler, about 9 MB that stay for the whole run. A missing, stale or damaged file is compiled
     // afresh and replaced.
     bool Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles, std::string* error,
                const std::string& cacheDir = {});
+    // Where the program `name` is kept in `cacheDir`: "shader-<name>-<machine>.bin", <machine> a hash of the
+    // driver's strings and the processors this process may run on (a software driver's binaries depend on
+    // them), so another driver build or processor count keeps binaries of its own instead of replacing
+    // these. Needs the GL context.
+    static std::string BinaryPath(const std::string& cacheDir, const char* name);
     GLuint id() const { return program_; }
     GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     void Use() const { glUseProgram(program_); }

@@ -23,9 +23,15 @@ SpriteRegion RegionOf(const AtlasRect& rect, int layerWidth, int layerHeight) {
     return r;
 }
 
-// Enlarges `image` to a transparent layer of the given size, its pixels in the top-left corner.
-void PadToLayer(AtlasImage& image, int width, int height) {
+// Enlarges `image` to a transparent layer of the given size, its pixels in the top-left corner (only its size
+// without `draw`).
+void PadToLayer(AtlasImage& image, int width, int height, bool draw = true) {
     if (image.width == width && image.height == height) return;
+    if (!draw) {
+        image.width = width;
+        image.height = height;
+        return;
+    }
     if (image.width == width) {
         image.height = height;
         image.rgba.resize(static_cast<size_t>(width) * height * 4, 0);
@@ -89,6 +95,7 @@ struct CellPlace {
 struct SheetCells {
     std::vector<CellPlace> places;
     std::vector<std::pair<std::string, SpriteRegion>> names;
+    std::vector<SpriteSheet::Cell> planned;  // by cell: what the sheet draws there
 };
 
 SheetCells CutIntoCells(const SpriteSheet& sheet) {
@@ -107,6 +114,11 @@ SheetCells CutIntoCells(const SpriteSheet& sheet) {
         if (cell < 0) {
             cell = static_cast<int>(cells.places.size());
             cells.places.push_back({page, column * pitch, row * pitch});
+            SpriteSheet::Cell planned;
+            for (const SpriteSheet::Cell& c : sheet.cells) {
+                if (c.page == page && c.x == column * pitch && c.y == row * pitch) planned = c;
+            }
+            cells.planned.push_back(std::move(planned));
         }
         const CellPlace& place = cells.places[static_cast<size_t>(cell)];
         const float p = static_cast<float>(pitch);
@@ -143,6 +155,41 @@ void CellPixels(const SpriteSheet& sheet, const CellPlace& place, int level, std
         scratch.swap(out);
     }
     out.swap(scratch);
+}
+
+// The smaller levels of a cell from its full-size one, in place: `stride` holds every level one after another.
+void HalveLevels(std::uint8_t* stride, int pitch) {
+    int side = pitch;
+    std::uint8_t* from = stride;
+    for (int level = 1; level < SpriteAtlas::kLevelCount; ++level) {
+        std::uint8_t* to = from + static_cast<size_t>(side) * side * 4;
+        side = HalveSquare(from, side, to);
+        from = to;
+    }
+}
+
+// A planned cell's full-size level, premultiplied, as CellPixels cuts it from the sheet drawn whole.
+void DrawPlannedCell(const SpriteSheet::Cell& cell, int pitch, EmojiRasterizer& rasterizer,
+                     const std::vector<AtlasImage>& voxels, bool voxelsFromFont, std::uint8_t* out,
+                     std::vector<std::uint8_t>& scratch) {
+    const int inner = pitch - 2 * kPad;
+    SpriteSheet one;
+    one.layerWidth = one.layerHeight = one.cellPitch = pitch;
+    if (cell.voxel < 0) {
+        one.layers.push_back(rasterizer.DrawFramedCell(cell.request, inner, kPad));
+    } else {
+        one.layers.push_back({pitch, pitch, std::vector<std::uint8_t>(static_cast<size_t>(pitch) * pitch * 4, 0)});
+        if (voxelsFromFont) {
+            const AtlasImage picture = rasterizer.MakeVoxelPicture(cell.request.emoji, EmojiRasterizer::kDefaultVoxelSize,
+                                                                   16, cell.request.symbol);
+            PlacePixelPicture(picture, one.layers[0], kPad, kPad, inner);
+        } else if (static_cast<size_t>(cell.voxel) < voxels.size()) {
+            PlacePixelPicture(voxels[static_cast<size_t>(cell.voxel)], one.layers[0], kPad, kPad, inner);
+        }
+    }
+    std::vector<std::uint8_t> level;
+    CellPixels(one, CellPlace{}, 0, level, scratch);
+    std::copy(level.begin(), level.end(), out);
 }
 
 // Creates the texture array for `layers` layers of cells, every mip level, with nothing on it yet.
@@ -193,10 +240,12 @@ private:
 }  // namespace
 
 SpriteSheet SpriteAtlas::BuildSheet(const ArtCatalog& catalog, EmojiRasterizer& rasterizer, int cellSize,
-                                    int maxLayerSize, const std::vector<AtlasImage>* voxelPictures) {
-    CatalogAtlas art = rasterizer.BuildCatalogAtlas(catalog, cellSize, maxLayerSize);
-    const std::vector<AtlasImage> drawn = voxelPictures ? std::vector<AtlasImage>{} : rasterizer.MakeVoxelPictures(catalog);
+                                    int maxLayerSize, const std::vector<AtlasImage>* voxelPictures, bool draw) {
+    CatalogAtlas art = rasterizer.BuildCatalogAtlas(catalog, cellSize, maxLayerSize, draw);
+    const std::vector<AtlasImage> drawn =
+        voxelPictures || !draw ? std::vector<AtlasImage>{} : rasterizer.MakeVoxelPictures(catalog);
     const std::vector<AtlasImage>& voxels = voxelPictures ? *voxelPictures : drawn;
+    const size_t voxelCount = voxelPictures || draw ? voxels.size() : catalog.VoxelPictures().size();
 
     SpriteSheet sheet;
     sheet.missingPictures = art.atlas.missingCount;
@@ -211,6 +260,7 @@ SpriteSheet SpriteAtlas::BuildSheet(const ArtCatalog& catalog, EmojiRasterizer& 
     }
     sheet.layers = std::move(art.atlas.pages);
     if (sheet.layers.empty()) sheet.layers.push_back({});
+    for (const auto& [rect, request] : art.atlas.cells) sheet.cells.push_back({rect.page, rect.x - kPad, rect.y - kPad, request, -1});
 
     std::vector<std::pair<std::string, AtlasRect>> rects;
     auto name = [&rects](std::string text, const AtlasRect* rect) {
@@ -234,7 +284,7 @@ SpriteSheet SpriteAtlas::BuildSheet(const ArtCatalog& catalog, EmojiRasterizer& 
     for (const AtlasRect& r : art.atlas.rects) {
         if (r.page == layer) slot = std::max(slot, (r.y - kPad) / pitch * columns + (r.x - kPad) / pitch + 1);
     }
-    for (size_t i = 0; i < voxels.size(); ++i, ++slot) {
+    for (size_t i = 0; i < voxelCount; ++i, ++slot) {
         int bottom = (slot / columns + 1) * pitch;
         if (bottom > sheet.layerHeight && sheet.layers.size() > 1) {
             sheet.layers.push_back({});
@@ -244,22 +294,32 @@ SpriteSheet SpriteAtlas::BuildSheet(const ArtCatalog& catalog, EmojiRasterizer& 
         }
         sheet.layerHeight = std::max(sheet.layerHeight, bottom);
         AtlasImage& target = sheet.layers[static_cast<size_t>(layer)];
-        PadToLayer(target, sheet.layerWidth, sheet.layerHeight);
+        PadToLayer(target, sheet.layerWidth, sheet.layerHeight, draw);
         AtlasRect rect;
         rect.page = layer;
         rect.x = (slot % columns) * pitch + kPad;
         rect.y = (slot / columns) * pitch + kPad;
         rect.width = rect.height = cell;
-        PlacePixelPicture(voxels[i], target, rect.x, rect.y, cell);
+        if (draw) PlacePixelPicture(voxels[i], target, rect.x, rect.y, cell);
+        SpriteSheet::Cell planned{layer, rect.x - kPad, rect.y - kPad, {}, static_cast<int>(i)};
+        if (i < catalog.VoxelPictures().size()) planned.request = {catalog.VoxelPictures()[i].emoji, static_cast<int>(i)};
+        sheet.cells.push_back(std::move(planned));
         name("voxel/" + std::to_string(i), &rect);
     }
-    for (AtlasImage& l : sheet.layers) PadToLayer(l, sheet.layerWidth, sheet.layerHeight);
+    for (AtlasImage& l : sheet.layers) PadToLayer(l, sheet.layerWidth, sheet.layerHeight, draw);
     for (auto& [text, rect] : rects) sheet.names.emplace_back(std::move(text), RegionOf(rect, sheet.layerWidth, sheet.layerHeight));
     return sheet;
 }
 
 SpriteAtlas::~SpriteAtlas() {
+    // A file left half drawn would be drawn again at the next start: the few tenths of a second it may still
+    // take are spent at exit.
+    WaitForCacheFile();
     if (texture_ != 0) glDeleteTextures(1, &texture_);
+}
+
+void SpriteAtlas::WaitForCacheFile() {
+    if (cacheWriter_.joinable()) cacheWriter_.join();
 }
 
 void SpriteAtlas::Reset(std::vector<std::pair<std::string, SpriteRegion>> names, int cellPitch, int cellCount) {
@@ -267,6 +327,9 @@ void SpriteAtlas::Reset(std::vector<std::pair<std::string, SpriteRegion>> names,
     texture_ = 0;
     capacity_ = 0;
     cells_.reset();
+    planned_.clear();
+    plannedVoxels_.clear();
+    drawWith_ = nullptr;
     layout_ = SpriteSheetInfo{};
     layout_.cellPitch = cellPitch;
     layout_.cellCount = cellCount;
@@ -322,7 +385,7 @@ bool SpriteAtlas::Reserve(int cells) const {
     // Half as much again each time: few regrowths over a session, and little room unused.
     const int layers = std::min(most, std::max({needed, 2, capacity_ / kCellsPerLayer * 3 / 2}));
     // A file that stopped giving pictures could not fill a new texture: the cells on this one stay.
-    if (needed > layers || !cells_ || cells_->failed()) return false;
+    if (needed > layers || (!cells_ && planned_.empty()) || (cells_ && cells_->failed())) return false;
     // The old texture goes first, so the two never take memory together; its cells are read again.
     if (texture_ != 0) glDeleteTextures(1, &texture_);
     texture_ = CreateTexture(layout_.cellPitch, layers);
@@ -333,9 +396,28 @@ bool SpriteAtlas::Reserve(int cells) const {
     return true;
 }
 
+bool SpriteAtlas::CellLevels(int cell) const {
+    if (cells_) {
+        if (!cells_->ReadCell(cell, pixels_.data())) return false;
+    } else if (!planned_.empty() && drawWith_ && static_cast<size_t>(cell) < planned_.size()) {
+        DrawPlannedCell(planned_[static_cast<size_t>(cell)], layout_.cellPitch, *drawWith_, plannedVoxels_, voxelsFromFont_,
+                        pixels_.data(), scratch_);
+    } else {
+        return false;
+    }
+    HalveLevels(pixels_.data(), layout_.cellPitch);
+    return true;
+}
+
+void SpriteAtlas::UsePlan(const SpriteSheetInfo& info, std::vector<SpriteSheet::Cell> cells, SpriteRegistry& registry) {
+    Reset(info.names, info.cellPitch, info.cellCount);
+    planned_ = std::move(cells);
+    pixels_.resize(layout_.CellStride());
+    Register(registry);
+}
+
 bool SpriteAtlas::UploadCell(int cell, int slot) const {
-    if (!cells_) return false;
-    if (!cells_->ReadAt(layout_.CellOffset(0, cell), pixels_.data(), pixels_.size())) return false;
+    if (!CellLevels(cell)) return false;
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
     for (int level = 0; level < kLevelCount; ++level) {
         UploadCellLevel(layout_.cellPitch, level, slot, pixels_.data() + layout_.CellOffset(level, 0));
@@ -434,6 +516,7 @@ std::string SpriteAtlas::CacheKey(const SpriteAtlasSource& source) {
 }
 
 SpriteAtlasReport SpriteAtlas::Prepare(const SpriteAtlasSource& source, SpriteRegistry& registry) {
+    WaitForCacheFile();
     SpriteAtlasReport report;
     const SpriteAtlasCache* cache = source.cache && source.cache->enabled() ? source.cache : nullptr;
     const std::string key = cache ? CacheKey(source) : std::string();
@@ -449,6 +532,49 @@ SpriteAtlasReport SpriteAtlas::Prepare(const SpriteAtlasSource& source, SpriteRe
     };
     if (cache && useCache()) {
         report.fromCache = true;
+    } else if (cache) {
+        // No usable file: only the plan is made now, each cell is drawn when first looked up, and a thread of
+        // its own draws every cell into the file for the next start.
+        EmojiRasterizer& rasterizer = source.rasterizer();
+        ArtCatalog builtIn;
+        const ArtCatalog& catalog = source.catalog ? *source.catalog : builtIn;
+        std::vector<AtlasImage> voxels = source.voxelPictures ? source.voxelPictures() : std::vector<AtlasImage>{};
+        const SpriteSheet plan = BuildSheet(catalog, rasterizer, source.cellSize, source.maxLayerSize,
+                                            source.voxelPictures ? &voxels : nullptr, false);
+        SheetCells cells = CutIntoCells(plan);
+        AtlasImage icon = source.appIcon ? rasterizer.RenderCell(*source.appIcon, source.appIconSize) : AtlasImage{};
+        if (cells.places.empty()) {
+            Log::Error("SpriteAtlas: the art table gave no pictures; sprites draw as plain colours");
+        } else {
+            SpriteSheetInfo info;
+            info.cellPitch = plan.cellPitch;
+            info.cellCount = static_cast<int>(cells.places.size());
+            info.levelCount = kLevelCount;
+            info.names = std::move(cells.names);
+            info.appIcon = icon;
+            UsePlan(info, cells.planned, registry);
+            plannedVoxels_ = voxels;
+            voxelsFromFont_ = !source.voxelPictures;
+            drawWith_ = &rasterizer;
+            cacheWriter_ = std::thread([info = std::move(info), planned = std::move(cells.planned),
+                                        voxels = std::move(voxels), fromFont = !source.voxelPictures, key,
+                                        directory = cache->directory(), font = rasterizer.FontPath(),
+                                        hasFont = rasterizer.HasFont()]() {
+                const SpriteAtlasCache file(directory);
+                SpriteAtlasCache::Writer writer;
+                if (!file.Create(key, info, writer)) return;
+                // A rasterizer of its own (FreeType is not shared between threads), on the same font.
+                const std::unique_ptr<EmojiRasterizer> own =
+                    hasFont ? std::make_unique<EmojiRasterizer>(font) : EmojiRasterizer::SymbolsOnly();
+                std::vector<std::uint8_t> level0(info.CellBytes(0)), scratch;
+                for (const SpriteSheet::Cell& cell : planned) {
+                    DrawPlannedCell(cell, info.cellPitch, *own, voxels, fromFont, level0.data(), scratch);
+                    writer.WriteCell(level0.data());
+                }
+                writer.Finish();
+            });
+        }
+        report.appIcon = std::move(icon);
     } else {
         EmojiRasterizer& rasterizer = source.rasterizer();
         ArtCatalog builtIn;
@@ -456,36 +582,12 @@ SpriteAtlasReport SpriteAtlas::Prepare(const SpriteAtlasSource& source, SpriteRe
         SpriteSheet sheet = BuildSheet(source.catalog ? *source.catalog : builtIn, rasterizer, source.cellSize,
                                        source.maxLayerSize, source.voxelPictures ? &voxels : nullptr);
         AtlasImage icon = source.appIcon ? rasterizer.RenderCell(*source.appIcon, source.appIconSize) : AtlasImage{};
-        SheetCells cells = CutIntoCells(sheet);
-        bool kept = false;
-        SpriteAtlasCache::Writer writer;
-        if (cache && !cells.places.empty()) {
-            SpriteSheetInfo info;
-            info.cellPitch = sheet.cellPitch;
-            info.cellCount = static_cast<int>(cells.places.size());
-            info.levelCount = kLevelCount;
-            info.missingPictures = sheet.missingPictures;
-            info.names = std::move(cells.names);
-            info.appIcon = icon;
-            if (cache->Create(key, info, writer)) {
-                std::vector<std::uint8_t> pixels, scratch;
-                for (const CellPlace& place : cells.places) {
-                    for (int level = 0; level < kLevelCount; ++level) {
-                        CellPixels(sheet, place, level, pixels, scratch);
-                        writer.Write(pixels.data(), pixels.size());
-                    }
-                }
-                // The drawn sheet is read back from the file like any later start, so only what is drawn goes
-                // to the texture.
-                kept = writer.Finish() && useCache();
-            }
-        }
-        if (!kept && !UseSheet(sheet, registry)) {
+        if (!UseSheet(sheet, registry)) {
             Log::Error("SpriteAtlas: the art table gave no pictures; sprites draw as plain colours");
         }
         report.appIcon = std::move(icon);
     }
-    report.onDemand = cells_ != nullptr;
+    report.onDemand = cells_ != nullptr || !planned_.empty();
     report.names = static_cast<int>(names_.size());
     report.cells = cellCount();
     report.cellPitch = layout_.cellPitch;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,15 +23,24 @@ namespace engine {
 struct SpriteSheet {
     int layerWidth = 0, layerHeight = 0;
     int cellPitch = 0;
-    std::vector<AtlasImage> layers;  // straight RGBA
+    std::vector<AtlasImage> layers;  // straight RGBA; sized but without pixels when only planned
     std::vector<std::pair<std::string, SpriteRegion>> names;
     int missingPictures = 0;  // pictures the emoji font could not draw (generated symbols instead)
+    // What each cell holds: its place (the top-left pixel of its frame) and the picture to draw there, an
+    // emoji or the voxel picture `voxel` (drawn from `request`'s emoji when the pictures come from the font).
+    struct Cell {
+        int page = 0, x = 0, y = 0;
+        EmojiRequest request;
+        int voxel = -1;
+    };
+    std::vector<Cell> cells;
 };
 
 // What the sprite atlas is drawn from, and where a drawn one may be kept.
 struct SpriteAtlasSource {
     const ArtCatalog* catalog = nullptr;
-    // Opens the emoji font when the pictures must be drawn (not when the cache has them).
+    // Opens the emoji font when the pictures must be drawn (not when the cache has them); the rasterizer must
+    // outlive the atlas, which draws cells with it as they are first looked up.
     std::function<EmojiRasterizer&()> rasterizer;
     std::string fontPath;  // the font file the rasterizer opens, for the cache key
     int cellSize = 96;
@@ -73,14 +83,21 @@ public:
 
     // Draws the pictures of the art table and packs them (no GL needed). The "voxel/<i>" sprites are
     // `voxelPictures` when given, else drawn from the font.
+    // Without `draw`, only the plan: every name's place and every cell's picture, nothing drawn (the font
+    // is not asked).
     static SpriteSheet BuildSheet(const ArtCatalog& catalog, EmojiRasterizer& rasterizer, int cellSize = kCellSize,
-                                  int maxLayerSize = 4096, const std::vector<AtlasImage>* voxelPictures = nullptr);
-    // Reads the atlas from the cache when it holds the one `source` would draw; else draws it and keeps it there.
+                                  int maxLayerSize = 4096, const std::vector<AtlasImage>* voxelPictures = nullptr,
+                                  bool draw = true);
+    // Reads the atlas from the cache when it holds the one `source` would draw. Else, with a cache, it plans the
+    // sheet without drawing it: a cell is drawn when first looked up, and a thread of its own draws every cell
+    // into the cache file for the next start. Without a cache every cell is drawn and uploaded at once.
     // Registers the names in `registry`.
     SpriteAtlasReport Prepare(const SpriteAtlasSource& source, SpriteRegistry& registry);
     // What the cached atlas is keyed by: the font file, the art table's pictures, the other files the
     // pictures come from, the executable that draws them and the atlas layout.
     static std::string CacheKey(const SpriteAtlasSource& source);
+    // Waits until the thread writing the cache file (after a start that found none) is done.
+    void WaitForCacheFile();
     // Registers the names in another registry (a new process context) and maps its ids to the pictures.
     void Register(SpriteRegistry& registry);
     const SpriteRegistry* registry() const { return registry_; }
@@ -105,6 +122,10 @@ public:
 private:
     bool UseSheet(const SpriteSheet& sheet, SpriteRegistry& registry);
     bool UseCache(const SpriteSheetInfo& info, std::unique_ptr<SpriteAtlasCache::Reader> reader, SpriteRegistry& registry);
+    // Draws each cell when first looked up, from the plan (`cells` by cell index).
+    void UsePlan(const SpriteSheetInfo& info, std::vector<SpriteSheet::Cell> cells, SpriteRegistry& registry);
+    // A cell's levels into pixels_, read from the file or drawn from the plan; false when they cannot be had.
+    bool CellLevels(int cell) const;
     void Reset(std::vector<std::pair<std::string, SpriteRegion>> names, int cellPitch, int cellCount);
     // Makes room for `cells` cells, keeping the cells already on the texture; false when that cannot be.
     bool Reserve(int cells) const;
@@ -125,7 +146,15 @@ private:
     mutable std::vector<bool> everDrawn_;                     // by cell
     mutable int uploads_ = 0, cellsDrawn_ = 0;
     std::int64_t frame_ = 0;
-    mutable std::vector<std::uint8_t> pixels_;                // one cell's levels, read from the file
+    mutable std::vector<std::uint8_t> pixels_;                // one cell's levels, read from the file or drawn
+    // Drawing cells on first use (a start that found no cache): the plan, the voxel pictures and the rasterizer.
+    std::vector<SpriteSheet::Cell> planned_;
+    std::vector<AtlasImage> plannedVoxels_;
+    bool voxelsFromFont_ = true;
+    EmojiRasterizer* drawWith_ = nullptr;  // the source's, which outlives the atlas
+    mutable std::vector<std::uint8_t> scratch_;
+    // The thread that writes the cache file; the atlas waits for it before it goes.
+    std::thread cacheWriter_;
     std::vector<SpriteRegion> inCell_;                        // by sprite id: its place in its cell
     mutable std::vector<SpriteRegion> regions_;               // by sprite id: on the texture, while spriteSlot_ holds
     mutable std::vector<int> spriteSlot_;                     // by sprite id: the slot its region is in, or -1

@@ -9,6 +9,12 @@
 #include <cstring>
 #include <filesystem>
 
+// The browser never keeps the atlas (its cache directory is always empty), and has no zstd.
+#ifndef __EMSCRIPTEN__
+#include <zstd.h>
+#define TILEDUEL_ATLAS_FILE 1
+#endif
+
 #include "engine/Log.h"
 
 namespace engine {
@@ -16,7 +22,10 @@ namespace {
 
 constexpr char kMagic[8] = {'T', 'D', 'S', 'P', 'R', 'I', 'T', 'E'};
 // Raise when the file's layout or the way its pictures are drawn changes in a way the key does not show.
-constexpr std::uint32_t kFormatVersion = 2;
+constexpr std::uint32_t kFormatVersion = 3;
+// zstd's level for the cells: quick to write (about a tenth of a second for the whole sheet, off the game's
+// thread), and the whole file is under 2 MB.
+constexpr int kCompressionLevel = 3;
 
 // Limits far above any real sheet, so a damaged header cannot ask for absurd allocations.
 constexpr int kMaxPitch = 1024, kMaxCells = 1 << 16, kMaxLevels = 8, kMaxIconSide = 1024;
@@ -174,10 +183,10 @@ SpriteAtlasCache::Reader::~Reader() {
 }
 
 bool SpriteAtlasCache::Reader::Verify() {
-    if (!file_ || std::fseek(file_, pixelsStart_, SEEK_SET) != 0) return false;
+    if (!file_ || std::fseek(file_, cellsStart_, SEEK_SET) != 0) return false;
     StreamChecksum checksum;
-    std::vector<std::uint8_t> band(std::min<std::size_t>(pixelBytes_, std::size_t{1} << 18));
-    for (std::size_t left = pixelBytes_; left > 0;) {
+    std::vector<std::uint8_t> band(std::min<std::size_t>(std::max<std::size_t>(cellsBytes_, 1), std::size_t{1} << 18));
+    for (std::size_t left = cellsBytes_; left > 0;) {
         const std::size_t count = std::min(left, band.size());
         if (std::fread(band.data(), 1, count, file_) != count) {
             Log::Error("SpriteAtlasCache: " + path_ + " ends early; drawing the sprite atlas afresh");
@@ -195,9 +204,19 @@ bool SpriteAtlasCache::Reader::Verify() {
     return true;
 }
 
-bool SpriteAtlasCache::Reader::ReadAt(std::size_t offset, std::uint8_t* out, std::size_t count) {
-    if (!file_ || !verified_ || failed_ || offset > pixelBytes_ || count > pixelBytes_ - offset) return false;
-    if (std::fseek(file_, pixelsStart_ + static_cast<long>(offset), SEEK_SET) != 0 || std::fread(out, 1, count, file_) != count) {
+bool SpriteAtlasCache::Reader::ReadCell(int cell, std::uint8_t* out) {
+    if (!file_ || !verified_ || failed_ || cell < 0 || static_cast<std::size_t>(cell) >= cells_.size()) return false;
+    const CellEntry& entry = cells_[static_cast<std::size_t>(cell)];
+    packed_.resize(entry.size);
+    bool ok = std::fseek(file_, cellsStart_ + static_cast<long>(entry.offset), SEEK_SET) == 0 &&
+              std::fread(packed_.data(), 1, entry.size, file_) == entry.size;
+#ifdef TILEDUEL_ATLAS_FILE
+    const std::size_t got = ok ? ZSTD_decompress(out, cellBytes_, packed_.data(), entry.size) : 0;
+    ok = ok && !ZSTD_isError(got) && got == cellBytes_;
+#else
+    ok = ok && out == nullptr;
+#endif
+    if (!ok) {
         // The file changed under the game or the disk failed: no later read is tried.
         failed_ = true;
         Log::Error("SpriteAtlasCache: cannot read pictures from " + path_ + " any more; those not drawn yet show as plain colours");
@@ -215,27 +234,49 @@ void SpriteAtlasCache::Writer::Abandon() {
     std::remove(tempPath_.c_str());
 }
 
-void SpriteAtlasCache::Writer::Write(const std::uint8_t* bytes, std::size_t count) {
+void SpriteAtlasCache::Writer::WriteCell(const std::uint8_t* level0) {
     if (!file_ || failed_) return;
-    if (count > remaining_ || std::fwrite(bytes, 1, count, file_) != count) {
+    if (static_cast<int>(cells_.size()) >= expected_) {
         failed_ = true;
         return;
     }
-    remaining_ -= count;
-    checksum_.Add(bytes, count);
+#ifdef TILEDUEL_ATLAS_FILE
+    packed_.resize(ZSTD_compressBound(cellBytes_));
+    const std::size_t size = ZSTD_compress(packed_.data(), packed_.size(), level0, cellBytes_, kCompressionLevel);
+    const bool packed = !ZSTD_isError(size);
+#else
+    const std::size_t size = 0;
+    const bool packed = level0 == nullptr;
+#endif
+    if (!packed || std::fwrite(packed_.data(), 1, size, file_) != size) {
+        failed_ = true;
+        return;
+    }
+    cells_.push_back({written_, static_cast<std::uint32_t>(size)});
+    written_ += size;
+    checksum_.Add(packed_.data(), size);
 }
 
 bool SpriteAtlasCache::Writer::Finish() {
     if (!file_) return false;
     const std::uint64_t sum = checksum_.Value();
-    bool ok = !failed_ && remaining_ == 0 && std::fwrite(&sum, sizeof sum, 1, file_) == 1;
+    bool ok = !failed_ && static_cast<int>(cells_.size()) == expected_ && std::fwrite(&sum, sizeof sum, 1, file_) == 1;
+    // The table of cells last: where each lies among the compressed bytes, with its own checksum.
+    if (ok) {
+        StreamChecksum tableSum;
+        tableSum.Add(reinterpret_cast<const std::uint8_t*>(cells_.data()), cells_.size() * sizeof(CellEntry));
+        const std::uint64_t table = tableSum.Value();
+        ok = std::fwrite(cells_.data(), sizeof(CellEntry), cells_.size(), file_) == cells_.size() &&
+             std::fwrite(&table, sizeof table, 1, file_) == 1;
+    }
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
     if (ok && std::rename(tempPath_.c_str(), path_.c_str()) == 0) {
-        Log::Info("SpriteAtlasCache: the sprite atlas is kept in " + path_ + " for the next start");
+        Log::Info("SpriteAtlasCache: the sprite atlas is kept in " + path_ + " for the next start (" +
+                  std::to_string(written_ / 1024) + " KB)");
         return true;
     }
-    const std::string why = failed_ || remaining_ != 0 ? "not every picture was written" : std::strerror(errno);
+    const std::string why = failed_ || static_cast<int>(cells_.size()) != expected_ ? "not every picture was written" : std::strerror(errno);
     std::remove(tempPath_.c_str());
     Log::Error("SpriteAtlasCache: cannot write " + path_ + " (" + why + "); the next start draws the atlas again");
     return false;
@@ -289,21 +330,47 @@ bool SpriteAtlasCache::Open(const std::string& key, SpriteSheetInfo& info, Reade
     std::uint64_t stored = 0;
     if (!in.Get(stored)) return damaged("bad header");
     if (stored != expected) return damaged("header checksum");
-    const std::size_t total = in.read() + read.PixelBytes() + sizeof(std::uint64_t);
-    if (static_cast<std::size_t>(st.st_size) != total) {
-        return damaged("size " + std::to_string(st.st_size) + " bytes, expected " + std::to_string(total));
+    // The table of cells at the end: it says how long the compressed cells are, and the file must be that long.
+    const std::size_t tableBytes = static_cast<std::size_t>(read.cellCount) * sizeof(CellEntry) + sizeof(std::uint64_t);
+    const std::size_t headerBytes = in.read();
+    if (static_cast<std::size_t>(st.st_size) < headerBytes + sizeof(std::uint64_t) + tableBytes) return damaged("too short");
+    std::vector<CellEntry> cells(static_cast<std::size_t>(read.cellCount));
+    std::uint64_t tableStored = 0;
+    if (std::fseek(file, static_cast<long>(st.st_size - static_cast<off_t>(tableBytes)), SEEK_SET) != 0 ||
+        std::fread(cells.data(), sizeof(CellEntry), cells.size(), file) != cells.size() ||
+        std::fread(&tableStored, sizeof tableStored, 1, file) != 1) {
+        return damaged("too short");
+    }
+    StreamChecksum tableSum;
+    tableSum.Add(reinterpret_cast<const std::uint8_t*>(cells.data()), cells.size() * sizeof(CellEntry));
+    if (tableSum.Value() != tableStored) return damaged("the table of cells");
+    const std::size_t packedBytes = static_cast<std::size_t>(st.st_size) - headerBytes - sizeof(std::uint64_t) - tableBytes;
+    std::uint64_t next = 0;
+    for (const CellEntry& entry : cells) {
+        if (entry.offset != next || entry.size == 0 || entry.offset + entry.size > packedBytes) return damaged("the table of cells");
+        next = entry.offset + entry.size;
+    }
+    if (next != packedBytes) {
+        return damaged("size " + std::to_string(st.st_size) + " bytes, expected " +
+                       std::to_string(headerBytes + next + sizeof(std::uint64_t) + tableBytes));
     }
     info = std::move(read);
     if (reader.file_) std::fclose(reader.file_);
     reader.file_ = file;
     reader.path_ = path;
-    reader.pixelsStart_ = static_cast<long>(in.read());
-    reader.pixelBytes_ = info.PixelBytes();
+    reader.cellsStart_ = static_cast<long>(headerBytes);
+    reader.cellsBytes_ = packedBytes;
+    reader.cellBytes_ = info.CellBytes(0);
+    reader.cells_ = std::move(cells);
+    reader.packed_.clear();
     reader.verified_ = reader.failed_ = false;
     return true;
 }
 
 bool SpriteAtlasCache::Create(const std::string& key, const SpriteSheetInfo& info, Writer& writer) const {
+#ifndef TILEDUEL_ATLAS_FILE
+    return false;
+#endif
     if (!enabled() || !ValidInfo(info)) return false;
     std::error_code ec;
     std::filesystem::create_directories(directory_, ec);
@@ -339,7 +406,10 @@ bool SpriteAtlasCache::Create(const std::string& key, const SpriteSheetInfo& inf
     writer.tempPath_ = temp;
     writer.path_ = path;
     writer.failed_ = std::fwrite(out.bytes.data(), 1, out.bytes.size(), file) != out.bytes.size();
-    writer.remaining_ = info.PixelBytes();
+    writer.cellBytes_ = info.CellBytes(0);
+    writer.expected_ = info.cellCount;
+    writer.cells_.clear();
+    writer.written_ = 0;
     writer.checksum_ = StreamChecksum();
     return true;
 }

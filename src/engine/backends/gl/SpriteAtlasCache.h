@@ -73,30 +73,41 @@ public:
     const std::string& directory() const { return directory_; }
     std::string filePath() const;
 
-    // Reads a cached sheet's pixels: first checks all of them once, then any cell's when it is wanted.
+    // Where a cell's compressed full-size pixels lie in the file.
+    struct CellEntry {
+        std::uint64_t offset = 0;
+        std::uint32_t size = 0;
+        std::uint32_t reserved = 0;  // written as zeros: no padding of unknown bytes in the file
+    };
+
+    // Reads a cached sheet's cells: first checks all of the file once, then any cell's when it is wanted. Only
+    // a cell's full-size level is kept (zstd-compressed, one cell at a time); the smaller levels are halved
+    // from it again, as they were when it was drawn.
     class Reader {
     public:
         Reader() = default;
         ~Reader();
         Reader(const Reader&) = delete;
         Reader& operator=(const Reader&) = delete;
-        // Reads every pixel once: true when they match the checksum written with them (else logged).
+        // Reads the compressed cells once: true when they match the checksum written with them (else logged).
         bool Verify();
-        // Reads `count` bytes of pixels from `offset` on (counted from the first pixel); false before Verify,
-        // past the last pixel, and from the first read the file cannot give on (logged then).
-        bool ReadAt(std::size_t offset, std::uint8_t* out, std::size_t count);
+        // The full-size level of `cell` into `out` (CellBytes(0) bytes); false before Verify, for a cell the
+        // file does not have, and from the first read the file cannot give on (logged then).
+        bool ReadCell(int cell, std::uint8_t* out);
         bool failed() const { return failed_; }
 
     private:
         friend class SpriteAtlasCache;
         std::FILE* file_ = nullptr;
         std::string path_;
-        long pixelsStart_ = 0;
-        std::size_t pixelBytes_ = 0;
+        long cellsStart_ = 0;
+        std::size_t cellsBytes_ = 0, cellBytes_ = 0;
+        std::vector<CellEntry> cells_;
+        std::vector<std::uint8_t> packed_;
         bool verified_ = false, failed_ = false;
     };
 
-    // Writes a sheet: the header first, then the pixels as they are made.
+    // Writes a sheet: the header first, then each cell's full-size level, compressed, as it is drawn.
     class Writer {
     public:
         Writer() = default;
@@ -104,7 +115,8 @@ public:
         Writer(const Writer&) = delete;
         Writer& operator=(const Writer&) = delete;
         bool active() const { return file_ != nullptr; }
-        void Write(const std::uint8_t* bytes, std::size_t count);
+        // The next cell's full-size level (CellBytes(0) bytes); cells go in order, each once.
+        void WriteCell(const std::uint8_t* level0);
         // Renames the finished file into place; false (and logged) when anything went wrong on the way.
         bool Finish();
 
@@ -113,7 +125,11 @@ public:
         void Abandon();
         std::FILE* file_ = nullptr;
         std::string tempPath_, path_;
-        std::size_t remaining_ = 0;
+        std::size_t cellBytes_ = 0;
+        std::vector<CellEntry> cells_;
+        std::vector<std::uint8_t> packed_;
+        std::uint64_t written_ = 0;
+        int expected_ = 0;
         bool failed_ = false;
         StreamChecksum checksum_;
     };
