@@ -11,6 +11,8 @@ Per round, each program in turn:
   play     level 10 (a 7 x 3 table) played by the built-in player: cores
   cold     --frames 120 --bench with an empty cache folder: first frame after process start, peak memory
   warm     the same with the cache the cold start wrote
+  level    level 10 played to its end by the built-in player with --bench (unpaced): the game's own CPU per
+           drawn frame and the driver's part (medians), peak memory
 and the size of the cache files. --before adds another tileduel binary's figures in the same rounds.
 Figures are medians over the rounds (min-max in brackets); ratios are to the floor of the same round.
 """
@@ -87,6 +89,18 @@ def start_up(command, env):
     return float(m.group(1)), float(m.group(2))
 
 
+BENCH = re.compile(r"game cpu ms median ([0-9.]+) p99 [0-9.]+, driver ms median ([0-9.]+) .*"
+                   r"first frame [0-9.]+ s \| peak rss ([0-9.]+) MB")
+
+
+def level_run(command, env):
+    out = subprocess.run(command, env=env, capture_output=True, text=True, timeout=600).stdout
+    m = BENCH.search(out)
+    if not m:
+        sys.exit(f"no figures from {' '.join(command)}:\n{out}")
+    return float(m.group(1)), float(m.group(2)), float(m.group(3))
+
+
 def cache_bytes(folder):
     total = 0
     for root, _, files in os.walk(folder):
@@ -144,6 +158,11 @@ def main():
                 _, cores = watch([binary, "--window", WINDOW, "--autoplay", "--seed", "3", "--data-dir", data_dir(root, 10)],
                                  genv, args.warmup, args.seconds)
                 note("play (level 10, built-in player): cores", who, cores)
+                game, driver, rss = level_run([binary, "--autoplay", "--levels", "1", "--bench", "--seed", "3", "--window",
+                                               WINDOW, "--data-dir", data_dir(root, 10)], genv)
+                note("level 10 played: game's CPU per drawn frame, ms", who, game)
+                note("level 10 played: driver's part of a drawn frame, ms", who, driver)
+                note("level 10 played: peak memory, MB", who, rss)
         loads.append(os.getloadavg()[0])
     finally:
         display.terminate()
@@ -152,7 +171,8 @@ def main():
 
     floors = {"cold: first frame, s": "first frame, s", "warm: first frame, s": "first frame, s",
               "cold: peak memory, MB": "peak memory, MB", "warm: peak memory, MB": "peak memory, MB",
-              "still: wake-ups a second": "still: wake-ups a second", "still: cores": "still: cores"}
+              "still: wake-ups a second": "still: wake-ups a second", "still: cores": "still: cores",
+              "level 10 played: peak memory, MB": "peak memory, MB"}
 
     def show(values, digits):
         med = statistics.median(values)
@@ -161,7 +181,7 @@ def main():
         return f"{med:.{digits}f} ({min(values):.{digits}f}–{max(values):.{digits}f})"
 
     def digits(name):
-        return 4 if "cores" in name else 1 if "wake" in name or "MB" in name else 3
+        return 4 if "cores" in name else 1 if "wake" in name or "MB" in name else 2 if " ms" in name else 3
 
     def relation(name, who):
         base = floors.get(name)
@@ -185,7 +205,8 @@ def main():
     print("|" + "---|" * (2 + 2 * len(whos)))
     order = ["still: wake-ups a second", "still: cores", "play (level 10, built-in player): cores",
              "cold: first frame, s", "warm: first frame, s", "cold: peak memory, MB", "warm: peak memory, MB",
-             "cache files, MB"]
+             "level 10 played: game's CPU per drawn frame, ms", "level 10 played: driver's part of a drawn frame, ms",
+             "level 10 played: peak memory, MB", "cache files, MB"]
     for name in order:
         base = floors.get(name)
         floor_cell = show(rows[base]["floor"], digits(name)) if base and "floor" in rows.get(base, {}) else "—"
