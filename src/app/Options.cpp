@@ -58,7 +58,7 @@ std::string UsageText() {
            "Exit status: 0 when the run ended as asked, 1 when it failed, 2 for a bad command line.\n";
 }
 
-std::string VersionText() { return "tileduel " TILEDUEL_VERSION "\n"; }
+std::string VersionText() { return cli::VersionText("tileduel", TILEDUEL_VERSION); }
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tileduel";

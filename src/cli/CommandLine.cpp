@@ -109,6 +109,12 @@ Read ReadCommandLine(const std::vector<std::string>& args, std::span<const Optio
     return r;
 }
 
+std::string VersionText(const char* program, const char* version) {
+    return std::string(program) + " " + version +
+           "\nCopyright (c) 2027 The Tile Duel developers.\n"
+           "This is free software under the MIT licence; there is NO warranty.\n";
+}
+
 std::string OptionsHelp(std::span<const Option> table) {
     constexpr size_t Column = 24;
     std::string out;

@@ -33,6 +33,9 @@ Read ReadCommandLine(const std::vector<std::string>& args, std::span<const Optio
 // The options' lines of --help: each option with its value name, its text from the 25th column.
 std::string OptionsHelp(std::span<const Option> table);
 
+// What --version prints for the program: its name and version, then the copyright and licence lines.
+std::string VersionText(const char* program, const char* version);
+
 // A value as an error line shows it: in quotes, control characters escaped and cut to 80 characters, so a
 // long or hostile argument never floods the terminal or reaches it raw.
 std::string Shown(std::string_view value);

@@ -78,7 +78,7 @@ std::string SimUsageText() {
            "Exit status: 0 when the run ended, 1 when the plot could not be written, 2 for a bad command line.\n";
 }
 
-std::string SimVersionText() { return "tileduel-sim " TILEDUEL_VERSION "\n"; }
+std::string SimVersionText() { return cli::VersionText("tileduel-sim", TILEDUEL_VERSION); }
 
 SimParseResult ParseSimOptions(const std::vector<std::string>& args) {
     SimParseResult r;

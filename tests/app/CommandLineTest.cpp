@@ -60,7 +60,8 @@ TEST_F(CommandLineTest, VersionAndWrongCombinations) {
         const std::string name = fs::path(program).filename().string();
         const auto version = apptest::RunProgram(program, {"--version"}, root_, std::chrono::seconds(10));
         EXPECT_EQ(version.exitCode, 0) << version.err;
-        EXPECT_EQ(version.out, name + " " TILEDUEL_VERSION "\n");
+        EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), name + " " TILEDUEL_VERSION "\n");
+        EXPECT_NE(version.out.find("MIT licence"), std::string::npos) << version.out;
     }
     const auto empty = RunTileduel({"--empty-window", "--headless"}, root_, std::chrono::seconds(10));
     EXPECT_EQ(empty.exitCode, 2);
