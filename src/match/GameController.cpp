@@ -8,10 +8,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Camera.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
-#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
@@ -23,10 +21,7 @@
 #include "foundation/GameSceneData.h"
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/RandomList.h"
-#include "foundation/TimeUtil.h"
 #include "match/AI.h"
-#include "match/AIEmojiController.h"
-#include "match/EngineRandomSource.h"
 #include "match/MatchProgress.h"
 #include "match/MatchScreen.h"
 #include "match/MatchServices.h"
@@ -34,8 +29,6 @@
 #include "match/Player.h"
 #include "match/Presentation.h"
 #include "match/Tile.h"
-#include "match/rules/BufferRules.h"
-#include "match/rules/ColumnRules.h"
 
 using EasyMessageSystem::EventManager;
 using EasyMessageSystem::EventMessage;
@@ -58,22 +51,6 @@ constexpr float kDropSoundDelay = 0.1f;
 constexpr float kToCentreSeconds = 0.5f;
 constexpr float kConfettiDelay = 0.5f;
 constexpr float kTapToStartAutoDelay = 0.1f;
-// Boosters on the table.
-constexpr int kRobotTurns = 5;
-constexpr float kTurnOverDecideDelay = 1.0f;
-constexpr float kTurnOverCrushDelay = 0.5f;
-constexpr float kCrushDelay = 0.5f;
-constexpr float kCrushSeconds = 0.5f;
-constexpr float kFlipScrambleDelay = 0.5f;
-constexpr float kFlipPairsDelay = 1.0f;
-constexpr float kFlipPairSeconds = 0.5f;
-constexpr float kFlipDecideDelay = 1.5f;
-constexpr float kBadgeShrinkSeconds = 0.5f;
-constexpr float kBadgeGoneDelay = 0.6f;
-constexpr float kReplaceSwapDelay = 0.25f;
-constexpr float kReplaceDoneDelay = 0.5f;
-// The level that explains the armed replacement in words.
-constexpr int kReplaceTextLevel = 8;
 constexpr const char* kVoxelArtScene = "VoxelArtScene";
 
 const glm::vec3 kWorldUp(0.0f, 1.0f, 0.0f);
@@ -217,10 +194,6 @@ void GameController::Awake() {
 
 void GameController::Start() {
     engine::Context::Current().time().targetFrameRate = 60;
-    // The controller's own touches have no effect on play: the human side reads its own input.
-    playerInput_.OnTouchDown = [](glm::vec3) {};
-    playerInput_.OnTouchUp = [](glm::vec3) {};
-    playerInput_.OnTouchMove = [](glm::vec3) {};
     if (Scene.Players.size() < 2 || !Scene.Players[0] || !Scene.Players[1]) {
         engine::Log::Error("GameController: the scene needs two sides; the level cannot be set up");
         SetEnabled(false);
@@ -269,24 +242,8 @@ void GameController::Update() {
     if (Setup.FollowScreen() && Scene.Screen && !Setup.FlagIds.empty()) {
         Scene.Screen->FitToScreen(Scene.Players, Setup.FlagIds, Setup.TileCount);
     }
-    ReadDeveloperKeys();
-    playerInput_.TouchInput();
+    Developer.ReadKeys();
     // The challenge timer text is shown here once the sort-colors challenge has its timer.
-}
-
-void GameController::ReadDeveloperKeys() {
-    const engine::Input& input = engine::Context::Current().input();
-    if (input.GetKeyDown(engine::Key::B)) Debug("PreviousLevel");
-    if (input.GetKeyDown(engine::Key::N)) Debug("NextLevel");
-    if (input.GetKeyDown(engine::Key::R)) LoadGameScene();
-    if (input.GetKeyDown(engine::Key::A)) Debug("AddCoins");
-    if (input.GetKeyDown(engine::Key::F)) Debug("Win");
-    if (input.GetKeyDown(engine::Key::H)) ZembrikGames::TimeUtil::HourOffset() += 1;
-    if (input.GetKeyDown(engine::Key::M)) ZembrikGames::TimeUtil::MinuteOffset() += 1;
-    if (input.GetKeyDown(engine::Key::T)) {
-        GameSceneData::Instance().CurrentLevelType = LevelType::DoubleMoney;
-        LoadGameScene();
-    }
 }
 
 void GameController::LoadGameScene() const { engine::Context::Current().scenes().LoadScene("Game"); }
@@ -457,7 +414,7 @@ void GameController::OnMoveThePushedTileToCenterFinish() {
         DecideNextPlayer();
         return;
     }
-    ReplaceCurrentTile([this] { DecideNextPlayer(); });
+    Boosters.ReplaceCurrentTile([this] { DecideNextPlayer(); });
 }
 
 void GameController::DecideNextPlayer() {
@@ -655,145 +612,7 @@ void GameController::OnSelectSkin() {
     reflag(currentTile_);
 }
 
-void GameController::TriggerBuffer(const EventMessage& msg) {
-    const BufferType type = msg.GetParam<BufferType>();
-    Me* me = Scene.MeRef;
-    // The buttons are covered outside the human side's turn; a press that slips through changes nothing.
-    if (!me || !duel_.BoostersEnabled() || !me->AcceptInput || Human()->IsPushing() ||
-        !duel_.CanUse(static_cast<rules::Booster>(type))) {
-        engine::Log::Error("GameController: booster " + std::string(BufferTypeName(type)) +
-                             " pressed while it cannot act; nothing happens");
-        return;
-    }
-    AIEmojiController* emoji = Scene.AIEmojiControllerRef;
-    switch (type) {
-        case BufferType::Hint:
-            me->AutoProcess(false);
-            break;
-        case BufferType::TurnOverColumn:
-            if (emoji) emoji->ShowEmoji(emoji->AngryEmoji);
-            TurnOverColumn();
-            break;
-        case BufferType::Robot:
-            duel_.AddRobotCounter(kRobotTurns);
-            Screen().ShowRobotFace(duel_.RobotCounter());
-            me->StartRobot();
-            break;
-        case BufferType::FlipTiles:
-            if (emoji) emoji->ShowEmoji(emoji->AngryEmoji);
-            FlipTiles();
-            break;
-        case BufferType::ReplaceTheTile:
-            duel_.ArmReplacement();
-            Screen().ShowReplaceTheTileBadge(GameSceneData::Instance().CurrentLevelIndex == kReplaceTextLevel);
-            Screen().ShowBufferButton(BufferType::ReplaceTheTile, false);
-            break;
-    }
-}
-
-void GameController::TurnOverColumn() {
-    const rules::TurnOverResult& result = duel_.TurnOverColumn(RulesRandom());
-    if (!result.Applied) {
-        engine::Log::Error("GameController: no column can be turned over now");
-        return;
-    }
-    Player* human = Human();
-    auto& column = human->CurrentTiles[static_cast<size_t>(result.Column)];
-    if (result.BlankRow >= 0) {
-        for (const rules::TilePlace place :
-             {rules::TilePlace{rules::HumanSide, result.Column, result.BlankRow}, rules::TilePlace::Current()}) {
-            SyncTile(place);
-            if (Tile* tile = TileAt(place)) tile->TurnAround();
-        }
-    }
-    for (const rules::TurnOverExchange& exchange : result.Exchanges) {
-        SyncTile(exchange.Source);
-        Tile* source = TileAt(exchange.Source);
-        if (!source) continue;
-        if (exchange.SourceTurnedUp) source->Rotate(true);
-        if (exchange.Source.IsCurrent()) source->TurnAround();
-    }
-    for (int row = 0; row < static_cast<int>(column.size()); ++row) SyncTile({rules::HumanSide, result.Column, row});
-    for (const int row : result.TurnedUpRows) column[static_cast<size_t>(row)]->Rotate(true);
-    Tile* entry = column.front();
-    Publish(Events::OnCharacterFinishedAColumn, entry);
-    Publish(Events::OnPlayerFinishColumn, entry);
-    if (Scene.MeRef) Scene.MeRef->OnPushTile();
-    if (GameConfig::Instance().CrushAfterFinishAColumn) {
-        StartCoroutine(DelayUtil::Delay(kTurnOverCrushDelay, [tiles = column] {
-            for (Tile* tile : tiles) {
-                engine::tween::Scale(tile->gameObject(), glm::vec3(0.0f), kCrushSeconds)
-                    .SetDelay(kCrushDelay)
-                    .SetEase(engine::Ease::OutCubic);
-            }
-        }));
-    } else {
-        human->WaveTiles(column);
-    }
-    StartCoroutine(DelayUtil::Delay(kTurnOverDecideDelay, [this] { DecideNextPlayer(); }));
-}
-
-void GameController::FlipTiles() {
-    Player* computer = Computer();
-    const rules::FlipResult& flip = duel_.FlipTiles(RulesRandom());
-    // The table shows the flip first: the side colour put right, blanks traded with the centre, faces down.
-    for (const rules::TilePlace& place : flip.Tiles) {
-        Tile* tile = TileAt(place);
-        if (!tile) continue;
-        if (tile->TileColorMaterial != computer->TileColorMaterial) {
-            tile->TileColorMaterial = computer->TileColorMaterial;
-            tile->Refresh();
-        }
-    }
-    for (const rules::TilePlace& place : flip.BlankSwaps) SyncTile(place);
-    if (!flip.BlankSwaps.empty()) SyncTile(rules::TilePlace::Current());
-    for (const rules::TilePlace& place : flip.TurnedDown) {
-        if (Tile* tile = TileAt(place)) tile->Rotate(true);
-    }
-    if (Scene.MeRef) Scene.MeRef->OnPushTile();
-    // Then the scramble under the turned faces, and the tiles trading places in pairs for the eye.
-    StartCoroutine(DelayUtil::Delay(kFlipScrambleDelay, [this] {
-        for (const rules::TilePlace& place : duel_.LastFlip().Tiles) SyncTile(place);
-    }));
-    StartCoroutine(DelayUtil::Delay(kFlipPairsDelay, [this] {
-        const std::vector<rules::TilePlace>& pairs = duel_.LastFlip().Pairs;
-        for (size_t k = 0; k + 1 < pairs.size(); k += 2) {
-            Tile* a = TileAt(pairs[k]);
-            Tile* b = TileAt(pairs[k + 1]);
-            if (!a || !b) continue;
-            const glm::vec3 placeA = a->transform().position();
-            const glm::vec3 placeB = b->transform().position();
-            a->transform().SetPosition(placeB);
-            b->transform().SetPosition(placeA);
-            engine::tween::Move(a->gameObject(), placeA, kFlipPairSeconds).SetEase(engine::Ease::OutCubic);
-            engine::tween::Move(b->gameObject(), placeB, kFlipPairSeconds).SetEase(engine::Ease::OutCubic);
-        }
-    }));
-    StartCoroutine(DelayUtil::Delay(kFlipDecideDelay, [this] { DecideNextPlayer(); }));
-}
-
-void GameController::ReplaceCurrentTile(std::function<void()> afterReplace) {
-    const rules::ReplaceResult& result = duel_.ReplaceCurrentTile();
-    if (!result.Applied) {
-        // No face-down human tile to trade with: the replacement stays armed for the next computer tile.
-        engine::Log::Info("GameController: no face-down tile of the player to replace the current tile with");
-        if (afterReplace) afterReplace();
-        return;
-    }
-    const rules::TilePlace target = result.Target;
-    Screen().ShrinkReplaceTheTileBadge(kBadgeShrinkSeconds);
-    StartCoroutine(DelayUtil::Delay(kBadgeGoneDelay, [this, target, afterReplace = std::move(afterReplace)] {
-        Screen().HideReplaceTheTileBadge();
-        if (currentTile_) currentTile_->TurnAround();
-        StartCoroutine(DelayUtil::Delay(kReplaceSwapDelay, [this, target, afterReplace] {
-            SyncTile(rules::TilePlace::Current());
-            SyncTile(target);
-            StartCoroutine(DelayUtil::Delay(kReplaceDoneDelay, [afterReplace] {
-                if (afterReplace) afterReplace();
-            }));
-        }));
-    }));
-}
+void GameController::TriggerBuffer(const EventMessage& msg) { Boosters.Press(msg.GetParam<BufferType>()); }
 
 void GameController::PlaySortColorsMode(const EventMessage& msg) {
     LevelModes::PlaySortColorsMode(msg.GetParam<std::string>());
@@ -807,55 +626,7 @@ void GameController::BackToDefaultMode() {
 }
 
 void GameController::OnGeneratePushCollision(const EventMessage& msg) {
-    if (!currentKey_ || collectedTheKey_ || keyColumnIndex_ < 0) return;
-    const auto column = msg.GetParam<std::vector<Tile*>>();
-    const auto& columns = Human()->CurrentTiles;
-    if (static_cast<size_t>(keyColumnIndex_) >= columns.size() || columns[static_cast<size_t>(keyColumnIndex_)] != column) {
-        return;
-    }
-    CollectTheKey();
-}
-
-void GameController::InitKey() {
-    Player* human = Human();
-    if (!human || human->CurrentTiles.empty()) return;
-    if (!Scene.KeyTemplate) {
-        engine::Log::Error("GameController: the scene has no key template; this level lays no key");
-        return;
-    }
-    keyColumnIndex_ = engine::Context::Current().random().Range(0, static_cast<int>(human->CurrentTiles.size()));
-    const auto& column = human->CurrentTiles[static_cast<size_t>(keyColumnIndex_)];
-    if (column.empty() || !column.back()) return;
-    currentKey_ = engine::Instantiate(*Scene.KeyTemplate, nullptr, true);
-    if (!currentKey_) return;
-    currentKey_->name = "Key";
-    currentKey_->transform().SetPosition(column.back()->transform().position() + glm::vec3(0.0f, 0.0f, -1.1f));
-}
-
-void GameController::CollectTheKey() {
-    if (!currentKey_ || collectedTheKey_) return;
-    collectedTheKey_ = true;
-    KeyFlyAnimation();
-}
-
-void GameController::KeyFlyAnimation() {
-    constexpr float kFlyTime = 1.0f;
-    constexpr float kCounterShownAfter = 2.0f;
-    Screen().ShowKeysLabel(GameSceneData::Instance().KeyCount);
-    glm::vec3 target = currentKey_->transform().position();
-    if (const engine::Camera* camera = engine::Camera::main()) {
-        target = camera->ScreenToWorldPoint(glm::vec3(Screen().KeysLabelOnScreen(), camera->transform().position().y));
-    }
-    engine::tween::Move(currentKey_, target, kFlyTime).SetEase(engine::Ease::InCubic);
-    engine::tween::Scale(currentKey_, glm::vec3(0.5f), kFlyTime).SetEase(engine::Ease::InCubic);
-    StartCoroutine(DelayUtil::Delay(kFlyTime, [this] {
-        currentKey_->SetActive(false);
-        GameSceneData& run = GameSceneData::Instance();
-        run.KeyCount += 1;
-        engine::Log::Info("GameController: key collected, " + std::to_string(run.KeyCount) + " held");
-        Screen().ShowKeysLabel(run.KeyCount);
-        StartCoroutine(DelayUtil::Delay(kCounterShownAfter, [this] { Screen().HideKeysLabel(); }));
-    }));
+    Key.OnPushCollision(msg.GetParam<std::vector<Tile*>>());
 }
 
 void GameController::AddMoves() {
@@ -868,31 +639,9 @@ void GameController::TurnPlayer(const EventMessage& /*msg*/) {
     if (GameSceneData::Instance().CurrentLevelType == LevelType::DoubleMoney) Modes.RefillCoinStack();
 }
 
-void GameController::SetBufferButtonsVisiable(bool visiable) {
-    if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) return;
-    const int n = GameDataManager::Instance().GetIntValue(DataKey::NextLevel);
-    const int computerPushes = duel_.Sides()[rules::ComputerSide].PushCount;
-    for (const BufferType type : kBufferTypes) {
-        const bool hidden =
-            rules::BufferRules::Hidden(static_cast<rules::Booster>(type), n, computerPushes, duel_.NeedReplaceCurrentTile());
-        Screen().ShowBufferButton(type, visiable && !hidden);
-    }
-}
+void GameController::SetBufferButtonsVisiable(bool visiable) { Boosters.ShowButtons(visiable); }
 
-void GameController::SetBufferButtonsStatus(bool enable) {
-    if (enable) SetBufferButtonsVisiable(true);
-    const int level = GameSceneData::Instance().CurrentLevelIndex;
-    GameDataManager& data = GameDataManager::Instance();
-    for (const BufferType type : kBufferTypes) {
-        // A booster with nothing to act on is covered too (flip: every opponent tile already face down).
-        Screen().MaskBufferButton(type, !enable || !duel_.CanUse(static_cast<rules::Booster>(type)));
-        if (type != BufferType::ReplaceTheTile) Screen().ShowBufferButtonGuide(type, false);
-        if (enable && level == rules::BufferRules::GuideLevel(static_cast<rules::Booster>(type)) &&
-            data.GetIntValue(GameDataManager::ItemKey(DataKey::UsedBufferCountPre, type), 0) == 0) {
-            Screen().ShowBufferButtonGuide(type, true);
-        }
-    }
-}
+void GameController::SetBufferButtonsStatus(bool enable) { Boosters.EnableButtons(enable); }
 
 void GameController::SwapTiles(Tile* a, Tile* b) {
     if (!a || !b) return;
@@ -902,42 +651,21 @@ void GameController::SwapTiles(Tile* a, Tile* b) {
     b->Refresh();
 }
 
-// --- Developer orders ---
+// --- A developer's end of the level ---
 
-void GameController::Debug(std::string_view order) {
-    GameSceneData& run = GameSceneData::Instance();
-    GameDataManager& data = GameDataManager::Instance();
-    if (order == "PreviousLevel" || order == "NextLevel") {
-        // Level indexes start at 1: stepping back from level 1 stays there.
-        const int step = order == "NextLevel" ? 1 : -1;
-        const int64_t level = int64_t{run.CurrentLevelIndex} + step;
-        if (run.CurrentLevelType == LevelType::Default) data.SetIntClamped(DataKey::NextLevel, level);
-        if (run.CurrentLevelType == LevelType::SortColors) data.SetIntClamped(DataKey::NextSortColorsLevel, level);
-        LoadGameScene();
-    } else if (order == "AddCoins") {
-        data.AddIntSaturating(DataKey::Currency, 1000);
-        Publish(Events::UpdateCurrencyCount);
-    } else if (order == "ClearCoins") {
-        data.SetIntValue(DataKey::Currency, 0);
-        Publish(Events::UpdateCurrencyCount);
-    } else if (order == "AddBlocks") {
-        data.AddIntSaturating(DataKey::VoxelBlock, 50);
-        Publish(Events::UpdateVoxelBlockCount);
-    } else if (order == "Win") {
-        // Once the level has ended, a second win would book the level twice.
-        if (endSequenceRun_ || CurrentGameStatus() != GameStatus::Playing) return;
-        if (currentKey_ && !collectedTheKey_) run.KeyCount += 1;
-        duel_.DeclareWinner(rules::HumanSide);
-        GotWinner();
-    } else if (order == "Fail") {
-        if (endSequenceRun_ || CurrentGameStatus() != GameStatus::Playing) return;
-        // The status stops the turn loop too, so the level cannot go on to a win after its failure.
-        duel_.DeclareFailed();
-        endSequenceRun_ = true;
-        OnFail();
-        Publish(Events::ChangeGameStatus, GameStatus::Fail);
-    } else if (order == "6x3" || order == "7x4" || order == "8x5") {
-        run.ForceTileCount = order == "6x3" ? glm::ivec2(6, 3) : order == "7x4" ? glm::ivec2(7, 4) : glm::ivec2(8, 5);
-        LoadGameScene();
-    }
+void GameController::ForceWin() {
+    // Once the level has ended, a second win would book the level twice.
+    if (endSequenceRun_ || CurrentGameStatus() != GameStatus::Playing) return;
+    if (Key.Key() && !Key.Collected()) GameSceneData::Instance().KeyCount += 1;
+    duel_.DeclareWinner(rules::HumanSide);
+    GotWinner();
+}
+
+void GameController::ForceFail() {
+    if (endSequenceRun_ || CurrentGameStatus() != GameStatus::Playing) return;
+    // The status stops the turn loop too, so the level cannot go on to a win after its failure.
+    duel_.DeclareFailed();
+    endSequenceRun_ = true;
+    OnFail();
+    Publish(Events::ChangeGameStatus, GameStatus::Fail);
 }

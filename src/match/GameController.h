@@ -7,12 +7,14 @@
 #include <glm/vec2.hpp>
 
 #include "foundation/GameStatus.h"
-#include "foundation/InputHelper.h"
 #include "foundation/LevelType.h"
 #include "foundation/MessageSystemBehaviour.h"
+#include "match/BoosterEffects.h"
+#include "match/DeveloperOrders.h"
 #include "match/LevelModes.h"
 #include "match/LevelOutcome.h"
 #include "match/LevelSetup.h"
+#include "match/TableKey.h"
 #include "match/EngineRandomSource.h"
 #include "match/rules/Duel.h"
 
@@ -67,6 +69,12 @@ public:
     LevelOutcome Outcome{*this};
     // The sort-colors and coin level types.
     LevelModes Modes{*this};
+    // The developer's orders and keys.
+    DeveloperOrders Developer{*this};
+    // The key some regular levels lay on the table.
+    TableKey Key{*this};
+    // The boosters' effects on the table and their buttons.
+    BoosterEffects Boosters{*this, duel_};
     bool TapToStartAuto = false;
     bool ShowShuffleAnimation = false;
     bool ForceLevelMode = false;
@@ -84,23 +92,26 @@ public:
     void TapToStart();
     // Developer orders ("PreviousLevel", "NextLevel", "AddCoins", "ClearCoins", "AddBlocks", "Win",
     // "Fail", "6x3", "7x4", "8x5"); any other order does nothing.
-    void Debug(std::string_view order);
+    void Debug(std::string_view order) { Developer.Order(order); }
+    // The level ends at once in a win or a failure (a developer's order); nothing once it has ended.
+    void ForceWin();
+    void ForceFail();
     // Exchanges FlagId and TextureId between two tiles and redraws both.
     static void SwapTiles(Tile* a, Tile* b);
     void OnWin();
     void OnFail();
     // Lays the level's key behind the back tile of a random human column (regular levels 3, 5, 7 ...
     // outside the tournament).
-    void InitKey();
+    void InitKey() { Key.Lay(); }
     // The key is the player's: it flies to the key counter and counts in the run record.
-    void CollectTheKey();
-    engine::GameObject* CurrentKey() const { return currentKey_; }
-    int KeyColumnIndex() const { return keyColumnIndex_; }
-    bool CollectedTheKey() const { return collectedTheKey_; }
+    void CollectTheKey() { Key.Collect(); }
+    engine::GameObject* CurrentKey() const { return Key.Key(); }
+    int KeyColumnIndex() const { return Key.ColumnIndex(); }
+    bool CollectedTheKey() const { return Key.Collected(); }
     void SetBufferButtonsVisiable(bool visiable);
     void SetBufferButtonsStatus(bool enable);
     // Finishes one human column at once with tiles from elsewhere on the table (the turn-over booster).
-    void TurnOverColumn();
+    void TurnOverColumn() { Boosters.TurnOverColumn(); }
 
     // --- the duel model: every rule of the table is decided there, the scene animates it ---
     const rules::Duel& Model() const { return duel_; }
@@ -130,6 +141,13 @@ public:
     Player* SideObject(int side) const {
         return side >= 0 && side < static_cast<int>(Scene.Players.size()) ? Scene.Players[static_cast<size_t>(side)] : nullptr;
     }
+    // The scene tile at a place of the model's table.
+    Tile* TileAt(const rules::TilePlace& place) const;
+    // Redraws a scene tile with the model's value of its place (its face is the caller's to turn).
+    void SyncTile(const rules::TilePlace& place) const;
+    // The turn goes on after a pushed tile reached the centre or a booster's effect has been shown: the
+    // model decides what follows and the scene carries it out.
+    void DecideNextPlayer();
     // The wired interface and services, or silent stand-ins.
     MatchScreen& Screen() const;
     MatchServices& Services() const;
@@ -173,19 +191,11 @@ private:
     void TapToStartInDefaultLevel();
     void RotateArrow(float angle);
     void OnMoveThePushedTileToCenterFinish();
-    void DecideNextPlayer();
     void NextOne();
     void GotWinner();
     void ShowCompletedColumnDialog();
     // Carries out what the model decided after a push, a booster or a notice.
     void ApplyDecision(const rules::TurnDecision& decision);
-    // The scene tile at a place of the model's table.
-    Tile* TileAt(const rules::TilePlace& place) const;
-    // Redraws a scene tile with the model's value of its place (its face is the caller's to turn).
-    void SyncTile(const rules::TilePlace& place) const;
-    void FlipTiles();
-    // The replacement routine of an armed replacement booster; afterReplace continues the turn.
-    void ReplaceCurrentTile(std::function<void()> afterReplace);
     // The guide step of the level type, after the turn has been handed on.
     void ProcessGuide();
     void ProcessGuideForDefaultLevel();
@@ -193,19 +203,12 @@ private:
     // The tutorial text of the level type for the pushes so far, on level 1 only.
     void ShowGuideText(LevelType type);
     void ShowHighlight();
-    void ReadDeveloperKeys();
-    // The collected key's flight to the key counter, which then counts it and goes away.
-    void KeyFlyAnimation();
     void LoadGameScene() const;
     int RobotCounter() const;
 
     Tile* currentTile_ = nullptr;
     Tile* currentTileOfPlayerFinishedColumn_ = nullptr;
     int preMakeSoundArrowAngle_ = 0;
-    ZembrikGames::InputHelper playerInput_;
-    engine::GameObject* currentKey_ = nullptr;
-    bool collectedTheKey_ = false;
-    int keyColumnIndex_ = -1;
     // Play has started (a second start control pressed meanwhile does nothing).
     bool started_ = false;
     // The winner's end sequence has run (a developer "Win" after the end does not book a second win).

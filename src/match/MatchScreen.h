@@ -11,14 +11,15 @@
 class Player;
 class Tile;
 
-// What the table's controllers ask of the table scene's interface and speakers. The match layer owns this
-// face and the interface implements it, so the match never reaches up into the interface: it says what
-// happened, the interface decides which of its objects show it.
-class MatchScreen {
-public:
-    virtual ~MatchScreen() = default;
+// What the table's controllers ask of the table scene's interface and speakers, one face per part of the
+// screen. The match layer owns these faces and the interface implements them (MatchScreen, all of them
+// together), so the match never reaches up into the interface: it says what happened, the interface
+// decides which of its objects show it.
 
-    // --- the start screen ---
+// The start screen.
+class MatchStartScreen {
+public:
+    virtual ~MatchStartScreen() = default;
     // The side labels' tile-set pictures and titles, their places beside the table, and the start
     // controls of the level.
     virtual void InitUIForDefaultLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
@@ -35,8 +36,12 @@ public:
     virtual void ShowTournament(bool tournamentMode, int stage) = 0;
     // Play has started: the start controls and start-only labels go.
     virtual void HideStartScreen() = 0;
+};
 
-    // --- the duel ---
+// The duel on the table: whose turn, the guide, the notices, keys and flags.
+class MatchDuelScreen {
+public:
+    virtual ~MatchDuelScreen() = default;
     virtual void ShowStatusLabels() = 0;
     // The highlight of the side to move.
     virtual void ShowHighlight(bool human, bool computer) = 0;
@@ -46,16 +51,6 @@ public:
     virtual void HideGuideText() = 0;
     // The completed-column notice for the column `tile` finished; false when the scene has none.
     virtual bool ShowCompletedColumnDialog(const Tile* tile, bool mine) = 0;
-
-    // --- the end of the level ---
-    virtual void HideLevelTitle() = 0;
-    // The voxel-block counter grows in.
-    virtual void ShowVoxelBlockLabel() = 0;
-    // Where on screen the won tiles fly to (the counter's icon), in screen pixels.
-    virtual glm::vec2 VoxelBlockIconOnScreen() const = 0;
-    virtual void HideRaceEventProgress() = 0;
-
-    // --- keys, daily rewards and skins ---
     // The daily-rewards decision of a regular level's set-up: opens the calendar when a day's gift is due;
     // true when it is up (the start screen then waits for "Game.OnHideDailyRewards").
     virtual bool ProcessDailyRewards() { return false; }
@@ -66,8 +61,24 @@ public:
     virtual glm::vec2 KeysLabelOnScreen() const { return glm::vec2(0.0f); }
     // The side labels' tile-set pictures and titles after the flags changed.
     virtual void ShowSideFlags(int /*humanFlag*/, int /*computerFlag*/) {}
+};
 
-    // --- boosters ---
+// The end of the level.
+class MatchEndScreen {
+public:
+    virtual ~MatchEndScreen() = default;
+    virtual void HideLevelTitle() = 0;
+    // The voxel-block counter grows in.
+    virtual void ShowVoxelBlockLabel() = 0;
+    // Where on screen the won tiles fly to (the counter's icon), in screen pixels.
+    virtual glm::vec2 VoxelBlockIconOnScreen() const = 0;
+    virtual void HideRaceEventProgress() = 0;
+};
+
+// The booster bar and what the boosters show on the table.
+class MatchBoosterScreen {
+public:
+    virtual ~MatchBoosterScreen() = default;
     // Shows or hides the booster's button.
     virtual void ShowBufferButton(BufferType /*type*/, bool /*shown*/) {}
     // Covers a button that cannot be pressed now, or uncovers it.
@@ -81,8 +92,12 @@ public:
     // The explanation goes; the badge stops bobbing and shrinks to nothing over `seconds` (ease-in-back).
     virtual void ShrinkReplaceTheTileBadge(float /*seconds*/) {}
     virtual void HideReplaceTheTileBadge() {}
+};
 
-    // --- the other level types ---
+// The sort-colors and coin level types' own parts.
+class MatchModeScreen {
+public:
+    virtual ~MatchModeScreen() = default;
     // A sort-colors level is laid out: the challenge panel, the moves label (when shown) and the hint of
     // the limited-moves levels; the regular start controls stay hidden.
     virtual void InitUIForSortColorsLevel(bool /*showMoves*/, int /*moves*/, bool /*showHint*/) {}
@@ -93,8 +108,12 @@ public:
     // the coin mode's label and way back; the other mode and tournament buttons stay hidden.
     virtual void InitUIForDoubleMoneyLevel(const std::vector<Player*>& /*players*/, const std::vector<int>& /*flagIds*/,
                                            glm::ivec2 /*tileCount*/) {}
+};
 
-    // --- sounds ---
+// The table's sounds.
+class MatchSounds {
+public:
+    virtual ~MatchSounds() = default;
     // Reads the stored sound and vibration switches.
     virtual void RefreshSoundSwitches() = 0;
     virtual void PlaySpin() = 0;
@@ -105,3 +124,11 @@ public:
     // A tap the table refused: the soft refusal sound.
     virtual void PlayRefuse() = 0;
 };
+
+// Every face of the table scene's interface, as the interface implements them.
+class MatchScreen : public MatchStartScreen,
+                    public MatchDuelScreen,
+                    public MatchEndScreen,
+                    public MatchBoosterScreen,
+                    public MatchModeScreen,
+                    public MatchSounds {};
