@@ -8,6 +8,8 @@
 
 namespace engine {
 namespace {
+// Past this size at open the log becomes tileduel.log.1 (one older file kept) and a new one starts.
+constexpr std::uint64_t kRotateAtBytes = 4u << 20;
 struct LogState {
     std::FILE* file = nullptr;
     bool quiet = false;
@@ -49,7 +51,7 @@ void Log::Write(Level level, std::string_view text) {
 
 bool Log::OpenFile(const std::string& path, std::string* error) {
     CloseFile();
-    State().file = OpenAppendFile(path, error);
+    State().file = OpenAppendFile(path, error, kRotateAtBytes);
     return State().file != nullptr;
 }
 

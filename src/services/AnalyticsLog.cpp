@@ -1,11 +1,17 @@
 #include "services/AnalyticsLog.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/AppendFile.h"
 #include "engine/Log.h"
+
+namespace {
+// Past this size at open analytics.jsonl becomes analytics.jsonl.1 (one older file kept) and a new one starts.
+constexpr std::uint64_t kRotateAtBytes = 4u << 20;
+}  // namespace
 
 AnalyticsLog::~AnalyticsLog() { Close(); }
 
@@ -27,7 +33,7 @@ void AnalyticsLog::Write(const nlohmann::json& line) {
     }
     if (!file_) {
         std::string error;
-        file_ = engine::OpenAppendFile(path_, &error);
+        file_ = engine::OpenAppendFile(path_, &error, kRotateAtBytes);
         if (!file_) {
             failed_ = true;
             ++dropped_;
