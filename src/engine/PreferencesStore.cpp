@@ -48,7 +48,9 @@ constexpr const char* kProbeKey = "engine.PreferencesStore.probe";
 // Proves the store can take a write: a probe row written, read back and removed in one committed
 // transaction. A store that opens but cannot save (its -shm not creatable, a full disk, a file that
 // refuses writes) would otherwise lose every value of the run with nothing but error lines.
-int ProbeWrite(sqlite3* db, std::string* reason) {
+// A unique index of someone else's could refuse a save: such indexes go in the same transaction, with a
+// log line (plain indexes stay, they only cost a little room).
+int ProbeWrite(sqlite3* db, const std::vector<std::string>& uniqueExtras, std::string* reason) {
     const auto failed = [&](int rc) {
         *reason = "it cannot be written (" + ErrorText(db, rc) + ")";
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -56,6 +58,14 @@ int ProbeWrite(sqlite3* db, std::string* reason) {
     };
     int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
+    for (const std::string& index : uniqueExtras) {
+        std::string quoted = "\"";
+        for (char c : index) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        if ((rc = sqlite3_exec(db, ("DROP INDEX " + quoted + "\"").c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+            return failed(rc);
+        }
+        Log::Error("preferences: dropped the unique index \"" + index.substr(0, 80) + "\", which could refuse a save");
+    }
     sqlite3_stmt* raw = nullptr;
     rc = sqlite3_prepare_v2(db, kUpsert, -1, &raw, nullptr);
     Statement upsert(raw);
@@ -109,7 +119,12 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::string& data
         return nullptr;
     }
     const std::string path = (fs::path(dataDir) / kFileName).string();
-    const std::string lockPath = path + ".lock";
+    // The lock belongs to the store, not the folder: beside the file the path leads to, so two folders
+    // whose prefs.sqlite is one file (a symlink) are one store, and the second instance is refused.
+    std::error_code resolveEc;
+    const fs::path resolved = fs::weakly_canonical(path, resolveEc);
+    const std::string storePath = resolveEc || resolved.empty() ? path : resolved.string();
+    const std::string lockPath = storePath + ".lock";
     const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd < 0) {
         const int err = errno;
@@ -121,7 +136,8 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::string& data
     std::unique_ptr<PreferencesStore> store(new PreferencesStore(path, lockFd));
     if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
-        *error = err == EWOULDBLOCK ? "another Tile Duel is using " + dataDir
+        const bool elsewhere = storePath != (fs::weakly_canonical(fs::path(dataDir), resolveEc) / kFileName).string();
+        *error = err == EWOULDBLOCK ? "another Tile Duel is using " + dataDir + (elsewhere ? " (its store " + storePath + ")" : "")
                                     : "cannot lock " + lockPath + ": " + std::strerror(err);
         return nullptr;
     }
@@ -169,6 +185,9 @@ PreferencesStore::OpenStatus PreferencesStore::OpenDatabase(std::string* reason)
     // it: a damaged store is set aside with its side files exactly as they were.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db_, 200);
+    // Triggers, CHECK and foreign keys someone added to the file never act on our writes; they are
+    // ignored, not removed.
+    sqlite::IgnoreSchemaRules(db_);
     if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
 
     const bool inMemory = path_ == kMemoryPath;
@@ -178,21 +197,33 @@ PreferencesStore::OpenStatus PreferencesStore::OpenDatabase(std::string* reason)
     std::string checkReason;
     if ((rc = sqlite::QuickCheck(db_, &checkReason)) != SQLITE_OK) return fail(rc, checkReason);
     bool exists = false;
-    if ((rc = sqlite::CheckShape(db_, "prefs", {"key", "kind", "value"}, &exists, &checkReason)) != SQLITE_OK) {
+    std::vector<std::string> uniqueExtras;
+    if ((rc = sqlite::CheckShape(db_, "prefs", {"key", "kind", "value"}, &exists, &checkReason, &uniqueExtras)) !=
+        SQLITE_OK) {
         return fail(rc, checkReason);
     }
 
-    if ((rc = QueryText(db_, "PRAGMA journal_mode=WAL", &answer)) != SQLITE_OK) return fail(rc);
+    // A store refused from here on (it cannot be written) is left in the journal mode it came in.
+    std::string mode;
+    if ((rc = QueryText(db_, "PRAGMA journal_mode", &mode)) != SQLITE_OK) return fail(rc);
+    const auto refuse = [&](int code, std::string text) {
+        if (!inMemory && mode != "wal" && std::all_of(mode.begin(), mode.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+            std::string ignored;
+            QueryText(db_, ("PRAGMA journal_mode=" + mode).c_str(), &ignored);
+        }
+        return fail(code, std::move(text));
+    };
+    if ((rc = QueryText(db_, "PRAGMA journal_mode=WAL", &answer)) != SQLITE_OK) return refuse(rc, {});
     if (!inMemory && answer != "wal") {
         Log::Error("preferences: " + path_ + " could not switch to WAL (journal mode " + answer + ")");
     }
-    if ((rc = QueryText(db_, "PRAGMA synchronous=NORMAL", &answer)) != SQLITE_OK) return fail(rc);
-    if (!exists && (rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = QueryText(db_, "PRAGMA synchronous=NORMAL", &answer)) != SQLITE_OK) return refuse(rc, {});
+    if (!exists && (rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) return refuse(rc, {});
 
     const OpenStatus loaded = LoadRows(reason);
     if (loaded != OpenStatus::Ok) return loaded;
     std::string probeReason;
-    if ((rc = ProbeWrite(db_, &probeReason)) != SQLITE_OK) return fail(rc, probeReason);
+    if ((rc = ProbeWrite(db_, uniqueExtras, &probeReason)) != SQLITE_OK) return refuse(rc, probeReason);
 
     rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc != SQLITE_OK) return fail(rc);

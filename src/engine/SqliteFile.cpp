@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -79,60 +80,105 @@ int QuickCheck(sqlite3* db, std::string* reason) {
 }
 
 int CheckShape(sqlite3* db, const char* table, std::initializer_list<const char*> columns, bool* exists,
-               std::string* reason) {
+               std::string* reason, std::vector<std::string>* uniqueExtras) {
     *exists = false;
     const std::string name = table;
-    int rc = SQLITE_OK;
-    Statement master = Prepare(db, "SELECT type, sql FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", &rc);
-    if (rc != SQLITE_OK) return rc;
-    sqlite3_bind_text(master.get(), 1, table, -1, SQLITE_STATIC);
-    std::string type, sql;
-    rc = sqlite3_step(master.get());
-    if (rc == SQLITE_DONE) return SQLITE_OK;
-    if (rc != SQLITE_ROW) return rc;
-    const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(master.get(), 0));
-    const auto* sqlText = reinterpret_cast<const char*>(sqlite3_column_text(master.get(), 1));
-    type = typeText ? typeText : "";
-    sql = sqlText ? sqlText : "";
-    *exists = true;
     const auto wrong = [&](const std::string& why) {
         *reason = "table " + name + " has the wrong shape (" + why + ")";
         return SQLITE_FORMAT;
     };
-    if (type != "table") return wrong("it is a " + type);
-    // Rules of our own never go in the file: a CHECK or a foreign key could refuse a save.
-    if (ContainsWord(sql, "CHECK") || ContainsWord(sql, "REFERENCES")) return wrong("it carries a constraint");
-
-    Statement info = Prepare(db, "PRAGMA table_info(" + name + ")", &rc);
+    int rc = SQLITE_OK;
+    Statement master = Prepare(db, "SELECT type, sql FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", &rc);
     if (rc != SQLITE_OK) return rc;
-    int count = 0;
-    bool shapeOk = true;
-    const char* const* expected = columns.begin();
+    sqlite3_bind_text(master.get(), 1, table, -1, SQLITE_STATIC);
+    rc = sqlite3_step(master.get());
+    if (rc == SQLITE_DONE) {
+        // No table of ours: a new file, unless it holds tables of someone else's.
+        std::string others;
+        if ((rc = QueryText(db, "SELECT group_concat(name, ', ') FROM sqlite_master WHERE type = 'table'"
+                                " AND substr(name, 1, 7) <> 'sqlite_'", &others)) != SQLITE_OK) {
+            return rc;
+        }
+        if (others.empty()) return SQLITE_OK;
+        *reason = "no table " + name + ", only " + others.substr(0, 80);
+        return SQLITE_FORMAT;
+    }
+    if (rc != SQLITE_ROW) return rc;
+    const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(master.get(), 0));
+    const auto* sqlText = reinterpret_cast<const char*>(sqlite3_column_text(master.get(), 1));
+    const std::string type = typeText ? typeText : "";
+    *exists = true;
+    if (type != "table") return wrong("it is a " + type);
+    if (ContainsWord(sqlText ? sqlText : "", "CREATE VIRTUAL")) return wrong("it is a virtual table");
+
+    // table_xinfo: cid, name, type, notnull, dflt_value, pk, hidden (2 and 3: generated).
+    Statement info = Prepare(db, "PRAGMA table_xinfo(\"" + name + "\")", &rc);
+    if (rc != SQLITE_OK) return rc;
+    std::vector<bool> found(columns.size(), false);
     while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
         const auto* column = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1));
-        const int pk = sqlite3_column_int(info.get(), 5);
-        if (count >= static_cast<int>(columns.size()) || !column || sqlite3_stricmp(column, expected[count]) != 0 ||
-            (pk != 0) != (count == 0)) {
-            shapeOk = false;
+        const bool notNull = sqlite3_column_int(info.get(), 3) != 0;
+        const bool hasDefault = sqlite3_column_type(info.get(), 4) != SQLITE_NULL;
+        const int hidden = sqlite3_column_int(info.get(), 6);
+        bool ours = false;
+        std::size_t i = 0;
+        for (const char* expected : columns) {
+            if (column && sqlite3_stricmp(column, expected) == 0) {
+                if (hidden != 0) return wrong(std::string("column ") + expected + " is generated");
+                found[i] = true;
+                ours = true;
+            }
+            ++i;
         }
-        ++count;
+        if (!ours && hidden == 0 && notNull && !hasDefault) {
+            return wrong("column " + std::string(column ? column : "?") + " needs a value the game does not give");
+        }
     }
     if (rc != SQLITE_DONE) return rc;
-    if (!shapeOk || count != static_cast<int>(columns.size())) return wrong("other columns");
-
-    Statement extras = Prepare(db,
-                               "SELECT type, name FROM sqlite_master WHERE tbl_name = ?1 COLLATE NOCASE"
-                               " AND type IN ('trigger', 'index') AND name NOT LIKE 'sqlite_autoindex_%'",
-                               &rc);
-    if (rc != SQLITE_OK) return rc;
-    sqlite3_bind_text(extras.get(), 1, table, -1, SQLITE_STATIC);
-    rc = sqlite3_step(extras.get());
-    if (rc == SQLITE_ROW) {
-        const auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(extras.get(), 0));
-        const auto* extra = reinterpret_cast<const char*>(sqlite3_column_text(extras.get(), 1));
-        return wrong(std::string("it has the ") + (kind ? kind : "?") + " " + (extra ? extra : "?"));
+    std::size_t i = 0;
+    for (const char* expected : columns) {
+        if (!found[i++]) return wrong(std::string("no column ") + expected);
     }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+
+    // The first column must be unique on its own; other unique indexes are reported to the caller.
+    Statement indexes = Prepare(db, "SELECT name, \"unique\" FROM pragma_index_list(?1)", &rc);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_bind_text(indexes.get(), 1, table, -1, SQLITE_STATIC);
+    bool keyUnique = false;
+    std::vector<std::string> extras;
+    while ((rc = sqlite3_step(indexes.get())) == SQLITE_ROW) {
+        const auto* indexText = reinterpret_cast<const char*>(sqlite3_column_text(indexes.get(), 0));
+        if (!indexText || sqlite3_column_int(indexes.get(), 1) == 0) continue;
+        const std::string index = indexText;
+        int step = SQLITE_OK;
+        Statement parts = Prepare(db, "SELECT name FROM pragma_index_info(?1)", &step);
+        if (step != SQLITE_OK) return step;
+        sqlite3_bind_text(parts.get(), 1, index.c_str(), -1, SQLITE_TRANSIENT);
+        int count = 0;
+        bool onKey = false;
+        while ((step = sqlite3_step(parts.get())) == SQLITE_ROW) {
+            const auto* part = reinterpret_cast<const char*>(sqlite3_column_text(parts.get(), 0));
+            onKey = part && sqlite3_stricmp(part, *columns.begin()) == 0;
+            ++count;
+        }
+        if (step != SQLITE_DONE) return step;
+        if (count == 1 && onKey) {
+            keyUnique = true;
+        } else if (index.rfind("sqlite_autoindex_", 0) != 0) {
+            extras.push_back(index);
+        }
+    }
+    if (rc != SQLITE_DONE) return rc;
+    if (!keyUnique) return wrong(std::string("column ") + *columns.begin() + " is not unique");
+    if (uniqueExtras) *uniqueExtras = std::move(extras);
+    return SQLITE_OK;
+}
+
+void IgnoreSchemaRules(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_exec(db, "PRAGMA ignore_check_constraints = ON; PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
 }
 
 bool SetAside(const std::string& path, std::string* aside, std::string* error) {

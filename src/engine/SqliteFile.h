@@ -1,6 +1,7 @@
 #pragma once
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -16,11 +17,19 @@ std::string ErrorText(sqlite3* db, int rc);
 int QueryText(sqlite3* db, const char* sql, std::string* out);
 // PRAGMA quick_check; SQLITE_CORRUPT with the first complaint in *reason when it does not answer "ok".
 int QuickCheck(sqlite3* db, std::string* reason);
-// The table must be a plain table with exactly these columns, the first the primary key, and nothing
-// that can refuse or change a write behind our back (CHECK, foreign keys, triggers, extra indexes).
-// SQLITE_OK with *exists false when there is no such table; SQLITE_FORMAT with *reason for another shape.
+// What a store of ours is judged by: the table holds these columns (in any order, among others), the
+// first unique on its own (the key the game's writes name), and any other column takes a row without a
+// value of its own (nullable, with a default, or generated). Indexes, triggers, CHECK and foreign keys
+// do not count against it: IgnoreSchemaRules keeps them from acting on our writes, and *uniqueExtras
+// (when given) gets the other unique indexes, which could refuse a write, for the caller to drop once
+// the store is accepted. SQLITE_OK with *exists false when there is no such table and no other either
+// (a new file); SQLITE_FORMAT with *reason for another shape, or for a file whose tables are all others'
+// (a renamed table, another database).
 int CheckShape(sqlite3* db, const char* table, std::initializer_list<const char*> columns, bool* exists,
-               std::string* reason);
+               std::string* reason, std::vector<std::string>* uniqueExtras = nullptr);
+// Connection settings that leave the file alone: triggers and views off, CHECK constraints and foreign
+// keys not enforced, the schema not trusted to run functions. Call before the first statement.
+void IgnoreSchemaRules(sqlite3* db);
 // Renames the file and its -wal/-shm side files to <path>.corrupt-<UTC stamp>[-n], keeping every byte.
 bool SetAside(const std::string& path, std::string* aside, std::string* error);
 

@@ -66,6 +66,7 @@ int BillingStore::OpenDatabase(const char* location, std::string* reason) {
     // set aside byte for byte as it was found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db_, 200);
+    engine::sqlite::IgnoreSchemaRules(db_);
     std::string checkReason;
     if ((rc = engine::sqlite::QuickCheck(db_, &checkReason)) != SQLITE_OK) return fail(rc, checkReason);
     bool exists = false;

@@ -207,24 +207,32 @@ TEST_F(PreferencesStoreFileTest, DamagedStoreIsSetAsideAndReplaced) {
         {"wrong table shape",
          [](const std::string& path) { RunSql(path, "CREATE TABLE prefs (name TEXT, number INTEGER);"); },
          true},
-        {"trigger that refuses saves",
+        {"key not unique",
+         [](const std::string& path) { RunSql(path, "CREATE TABLE prefs (key TEXT, kind INTEGER, value);"); },
+         true},
+        {"a column the game cannot fill",
+         [](const std::string& path) {
+             RunSql(path, "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER, value, owner TEXT NOT NULL);");
+         },
+         true},
+        {"renamed table", [this](const std::string& path) {
+             MakeStore(3);
+             RunSql(path, "ALTER TABLE prefs RENAME TO prefs_old;");
+         }, true},
+        {"a -wal of another database",
          [this](const std::string& path) {
              MakeStore(3);
-             RunSql(path, "CREATE TRIGGER no_saves BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
-         },
-         true},
-        {"CHECK that refuses values",
-         [](const std::string& path) {
-             RunSql(path,
-                    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
-                    " value CHECK (value < 3)) WITHOUT ROWID;");
-         },
-         true},
-        {"extra unique index",
-         [](const std::string& path) {
-             RunSql(path,
-                    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-                    "CREATE UNIQUE INDEX one_per_kind ON prefs (kind);");
+             const std::string other = dir_ + "/other.sqlite";
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+             sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE notes (text);"
+                              "INSERT INTO notes VALUES ('not ours');", nullptr, nullptr, nullptr);
+             WriteBytes(path + "-wal", ReadBytes(other + "-wal"));
+             sqlite3_close(db);
+             fs::remove(other);
+             fs::remove(other + "-wal");
+             fs::remove(other + "-shm");
+             fs::remove(path + "-shm");
          },
          true},
         {"a view in the table's place",
@@ -269,6 +277,62 @@ TEST_F(PreferencesStoreFileTest, DamagedStoreIsSetAsideAndReplaced) {
         EXPECT_TRUE(store->GetInt("Fresh", &value));
         EXPECT_EQ(value, 5);
         EXPECT_EQ(AsideFiles().size(), aside.size()) << "the fresh store is healthy";
+    }
+}
+
+// A store SQLite reads fine, with a table of ours in another dress, plays on with its values: indexes,
+// triggers, CHECK and foreign keys are ignored (a unique index that could refuse a save is dropped), extra
+// and reordered columns are left alone, and nothing is set aside.
+TEST_F(PreferencesStoreFileTest, AStoreReadableByItsShapePlaysOn) {
+    const char* const rows =
+        "INSERT INTO prefs (key, kind, value) VALUES ('A', 0, 1), ('B', 0, 7), ('C', 1, 'text');";
+    struct Case {
+        const char* name;
+        const char* schema;
+    };
+    const Case cases[] = {
+        {"an extra index", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+                           "CREATE INDEX by_kind ON prefs (kind);"},
+        {"a trigger that refuses saves",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+         "CREATE TRIGGER no_saves BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"},
+        {"an extra column", "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER, value, note TEXT DEFAULT 'x');"},
+        {"reordered columns", "CREATE TABLE prefs (value, kind INTEGER, key TEXT PRIMARY KEY);"},
+        {"a CHECK", "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER CHECK (kind < 5), value CHECK (typeof(value) <> 'integer' OR value < 8));"},
+        {"a foreign key", "CREATE TABLE owners (id INTEGER PRIMARY KEY);"
+                          "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER REFERENCES owners (id), value);"},
+        {"a generated column",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER, value, twice GENERATED ALWAYS AS (value * 2));"},
+        {"a rowid table with a unique key", "CREATE TABLE prefs (key TEXT UNIQUE, kind INTEGER, value);"},
+        {"a unique index that could refuse saves",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER, value); INSERT INTO prefs VALUES ('Z', 2, 0);"
+         "CREATE UNIQUE INDEX one_per_value ON prefs (kind, value);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        fs::create_directories(dir_);
+        RunSql(StorePath(), (std::string(c.schema) + rows).c_str());
+        {
+            auto store = OpenOk();
+            ASSERT_NE(store, nullptr);
+            int32_t b = 0;
+            EXPECT_TRUE(store->GetInt("B", &b));
+            EXPECT_EQ(b, 7);
+            store->SetInt("B", 9);
+            store->SetInt("A", 9);
+            store->SetInt("New", 9);
+            EXPECT_TRUE(store->UnsavedKeys().empty());
+        }
+        EXPECT_TRUE(AsideFiles().empty());
+        auto store = OpenOk();
+        ASSERT_NE(store, nullptr);
+        for (const char* key : {"A", "B", "New"}) {
+            int32_t value = 0;
+            EXPECT_TRUE(store->GetInt(key, &value)) << key;
+            EXPECT_EQ(value, 9) << key;
+        }
     }
 }
 
@@ -524,6 +588,21 @@ TEST_F(PreferencesStoreFileTest, SecondOpenerIsRefusedWhileTheFirstHoldsTheStore
     EXPECT_EQ(OpenInChild(dir_, false), "refused: another Tile Duel is using " + dir_);
     first.reset();
     EXPECT_NE(OpenOk(), nullptr);
+}
+
+// Two data folders whose prefs.sqlite is one file (a symlink) are one store: the second is refused too.
+TEST_F(PreferencesStoreFileTest, AStoreReachedThroughASymlinkIsRefusedLikeASecondInstance) {
+    auto first = OpenOk();
+    ASSERT_NE(first, nullptr);
+    const std::string other = root_ + "/other";
+    fs::create_directories(other);
+    fs::create_symlink(StorePath(), other + "/prefs.sqlite");
+    std::string error;
+    EXPECT_EQ(PreferencesStore::Open(other, &error), nullptr);
+    EXPECT_EQ(error.rfind("another Tile Duel is using " + other, 0), 0u) << error;
+    EXPECT_NE(error.find(fs::weakly_canonical(StorePath()).string()), std::string::npos) << error;
+    first.reset();
+    EXPECT_NE(PreferencesStore::Open(other, &error), nullptr) << error;
 }
 
 // Kills the child even when an assertion returns early.

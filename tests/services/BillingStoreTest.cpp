@@ -74,11 +74,6 @@ TEST_F(BillingStoreTest, DamagedFilesAreSetAsideByteForByte) {
          [](BillingStoreTest&, const std::string& path) {
              RunSql(path, "CREATE TABLE owned (sku TEXT, price REAL); INSERT INTO owned VALUES ('a', 1.5);");
          }},
-        {"trigger that refuses purchases",
-         [](BillingStoreTest& t, const std::string& path) {
-             t.MakeStore(2);
-             RunSql(path, "CREATE TRIGGER no BEFORE INSERT ON owned BEGIN SELECT RAISE(ABORT, 'no'); END;");
-         }},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +96,19 @@ TEST_F(BillingStoreTest, DamagedFilesAreSetAsideByteForByte) {
         EXPECT_EQ(again->Owned(), std::vector<std::string>{"bt_no_ads_pack_discount"});
         EXPECT_EQ(AsideFiles().size(), 1u) << "the fresh file is healthy";
     }
+}
+
+// A trigger someone added never acts on a purchase: the file is ours by its shape, and plays on.
+TEST_F(BillingStoreTest, ATriggerThatRefusesPurchasesIsIgnored) {
+    MakeStore(2);
+    RunSql(Path(), "CREATE TRIGGER no BEFORE INSERT ON owned BEGIN SELECT RAISE(ABORT, 'no'); END;");
+    {
+        auto store = BillingStore::Open(Path());
+        EXPECT_EQ(store->Owned().size(), 2u);
+        EXPECT_TRUE(store->RecordOwned("bt_no_ads_pack_discount", 5));
+    }
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(BillingStore::Open(Path())->Owned().size(), 3u);
 }
 
 TEST_F(BillingStoreTest, HealthyFileKeepsItsPurchasesInOrder) {
