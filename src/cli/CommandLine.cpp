@@ -26,9 +26,12 @@ std::string Shown(std::string_view value) {
     size_t kept = 0;
     for (unsigned char c : value) {
         if (kept == ShownMax) {
-            // Never cut inside a UTF-8 sequence: drop its continuation bytes already written.
-            while (out.size() > 1 && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-            if (out.size() > 1 && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+            // Never cut inside a UTF-8 sequence: a last character missing some of its bytes is dropped whole.
+            size_t lead = out.size() - 1;
+            while (lead > 1 && (static_cast<unsigned char>(out[lead]) & 0xC0) == 0x80) --lead;
+            const unsigned char first = static_cast<unsigned char>(out[lead]);
+            const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+            if (out.size() - lead < length) out.resize(lead);
             return out + "...' (" + std::to_string(value.size()) + " bytes)";
         }
         if (c < 0x20 || c == 0x7F) {

@@ -125,6 +125,11 @@ TEST(OptionsTest, ValuesInErrorsAreCutAndEscaped) {
     const ParseResult utf8 = ParseOptions({"--ads", euros});
     const std::string shown = utf8.error.substr(utf8.error.find('\'') + 1);
     EXPECT_EQ(shown.substr(0, shown.find("...")), euros.substr(0, 78)) << utf8.error;
+    std::string accents;
+    for (int i = 0; i < 41; ++i) accents += "\xc3\xa9";  // the 80th byte ends a whole character
+    const ParseResult whole = ParseOptions({"--ads", accents});
+    const std::string kept = whole.error.substr(whole.error.find('\'') + 1);
+    EXPECT_EQ(kept.substr(0, kept.find("...")), accents.substr(0, 80)) << whole.error;
 }
 
 }  // namespace
