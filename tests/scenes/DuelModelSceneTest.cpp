@@ -2,6 +2,7 @@
 #include "progression/RaceManager.h"
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,13 +14,17 @@
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
+#include "match/TileResourceManager.h"
 #include "match/rules/DuelRunner.h"
 #include "match/rules/MtRandomSource.h"
 #include "services/GameAdsManager.h"
 #include "ui/CompletedColumnDialog.h"
 
 // The same seeded duels played through the table scene and through the duel model alone: every turn, every
-// push and the outcome agree, and so does the table at the end.
+// push and the outcome agree, and so does the table at the end. Through the scene, whenever a turn is handed
+// on (after every push and every booster's effect has been shown) what is drawn is the model's table: each
+// tile's flag, pattern, face and picture, the centre tile included. This is the one check that the scene
+// only draws what the model decided.
 namespace {
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
@@ -130,12 +135,50 @@ struct LoggingComputer final : rules::DuelPolicy {
     }
 };
 
+// Where the drawn tile differs from the model's value, or an empty string.
+std::string Disagreement(const Tile& tile, const rules::TileValue& value, const char* where) {
+    std::string out;
+    if (tile.FlagId != value.FlagId || tile.TextureId != value.TextureId || tile.TowardUp != value.TowardUp) {
+        out = std::string(where) + ": drawn " + std::to_string(tile.FlagId) + ":" + std::to_string(tile.TextureId) +
+              (tile.TowardUp ? " up" : " down") + ", model " + std::to_string(value.FlagId) + ":" +
+              std::to_string(value.TextureId) + (value.TowardUp ? " up" : " down") + "; ";
+    }
+    // A tile with a flag shows its pattern's picture; a redraw forgotten after a change of value would not.
+    const TileResourceManager* catalog = TileResourceManager::Instance();
+    if (catalog && tile.FlagId != 0 && tile.TextureRenderer && !tile.ForceTileSprite.valid() &&
+        tile.TextureRenderer->sprite != catalog->GetTileSprite(tile.FlagId, tile.TextureId)) {
+        out += std::string(where) + ": the picture is not the pattern's; ";
+    }
+    return out;
+}
+
 class DuelModelSceneTest : public gametest::GameSceneTest {
 protected:
     int SideOf(const Player* side) const { return side == Human() ? rules::HumanSide : rules::ComputerSide; }
+    // Every drawn tile against the model's table, the centre tile included; empty when they agree.
+    std::string DrawnAgainstModel() const {
+        const rules::Duel& model = game_->Model();
+        std::string out;
+        for (int s = 0; s < 2; ++s) {
+            const Player& side = *game_->Scene.Players[static_cast<size_t>(s)];
+            const rules::Side& values = model.Sides()[static_cast<size_t>(s)];
+            if (side.CurrentTiles.size() != values.CurrentTiles.size()) return "the column counts differ";
+            for (size_t col = 0; col < side.CurrentTiles.size(); ++col) {
+                for (size_t row = 0; row < side.CurrentTiles[col].size(); ++row) {
+                    const std::string where =
+                        "side " + std::to_string(s) + " column " + std::to_string(col) + " row " + std::to_string(row);
+                    out += Disagreement(*side.CurrentTiles[col][row], values.CurrentTiles[col][row], where.c_str());
+                }
+            }
+        }
+        if (const Tile* current = game_->CurrentTile()) out += Disagreement(*current, model.CurrentTile(), "the centre");
+        return out;
+    }
     // Plays the level through the scene (pressing a booster at about one human turn in four when boosters
     // is set) and then through the model alone, and compares them.
     void PlayBoth(int level, uint64_t seed, bool boosters);
+    // Presses of each booster over the duels played.
+    std::array<int, 5> boostersUsed_{};
 };
 
 void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
@@ -179,8 +222,13 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
                                                  if (side == Human()) humanColumns.push_back(side->BePushedTilesIndex);
                                              },
                                              this, key));
+        int agreementChecks = 0;
         bus.Register(Events::TurnPlayer, EventHandler::FromFunction(
                                              [&](const EventMessage& msg) {
+                                                 // The turn is handed on: what was drawn so far is the model's.
+                                                 ++agreementChecks;
+                                                 EXPECT_EQ(DrawnAgainstModel(), "")
+                                                     << "turn " << sceneTurns.size() << " at " << Now();
                                                  sceneTurns.push_back(SideOf(msg.GetParam<Player*>()));
                                                  robotTurn = msg.GetParam<Player*>() == Human() &&
                                                              game_->Scene.MeRef->RobotCounter() > 0;
@@ -234,6 +282,10 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
         ASSERT_TRUE(ended) << "the scene's duel did not end: " << scenePushes.size() << " pushes, " << sceneTurns.size()
                            << " turns, status " << static_cast<int>(game_->CurrentGameStatus()) << " at " << Now();
         ASSERT_GT(scenePushes.size(), 4u);
+        EXPECT_EQ(agreementChecks, static_cast<int>(sceneTurns.size()));
+        for (const int pressed : boostersPressed) {
+            if (pressed >= 0) ++boostersUsed_[static_cast<size_t>(pressed)];
+        }
 
         // The model alone, from the same table with the same draws and the same taps.
         rules::Duel alone = start;
@@ -286,6 +338,9 @@ TEST_F(DuelModelSceneTest, DuelsWithBoostersPlayTheSameInTheSceneAndInTheModel) 
     for (const auto& [level, seed] : {std::pair{12, 21u}, {15, 22u}, {23, 23u}, {26, 24u}, {31, 25u}, {44, 26u}}) {
         SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
         PlayBoth(level, seed, true);
+    }
+    for (size_t type = 0; type < boostersUsed_.size(); ++type) {
+        EXPECT_GT(boostersUsed_[type], 0) << BufferTypeName(static_cast<BufferType>(type)) << " was never pressed";
     }
 }
 
