@@ -43,13 +43,9 @@ int RunGame(const app::Options& options) {
     // A capture file is read first: a bad one stops the run before anything is opened.
     std::optional<UAHelperSettings> capture;
     if (!options.capture.empty()) {
-        std::ifstream file(options.capture);
-        std::stringstream text;
-        text << file.rdbuf();
         UAHelperSettings settings;
-        std::string why = file ? "" : "cannot be read";
-        if (why.empty() && !UAHelperSettings::Parse(text.str(), settings, why)) why = why.empty() ? "bad" : why;
-        if (!why.empty()) {
+        std::string why;
+        if (!UAHelperSettings::ReadFile(options.capture, settings, why)) {
             std::fprintf(stderr, "tileduel: --capture %s: %s\n", cli::Shown(options.capture).c_str(), why.c_str());
             return 2;
         }

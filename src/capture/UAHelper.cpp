@@ -1,5 +1,14 @@
 #include "capture/UAHelper.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -75,6 +84,14 @@ Reader Names(std::vector<std::string> UAHelperSettings::*field) {
                 return false;
             }
             names.push_back(item.get<std::string>());
+            if (names.back().size() > UAHelperSettings::MaxNameLength) {
+                error = "holds a name longer than " + std::to_string(UAHelperSettings::MaxNameLength) + " bytes";
+                return false;
+            }
+            if (names.size() > UAHelperSettings::MaxNames) {
+                error = "holds more than " + std::to_string(UAHelperSettings::MaxNames) + " names";
+                return false;
+            }
         }
         s.*field = std::move(names);
         return true;
@@ -148,9 +165,89 @@ std::vector<engine::Sprite> Sprites(const std::vector<std::string>& names) {
     return sprites;
 }
 
+// A name from the file as it may be shown on a terminal: control characters escaped, at most 80 bytes.
+std::string Shown(const std::string& name) {
+    std::string out;
+    for (const char c : name.substr(0, 80)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return name.size() > 80 ? out + "..." : out;
+}
+
+// The deepest nesting of arrays and objects in a JSON text (strings skipped).
+int NestingDepth(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
+bool UAHelperSettings::ReadFile(const std::string& path, UAHelperSettings& out, std::string& error) {
+    // O_NONBLOCK: a FIFO without a writer would otherwise hold the game at open for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = std::string("cannot be read (") + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "is not a regular file";
+        return false;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > MaxFileBytes) {
+        ::close(fd);
+        error = "is larger than " + std::to_string(MaxFileBytes / 1024) + " KB";
+        return false;
+    }
+    std::string text(MaxFileBytes + 1, '\0');
+    std::size_t length = 0;
+    while (length < text.size()) {
+        const ssize_t got = ::read(fd, text.data() + length, text.size() - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = std::string("cannot be read (") + std::strerror(errno) + ")";
+            ::close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        length += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (length > MaxFileBytes) {
+        error = "is larger than " + std::to_string(MaxFileBytes / 1024) + " KB";
+        return false;
+    }
+    text.resize(length);
+    return Parse(text, out, error);
+}
+
 bool UAHelperSettings::Parse(const std::string& text, UAHelperSettings& out, std::string& error) {
+    if (NestingDepth(text) > MaxDepth) {
+        error = "nests deeper than " + std::to_string(MaxDepth) + " levels";
+        return false;
+    }
     const Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         error = "not a JSON object";
@@ -162,7 +259,7 @@ bool UAHelperSettings::Parse(const std::string& text, UAHelperSettings& out, std
         if (!name.empty() && name[0] == '_') continue;
         const auto reader = Readers().find(name);
         if (reader == Readers().end()) {
-            error = "unknown member \"" + name + "\"";
+            error = "unknown member \"" + Shown(name) + "\"";
             return false;
         }
         std::string why;
@@ -179,6 +276,16 @@ bool UAHelperSettings::Parse(const std::string& text, UAHelperSettings& out, std
     if (settings.MoneyCountMin > settings.MoneyCountMax) {
         error = "member \"MoneyCountMin\" must not exceed \"MoneyCountMax\"";
         return false;
+    }
+    // More coins a refill than the table has cells cannot be shown: clamped to the cells.
+    const int cells = settings.TileColumnsCount * settings.TileRowsCount;
+    for (int* count : {&settings.MoneyCountMin, &settings.MoneyCountMax}) {
+        const int clamped = std::clamp(*count, 0, cells);
+        if (clamped != *count) {
+            engine::Log::Error("capture: a coin count of " + std::to_string(*count) + " is clamped to " +
+                               std::to_string(clamped) + " (the table's cells)");
+            *count = clamped;
+        }
     }
     out = std::move(settings);
     return true;

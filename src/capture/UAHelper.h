@@ -55,7 +55,18 @@ struct UAHelperSettings {
 
     // Reads a capture file's JSON text. Every member must be a field above with a value of its type
     // (levels and styles by name or number); false with `error` naming the member otherwise.
+    // Nesting deeper than MaxDepth is refused before it is parsed; coin counts are clamped to the table's
+    // cells and name lists to MaxNames names of MaxNameLength bytes; names in errors have their control
+    // characters escaped.
     static bool Parse(const std::string& text, UAHelperSettings& out, std::string& error);
+    // Reads and parses a capture file: only a regular file of at most MaxFileBytes, never waiting on it
+    // (a FIFO or a device is refused at once). false with one line in `error`.
+    static bool ReadFile(const std::string& path, UAHelperSettings& out, std::string& error);
+
+    static constexpr std::size_t MaxFileBytes = 1u << 20;
+    static constexpr int MaxDepth = 8;
+    static constexpr std::size_t MaxNames = 1000;
+    static constexpr std::size_t MaxNameLength = 200;
 };
 
 // Restyles and automates the "Game" scene for recording promotional footage: forces its settings onto the

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
 
 #include "../services/ServicesTestFixture.h"
 #include "CaptureSamples.h"
@@ -42,6 +48,45 @@ TEST(UAHelperSettingsTest, ReadsEveryFieldByNameAndRefusesWhatItDoesNotKnow) {
         EXPECT_FALSE(UAHelperSettings::Parse(text, s, error)) << text;
         EXPECT_NE(error.find(expected), std::string::npos) << text << " gave: " << error;
     }
+}
+
+// Hostile capture files: nothing but a regular file of at most 1 MB is read (a device or a FIFO is refused
+// at once, without waiting on it), nesting is bounded, counts are clamped to the table and names in errors
+// reach the terminal with their control characters escaped.
+TEST(UAHelperSettingsTest, HostileCaptureFilesAreRefusedAtOnceWithALine) {
+    char pattern[] = "/tmp/tileduel-capture-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string fifo = dir + "/fifo", big = dir + "/big.json", deep = dir + "/deep.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(big) << "{\"_note\": \"" << std::string(UAHelperSettings::MaxFileBytes, 'x') << "\"}";
+    std::ofstream(deep) << "{\"_note\": " << std::string(100000, '[') << std::string(100000, ']') << "}";
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/zero", "is not a regular file"},
+        {fifo, "is not a regular file"},
+        {dir, "is not a regular file"},
+        {dir + "/missing.json", "cannot be read"},
+        {big, "is larger than 1024 KB"},
+        {deep, "nests deeper than"},
+    };
+    for (const auto& [path, expected] : cases) {
+        UAHelperSettings s;
+        std::string error;
+        EXPECT_FALSE(UAHelperSettings::ReadFile(path, s, error)) << path;
+        EXPECT_NE(error.find(expected), std::string::npos) << path << " gave: " << error;
+    }
+    std::filesystem::remove_all(dir);
+
+    UAHelperSettings s;
+    std::string error;
+    EXPECT_FALSE(UAHelperSettings::Parse("{\"Bad\\n\\u001b[2JName\": 1}", s, error));
+    EXPECT_EQ(error, "unknown member \"Bad\\x0a\\x1b[2JName\"");
+    EXPECT_FALSE(UAHelperSettings::Parse("{\"TilesA\": [\"" + std::string(300, 'n') + "\"]}", s, error));
+    EXPECT_NE(error.find("longer than 200 bytes"), std::string::npos) << error;
+    ASSERT_TRUE(UAHelperSettings::Parse(R"({"TileColumnsCount":5,"TileRowsCount":4,"MoneyCountMin":1000000,
+                                            "MoneyCountMax":1000000})", s, error)) << error;
+    EXPECT_EQ(s.MoneyCountMin, 20);
+    EXPECT_EQ(s.MoneyCountMax, 20);
 }
 
 TEST(UAHelperSettingsTest, TheSampleCaptureFilesParse) {
