@@ -100,3 +100,31 @@ void BM_EngineFrame(benchmark::State& state) {
 BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Synthesising the sound effects (at start-up) and one piece of music (the first time it plays), against the
+// floor of filling as many seconds of samples with a plain table sine.
+#include <memory>
+
+#include "engine/SoundBank.h"
+
+static void BM_SoundBankEffects(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::SoundBank bank;
+        benchmark::DoNotOptimize(bank.Get(engine::SoundClip::WinSound).samples.data());
+    }
+}
+BENCHMARK(BM_SoundBankEffects)->Unit(benchmark::kMillisecond);
+
+static void BM_MusicRender(benchmark::State& state) {
+    const auto piece = static_cast<engine::MusicPiece>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bank = std::make_unique<engine::SoundBank>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(bank->Music(piece).samples.data());
+        state.PauseTiming();
+        bank.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MusicRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

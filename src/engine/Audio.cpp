@@ -65,7 +65,7 @@ uint64_t AudioMixer::StepLocked(const Voice& voice) const {
 
 float AudioMixer::GainLocked(const Voice& voice) const {
     float gain = voice.volume * masterVolume_;
-    if (voice.player) gain *= voice.player->mute_ ? 0.0f : voice.player->volume_;
+    if (voice.player) gain *= voice.player->mute_ ? 0.0f : voice.player->volume_ * voice.player->gain_;
     return gain;
 }
 
@@ -284,6 +284,11 @@ bool AudioPlayer::IsPlaying() const {
 void AudioPlayer::SetVolume(float volume) {
     std::lock_guard lock(mixer_->mutex_);
     volume_ = Clamp01(volume);
+}
+
+void AudioPlayer::SetGain(float gain) {
+    std::lock_guard lock(mixer_->mutex_);
+    gain_ = Clamp01(gain);
 }
 
 void AudioPlayer::SetPitch(float pitch) {

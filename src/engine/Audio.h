@@ -150,6 +150,9 @@ public:
 
     void SetVolume(float volume);
     float Volume() const { return volume_; }
+    // A second factor on the volume, [0, 1], for ducking and fades: the volume stays what the player set.
+    void SetGain(float gain);
+    float Gain() const { return gain_; }
     void SetPitch(float pitch);
     float Pitch() const { return pitch_; }
     void SetMute(bool mute);
@@ -164,6 +167,7 @@ private:
     bool loop_ = false;
     // Written under the mixer's lock: the device thread reads them while mixing.
     float volume_ = 1.0f;
+    float gain_ = 1.0f;
     float pitch_ = 1.0f;
     bool mute_ = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -87,32 +88,33 @@ float Sine(double x) {
 // A mono float buffer that recipes add notes and noise into, finished into a 16-bit clip.
 class Synth {
 public:
-    explicit Synth(float seconds) : buffer_(static_cast<size_t>(seconds * kRate + 0.5f), 0.0f) {}
+    explicit Synth(float seconds, float rate = kRate) : rate_(rate), buffer_(static_cast<size_t>(seconds * rate + 0.5f), 0.0f) {}
 
     void Add(const Tone& t) {
         const auto [first, count] = Span(t.start, t.length);
         // Glides and decays advance by a constant factor per sample.
-        const double glide = t.freqEnd > 0.0f ? std::pow(static_cast<double>(t.freqEnd) / t.freq, 1.0 / (t.length * kRate)) : 1.0;
+        const double glide = t.freqEnd > 0.0f ? std::pow(static_cast<double>(t.freqEnd) / t.freq, 1.0 / (t.length * rate_)) : 1.0;
         std::array<float, 8> level{};
         std::array<float, 8> fall{};
         const size_t partials = std::min(t.partials.size(), level.size());
         for (size_t p = 0; p < partials; ++p) {
             level[p] = t.partials[p].amp;
-            fall[p] = t.decay > 0.0f ? std::exp(-1.0f / (t.decay * t.partials[p].decayScale * kRate)) : 1.0f;
+            fall[p] = t.decay > 0.0f ? std::exp(-1.0f / (t.decay * t.partials[p].decayScale * rate_)) : 1.0f;
         }
         std::array<double, 8> phase{};  // in cycles
         double baseFreq = t.freq;
         for (size_t i = 0; i < count; ++i) {
-            const float time = static_cast<float>(i) / kRate;
+            const float time = static_cast<float>(i) / rate_;
             double freq = baseFreq;
             if (t.vibratoHz > 0.0f) freq *= 1.0f + t.vibratoDepth * std::sin(kTwoPi * t.vibratoHz * time);
             baseFreq *= glide;
             float s = 0.0f;
             for (size_t p = 0; p < partials; ++p) {
-                const double step = freq * t.partials[p].ratio / kRate;
+                const double step = freq * t.partials[p].ratio / rate_;
                 if (step < 0.5) s += level[p] * Sine(phase[p]);
+                // Wrapped only when it passes a whole cycle: the floor is the slow part.
                 phase[p] += step;
-                phase[p] -= std::floor(phase[p]);
+                if (phase[p] >= 1.0) phase[p] -= std::floor(phase[p]);
                 level[p] *= fall[p];
             }
             buffer_[first + i] += t.amp * Envelope(time, t.length, t.attack, t.release) * s;
@@ -125,13 +127,13 @@ public:
         float band = 0.0f;
         float f = 0.0f;
         for (size_t i = 0; i < count; ++i) {
-            const float time = static_cast<float>(i) / kRate;
+            const float time = static_cast<float>(i) / rate_;
             const float u = time / n.length;
             // The filter centre moves slowly enough to be recomputed every 16 samples.
             if (i % 16 == 0) {
                 const float cutoff = u < n.peakAt ? Glide(n.cutoffStart, n.cutoffPeak, u / n.peakAt)
                                                   : Glide(n.cutoffPeak, n.cutoffEnd, (u - n.peakAt) / (1.0f - n.peakAt));
-                f = 2.0f * std::sin(kTwoPi * 0.5f * std::min(cutoff, kRate / 6.0f) / kRate);
+                f = 2.0f * std::sin(kTwoPi * 0.5f * std::min(cutoff, rate_ / 6.0f) / rate_);
             }
             // Chamberlin state-variable filter, band-pass output.
             const float high = NextNoise() - low - n.damping * band;
@@ -150,7 +152,7 @@ public:
 
     // A feedback echo: a touch of room for the longer melodic sounds.
     void Echo(float delaySeconds, float feedback) {
-        const auto delay = static_cast<size_t>(delaySeconds * kRate);
+        const auto delay = static_cast<size_t>(delaySeconds * rate_);
         for (size_t i = delay; i < buffer_.size(); ++i) buffer_[i] += feedback * buffer_[i - delay];
     }
 
@@ -158,29 +160,43 @@ public:
     // scale and rounds it to 16 bits.
     AudioClip Finish(SoundClip id, float peak) {
         const size_t n = buffer_.size();
-        const size_t fadeIn = std::min(n, static_cast<size_t>(0.001f * kRate));
-        const size_t fadeOut = std::min(n, static_cast<size_t>(0.006f * kRate));
+        const size_t fadeIn = std::min(n, static_cast<size_t>(0.001f * rate_));
+        const size_t fadeOut = std::min(n, static_cast<size_t>(0.006f * rate_));
         for (size_t i = 0; i < fadeIn; ++i) buffer_[i] *= static_cast<float>(i) / static_cast<float>(fadeIn);
         for (size_t i = 0; i < fadeOut; ++i) buffer_[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(fadeOut);
+        return Round(kNames[static_cast<int>(id)], peak);
+    }
+
+    // A loop of `seconds`: what rang on past its end (the buffer beyond it) is added back onto its start, so
+    // the last bar's tails run into the first bar of the next pass and the seam cannot be heard. No fades.
+    AudioClip FinishLoop(std::string_view name, float seconds, float peak) {
+        const size_t n = std::min(buffer_.size(), static_cast<size_t>(seconds * rate_ + 0.5f));
+        for (size_t i = n; i < buffer_.size() && n > 0; ++i) buffer_[i % n] += buffer_[i];
+        buffer_.resize(n);
+        return Round(name, peak);
+    }
+
+private:
+    // Scales the buffer to `peak` of full scale and rounds it to 16 bits.
+    AudioClip Round(std::string_view name, float peak) const {
         float maxAbs = 0.0f;
         for (float s : buffer_) maxAbs = std::max(maxAbs, std::fabs(s));
         const float scale = maxAbs > 0.0f ? peak * 32767.0f / maxAbs : 0.0f;
         AudioClip clip;
-        clip.name.assign(kNames[static_cast<int>(id)]);
-        clip.sampleRate = SoundBank::kSampleRate;
-        clip.samples.resize(n);
-        for (size_t i = 0; i < n; ++i) clip.samples[i] = static_cast<int16_t>(std::lrint(buffer_[i] * scale));
+        clip.name.assign(name);
+        clip.sampleRate = static_cast<int>(rate_);
+        clip.samples.resize(buffer_.size());
+        for (size_t i = 0; i < buffer_.size(); ++i) clip.samples[i] = static_cast<int16_t>(std::lrint(buffer_[i] * scale));
         return clip;
     }
 
-private:
     struct Range {
         size_t first;
         size_t count;
     };
     Range Span(float start, float length) const {
-        const size_t first = std::min(buffer_.size(), static_cast<size_t>(start * kRate + 0.5f));
-        const size_t count = std::min(buffer_.size() - first, static_cast<size_t>(length * kRate + 0.5f));
+        const size_t first = std::min(buffer_.size(), static_cast<size_t>(start * rate_ + 0.5f));
+        const size_t count = std::min(buffer_.size() - first, static_cast<size_t>(length * rate_ + 0.5f));
         return {first, count};
     }
     static float Envelope(float time, float length, float attack, float release) {
@@ -197,6 +213,7 @@ private:
         return static_cast<float>(noise_) * (2.0f / 4294967295.0f) - 1.0f;
     }
 
+    float rate_;
     std::vector<float> buffer_;
     uint32_t noise_ = 0x9E3779B9u;
 };
@@ -344,6 +361,93 @@ AudioClip MakeRefuseSound() {
     return s.Finish(SoundClip::RefuseSound, 0.42f);
 }
 
+// --- Music: soft loops for the table and the voxel-art scene ---
+
+// Music needs no more than this: half the effects' rate halves the synthesis and the memory.
+constexpr float kMusicRate = static_cast<float>(SoundBank::kMusicSampleRate);
+
+float Midi(int note) { return 440.0f * std::exp2(static_cast<float>(note - 69) / 12.0f); }
+
+// A warm pad: the fundamental and two quiet harmonics.
+constexpr Partial kPad[] = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.22f, 1.0f}, {3.0f, 0.06f, 1.0f}};
+// A round bass: a sine with a touch of octave.
+constexpr Partial kBass[] = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.15f, 0.6f}};
+
+struct Bar {
+    std::array<int, 4> chord;  // MIDI notes, lowest first; 0 for none
+    int bass;
+    // Arpeggio steps as indices into the chord (an octave up), one per eighth; -1 rests.
+    std::array<int, 8> arpeggio;
+};
+
+// Eight bars at `bpm` in 4/4: a held pad per chord, the bass on beats 1 and 3, an arpeggio of eighths in
+// `lead`'s colour. Everything is added with its tail and folded back onto the start as a loop.
+AudioClip MakeLoop(std::string_view name, float bpm, std::span<const Bar> bars, std::span<const Partial> lead,
+                   float leadDecay, float leadAmp, float padAmp, float peak) {
+    const float beat = 60.0f / bpm;
+    const float bar = 4.0f * beat;
+    const float loop = bar * static_cast<float>(bars.size());
+    Synth s(loop + 2.5f, kMusicRate);
+    for (size_t b = 0; b < bars.size(); ++b) {
+        const Bar& in = bars[b];
+        const float at = bar * static_cast<float>(b);
+        for (int note : in.chord) {
+            if (note <= 0) continue;
+            s.Add(Tone{.start = at, .length = bar + 0.9f, .freq = Midi(note), .amp = padAmp, .attack = 0.45f,
+                       .release = 1.1f, .partials = kPad});
+        }
+        s.Add(Tone{.start = at, .length = 2.0f * beat, .freq = Midi(in.bass), .amp = 0.36f, .attack = 0.02f,
+                   .decay = 1.2f, .release = 0.25f, .partials = kBass});
+        s.Add(Tone{.start = at + 2.0f * beat, .length = 2.0f * beat, .freq = Midi(in.bass + 7), .amp = 0.22f,
+                   .attack = 0.02f, .decay = 1.0f, .release = 0.25f, .partials = kBass});
+        for (size_t step = 0; step < in.arpeggio.size(); ++step) {
+            const int index = in.arpeggio[step];
+            if (index < 0 || in.chord[static_cast<size_t>(index)] <= 0) continue;
+            // Off-beats a little softer: the pattern breathes.
+            const float amp = leadAmp * (step % 2 == 0 ? 1.0f : 0.7f);
+            s.Add(Tone{.start = at + 0.5f * beat * static_cast<float>(step), .length = 1.2f,
+                       .freq = Midi(in.chord[static_cast<size_t>(index)] + 12), .amp = amp, .attack = 0.006f,
+                       .decay = leadDecay, .release = 0.3f, .partials = lead});
+        }
+    }
+    s.Echo(0.75f * beat, 0.22f);
+    return s.FinishLoop(name, loop, peak);
+}
+
+// The table: a slow, warm round of four-note chords in C with an electric-piano arpeggio, 80 beats a minute.
+AudioClip MakeTableMusic() {
+    constexpr int R = -1;
+    static constexpr Bar kBars[] = {
+        {{48, 52, 55, 59}, 36, {0, R, 2, 1, 3, R, 2, R}},  // Cmaj7
+        {{45, 52, 55, 60}, 33, {0, R, 1, 2, 3, R, 1, R}},  // Am7
+        {{50, 53, 57, 60}, 38, {0, R, 2, 1, 3, R, 2, 1}},  // Dm7
+        {{43, 50, 53, 55}, 31, {1, R, 3, R, 2, R, R, R}},  // G7
+        {{48, 52, 55, 59}, 36, {0, R, 2, 1, 3, R, 2, R}},  // Cmaj7
+        {{40, 47, 50, 55}, 28, {1, R, 2, 3, 2, R, 1, R}},  // Em7
+        {{41, 48, 52, 57}, 29, {0, R, 2, 1, 3, R, 2, 3}},  // Fmaj7
+        {{43, 50, 52, 55}, 31, {3, R, 2, R, 1, R, R, R}},  // G6
+    };
+    return MakeLoop("TableMusic", 80.0f, kBars, kBell, 0.45f, 0.34f, 0.15f, 0.3f);
+}
+
+// The voxel-art scene: a lighter round in F with soft square-wave plucks, 96 beats a minute.
+AudioClip MakeVoxelArtMusic() {
+    constexpr int R = -1;
+    static constexpr Bar kBars[] = {
+        {{53, 57, 60, 65}, 41, {0, 2, 1, 3, 2, R, 1, R}},  // F
+        {{50, 57, 62, 65}, 38, {0, 1, 2, R, 3, 2, R, R}},  // Dm
+        {{46, 53, 58, 62}, 34, {0, 2, 1, 3, 2, R, 3, R}},  // Bb
+        {{48, 55, 60, 64}, 36, {3, R, 2, R, 1, 2, 0, R}},  // C
+        {{53, 57, 60, 65}, 41, {0, 2, 1, 3, 2, R, 1, R}},  // F
+        {{45, 52, 57, 60}, 33, {0, 1, 2, 3, 2, R, 1, R}},  // Am
+        {{46, 53, 58, 62}, 34, {0, 2, 1, 3, 2, 1, 3, R}},  // Bb
+        {{48, 55, 58, 64}, 36, {3, 2, 1, R, 0, R, R, R}},  // C7
+    };
+    return MakeLoop("VoxelArtMusic", 96.0f, kBars, kSoftSquare, 0.16f, 0.24f, 0.1f, 0.28f);
+}
+
+constexpr std::array<AudioClip (*)(), SoundBank::kMusicCount> kMusicRecipes = {MakeTableMusic, MakeVoxelArtMusic};
+
 // In the order of SoundClip.
 constexpr std::array<AudioClip (*)(), SoundBank::kClipCount> kRecipes = {
     MakePrepareWinSound, MakeWinSound,          MakeMahjongHit,         MakeGetCoins,      MakeBuy,        MakeSpin,
@@ -355,6 +459,17 @@ constexpr std::array<AudioClip (*)(), SoundBank::kClipCount> kRecipes = {
 
 SoundBank::SoundBank() {
     for (int i = 0; i < kClipCount; ++i) clips_[i] = kRecipes[i]();
+}
+
+const AudioClip& SoundBank::Music(MusicPiece piece) const {
+    const int index = std::clamp(static_cast<int>(piece), 0, kMusicCount - 1);
+    std::call_once(music_[index].rendered, [&] { music_[index].clip = kMusicRecipes[index](); });
+    return music_[index].clip;
+}
+
+bool SoundBank::MusicRendered(MusicPiece piece) const {
+    const int index = std::clamp(static_cast<int>(piece), 0, kMusicCount - 1);
+    return !music_[index].clip.samples.empty();
 }
 
 const AudioClip& SoundBank::Get(SoundClip clip) const {

@@ -22,6 +22,7 @@
 #include "services/GameIAPManager.h"
 #include "services/IAPItems.h"
 #include "services/PublisherServices.h"
+#include "widgets/AudioManager.h"
 #include "widgets/DialogStyle.h"
 #include "widgets/ToastCanvas.h"
 
@@ -158,6 +159,8 @@ void GameUIController::LateUpdate() {
 void GameUIController::ChangeGameStatus(const EventMessage& msg) {
     const GameStatus status = msg.GetParam<GameStatus>();
     if (status == GameStatus::Playing) return;
+    // However the level ended (a sort-colors table out of moves has no winner's spin), its music ends.
+    AudioManager::Instance().StopMusic();
     StartCoroutine(ZembrikGames::DelayUtil::Delay(LevelEndDelay, [this, status] { OnLevelEnd(status); }));
 }
 

@@ -292,6 +292,8 @@ void TableInterface::ShowTournament(bool tournamentMode, int stage) {
 }
 
 void TableInterface::HideStartScreen() {
+    // The tap that starts the level starts the table's music; the start screen stays silent.
+    AudioManager::Instance().PlayMusic(engine::MusicPiece::Table);
     for (engine::GameObject* object :
          {TapToStartLayer, SkinDialog, SortColorsModeButton, CoinModeButton, ChallengeDialog, VoxelArtButton,
           TournamentLabel, TournamentButton, DoubleMoneyLabel, DoubleMoneyBackButton, SettingButton}) {
@@ -458,7 +460,13 @@ void TableInterface::PlaySpin() { AudioManager::Instance().OnSpin(); }
 
 void TableInterface::PlayTileDrop() { AudioManager::Instance().OnTileDrop(); }
 
-void TableInterface::PlayPrepareWin() { AudioManager::Instance().PrepareWin(); }
+void TableInterface::PlayPrepareWin() {
+    // The level has a winner: its music fades under the end's own sounds.
+    AudioManager::Instance().StopMusic();
+    AudioManager::Instance().PrepareWin();
+}
+
+void TableInterface::OnDestroy() { AudioManager::StopMusicIfLive(); }
 
 void TableInterface::PlayWin() { AudioManager::Instance().OnWin(); }
 

@@ -143,6 +143,8 @@ public:
 
 protected:
     void Update() override;
+    // The table's music goes with the table.
+    void OnDestroy() override;
 
 private:
     // The side labels' pictures and their places beside the table.

@@ -66,7 +66,13 @@ int VoxelArtScene::MultipleAt(float progress) {
     return 1;
 }
 
+void VoxelArtScene::OnDestroy() {
+    *alive_ = false;
+    AudioManager::StopMusicIfLive();
+}
+
 void VoxelArtScene::Start() {
+    AudioManager::Instance().PlayMusic(engine::MusicPiece::VoxelArt);
     InitCamera();
     AdaptScreen();
     InitHoldButtonWorldPosition();

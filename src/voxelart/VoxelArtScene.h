@@ -98,7 +98,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
-    void OnDestroy() override { *alive_ = false; }
+    void OnDestroy() override;
 
 private:
     void OnFinish();

@@ -1,5 +1,6 @@
 #include "widgets/AudioManager.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/Context.h"
@@ -147,7 +148,57 @@ void AudioManager::Awake() {
 void AudioManager::Update() {
     if (!Inited) return;
     TakeReadyBackend();
-    Output().backend->Update(engine::Context::Current().time().unscaledDeltaTime);
+    const float dt = engine::Context::Current().time().unscaledDeltaTime;
+    if (musicVoice_) StepMusic(dt);
+    Output().backend->Update(dt);
+}
+
+void AudioManager::PlayMusic(engine::MusicPiece piece) {
+    if (!Inited || piece == engine::MusicPiece::Count) return;
+    if (piece == music_) return;
+    music_ = piece;
+    MusicPlayer->SetClip(&SharedBank().Music(piece));
+    MusicPlayer->Stop();
+    musicVoice_ = false;
+    StartMusicVoice();
+}
+
+void AudioManager::StopMusic() {
+    if (!Inited) return;
+    music_ = engine::MusicPiece::Count;
+}
+
+void AudioManager::StopMusicIfLive() {
+    engine::Context* context = engine::Context::TryCurrent();
+    if (!context || !context->HasService<AudioOutput>()) return;
+    if (AudioManager* live = context->Service<AudioOutput>().live) live->StopMusic();
+}
+
+void AudioManager::StartMusicVoice() {
+    if (music_ == engine::MusicPiece::Count || musicVoice_ || MusicPlayer->Volume() <= 0.0f) return;
+    fade_ = 0.0f;
+    MusicPlayer->SetGain(0.0f);
+    MusicPlayer->Play();
+    musicVoice_ = true;
+}
+
+void AudioManager::StepMusic(float unscaledSeconds) {
+    const float fadeTarget = music_ == engine::MusicPiece::Count ? 0.0f : 1.0f;
+    const float fadeStep = unscaledSeconds / (fadeTarget > fade_ ? MusicFadeInSeconds : MusicFadeOutSeconds);
+    fade_ = fadeTarget > fade_ ? std::min(fadeTarget, fade_ + fadeStep) : std::max(fadeTarget, fade_ - fadeStep);
+    if (fade_ <= 0.0f && fadeTarget <= 0.0f) {
+        MusicPlayer->Stop();
+        musicVoice_ = false;
+        return;
+    }
+    // Down quickly under an effect, back up slowly after it.
+    const float duckTarget = SoundPlayer->IsPlaying() ? MusicDuck : 1.0f;
+    const float duckStep = unscaledSeconds / (duckTarget < duck_ ? 0.06f : 0.5f);
+    duck_ = duckTarget < duck_ ? std::max(duckTarget, duck_ - duckStep) : std::min(duckTarget, duck_ + duckStep);
+    const float gain = fade_ * duck_;
+    if (gain != MusicPlayer->Gain()) MusicPlayer->SetGain(gain);
+    // A fade or a duck on its way asks for frames; steady music leaves a still window asleep.
+    if (fade_ != fadeTarget || duck_ != duckTarget) engine::Context::Current().time().WakeWithin(0.03);
 }
 
 void AudioManager::OnDestroy() {
@@ -200,12 +251,16 @@ void AudioManager::Mute() {
     if (!Inited) return;
     MusicPlayer->SetVolume(0.0f);
     SoundPlayer->SetVolume(0.0f);
+    // Nothing plays at volume 0: the voice goes, and the device can sleep.
+    MusicPlayer->Stop();
+    musicVoice_ = false;
 }
 
 void AudioManager::Resume() {
     if (!Inited) return;
     MusicPlayer->SetVolume(1.0f);
     SoundPlayer->SetVolume(1.0f);
+    StartMusicVoice();
 }
 
 void AudioManager::RefreshVolumeStatus() {

@@ -77,10 +77,24 @@ public:
     // The manager's clip field of that name (nullptr for none).
     const engine::AudioClip* Clip(engine::SoundClip clip) const;
 
-    // Volume 0 on both players.
+    // Volume 0 on both players; the music stops, so a silent game lets the sound device sleep.
     void Mute();
-    // Volume 1 on both players (never a remembered level).
+    // Volume 1 on both players (never a remembered level); the music asked for plays again.
     void Resume();
+
+    // The music: `piece` loops on the music player, fading in, until StopMusic or another piece; ducked
+    // under the effects while they play, and stopped (still asked for) while the sound is muted. The loop is
+    // synthesised the first time it is asked for.
+    static constexpr float MusicDuck = 0.4f;
+    static constexpr float MusicFadeInSeconds = 1.0f;
+    static constexpr float MusicFadeOutSeconds = 0.8f;
+    void PlayMusic(engine::MusicPiece piece);
+    // Fades the music out, then stops it.
+    void StopMusic();
+    // The piece asked for; MusicPiece::Count for none.
+    engine::MusicPiece Music() const { return music_; }
+    // The live manager's StopMusic; nothing when none is live (a scene going with the process).
+    static void StopMusicIfLive();
     // Resume when "GameDataManager.EnableVolume" is on, else Mute.
     void RefreshVolumeStatus();
     // Re-reads "GameDataManager.EnableVibrate" into EnableVibrate.
@@ -97,4 +111,14 @@ protected:
 
 private:
     void HapticPulse() const;
+    // Starts the music player's loop from silence when a piece is asked for and the sound is on.
+    void StartMusicVoice();
+    // One frame of the music's fade and duck; asks for the next frame while either still moves.
+    void StepMusic(float unscaledSeconds);
+
+    engine::MusicPiece music_ = engine::MusicPiece::Count;
+    // The fade (0 silent, 1 full) and the duck under the effects, multiplied into the music player's gain.
+    float fade_ = 0.0f;
+    float duck_ = 1.0f;
+    bool musicVoice_ = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -104,6 +105,67 @@ TEST(SoundBank, ClipsDifferFromEachOther) {
             EXPECT_NE(Bank().Get(static_cast<SoundClip>(i)).samples, Bank().Get(static_cast<SoundClip>(j)).samples);
         }
     }
+}
+
+// Writes a clip as a 16-bit mono WAV file (for listening to the music: TILEDUEL_MUSIC_WAV=folder).
+void WriteWav(const std::string& path, const AudioClip& clip, int passes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    const auto u32 = [f](uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    const auto u16 = [f](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    const uint32_t bytes = static_cast<uint32_t>(clip.samples.size() * 2 * passes);
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<uint32_t>(clip.sampleRate));
+    u32(static_cast<uint32_t>(clip.sampleRate * 2));
+    u16(2);
+    u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(bytes);
+    for (int i = 0; i < passes; ++i) std::fwrite(clip.samples.data(), 2, clip.samples.size(), f);
+    std::fclose(f);
+}
+
+// The two pieces of music: soft eight-bar loops that join without a seam, quieter than the effects, and
+// rendered once.
+TEST(SoundBank, TheMusicIsASoftSeamlessLoopOfEightBars) {
+    struct Row {
+        MusicPiece piece;
+        const char* name;
+        float bpm;
+    };
+    for (const Row row : {Row{MusicPiece::Table, "TableMusic", 80.0f}, Row{MusicPiece::VoxelArt, "VoxelArtMusic", 96.0f}}) {
+        SCOPED_TRACE(row.name);
+        const AudioClip& clip = Bank().Music(row.piece);
+        EXPECT_TRUE(Bank().MusicRendered(row.piece));
+        EXPECT_EQ(&Bank().Music(row.piece), &clip) << "rendered once and kept";
+        EXPECT_EQ(clip.name, row.name);
+        EXPECT_EQ(clip.sampleRate, SoundBank::kMusicSampleRate);
+        EXPECT_NEAR(clip.LengthSeconds(), 8.0f * 4.0f * 60.0f / row.bpm, 0.01f);
+        int peak = 0;
+        double sumSquares = 0.0;
+        int largestStep = 0;
+        for (size_t i = 0; i < clip.samples.size(); ++i) {
+            peak = std::max(peak, std::abs(static_cast<int>(clip.samples[i])));
+            sumSquares += static_cast<double>(clip.samples[i]) * clip.samples[i];
+            if (i > 0) largestStep = std::max(largestStep, std::abs(clip.samples[i] - clip.samples[i - 1]));
+        }
+        const double rms = std::sqrt(sumSquares / static_cast<double>(clip.samples.size()));
+        EXPECT_LE(peak, 0.31 * 32767) << "music stays under the effects";
+        EXPECT_GT(rms, 0.03 * 32767) << "too quiet to hear";
+        // Across the seam the wave moves no more than it does anywhere inside the loop.
+        EXPECT_LE(std::abs(clip.samples.front() - clip.samples.back()), largestStep);
+        if (const char* dir = std::getenv("TILEDUEL_MUSIC_WAV")) {
+            WriteWav(std::string(dir) + "/" + row.name + ".wav", clip, 2);
+        }
+    }
+    const SoundBank other;
+    EXPECT_FALSE(other.MusicRendered(MusicPiece::Table)) << "a bank renders no music until it is asked";
+    EXPECT_EQ(other.Music(MusicPiece::VoxelArt).samples, Bank().Music(MusicPiece::VoxelArt).samples);
 }
 
 }  // namespace

@@ -196,6 +196,20 @@ TEST_F(GameControllerTest, TheArrowSpinsToTheFirstSideWithASoundEveryHalfTurn) {
     EXPECT_TRUE(seen[0] && seen[1]);
 }
 
+TEST_F(GameControllerTest, TheTablesMusicPlaysFromTheTapThatStartsTheLevelToItsEnd) {
+    AudioManager& audio = AudioManager::Instance();
+    Load(5);
+    Seconds(1.0);
+    EXPECT_FALSE(audio.MusicPlayer->IsPlaying()) << "the start screen is silent";
+    StartScripted(5, [&] { HumanWinsWithTheNextPush(); });
+    EXPECT_EQ(audio.Music(), engine::MusicPiece::Table);
+    EXPECT_TRUE(audio.MusicPlayer->IsPlaying());
+    TapColumn(1);
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10.0));
+    EXPECT_EQ(audio.Music(), engine::MusicPiece::Count);
+    EXPECT_FALSE(audio.MusicPlayer->IsPlaying()) << "faded out with the winner's spin";
+}
+
 TEST_F(GameControllerTest, LevelOneStartsWithTheHumanSideAndNeverShowsTheColumnDialog) {
     GameController& game = Load(1);
     EXPECT_TRUE(Ui(game).TapToStartLayer->activeSelf());

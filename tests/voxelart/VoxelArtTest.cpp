@@ -16,6 +16,7 @@
 #include "voxelart/HoldLayer.h"
 #include "voxelart/VoxelArt.h"
 #include "voxelart/VoxelArtScene.h"
+#include "widgets/AudioManager.h"
 #include "foundation/VoxelArtSceneData.h"
 #include "voxelart/VoxelPicture.h"
 
@@ -220,6 +221,18 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(VoxelArtSceneTest, TheScenePlaysItsOwnMusicWhileItIsOpen) {
+    Open(10);
+    AudioManager& audio = AudioManager::Instance();
+    EXPECT_EQ(audio.Music(), engine::MusicPiece::VoxelArt);
+    EXPECT_TRUE(audio.MusicPlayer->IsPlaying());
+    EXPECT_EQ(audio.MusicPlayer->Clip(), &AudioManager::Sounds().Music(engine::MusicPiece::VoxelArt));
+    ASSERT_TRUE(context_->scenes().LoadNow("Game"));
+    EXPECT_EQ(audio.Music(), engine::MusicPiece::Count) << "it goes with the scene";
+    RunSeconds(1.0);
+    EXPECT_FALSE(audio.MusicPlayer->IsPlaying());
+}
 
 TEST_F(VoxelArtSceneTest, AHoldNearTheMiddleSpendsABlockATenthOfASecondForFourPixelsEach) {
     ASSERT_NO_FATAL_FAILURE(Open(20));

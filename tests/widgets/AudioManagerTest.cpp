@@ -94,6 +94,55 @@ TEST_F(AudioManagerTest, TheSoundSwitchMutesAndRestoresBothPlayersToFullVolume) 
     EXPECT_EQ(audio.MusicPlayer->Volume(), 1.0f);
 }
 
+// The music loops on its own player: it fades in, ducks under an effect and comes back, goes (and lets the
+// mixer fall silent) while the sound is off and comes back with it, and fades out to nothing when stopped.
+TEST_F(AudioManagerTest, MusicLoopsDucksUnderEffectsFollowsTheSoundSwitchAndFadesOut) {
+    AudioManager& audio = AudioManager::Instance();
+    engine::AudioMixer& mixer = AudioManager::Mixer();
+    ASSERT_EQ(mixer.ActiveVoiceCount(), 0) << "silent until a piece is asked for";
+    audio.PlayMusic(engine::MusicPiece::Table);
+    EXPECT_EQ(audio.MusicPlayer->Clip(), &AudioManager::Sounds().Music(engine::MusicPiece::Table));
+    EXPECT_TRUE(audio.MusicPlayer->IsPlaying());
+    EXPECT_EQ(mixer.ActiveVoiceCount(), 1) << "the mixer has something playing: the device stays awake";
+    h.Frames(30);
+    EXPECT_NEAR(audio.MusicPlayer->Gain(), 0.5f, 0.03f) << "half way into its fade-in";
+    h.Frames(40);
+    EXPECT_FLOAT_EQ(audio.MusicPlayer->Gain(), 1.0f);
+    // Asked again, the piece goes on where it is.
+    audio.PlayMusic(engine::MusicPiece::Table);
+    EXPECT_EQ(mixer.PlayCount(*audio.MusicPlayer->Clip()), 1);
+
+    audio.OnWin();
+    h.Frames(6);
+    EXPECT_FLOAT_EQ(audio.MusicPlayer->Gain(), AudioManager::MusicDuck);
+    h.Frames(60 * 3);
+    EXPECT_FLOAT_EQ(audio.MusicPlayer->Gain(), 1.0f) << "back up once the effect has ended";
+    h.Frames(60 * 30);
+    EXPECT_TRUE(audio.MusicPlayer->IsPlaying()) << "it loops";
+
+    audio.Mute();
+    EXPECT_EQ(mixer.ActiveVoiceCount(), 0) << "muted music does not keep the device awake";
+    audio.Resume();
+    EXPECT_TRUE(audio.MusicPlayer->IsPlaying());
+    EXPECT_EQ(audio.MusicPlayer->Gain(), 0.0f) << "it fades in again";
+
+    audio.PlayMusic(engine::MusicPiece::VoxelArt);
+    EXPECT_EQ(audio.MusicPlayer->Clip(), &AudioManager::Sounds().Music(engine::MusicPiece::VoxelArt));
+    h.Frames(70);
+    audio.StopMusic();
+    h.Frames(30);
+    EXPECT_TRUE(audio.MusicPlayer->IsPlaying()) << "fading out";
+    h.Frames(30);
+    EXPECT_FALSE(audio.MusicPlayer->IsPlaying());
+    EXPECT_EQ(mixer.ActiveVoiceCount(), 0);
+    // Asked for while the sound is off, it waits for the switch.
+    audio.Mute();
+    audio.PlayMusic(engine::MusicPiece::Table);
+    EXPECT_EQ(mixer.ActiveVoiceCount(), 0);
+    audio.Resume();
+    EXPECT_TRUE(audio.MusicPlayer->IsPlaying());
+}
+
 TEST_F(AudioManagerTest, TableSoundsPulseOnlyWhileVibrationIsOn) {
     AudioManager& audio = AudioManager::Instance();
     // Not refreshed yet: the cached switch reads off.
