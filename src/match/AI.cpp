@@ -95,11 +95,13 @@ void AI::Push(int column) {
         engine::Log::Error("AI: the chosen column refused the current tile");
         return;
     }
+    if (Controller) Controller->OnPushBegan(PlayerRef);
     EventManager::Instance().Notify(MessageSystemEvents::Game::OnPushTile, EventMessage(PlayerRef));
 }
 
 void AI::OnPushFinish(Tile* tile) {
     EventManager& bus = EventManager::Instance();
     if (PlayerRef->CheckFinished()) bus.Notify(MessageSystemEvents::Game::OnPlayerFinish, EventMessage(PlayerRef));
+    if (Controller) Controller->OnPushEnded(tile);
     bus.Notify(MessageSystemEvents::Game::OnPushedTile, EventMessage(tile));
 }

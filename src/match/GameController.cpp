@@ -20,7 +20,6 @@
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/MessageSystemEvents.h"
-#include "foundation/RandomList.h"
 #include "match/AI.h"
 #include "match/MatchProgress.h"
 #include "match/MatchScreen.h"
@@ -29,6 +28,7 @@
 #include "match/Player.h"
 #include "match/Presentation.h"
 #include "match/Tile.h"
+#include "match/rules/TileDealer.h"
 
 using EasyMessageSystem::EventManager;
 using EasyMessageSystem::EventMessage;
@@ -140,8 +140,6 @@ void GameController::Awake() {
     RegisterEvent(Events::ReloadGameSceneWithAd, &GameController::ReloadGameSceneWithAd);
     RegisterEvent(Events::LoadVoxelArtScene, &GameController::LoadVoxelArtScene);
     RegisterEvent(Events::ChangeGameStatus, &GameController::ChangeGameStatus);
-    RegisterEvent(Events::OnPushTile, &GameController::OnPushTile);
-    RegisterEvent(Events::OnPushedTile, &GameController::OnPushedTile);
     RegisterEvent(Events::OnCharacterFinishedAColumn, &GameController::OnCharacterFinishedAColumn);
     RegisterEvent(Events::OnSelectSkin, &GameController::OnSelectSkin);
     RegisterEvent(Events::TriggerBuffer, &GameController::TriggerBuffer);
@@ -260,6 +258,7 @@ void GameController::TapToStart() {
     started_ = true;
     Screen().HideStartScreen();
     AdoptTable();
+    OnPushEnded(currentTile_);
     Publish(Events::OnPushedTile, currentTile_);
     switch (GameSceneData::Instance().CurrentLevelType) {
         case LevelType::Default:
@@ -380,8 +379,7 @@ void GameController::RotateArrow(float angle) {
 
 // --- The turn loop ---
 
-void GameController::OnPushTile(const EventMessage& msg) {
-    Player* side = msg.GetParam<Player*>();
+void GameController::OnPushBegan(Player* side) {
     // A booster ends the human side's input the same way without a push; only a push under way moves the model.
     if (side && side->IsPushing()) {
         const int index = side == Human() ? rules::HumanSide : rules::ComputerSide;
@@ -393,8 +391,7 @@ void GameController::OnPushTile(const EventMessage& msg) {
     if (side == Human()) SetBufferButtonsStatus(false);
 }
 
-void GameController::OnPushedTile(const EventMessage& msg) {
-    Tile* tile = msg.GetParam<Tile*>();
+void GameController::OnPushEnded(Tile* tile) {
     if (tile && tile != currentTile_) {
         currentTile_ = tile;
         engine::tween::Move(tile->gameObject(), glm::vec3(0.0f), kToCentreSeconds)
@@ -583,12 +580,9 @@ void GameController::OnSelectSkin() {
     const int oldComputer = computer->FlagId;
     int newComputer = oldComputer;
     if (newComputer == skin) {
-        std::vector<int> others;
-        for (int flag = 1; flag <= 15; ++flag) {
-            if (flag != skin) others.push_back(flag);
-        }
-        ZembrikGames::RandomList::Shuffle(others);
-        newComputer = others.front();
+        // The computer draws another flag as a deal does.
+        EngineRandomSource random;
+        newComputer = rules::TileDealer::ChooseFlagIds(skin, random)[1];
     }
     human->FlagId = skin;
     computer->FlagId = newComputer;

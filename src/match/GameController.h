@@ -113,6 +113,12 @@ public:
     // Finishes one human column at once with tiles from elsewhere on the table (the turn-over booster).
     void TurnOverColumn() { Boosters.TurnOverColumn(); }
 
+    // --- the turn loop: the side controllers report their pushes here ---
+    // A side's push has begun (or a booster ended the human side's input without one): the model pushes.
+    void OnPushBegan(Player* side);
+    // A push has ended and its pushed-out tile goes to the centre (also the first tile at tap-to-start).
+    void OnPushEnded(Tile* pushedOut);
+
     // --- the duel model: every rule of the table is decided there, the scene animates it ---
     const rules::Duel& Model() const { return duel_; }
     // Takes the table as laid out on the scene into the model (play starting does it).
@@ -170,8 +176,6 @@ private:
     void ReloadGameSceneWithAd(const EasyMessageSystem::EventMessage& msg);
     void LoadVoxelArtScene();
     void ChangeGameStatus(const EasyMessageSystem::EventMessage& msg);
-    void OnPushTile(const EasyMessageSystem::EventMessage& msg);
-    void OnPushedTile(const EasyMessageSystem::EventMessage& msg);
     void OnCharacterFinishedAColumn(const EasyMessageSystem::EventMessage& msg);
     void OnSelectSkin();
     void TriggerBuffer(const EasyMessageSystem::EventMessage& msg);

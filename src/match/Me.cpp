@@ -165,6 +165,7 @@ void Me::Refuse(int tappedColumn) {
 void Me::OnPushTile() {
     AcceptInput = false;
     HidePushTipsIfShown();
+    if (Controller) Controller->OnPushBegan(PlayerRef);
     EventManager::Instance().Notify(MessageSystemEvents::Game::OnPushTile, EventMessage(PlayerRef));
 }
 
@@ -215,6 +216,7 @@ void Me::OnPushFinish(Tile* tile) {
     if (PlayerRef->CheckFinished()) {
         bus.Notify(MessageSystemEvents::Game::OnPlayerFinish, EventMessage(PlayerRef));
     }
+    if (Controller) Controller->OnPushEnded(tile);
     bus.Notify(MessageSystemEvents::Game::OnPushedTile, EventMessage(tile));
     bus.Notify(MessageSystemEvents::Game::OnPlayerPushedTile);
     if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) RefreshPushTipPolicy();
