@@ -24,6 +24,7 @@
 #include "match/MatchProgress.h"
 #include "match/MatchScreen.h"
 #include "match/MatchServices.h"
+#include "match/MatchStandIns.h"
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Presentation.h"
@@ -67,71 +68,13 @@ void Publish(std::string_view name, T value) {
     EventManager::Instance().Notify(name, EventMessage(value));
 }
 
-// Stand in for an interface or services the scene did not wire: the level plays on unseen or unreported.
-class SilentScreen final : public MatchScreen {
-public:
-    void InitUIForDefaultLevel(const std::vector<Player*>&, const std::vector<int>&, glm::ivec2, int) override {}
-    void InitAIInfo() override {}
-    void ShowTournament(bool, int) override {}
-    void HideStartScreen() override {}
-    void ShowStatusLabels() override {}
-    void ShowHighlight(bool, bool) override {}
-    void ShowRobotCounter(int) override {}
-    void ShowGuideText(std::string_view) override {}
-    void HideGuideText() override {}
-    bool ShowCompletedColumnDialog(const Tile*, bool) override { return false; }
-    void HideLevelTitle() override {}
-    void ShowVoxelBlockLabel() override {}
-    glm::vec2 VoxelBlockIconOnScreen() const override { return glm::vec2(0.0f); }
-    void HideRaceEventProgress() override {}
-    void RefreshSoundSwitches() override {}
-    void PlaySpin() override {}
-    void PlayTileDrop() override {}
-    void PlayPrepareWin() override {}
-    void PlayWin() override {}
-    void PlayCollectTiles() override {}
-    void PlayRefuse() override {}
-};
-
-class SilentServices final : public MatchServices {
-public:
-    void OnLevelStart(int, bool) override {}
-    void OnLevelFinish(int, bool) override {}
-    void OnLevelFail(int, bool) override {}
-    void TournamentLevelStarted(int, int, const std::string&) override {}
-    void TournamentLevelCompleted(int, int, const std::string&) override {}
-    void TournamentLevelFailed(int, int, const std::string&) override {}
-    void MiniLevelStarted(int, int, int) override {}
-    void MiniLevelCompleted(int, int, int) override {}
-    void ShowIAD(const std::string&, std::function<void()> then) override {
-        if (then) then();
-    }
-};
-
-// Stands in for the progression the scene did not wire: no tournament is drawn and the rank stays as stored.
-class StillProgress final : public MatchProgress {
-public:
-    void InitTournament() override {}
-    int InitRankData() override { return GameDataManager::Instance().GetIntValue(DataKey::Rank); }
-    void OnTournamentLevelWin() override {}
-};
-
 }  // namespace
 
-MatchScreen& GameController::Screen() const {
-    static SilentScreen silent;
-    return Scene.Screen ? *Scene.Screen : silent;
-}
+MatchScreen& GameController::Screen() const { return Scene.Screen ? *Scene.Screen : SilentMatchScreen(); }
 
-MatchServices& GameController::Services() const {
-    static SilentServices silent;
-    return Scene.Services ? *Scene.Services : silent;
-}
+MatchServices& GameController::Services() const { return Scene.Services ? *Scene.Services : SilentMatchServices(); }
 
-MatchProgress& GameController::Progress() const {
-    static StillProgress still;
-    return Scene.Progress ? *Scene.Progress : still;
-}
+MatchProgress& GameController::Progress() const { return Scene.Progress ? *Scene.Progress : StillMatchProgress(); }
 
 // --- Wake and first frame ---
 
@@ -422,6 +365,8 @@ void GameController::DecideNextPlayer() {
 }
 
 void GameController::NextOne() { ApplyDecision(duel_.NextOne()); }
+
+void GameController::StartPlayWith(int side) { ApplyDecision(duel_.StartWith(side)); }
 
 void GameController::ApplyDecision(const rules::TurnDecision& decision) {
     using rules::TurnKind;

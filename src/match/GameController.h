@@ -113,6 +113,14 @@ public:
     // Finishes one human column at once with tiles from elsewhere on the table (the turn-over booster).
     void TurnOverColumn() { Boosters.TurnOverColumn(); }
 
+    // --- what the level's set-up lays and starts ---
+    // TapToStart() a moment later, when the start needs no tap.
+    void TapToStartSoon();
+    // The loose tile the level lays in the centre before play starts.
+    void LayCurrentTile(Tile* tile) { currentTile_ = tile; }
+    // Starts play with a side the level names first (the sort-colors player): the model decides the turn.
+    void StartPlayWith(int side);
+
     // --- the turn loop: the side controllers report their pushes here ---
     // A side's push has begun (or a booster ended the human side's input without one): the model pushes.
     void OnPushBegan(Player* side);
@@ -165,11 +173,6 @@ protected:
     void Update() override;
 
 private:
-    friend class LevelSetup;
-    friend class LevelOutcome;
-    friend class LevelModes;
-    // TapToStart() a moment later, when the start needs no tap.
-    void TapToStartSoon();
 
     // Bus handlers, in registration order.
     void ReloadGameScene();

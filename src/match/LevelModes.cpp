@@ -99,7 +99,7 @@ void LevelModes::InitSortColorsLevel() {
     setup.FlagIds = {flag, idle};
 
     // The colour-0 tile waits at the centre from the start.
-    owner_.currentTile_ = setup.InitEmptyTile();
+    owner_.LayCurrentTile(setup.InitEmptyTile());
 
     const bool limited = GameConfig::Instance().EnableLimitedMoves;
     // The hint speaks of the moves running out, so it shows only where they can.
@@ -117,14 +117,14 @@ void LevelModes::InitSortColorsLevel() {
 void LevelModes::TapToStartInSortColorsLevel() {
     const GameSceneData& run = GameSceneData::Instance();
     owner_.Screen().ShowBackToDefaultModeButton(true);
-    owner_.ApplyDecision(owner_.duel_.StartWith(rules::HumanSide));
+    owner_.StartPlayWith(rules::HumanSide);
     RefreshMoves();
     owner_.Services().BonusLevelStarted(GameDataManager::Instance().GetIntValue(DataKey::NextLevel),
                                         run.CurrentLevelIndex, run.SortColorsEntrance);
 }
 
 void LevelModes::RefreshMoves() {
-    const int moves = owner_.duel_.CurrentMoveInSortColorsLevel();
+    const int moves = owner_.Model().CurrentMoveInSortColorsLevel();
     if (GameConfig::Instance().EnableLimitedMoves && moves >= 0) owner_.Screen().ShowMoves(moves);
 }
 
@@ -149,8 +149,9 @@ void LevelModes::InitDoubleMoneyLevel() {
     // The forced size and the camera, as on a regular level.
     setup.InitTileCountForDefaultLevel();
     setup.InitTilesForRegularGameplay(false);
-    owner_.currentTile_ = setup.InitEmptyTile();
-    if (owner_.currentTile_) owner_.currentTile_->gameObject()->SetActive(false);
+    Tile* centre = setup.InitEmptyTile();
+    owner_.LayCurrentTile(centre);
+    if (centre) centre->gameObject()->SetActive(false);
     // One frame later, once the canvas and camera have their places.
     engine::Routine routine;
     routine.step = [this, waited = false](const engine::Time&) mutable {

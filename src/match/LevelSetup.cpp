@@ -87,8 +87,9 @@ void LevelSetup::InitDefaltLevel() {
     GameSceneData& run = GameSceneData::Instance();
     InitTileCountForDefaultLevel();
     InitTilesForRegularGameplay(run.CurrentLevelIndex == 1);
-    owner_.currentTile_ = InitEmptyTile();
-    if (owner_.currentTile_) owner_.currentTile_->gameObject()->SetActive(false);
+    Tile* centre = InitEmptyTile();
+    owner_.LayCurrentTile(centre);
+    if (centre) centre->gameObject()->SetActive(false);
     if (run.LevelIndexOnRun < 2 || !CheckDailyRewards()) InitUIForDefaultLevelDelay();
     owner_.Screen().InitAIInfo();
     InitRankData();
