@@ -26,7 +26,8 @@ int CountColumns(uint32_t columns) {
 TurnDecision Decision(TurnKind kind, int side, bool passed) {
     static_assert(sizeof(TurnDecision) == 3 * sizeof(uint32_t));
     const std::array<uint32_t, 3> words{static_cast<uint32_t>(kind), static_cast<uint32_t>(side), passed ? 1u : 0u};
-    return std::bit_cast<TurnDecision>(words);
+    // The compilers' builtin: the browser build's standard library has no std::bit_cast.
+    return __builtin_bit_cast(TurnDecision, words);
 }
 
 void SwapValues(TileValue& a, TileValue& b) {
