@@ -1,16 +1,12 @@
 #pragma once
 #include <array>
-#include <cstdint>
 #include <string_view>
 
-// The boosters. The enumerator names are part of the persisted keys: never rename them.
-enum class BufferType : int32_t {
-    Hint = 0,
-    TurnOverColumn = 1,
-    Robot = 2,
-    FlipTiles = 3,
-    ReplaceTheTile = 4,
-};
+#include "match/rules/Booster.h"
+
+// The boosters: the rules' one enumeration (its None is no booster). The enumerator names are part of the
+// persisted keys: never rename them.
+using BufferType = rules::Booster;
 
 inline constexpr std::array<BufferType, 5> kBufferTypes{BufferType::Hint, BufferType::TurnOverColumn, BufferType::Robot,
                                                         BufferType::FlipTiles, BufferType::ReplaceTheTile};
@@ -23,6 +19,7 @@ constexpr std::string_view BufferTypeName(BufferType type) {
         case BufferType::Robot: return "Robot";
         case BufferType::FlipTiles: return "FlipTiles";
         case BufferType::ReplaceTheTile: return "ReplaceTheTile";
+        case BufferType::None: break;
     }
     return {};
 }

@@ -58,7 +58,7 @@ void BoosterEffects::Press(BufferType type) {
     Me* me = game_.Scene.MeRef;
     // The buttons are covered outside the human side's turn; a press that slips through changes nothing.
     if (!me || !duel_.BoostersEnabled() || !me->AcceptInput || game_.Human()->IsPushing() ||
-        !duel_.CanUse(static_cast<rules::Booster>(type))) {
+        !duel_.CanUse(type)) {
         engine::Log::Error("GameController: booster " + std::string(BufferTypeName(type)) +
                              " pressed while it cannot act; nothing happens");
         return;
@@ -85,6 +85,8 @@ void BoosterEffects::Press(BufferType type) {
             duel_.ArmReplacement();
             game_.Screen().ShowReplaceTheTileBadge(GameSceneData::Instance().CurrentLevelIndex == kReplaceTextLevel);
             game_.Screen().ShowBufferButton(BufferType::ReplaceTheTile, false);
+            break;
+        case BufferType::None:
             break;
     }
 }
@@ -199,7 +201,7 @@ void BoosterEffects::ShowButtons(bool shown) {
     const int computerPushes = duel_.Sides()[rules::ComputerSide].PushCount;
     for (const BufferType type : kBufferTypes) {
         const bool hidden =
-            rules::BufferRules::Hidden(static_cast<rules::Booster>(type), n, computerPushes, duel_.NeedReplaceCurrentTile());
+            rules::BufferRules::Hidden(type, n, computerPushes, duel_.NeedReplaceCurrentTile());
         game_.Screen().ShowBufferButton(type, shown && !hidden);
     }
 }
@@ -210,9 +212,9 @@ void BoosterEffects::EnableButtons(bool enable) {
     GameDataManager& data = GameDataManager::Instance();
     for (const BufferType type : kBufferTypes) {
         // A booster with nothing to act on is covered too (flip: every opponent tile already face down).
-        game_.Screen().MaskBufferButton(type, !enable || !duel_.CanUse(static_cast<rules::Booster>(type)));
+        game_.Screen().MaskBufferButton(type, !enable || !duel_.CanUse(type));
         if (type != BufferType::ReplaceTheTile) game_.Screen().ShowBufferButtonGuide(type, false);
-        if (enable && level == rules::BufferRules::GuideLevel(static_cast<rules::Booster>(type)) &&
+        if (enable && level == rules::BufferRules::GuideLevel(type) &&
             data.GetIntValue(GameDataManager::ItemKey(DataKey::UsedBufferCountPre, type), 0) == 0) {
             game_.Screen().ShowBufferButtonGuide(type, true);
         }

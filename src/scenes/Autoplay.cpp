@@ -56,11 +56,6 @@ constexpr uintptr_t kBoosterHandlerKey = 2;
 // The button objects of the five boosters, by BufferType.
 constexpr const char* kBoosterButtonNames[] = {"HintButton", "TurnOverColumnButton", "RobotButton",
                                                "FlipTilesButton", "ReplaceTheTileButton"};
-static_assert(static_cast<int>(rules::Booster::Hint) == static_cast<int>(BufferType::Hint) &&
-              static_cast<int>(rules::Booster::TurnOverColumn) == static_cast<int>(BufferType::TurnOverColumn) &&
-              static_cast<int>(rules::Booster::Robot) == static_cast<int>(BufferType::Robot) &&
-              static_cast<int>(rules::Booster::FlipTiles) == static_cast<int>(BufferType::FlipTiles) &&
-              static_cast<int>(rules::Booster::ReplaceTheTile) == static_cast<int>(BufferType::ReplaceTheTile));
 constexpr uintptr_t kLeaveHandlerKey = 3;
 // The events that send the player from an ended level to the next load.
 constexpr std::string_view kLeaveEvents[] = {Events::ReloadGameScene, Events::ReloadGameSceneWithAd,

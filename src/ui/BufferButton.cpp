@@ -37,6 +37,7 @@ int BufferButton::GetBufferCountForRV(BufferType type) {
         case BufferType::TurnOverColumn:
         case BufferType::FlipTiles:
         case BufferType::ReplaceTheTile: return 1;
+        case BufferType::None: break;
     }
     return 1;
 }

@@ -47,7 +47,8 @@ void ChestDialog::OnClickItem(ChestItem* item) {
                 case BufferType::TurnOverColumn: icon = TurnOverColumnIcon; break;
                 case BufferType::FlipTiles: icon = FlipTilesIcon; break;
                 case BufferType::Robot: icon = RobotIcon; break;
-                case BufferType::ReplaceTheTile: break;
+                case BufferType::ReplaceTheTile:
+                case BufferType::None: break;
             }
         }
         item->RewardIcon->sprite = icon;

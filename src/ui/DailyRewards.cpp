@@ -33,6 +33,7 @@ const char* BufferIconRole(BufferType type) {
         case BufferType::Robot: return "booster_robot";
         case BufferType::FlipTiles: return "booster_flip_tiles";
         case BufferType::ReplaceTheTile: return "booster_replace_tile";
+        case BufferType::None: break;
     }
     return "gift";
 }

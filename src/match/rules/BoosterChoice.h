@@ -1,14 +1,12 @@
 #pragma once
 #include <array>
 
+#include "match/rules/Booster.h"
 #include "match/rules/RuleSwitches.h"
 #include "match/rules/Side.h"
 #include "match/rules/TileValue.h"
 
 namespace rules {
-
-// The five boosters, in the order (and with the values) of the game's BufferType.
-enum class Booster { Hint = 0, TurnOverColumn = 1, Robot = 2, FlipTiles = 3, ReplaceTheTile = 4, None = -1 };
 
 // What a player sees before a push when deciding on a booster.
 struct BoosterView {
