@@ -103,6 +103,11 @@ const char* SdlAudio::DriverName() const {
 
 std::future<std::unique_ptr<AudioBackend>> SdlAudio::OpenInBackground(AudioMixer& mixer) {
     return std::async(std::launch::async, [&mixer]() -> std::unique_ptr<AudioBackend> {
+        // SDL keeps its error text per thread and frees it only for threads of its own making: this one
+        // gives it back before it ends.
+        struct ThreadData {
+            ~ThreadData() { SDL_TLSCleanup(); }
+        } threadData;
         auto sdl = std::make_unique<SdlAudio>();
         if (sdl->OpenPaused(mixer)) return sdl;
         Log::Info("Audio: sound is off for this run (silent backend)");
