@@ -194,7 +194,11 @@ int32_t GameDataManager::GetIntValue(std::string_view key, int32_t defaultValue)
 bool GameDataManager::GetStoredIntValue(std::string_view key, int32_t* out) const { return Store().GetInt(key, out); }
 
 int32_t GameDataManager::AddIntSaturating(std::string_view key, int64_t delta) {
-    const int64_t sum = int64_t{GetIntValue(key)} + delta;
+    // Saturating at the range is what a counter does at its limit, not a mistake: clamped here, unlogged.
+    const IntRange* range = RangeOf(key);
+    const int64_t low = range ? range->min : std::numeric_limits<int32_t>::min();
+    const int64_t high = range ? range->max : std::numeric_limits<int32_t>::max();
+    const int64_t sum = std::clamp<int64_t>(int64_t{GetIntValue(key)} + std::clamp<int64_t>(delta, -high + low, high - low), low, high);
     SetIntClamped(key, sum);
     return GetIntValue(key);
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -96,9 +97,10 @@ protected:
     }
     // Plays a few levels on the data directory; the run must end by itself, in time, with status 0 or
     // (for a store it cannot use) 1 and one line.
-    void PlayAndJudge(const std::string& data, bool mayRefuse) {
-        const auto run = RunTileduel({"--headless", "--autoplay", "--levels", "3", "--seed", "9", "--ads", "ready",
-                                      "--data-dir", data},
+    // `mode` mixed plays every level type in turn (`levels` of them in all).
+    void PlayAndJudge(const std::string& data, bool mayRefuse, const char* mode = "default", int levels = 3) {
+        const auto run = RunTileduel({"--headless", "--autoplay", "--levels", std::to_string(levels), "--mode", mode,
+                                      "--seed", "9", "--ads", "ready", "--data-dir", data},
                                      root_, std::chrono::seconds(90));
         ASSERT_FALSE(run.timedOut) << "stalled";
         if (run.exitCode == 1 && mayRefuse) {
@@ -114,7 +116,8 @@ protected:
             EXPECT_LE(value, Key::MaxLevel);
             ++lines;
         }
-        EXPECT_EQ(lines, 3) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), levels) << run.out;
+        EXPECT_LE(lines, levels) << run.out;
     }
     std::string root_;
 };
@@ -151,7 +154,10 @@ TEST_F(HostileStoreTest, ExtremeAndWrongTypedValuesUnderEveryKeyArePlayed) {
         }
         sql += "COMMIT;";
         testfiles::RunSql(data + "/prefs.sqlite", sql.c_str());
-        PlayAndJudge(data, false);
+        // At the 32-bit limits every level type is played twice, so each reward, fee and counter meets
+        // them (the sanitized suite makes this the soak with stored values at their limits).
+        const bool limit = i == 0 || i == 3;
+        PlayAndJudge(data, false, limit ? "mixed" : "default", limit ? 6 : 3);
     }
 }
 

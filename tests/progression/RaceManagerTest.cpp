@@ -67,3 +67,25 @@ TEST_F(RaceManagerTest, SixHoursPassedLoseTheRaceEvenWithTheGoalReached) {
     EXPECT_FALSE(ended_[0]);
     EXPECT_EQ(Data().GetIntValue(DataKey::RaceBeginTime), -1);
 }
+
+// Past 2038 a race runs its six hours like any other (the start time is stored whole, not clamped).
+TEST_F(RaceManagerTest, ARaceIn2040Or2099RunsItsFullTime) {
+    for (const int64_t startMs : {int64_t{2'214'294'400'000}, int64_t{4'084'473'600'000}}) {  // 2040-03-01, 2099-06-08
+        SCOPED_TRACE(startMs);
+        ended_.clear();
+        clock_->SetMs(startMs);
+        RaceManager& race = RaceManager::Instance();
+        Data().SetIntValue(DataKey::NextLevel, 12);
+        race.NewRace(12);
+        EXPECT_TRUE(race.Racing());
+        EXPECT_NEAR(race.CurrentTimer(), static_cast<float>(RaceManager::LastTime), 1.0f);
+        Advance(RaceManager::LastTime - 10);
+        LayOut();
+        EXPECT_TRUE(ended_.empty()) << "not lost right after starting";
+        EXPECT_NEAR(race.CurrentTimer(), 10.0f, 1.0f);
+        Advance(20);
+        LayOut();
+        ASSERT_EQ(ended_.size(), 1u);
+        EXPECT_FALSE(ended_[0]);
+    }
+}
