@@ -213,6 +213,9 @@ PreferencesStore::OpenStatus PreferencesStore::OpenDatabase(std::string* reason)
         }
         return fail(code, std::move(text));
     };
+    // Exclusive locking: the store is held by this connection for the whole run, beside the lock file,
+    // and its WAL index lives in memory (no -shm file to create).
+    if (!inMemory && (rc = QueryText(db_, "PRAGMA locking_mode=EXCLUSIVE", &answer)) != SQLITE_OK) return refuse(rc, {});
     if ((rc = QueryText(db_, "PRAGMA journal_mode=WAL", &answer)) != SQLITE_OK) return refuse(rc, {});
     if (!inMemory && answer != "wal") {
         Log::Error("preferences: " + path_ + " could not switch to WAL (journal mode " + answer + ")");

@@ -461,6 +461,31 @@ TEST_F(PreferencesStoreFileTest, StoreThatCannotSaveIsRefusedAtOpen) {
     EXPECT_EQ(store->KeyCount(), 3u) << "the probe leaves no row behind";
 }
 
+// The store is held with SQLite's exclusive locking: its WAL index lives in memory, so a store that comes
+// in another journal mode needs no -shm file (one that cannot be made is no obstacle), and no other
+// connection reads or writes it while the game runs.
+TEST_F(PreferencesStoreFileTest, TheStoreIsHeldWithExclusiveLocking) {
+    fs::create_directories(dir_);
+    RunSql(StorePath(), "PRAGMA journal_mode=DELETE; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+                        " value) WITHOUT ROWID; INSERT INTO prefs VALUES ('A', 0, 1);");
+    fs::create_directories(StorePath() + "-shm");
+    auto store = OpenOk();
+    ASSERT_NE(store, nullptr);
+    store->SetInt("A", 2);
+    EXPECT_TRUE(store->UnsavedKeys().empty());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(StorePath().c_str(), &other), SQLITE_OK);
+    EXPECT_NE(sqlite3_exec(other, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK)
+        << "a second connection is kept out";
+    sqlite3_close(other);
+    store.reset();
+    fs::remove(StorePath() + "-shm");
+    auto again = OpenOk();
+    int32_t value = 0;
+    EXPECT_TRUE(again->GetInt("A", &value));
+    EXPECT_EQ(value, 2);
+}
+
 // A disk that fills during the run, played by a VFS in front of SQLite's own: while `full` is set every
 // write of the store's files fails as a full disk does.
 struct FillingDisk {
