@@ -32,9 +32,12 @@ class Player;
 class Tile;
 
 // The turn controller of the table scene: it reads the run record when the scene wakes, has the level set
-// up (Setup), starts play on a tap, runs the turn loop between the two sides, decides who moves next,
-// detects the end of the level, has it booked (Outcome) and publishes the game status. It never pushes a
-// tile itself; what the player sees of it besides the table goes through the MatchScreen.
+// up (Setup), starts play on a tap and runs the turn loop between the two sides and the duel model it
+// holds: a side's push goes into the model as it begins, and when its tile reaches the centre the model
+// decides what follows (the next side, a pass, the completed-column notice, the end) and the scene carries
+// it out. The level's end is booked by Outcome; boosters, the key and the developer's orders are parts of
+// their own. It never pushes a tile itself and decides no rule; what the player sees of it besides the
+// table goes through the MatchScreen.
 class GameController : public EasyMessageSystem::MessageSystemBehaviour {
 public:
     // The scene objects the controller works with.
@@ -173,7 +176,6 @@ protected:
     void Update() override;
 
 private:
-
     // Bus handlers, in registration order.
     void ReloadGameScene();
     void ReloadGameSceneWithAd(const EasyMessageSystem::EventMessage& msg);
