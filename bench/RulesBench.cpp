@@ -4,6 +4,7 @@
 
 #include "match/rules/DuelRunner.h"
 #include "match/rules/DuelSimulator.h"
+#include "leveltables/LevelTablesFile.h"
 #include "match/rules/LevelManager.h"
 #include "match/rules/MtRandomSource.h"
 
@@ -13,7 +14,7 @@ namespace {
 // sides: the level index runs through 1 to 60 (tutorial, fixed early tables, drawn tables up to
 // 7 x 4, tournaments), the policy in force sets difficulty and size, and the table is dealt.
 void BM_RandomDuel(benchmark::State& state) {
-    const rules::LevelManager levels;
+    const rules::LevelManager levels(leveltables::Shipped());
     rules::DuelSimulator simulator;
     rules::MtRandomSource random(20240601u);
     int level = 0;
@@ -43,7 +44,7 @@ struct RandomBoosters final : rules::DuelPolicy {
 // The same random regular duels on the duel model with boosters pressed now and then (turn-overs,
 // flips, replacements, robots and hints), played by PlayDuel as the balance simulator plays them.
 void BM_RandomDuelWithBoosters(benchmark::State& state) {
-    const rules::LevelManager levels;
+    const rules::LevelManager levels(leveltables::Shipped());
     rules::Duel duel;
     RandomBoosters human;
     rules::DuelPolicy computer;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "leveltables/LevelTablesFile.h"
 #include "match/rules/LevelManager.h"
 #include "match/rules/TileDealer.h"
 #include "sim/SimDuel.h"
@@ -76,7 +77,7 @@ BENCHMARK(BM_SimLevel7Floor);
 
 // The floor: the same levels' difficulty, size and deal without playing them.
 void BM_SimDealOnly(benchmark::State& state) {
-    const rules::LevelManager levels;
+    const rules::LevelManager levels(leveltables::Shipped());
     rules::TileDealer dealer;
     rules::DealResult deal;
     sim::SimRandom random;

@@ -11,7 +11,7 @@ namespace {
 
 // The options in the order --help lists them; the parser reads the same rows.
 enum Row : size_t {
-    DataDir, Seed, Window, Headless, Autoplay, Boosters, Levels, Frames, Screenshot, Ads, Capture, Clock, Bench,
+    DataDir, Seed, Window, Headless, Autoplay, Boosters, Levels, Frames, Screenshot, Ads, Capture, LevelTables, Clock, Bench,
     EmptyWindow, Mode, CheckInvariants, Soak, Verbose, Help, Version,
 };
 constexpr cli::Option Table[] = {
@@ -29,6 +29,8 @@ constexpr cli::Option Table[] = {
     {"screenshot", 0, "FILE.png", "write the last drawn frame as a PNG when the run ends (needs a window)"},
     {"ads", 0, "ready|never|slow", "how the local advert provider answers (default ready)"},
     {"capture", 0, "FILE.json", "the capture configuration for promotional footage"},
+    {"level-tables", 0, "FILE.json",
+     "the level policy's tables to play by (default the shipped\nassets/level_tables.json; see docs/balance.md)"},
     {"clock", 0, "YYYY-MM-DDTHH:MM:SSZ", "start the game's wall clock at this UTC time"},
     {"bench", 0, nullptr,
      "no frame limiter; print frame, start-up and memory figures at the end, beside\nthose of an empty window "
@@ -183,6 +185,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             case Capture:
                 if (v.empty()) return fail(name, "expects a FILE.json");
                 o.capture = v;
+                break;
+            case LevelTables:
+                if (v.empty()) return fail(name, "expects a FILE.json");
+                o.levelTables = v;
                 break;
             case Clock:
                 o.clockMs = ParseUtcTimestamp(v);

@@ -26,6 +26,8 @@ struct Options {
     AdsMode ads = AdsMode::Ready;
     bool adsGiven = false;  // --ads was on the command line
     std::string capture;
+    // A designer's copy of the level tables; empty: the shipped assets/level_tables.json.
+    std::string levelTables;
     std::optional<int64_t> clockMs;
     bool bench = false;
     // Only an empty window with the game's GL context and multisampling: the floor --bench compares with.

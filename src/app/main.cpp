@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PreferencesStore.h"
+#include "engine/Resources.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -25,6 +26,8 @@
 #include "engine/backends/sdl/BenchFloor.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
+#include "leveltables/LevelTablesFile.h"
+#include "match/LevelPolicyInUse.h"
 #include "scenes/Autoplay.h"
 #include "scenes/SceneRegistry.h"
 #include "services/PublisherServices.h"
@@ -52,6 +55,17 @@ int RunGame(const app::Options& options) {
         capture = settings;
     }
     engine::Context context;
+    // A designer's level tables next, before anything is opened: every entry checked, and a refused one
+    // stops the run with the entry at fault. (Without --level-tables the shipped file is read when the
+    // first level is laid out.)
+    if (!options.levelTables.empty()) {
+        const leveltables::Loaded tables = leveltables::Load(options.levelTables);
+        if (!tables.Tables) {
+            std::fprintf(stderr, "tileduel: --level-tables: %s\n", tables.Error.c_str());
+            return 2;
+        }
+        context.Service<LevelPolicyInUse>().Use(*tables.Tables);
+    }
     const std::string dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);

@@ -33,6 +33,7 @@
 #include "match/Presentation.h"
 #include "match/Tile.h"
 #include "match/TileTemplates.h"
+#include "match/LevelPolicyInUse.h"
 #include "match/rules/LevelManager.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
@@ -73,7 +74,7 @@ void LevelSetup::ProcessDifficultyForDefaultLevels() {
     tournamentStage_ = GameDataManager::Instance().GetIntValue(DataKey::PlayerMatchStatus);
     if (WinControlFactor < 0.0f) {
         EngineRandomSource random;
-        const rules::LevelManager& policy = engine::Context::Current().Service<rules::LevelManager>();
+        const rules::LevelManager& policy = engine::Context::Current().Service<LevelPolicyInUse>().Manager();
         WinControlFactor =
             policy.Manager->GetDifficulty(run.CurrentLevelIndex, run.TournamentMode, tournamentStage_, random);
     }
@@ -108,7 +109,7 @@ void LevelSetup::InitTileCountForDefaultLevel() {
     GameSceneData& run = GameSceneData::Instance();
     if (TileCount.x < 0) {
         EngineRandomSource random;
-        const rules::LevelManager& policy = engine::Context::Current().Service<rules::LevelManager>();
+        const rules::LevelManager& policy = engine::Context::Current().Service<LevelPolicyInUse>().Manager();
         const rules::Vector2Int size =
             policy.Manager->GetTileCount(run.CurrentLevelIndex, run.TournamentMode, tournamentStage_, random);
         TileCount = {size.x, size.y};

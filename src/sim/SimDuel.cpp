@@ -1,5 +1,7 @@
 #include "sim/SimDuel.h"
 
+#include "leveltables/LevelTablesFile.h"
+
 namespace sim {
 
 namespace {
@@ -17,6 +19,10 @@ bool DealConverted(const rules::DealResult& deal) {
 }
 
 }  // namespace
+
+SimDuel::SimDuel(const rules::LevelTables& tables) : levels_(tables) {}
+
+SimDuel::SimDuel() : SimDuel(leveltables::Shipped()) {}
 
 PlayRecord SimDuel::Play(SimMode mode, bool limitedMoves, int level, Bot bot, bool boosters, uint64_t playSeed) {
     switch (mode) {

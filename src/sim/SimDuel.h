@@ -44,6 +44,10 @@ private:
 // a warmed-up duel allocates nothing.
 class SimDuel {
 public:
+    // Levels set up by the given level tables, or by the shipped ones.
+    explicit SimDuel(const rules::LevelTables& tables);
+    SimDuel();
+
     // One play from its own seed: the deal, the duel and (with boosters) the stock all follow from it.
     PlayRecord Play(int level, Bot bot, bool boosters, uint64_t playSeed);
     // One play of the level type: sort-colors and coin levels, or a regular level as Play.

@@ -46,7 +46,9 @@ bool ParseBots(const std::string& text, std::vector<Bot>& bots) {
 }
 
 // The options in the order --help lists them; the parser reads the same rows.
-enum Row : size_t { Levels, Plays, Seed, BotRow, Boosters, ModeRow, LimitedMoves, Threads, Csv, Plot, Help, Version };
+enum Row : size_t {
+    Levels, Plays, Seed, BotRow, Boosters, ModeRow, LimitedMoves, Threads, Csv, Plot, LevelTablesRow, Help, Version,
+};
 constexpr cli::Option Table[] = {
     {"levels", 0, "A-B", "regular level indexes to play (or one level N); with --mode sortcolors or coins,\n"
                          "sort-colors or coin levels"},
@@ -61,6 +63,8 @@ constexpr cli::Option Table[] = {
     {"threads", 0, "N", "worker threads (default: one per core)"},
     {"csv", 0, "FILE", "one row per level and bot, with a header (see docs/formats.md)"},
     {"plot", 0, "FILE.png", "the win-rate curve with its 95 % band, as a PNG"},
+    {"level-tables", 0, "FILE.json",
+     "the level policy's tables to play by (default the shipped\nassets/level_tables.json; see docs/balance.md)"},
     {"help", 'h', nullptr, "show this help and exit"},
     {"version", 0, nullptr, "show the version and exit"},
 };
@@ -142,6 +146,10 @@ SimParseResult ParseSimOptions(const std::vector<std::string>& args) {
             case Plot:
                 if (v.size() < 5 || v.substr(v.size() - 4) != ".png") return fail(a, "expects a FILE.png" + got);
                 o.PlotPath = v;
+                break;
+            case LevelTablesRow:
+                if (v.empty()) return fail(a, "expects a FILE.json");
+                o.LevelTablesPath = v;
                 break;
         }
     }

@@ -33,6 +33,8 @@ struct SimOptions {
     int Threads = 0;  // 0 = one per core
     std::string CsvPath;
     std::string PlotPath;
+    // A designer's copy of the level tables; empty: the shipped assets/level_tables.json.
+    std::string LevelTablesPath;
     bool Help = false;
     bool Version = false;
 };

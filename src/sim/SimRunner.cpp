@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "leveltables/LevelTablesFile.h"
 #include "sim/SimDuel.h"
 #include "sim/SimRandom.h"
 
@@ -27,6 +28,10 @@ struct Unit {
 }  // namespace
 
 SimRun RunSimulation(const SimOptions& options, const ProgressFn& progress) {
+    return RunSimulation(options, leveltables::Shipped(), progress);
+}
+
+SimRun RunSimulation(const SimOptions& options, const rules::LevelTables& tables, const ProgressFn& progress) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const int levelCount = options.LevelTo - options.LevelFrom + 1;
@@ -48,7 +53,7 @@ SimRun RunSimulation(const SimOptions& options, const ProgressFn& progress) {
     std::atomic<int64_t> playsDone{0};
 
     auto worker = [&]() {
-        SimDuel duel;
+        SimDuel duel(tables);
         while (true) {
             const size_t u = nextUnit.fetch_add(1, std::memory_order_relaxed);
             if (u >= units.size()) return;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "match/rules/LevelTables.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
 
@@ -30,6 +31,8 @@ using ProgressFn = std::function<void(int64_t playsDone, int64_t playsTotal, dou
 
 // Plays every level of the options with every bot on worker threads. Each play is seeded from the
 // run's seed, its level and its number alone, so the figures do not depend on the thread count.
+// The levels are set up by the given level tables; without them, by the shipped ones.
+SimRun RunSimulation(const SimOptions& options, const rules::LevelTables& tables, const ProgressFn& progress = {});
 SimRun RunSimulation(const SimOptions& options, const ProgressFn& progress = {});
 
 }  // namespace sim

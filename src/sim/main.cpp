@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "cli/CommandLine.h"
+#include "leveltables/LevelTablesFile.h"
 #include "sim/SimOptions.h"
 #include "sim/SimPlot.h"
 #include "sim/SimRunner.h"
@@ -53,6 +54,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The level tables: a designer's copy or the shipped file, every entry checked before a duel is played.
+    const leveltables::Loaded tables = options.LevelTablesPath.empty()
+                                           ? leveltables::LoadShipped(leveltables::ShippedPath())
+                                           : leveltables::Load(options.LevelTablesPath);
+    if (!tables.Tables) {
+        std::cerr << "tileduel-sim: --level-tables: " << tables.Error << "\n";
+        return 2;
+    }
+    if (!tables.Warning.empty()) std::cerr << "tileduel-sim: " << tables.Warning << "\n";
+
     const bool terminal = isatty(STDERR_FILENO) != 0;
     bool drewProgress = false;
     sim::ProgressFn progress;
@@ -62,7 +73,7 @@ int main(int argc, char** argv) {
             drewProgress = drewProgress || seconds >= 1.0;
         };
     }
-    const sim::SimRun run = sim::RunSimulation(options, progress);
+    const sim::SimRun run = sim::RunSimulation(options, *tables.Tables, progress);
     if (drewProgress) std::fprintf(stderr, "\r%70s\r", "");
 
     // Rows level by level, the bots of a level next to each other.

@@ -24,7 +24,7 @@ TEST(OptionsTest, GoodCommandLines) {
         {"--headless --autoplay --levels=3 --mode=coins", true, true, 3, 0, PlayMode::Coins, ""},
         {"--autoplay --mode mixed --data-dir=/tmp/a=b", true, false, 0, 0, PlayMode::Mixed, "/tmp/a=b"},
         // Unambiguous abbreviations are getopt_long's; a later value replaces an earlier one.
-        {"--head --autop --lev 2 --levels 4", true, true, 4, 0, PlayMode::Default, ""},
+        {"--head --autop --levels 2 --levels 4", true, true, 4, 0, PlayMode::Default, ""},
         {"--soak --levels 2 --mode sortcolors --", true, true, 2, 0, PlayMode::SortColors, ""},
         {"--frames 9 -v --data-dir d", false, false, 0, 9, PlayMode::Default, "d"},
     };

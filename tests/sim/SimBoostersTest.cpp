@@ -2,6 +2,7 @@
 
 #include "match/rules/Duel.h"
 #include "match/rules/DuelRunner.h"
+#include "leveltables/LevelTablesFile.h"
 #include "match/rules/LevelManager.h"
 #include "match/rules/BoosterChoice.h"
 #include "sim/SimBots.h"
@@ -70,7 +71,7 @@ struct EagerPlayer final : rules::DuelPolicy {
 };
 
 TEST(SimBoostersTest, BoostersPressedAtEveryTurnNeverStallADuel) {
-    const rules::LevelManager levels;
+    const rules::LevelManager levels(leveltables::Shipped());
     rules::Duel duel;
     rules::DuelPolicy computer;
     int stalls = 0, boosters = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "match/rules/LevelTables.h"
 #include "match/rules/RandomSource.h"
 #include "match/rules/Vector2Int.h"
 
@@ -17,22 +18,32 @@ public:
     // that it is turned into a human tile.
     virtual float GetDifficulty(int levelIndex, bool isTournament, int tournamentStage,
                                 RandomSource& random) const = 0;
-    // Columns per side (x) and tiles per column (y), after a fresh difficulty draw: fixed sizes for
-    // levels 1, 2, 3, 4, 7 and 10, otherwise 3 to 7 columns (3 to 5 on a fair level) of 3 or 4
-    // tiles; the tournament size on a tournament level.
+    // Columns per side (x) and tiles per column (y), after a fresh difficulty draw: the level's fixed
+    // size when it has one, otherwise drawn (fewer columns on a fair level); the tournament size on a
+    // tournament level.
     virtual Vector2Int GetTileCount(int levelIndex, bool isTournament, int tournamentStage,
-                                    RandomSource& random) const;
+                                    RandomSource& random) const = 0;
+};
 
-    // 0.2 in the quarter-final (stage 0), 0.1 in the semi-final (1), 0 in the final and beyond.
-    static float GetTournamentDifficulty(int status);
-    static Vector2Int GetTournamentTileCount() { return {7, 3}; }
+// One variant of the policy, on its tables. Every call first makes the base draw (with the tables'
+// chance a difficulty in their range, else 0), also when a fixed value replaces it; then the level's
+// fixed difficulty, else (from the variant's level on) a drawn hard or fair level, and fair levels at
+// the variant's spacing; a tournament level takes its stage's difficulty.
+class LevelPolicy final : public LevelManagerInterface {
+public:
+    LevelPolicy(const LevelTables& tables, const LevelTables::Variant& variant) : tables_(tables), variant_(variant) {}
 
-protected:
-    // The draw every variant makes first: with chance 0.7 a difficulty in [0.1, 0.5], else 0.
-    static float BaseDraw(RandomSource& random);
-    // The difficulty of levels 2 to 8 shared by LevelManagerDefault and LevelManagerB: 0.5, 0.4,
-    // 0.3, 0.2, 0.1, 0.1, 0.1. False outside those levels.
-    static bool EarlyDifficulty(int levelIndex, float& difficulty);
+    float GetDifficulty(int levelIndex, bool isTournament, int tournamentStage, RandomSource& random) const override;
+    Vector2Int GetTileCount(int levelIndex, bool isTournament, int tournamentStage,
+                            RandomSource& random) const override;
+
+    // The stage's difficulty; a stage past the last (or before the first) plays as the last.
+    float GetTournamentDifficulty(int stage) const;
+    Vector2Int GetTournamentTileCount() const { return tables_.TournamentTableSize; }
+
+private:
+    const LevelTables& tables_;
+    const LevelTables::Variant& variant_;
 };
 
 }  // namespace rules

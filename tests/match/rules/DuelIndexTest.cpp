@@ -5,6 +5,7 @@
 #include "match/rules/ColumnChoice.h"
 #include "match/rules/ColumnRules.h"
 #include "match/rules/DuelRunner.h"
+#include "leveltables/LevelTablesFile.h"
 #include "match/rules/LevelManager.h"
 #include "match/rules/MtRandomSource.h"
 #include "TableFixtures.h"
@@ -61,7 +62,7 @@ struct CheckingPlayer final : DuelPolicy, DuelObserver {
 };
 
 TEST(DuelIndexTest, EveryAnswerIsTheTilesAtEveryStepOfSeededDuels) {
-    const LevelManager levels;
+    const LevelManager levels(leveltables::Shipped());
     struct Variant {
         RuleSwitches Switches;
         bool IsCharacter;

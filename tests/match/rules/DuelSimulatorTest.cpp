@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "match/rules/DuelSimulator.h"
+#include "leveltables/LevelTablesFile.h"
 #include "match/rules/LevelManager.h"
 #include "match/rules/MtRandomSource.h"
 
@@ -20,7 +21,7 @@ int CountFlag(const DealColumns& columns, int flag) {
 // over 50,000 levels for each policy variant with ShowTopTile, IsCharacter off, OrderInsert and
 // human-like players as well: no duel stalled or blocked, none took more than 76 pushes.
 TEST(DuelSimulatorTest, SeededDuelsNeverStall) {
-    const LevelManager levels;
+    const LevelManager levels(leveltables::Shipped());
     DuelSimulator simulator;
     for (const SidePolicy humanPolicy : {SidePolicy::Computer, SidePolicy::HumanLike}) {
         MtRandomSource random(2024);
@@ -69,7 +70,7 @@ TEST(DuelSimulatorTest, AConvertedTileMeansTheComputerCannotWin) {
 }
 
 TEST(DuelSimulatorTest, LevelOneIsTheTutorialTable) {
-    const LevelManager levels;
+    const LevelManager levels(leveltables::Shipped());
     DuelSimulator simulator;
     MtRandomSource random(5);
     DuelSetup setup;

@@ -9,6 +9,7 @@
 #include "match/rules/BufferRules.h"
 #include "match/rules/Duel.h"
 #include "match/rules/DuelRunner.h"
+#include "leveltables/LevelTablesFile.h"
 #include "match/rules/LevelManager.h"
 #include "match/rules/MtRandomSource.h"
 
@@ -289,7 +290,7 @@ TEST(DuelTest, TurnOverWithTooFewFaceDownSources) {
 // Seeded duels on the policy's own tables, a turn-over pressed now and then: every turn-over
 // finishes its column and keeps the table's tile counts; none leaves a tile nobody can take.
 TEST(DuelTest, TurnOversKeepEveryTableSound) {
-    const LevelManager levels;
+    const LevelManager levels(leveltables::Shipped());
     MtRandomSource random(12);
     Duel duel;
     int turnOvers = 0;
@@ -393,7 +394,7 @@ struct RandomBoosters final : DuelPolicy {
 };
 
 TEST(DuelTest, DuelsWithBoostersAlwaysEnd) {
-    const LevelManager levels;
+    const LevelManager levels(leveltables::Shipped());
     MtRandomSource random(15);
     Duel duel;
     RandomBoosters human;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "ScriptedRandom.h"
+#include "leveltables/LevelTablesFile.h"
 #include "match/rules/LevelManager.h"
 #include "match/rules/MtRandomSource.h"
 
@@ -24,12 +25,12 @@ struct LevelValue {
 };
 
 TEST(LevelManagerTest, PolicyInForceIsA) {
-    const LevelManager levels;
+    const LevelManager levels(leveltables::Shipped());
     EXPECT_EQ(levels.Manager, &levels.A);
 }
 
 TEST(LevelManagerTest, DifficultyOfThePolicyInForce) {
-    const LevelManager levels;
+    const LevelManager levels(leveltables::Shipped());
     const LevelValue table[] = {{1, 0.3f},  {2, 0.5f},  {3, 0.4f},  {4, 0.0f},  {5, 0.2f},  {6, 0.1f},
                                 {7, 0.1f},  {8, 0.1f},  {9, 0.0f},  {11, 0.3f}, {12, 0.3f}, {13, 0.0f},
                                 {14, 0.3f}, {16, 0.0f}, {19, 0.0f}, {25, 0.0f}, {26, 0.3f}};
@@ -45,7 +46,7 @@ TEST(LevelManagerTest, DifficultyOfThePolicyInForce) {
 }
 
 TEST(LevelManagerTest, BaseDrawThreshold) {
-    const LevelManager levels;
+    const LevelManager levels(leveltables::Shipped());
     struct Case {
         float u;
         float v;
@@ -61,7 +62,7 @@ TEST(LevelManagerTest, BaseDrawThreshold) {
 }
 
 TEST(LevelManagerTest, TableSizeOfThePolicyInForce) {
-    const LevelManager levels;
+    const LevelManager levels(leveltables::Shipped());
     struct Case {
         int level;
         bool tournament;
@@ -77,7 +78,7 @@ TEST(LevelManagerTest, TableSizeOfThePolicyInForce) {
 }
 
 TEST(LevelManagerTest, DrawnTableSizesFollowTheDifficulty) {
-    const LevelManager levels;
+    const LevelManager levels(leveltables::Shipped());
     MtRandomSource random(99);
     struct Case {
         int level;
@@ -100,7 +101,7 @@ TEST(LevelManagerTest, DrawnTableSizesFollowTheDifficulty) {
 }
 
 TEST(LevelManagerTest, OtherVariants) {
-    const LevelManager levels;
+    const LevelManager levels(leveltables::Shipped());
     const LevelValue defaults[] = {{2, 0.5f}, {3, 0.4f},  {4, 0.3f},  {5, 0.2f},  {6, 0.1f},
                                    {8, 0.1f}, {9, 0.3f},  {10, 0.0f}, {11, 0.3f}, {15, 0.0f}};
     for (const LevelValue& row : defaults) {
