@@ -12,7 +12,7 @@ namespace {
 // The options in the order --help lists them; the parser reads the same rows.
 enum Row : size_t {
     DataDir, Seed, Window, Headless, Autoplay, Boosters, Levels, Frames, Screenshot, Ads, Capture, LevelTables, Clock, Bench,
-    EmptyWindow, Mode, CheckInvariants, Soak, Verbose, Help, Version,
+    EmptyWindow, Mode, CheckInvariants, Soak, Verbose, Developer, Help, Version,
 };
 constexpr cli::Option Table[] = {
     {"data-dir", 0, "DIR",
@@ -45,6 +45,10 @@ constexpr cli::Option Table[] = {
      "headless autoplay that checks invariants after every push and fails on a break\nor a stall (same as --headless "
      "--autoplay --check-invariants)"},
     {"verbose", 'v', nullptr, "information lines on stderr too (the log file always keeps them)"},
+    {"developer", 0, nullptr,
+     "the developer keys and menu act (five taps on the level title open the menu);\nat the table: B/N previous/next "
+     "level, R the level again, A +1000 coins, F win,\nH/M the clock an hour/a minute on, T a coin level; in the "
+     "voxel-art scene:\nA more blocks, R the scene again"},
     {"help", 'h', nullptr, "show this help and exit"},
     {"version", 0, nullptr, "show the version and exit"},
 };
@@ -126,6 +130,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             case CheckInvariants: o.checkInvariants = true; break;
             case Soak: o.headless = o.autoplay = o.checkInvariants = true; break;
             case Verbose: o.verbose = true; break;
+            case Developer: o.developer = true; break;
             case Mode:
                 if (v == "default") {
                     o.mode = PlayMode::Default;

@@ -39,6 +39,8 @@ struct Options {
     bool version = false;
     // Information lines on stderr too (otherwise stderr gets warnings and errors; the log file keeps all).
     bool verbose = false;
+    // The developer keys and menu act.
+    bool developer = false;
 };
 
 struct ParseResult {

@@ -103,6 +103,7 @@ int RunGame(const app::Options& options) {
     scenes::SceneSettings settings;
     settings.dataDir = dataDir;
     settings.capture = capture;
+    settings.developer = options.developer;
     scenes::RegisterScenes(context, settings);
 
     std::unique_ptr<engine::Platform> platform;

@@ -18,4 +18,7 @@ public:
     int CoinModeUnlockLevel = 9999;
     // Sort-colors levels are played with a move budget.
     bool EnableLimitedMoves = false;
+    // The developer keys and the developer menu act (--developer, or ?developer in the page's address).
+    // Off, a stray key press can never win a level or grant coins.
+    bool DeveloperMode = false;
 };

@@ -183,7 +183,8 @@ void GameController::Update() {
     if (Setup.FollowScreen() && Scene.Screen && !Setup.FlagIds.empty()) {
         Scene.Screen->FitToScreen(Scene.Players, Setup.FlagIds, Setup.TileCount);
     }
-    Developer.ReadKeys();
+    // Only a developer's run reads the developer keys: a stray key press changes nothing stored.
+    if (GameConfig::Instance().DeveloperMode) Developer.ReadKeys();
     // The challenge timer text is shown here once the sort-colors challenge has its timer.
 }
 

@@ -6,6 +6,7 @@
 #include "progression/RaceManager.h"
 #include "scenes/BootScenes.h"
 #include "scenes/CaptureScene.h"
+#include "foundation/GameConfig.h"
 #include "scenes/GameScene.h"
 #include "scenes/VoxelArtSceneBuilder.h"
 #include "voxelart/VoxelPicture.h"
@@ -13,6 +14,7 @@
 namespace scenes {
 
 void RegisterScenes(engine::Context& context, const SceneSettings& settings) {
+    GameConfig::Instance().DeveloperMode = settings.developer;
     RegisterBootScenes(context);
     // The race check is registered before the first level is laid out.
     RaceManager::Instance();

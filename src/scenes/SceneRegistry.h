@@ -19,6 +19,8 @@ struct SceneSettings {
     std::string dataDir;
     // --capture: the "Game" scene gets the capture switchboard with these settings.
     std::optional<UAHelperSettings> capture;
+    // --developer: the developer keys and menu act.
+    bool developer = false;
 };
 
 // Registers every scene of the game with its builder.

@@ -12,6 +12,7 @@
 #include "engine/Time.h"
 #include "foundation/DelayUtil.h"
 #include "foundation/EventManager.h"
+#include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/MessageSystemEvents.h"
@@ -471,9 +472,11 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
                                              Colors::White, true);
     Anchored(title->gameObject()->GetComponent<engine::RectTransform>(), kTop);
     title->outlineColor = kTitleOutline;
-    // The title doubles as the hidden way into the developer menu.
-    title->raycastTarget = true;
-    title->gameObject()->AddComponent<engine::Button>()->AddListener([controller] { controller->OnClickDebugMenuOpener(); });
+    // For a developer the title doubles as the hidden way into the developer menu.
+    if (GameConfig::Instance().DeveloperMode) {
+        title->raycastTarget = true;
+        title->gameObject()->AddComponent<engine::Button>()->AddListener([controller] { controller->OnClickDebugMenuOpener(); });
+    }
     controller->LevelTitle = title;
     hud.levelTitle = title->gameObject();
 

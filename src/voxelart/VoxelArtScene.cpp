@@ -16,6 +16,7 @@
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "foundation/DelayUtil.h"
+#include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/ScreenAspect.h"
 #include "foundation/VoxelArtSceneData.h"
@@ -99,7 +100,8 @@ void VoxelArtScene::Update() {
     CurrentArrowSpeed = DefaultArrowSpeed;
     if (HoldLayerRef && HoldLayerRef->gameObject()->activeInHierarchy()) HoldLayerRef->Step();
     MultipleBlocksPointAni();
-    // Development keys: more blocks, and the scene again.
+    // Developer keys: more blocks, and the scene again.
+    if (!GameConfig::Instance().DeveloperMode) return;
     const engine::Input& input = engine::Context::Current().input();
     if (input.GetKeyDown(engine::Key::A)) {
         GameDataManager::Instance().AddIntSaturating(DataKey::VoxelBlock, kDevBlocks);

@@ -85,7 +85,7 @@ TEST_F(CommandLineTest, HelpExplainsEachOptionAndStderrKeepsToWarningsUnlessVerb
     const auto help = RunTileduel({"--help"}, root_, std::chrono::seconds(10));
     for (const char* option : {"--data-dir", "--seed", "--window", "--headless", "--autoplay", "--boosters", "--levels",
                                "--frames", "--screenshot", "--ads", "--capture", "--clock", "--bench", "--mode",
-                               "--check-invariants", "--soak", "--empty-window", "--verbose", "--help"}) {
+                               "--check-invariants", "--soak", "--empty-window", "--verbose", "--developer", "--help"}) {
         const auto at = help.out.find(std::string("\n  ") + option + " ");
         ASSERT_NE(at, std::string::npos) << option << " has no line of its own:\n" << help.out;
         const auto end = help.out.find('\n', at + 1);

@@ -155,6 +155,7 @@ protected:
         }
         scenes::SceneSettings settings;
         settings.dataDir = dir_;
+        settings.developer = developer;
         scenes::RegisterScenes(*context_, settings);
         // Hands the window's sprites to this context before any scene looks one up.
         window_->Render(*context_);
@@ -219,6 +220,21 @@ protected:
         stepped_->draw = true;
         Frames(1);
         return reached;
+    }
+
+    // --- the keyboard ---
+    // A key pressed and let go, as real SDL key events: down on one frame, up on the next.
+    void Press(SDL_Keycode key) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.timestamp = SDL_GetTicks();
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = key;
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            Frames(1);
+        }
+        Frames(1);
     }
 
     // --- the mouse ---
@@ -292,6 +308,8 @@ protected:
 
     // What the local provider does in the runs Start begins.
     ServicesSettings services = ShortAdverts();
+    // The runs Start begins are a developer's (--developer): the developer menu fails a level quickly.
+    bool developer = true;
     std::string dir_;
     std::unique_ptr<SteppedWindow> stepped_;
     std::unique_ptr<engine::Context> context_;

@@ -10,19 +10,6 @@ namespace {
 class KeyboardTest : public GameWindowTest {
 protected:
     static void SetUpTestSuite() { OpenWindow(QuickWindow()); }
-
-    void Press(SDL_Keycode key) {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.key.timestamp = SDL_GetTicks();
-            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.sym = key;
-            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-            Frames(1);
-        }
-        Frames(1);
-    }
 };
 
 TEST_F(KeyboardTest, SpaceOrEnterStartsTheLevelFromItsStartScreen) {
@@ -57,6 +44,38 @@ TEST_F(KeyboardTest, EscapeClosesTheTopPanelAndFromTheTableOpensTheSettings) {
     ASSERT_NO_FATAL_FAILURE(Press(SDLK_ESCAPE));
     EXPECT_FALSE(Shown("StorePopup"));
     EXPECT_FALSE(Game()->Started()) << "no key pressed Play on the way";
+}
+
+// The developer keys act only in a developer's run: anyone else's stray A (coins), F (win) or N (next level)
+// changes nothing stored, at the start screen or in play.
+TEST_F(KeyboardTest, DeveloperKeysActOnlyInADevelopersRun) {
+    using DataKey = ZembrikGames::GameDataManager::DataKey;
+    for (const bool developerRun : {false, true}) {
+        SCOPED_TRACE(developerRun ? "--developer" : "a player's run");
+        developer = developerRun;
+        ASSERT_NO_FATAL_FAILURE(Start(3));
+        const int coins = Data().GetIntValue(DataKey::Currency);
+        ASSERT_NO_FATAL_FAILURE(Press(SDLK_a));
+        EXPECT_EQ(Data().GetIntValue(DataKey::Currency), developerRun ? coins + 1000 : coins);
+        if (!developerRun) {
+            ASSERT_NO_FATAL_FAILURE(Press(SDLK_n));
+            Frames(3);
+            EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 3);
+            EXPECT_FALSE(Shown("DebugMenu"));
+            for (int i = 0; i < GameUIController::DebugMenuTaps; ++i) Click("LevelTitle");
+            EXPECT_FALSE(Shown("DebugMenu")) << "no developer menu";
+            ASSERT_NO_FATAL_FAILURE(Press(SDLK_SPACE));
+            ASSERT_TRUE(Game()->Started());
+            Seconds(3.5);
+            ASSERT_NO_FATAL_FAILURE(Press(SDLK_f));
+            ASSERT_NO_FATAL_FAILURE(Press(SDLK_a));
+            ASSERT_NO_FATAL_FAILURE(Press(SDLK_n));
+            Seconds(1.0);
+            EXPECT_EQ(Game()->Winner(), nullptr) << "F won the level";
+            EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 3);
+            EXPECT_EQ(Data().GetIntValue(DataKey::Currency), coins);
+        }
+    }
 }
 
 }  // namespace

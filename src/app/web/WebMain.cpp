@@ -100,6 +100,7 @@ int Run() {
 
     scenes::SceneSettings settings;
     settings.dataDir = kDataDir;
+    settings.developer = EM_ASM_INT({ return new URLSearchParams(location.search).has('developer') ? 1 : 0; }) != 0;
     scenes::RegisterScenes(context, settings);
 
     engine::WebPlatformOptions options;
