@@ -13,6 +13,7 @@
 #include "engine/Time.h"
 #include "foundation/BufferType.h"
 #include "foundation/GameDataManager.h"
+#include "foundation/GameConfig.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/GameStatus.h"
 #include "foundation/TimeUtil.h"
@@ -204,6 +205,8 @@ TEST_F(GameUIControllerTest, ModeButtonsPublishTheirRequests) {
 
 TEST_F(GameUIControllerTest, TheDeveloperMenuOpensOnFiveTitleTapsAndPassesItsOrders) {
     Start(LevelType::Default, 3);
+    EXPECT_EQ(hud_.levelTitle->GetComponent<engine::Button>(), nullptr) << "only a developer's title opens the menu";
+    Start(LevelType::Default, 3, ServicesSettings{}, [] { GameConfig::Instance().DeveloperMode = true; });
     std::vector<std::string> orders;
     Hud().DebugOrder = [&orders](std::string_view order) { orders.emplace_back(order); };
     for (int i = 0; i < 4; ++i) Click(hud_.levelTitle);
