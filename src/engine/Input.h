@@ -21,6 +21,9 @@ enum class Key : uint16_t {
     None = 0,
     Enter = 13,
     Escape = 27,
+    // The arrow keys, on two control codes no key types.
+    ArrowLeft = 28,
+    ArrowRight = 29,
     Space = 32,
     Digit0 = '0',
     A = 'a', B = 'b', C = 'c', D = 'd', E = 'e', F = 'f', G = 'g', H = 'h', I = 'i', J = 'j', K = 'k',

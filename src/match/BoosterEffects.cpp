@@ -195,15 +195,20 @@ void BoosterEffects::ReplaceCurrentTile(std::function<void()> afterReplace) {
     }));
 }
 
-void BoosterEffects::ShowButtons(bool shown) {
-    if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) return;
+bool BoosterEffects::Shown(BufferType type) const {
     const int n = GameDataManager::Instance().GetIntValue(DataKey::NextLevel);
     const int computerPushes = duel_.Sides()[rules::ComputerSide].PushCount;
-    for (const BufferType type : kBufferTypes) {
-        const bool hidden =
-            rules::BufferRules::Hidden(type, n, computerPushes, duel_.NeedReplaceCurrentTile());
-        game_.Screen().ShowBufferButton(type, shown && !hidden);
-    }
+    return !rules::BufferRules::Hidden(type, n, computerPushes, duel_.NeedReplaceCurrentTile());
+}
+
+bool BoosterEffects::AnyShown() const {
+    if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) return false;
+    return std::any_of(kBufferTypes.begin(), kBufferTypes.end(), [this](BufferType type) { return Shown(type); });
+}
+
+void BoosterEffects::ShowButtons(bool shown) {
+    if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) return;
+    for (const BufferType type : kBufferTypes) game_.Screen().ShowBufferButton(type, shown && Shown(type));
 }
 
 void BoosterEffects::EnableButtons(bool enable) {

@@ -28,6 +28,9 @@ public:
     void ReplaceCurrentTile(std::function<void()> afterReplace);
     // Shows the buttons the level has (hidden on sort-colors levels), or hides them all.
     void ShowButtons(bool shown);
+    // Whether the level shows that booster's button now (by level and the opponent's pushes), and any.
+    bool Shown(BufferType type) const;
+    bool AnyShown() const;
     // Uncovers the buttons that can act now, or covers them all; the teaching pointers of the level.
     void EnableButtons(bool enable);
 

@@ -20,6 +20,7 @@
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/MessageSystemEvents.h"
+#include "foundation/RunGuides.h"
 #include "match/AI.h"
 #include "match/MatchProgress.h"
 #include "match/MatchScreen.h"
@@ -333,6 +334,7 @@ void GameController::OnPushBegan(Player* side) {
         }
     }
     if (side == Human()) SetBufferButtonsStatus(false);
+    if (side && side->IsPushing()) humanPushedLast_ = side == Human();
 }
 
 void GameController::OnPushEnded(Tile* tile) {
@@ -378,6 +380,7 @@ void GameController::ApplyDecision(const rules::TurnDecision& decision) {
             GotWinner();
             return;
         case TurnKind::OutOfMoves:
+            Screen().ShowPauseButton(false);
             Publish(Events::ChangeGameStatus, GameStatus::Fail);
             return;
         case TurnKind::CompletedColumn:
@@ -395,10 +398,48 @@ void GameController::ApplyDecision(const rules::TurnDecision& decision) {
             }
             break;
     }
+    // The side that just pushed moves again (a blank tile, or one of its own, came out).
+    const bool again = !decision.Passed && decision.Side == rules::HumanSide && humanPushedLast_;
     Publish(Events::TurnPlayer, CurrentPlayer());
     ShowHighlight();
     SetBufferButtonsStatus(duel_.BoostersEnabled());
     ProcessGuide();
+    ProcessLessons(again);
+}
+
+bool GameController::LevelGuideShown() const {
+    const GameSceneData& run = GameSceneData::Instance();
+    const LevelType type = run.CurrentLevelType == LevelType::SortColors ? LevelType::SortColors : LevelType::Default;
+    return run.CurrentLevelIndex == 1 && Presentation::GuideText(type, duel_.TotalPushCount()).has_value();
+}
+
+// A rule the player meets for the first time in the run gets its line, where the level's own guide is silent.
+void GameController::ProcessLessons(bool again) {
+    if (LevelGuideShown() || GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) return;
+    using Presentation::Lesson;
+    RunGuides& guides = RunGuides::Instance();
+    const auto teach = [this](Lesson lesson) { Screen().ShowLesson(Presentation::LessonGuide(lesson)); };
+    if (duel_.CurrentPlayer() != rules::HumanSide) {
+        if (Boosters.AnyShown() && RunGuides::First(guides.greyedBooster)) teach(Lesson::BoostersWait);
+        return;
+    }
+    if (again && currentTile_ && RunGuides::First(guides.turnBack)) {
+        teach(currentTile_->FlagId == 0 ? Lesson::BlankTileAgain : Lesson::OwnTileAgain);
+    } else if (Key.Key() && !Key.Collected() && RunGuides::First(guides.key)) {
+        teach(Lesson::Key);
+    } else if (duel_.BoostersEnabled() && Boosters.AnyShown() && Boosters.Shown(BufferType::FlipTiles) &&
+               !duel_.CanUse(rules::Booster::FlipTiles) && RunGuides::First(guides.greyedWand)) {
+        teach(Lesson::WandWaits);
+    }
+}
+
+void GameController::ExplainRefusal(int tappedColumn) {
+    RunGuides& guides = RunGuides::Instance();
+    if (guides.refusals >= RunGuides::RefusalsExplained) return;
+    const std::string_view why = Presentation::RefusalGuide(duel_.RefusalOf(rules::HumanSide, tappedColumn));
+    if (why.empty()) return;
+    ++guides.refusals;
+    Screen().ShowLesson(why);
 }
 
 void GameController::ShowHighlight() {
@@ -459,6 +500,7 @@ void GameController::OnCharacterFinishedAColumn(const EventMessage& msg) {
 void GameController::GotWinner() {
     if (endSequenceRun_) return;
     endSequenceRun_ = true;
+    Screen().ShowPauseButton(false);
     Player* winner = Winner();
     const float t = winner ? winner->RotateForWin() : 0.0f;
     Screen().PlayPrepareWin();
@@ -570,6 +612,7 @@ void GameController::OnGeneratePushCollision(const EventMessage& msg) {
 }
 
 void GameController::AddMoves() {
+    Screen().ShowPauseButton(true);
     duel_.AddMoves(10);
     Modes.RefreshMoves();
     NextOne();
@@ -602,10 +645,20 @@ void GameController::ForceWin() {
 }
 
 void GameController::ForceFail() {
-    if (endSequenceRun_ || CurrentGameStatus() != GameStatus::Playing) return;
+    if (EndAsFailed()) Publish(Events::ChangeGameStatus, GameStatus::Fail);
+}
+
+bool GameController::EndAsFailed() {
+    if (endSequenceRun_ || CurrentGameStatus() != GameStatus::Playing) return false;
     // The status stops the turn loop too, so the level cannot go on to a win after its failure.
     duel_.DeclareFailed();
     endSequenceRun_ = true;
+    Screen().ShowPauseButton(false);
     OnFail();
-    Publish(Events::ChangeGameStatus, GameStatus::Fail);
+    return true;
+}
+
+void GameController::LeaveLevel() {
+    if (started_) EndAsFailed();
+    LoadGameScene();
 }

@@ -16,6 +16,7 @@
 #include "match/LevelSetup.h"
 #include "match/TableKey.h"
 #include "match/EngineRandomSource.h"
+#include "foundation/BufferType.h"
 #include "match/rules/Duel.h"
 
 namespace engine {
@@ -99,6 +100,11 @@ public:
     // The level ends at once in a win or a failure (a developer's order); nothing once it has ended.
     void ForceWin();
     void ForceFail();
+    // The player leaves the level under way for its start screen (the pause's home button): it counts as
+    // lost, as a failed level books it, never as a skip; then "Game" loads again.
+    void LeaveLevel();
+    // A tap of the human side the duel refused: the first few times in a run the guide says why.
+    void ExplainRefusal(int tappedColumn);
     // Exchanges FlagId and TextureId between two tiles and redraws both.
     static void SwapTiles(Tile* a, Tile* b);
     void OnWin();
@@ -207,6 +213,11 @@ private:
     void ApplyDecision(const rules::TurnDecision& decision);
     // The guide step of the level type, after the turn has been handed on.
     void ProcessGuide();
+    // The first-time lessons of a turn that has just been handed on (again: back to the human side that pushed).
+    void ProcessLessons(bool again);
+    bool LevelGuideShown() const;
+    // Ends the level under way as failed (the loss's bookings); false when it had already ended.
+    bool EndAsFailed();
     void ProcessGuideForDefaultLevel();
     void ProcessGuideForSortColorsLevel();
     // The tutorial text of the level type for the pushes so far, on level 1 only.
@@ -222,6 +233,8 @@ private:
     bool started_ = false;
     // The winner's end sequence has run (a developer "Win" after the end does not book a second win).
     bool endSequenceRun_ = false;
+    // The last push under way was the human side's.
+    bool humanPushedLast_ = false;
     rules::Duel duel_;
     EngineRandomSource engineRandom_;
     rules::RandomSource* rulesRandom_ = &engineRandom_;

@@ -94,8 +94,14 @@ void LevelSetup::InitDefaltLevel() {
     if (run.LevelIndexOnRun < 2 || !CheckDailyRewards()) InitUIForDefaultLevelDelay();
     owner_.Screen().InitAIInfo();
     InitRankData();
-    if (run.CurrentLevelIndex > 2 && !run.TournamentMode && run.CurrentLevelIndex % 2 == 1) owner_.InitKey();
+    if (LaysKey()) owner_.InitKey();
     EasyMessageSystem::EventManager::Instance().Notify(Events::CheckoutRaceEvent);
+}
+
+bool LevelSetup::LaysKey() const {
+    const GameSceneData& run = GameSceneData::Instance();
+    return run.CurrentLevelType == LevelType::Default && run.CurrentLevelIndex > 2 && !run.TournamentMode &&
+           run.CurrentLevelIndex % 2 == 1;
 }
 
 void LevelSetup::InitRankData() {
@@ -275,6 +281,7 @@ void LevelSetup::InitCameraForSortColors(float back) {
         Presentation::FrameForTileCount(FieldOfViewForSortColorsLevels, camera->fieldOfView, TileCount);
     FieldOfViewForSortColorsLevels = framing.fieldOfViewPair;
     camera->fieldOfView = framing.fieldOfView;
+    FitTableInBand(*camera);
 }
 
 void LevelSetup::InitCameraForTileCount() {
@@ -295,13 +302,17 @@ void LevelSetup::FitTableInBand(engine::Camera& camera) {
     const engine::Rect band = owner_.Screen().TableBand(run.CurrentLevelIndex, run.CurrentLevelType, run.TournamentMode);
     framedBand_ = band;
     if (!CanvasRef || band.size().x <= 0.0f || TileCount.x <= 0 || TileCount.y <= 0) return;
-    // The outer corners of both sides' tiles where they rest in play.
-    glm::vec3 corners[16];
+    // The outer corners of both sides' tiles where they rest in play, and of the key's place behind the human
+    // side's back row on a level that lays one (whichever column it lies behind).
+    glm::vec3 corners[24];
     size_t count = 0;
     const glm::vec3 rest(0.0f, 0.0f, -TilesContainerRestBack);
     const glm::vec3 half(Tile::Size.x * 0.5f, 0.0f, Tile::Size.y * 0.5f);
+    // A sort-colors table is the player's side alone.
+    const bool alone = run.CurrentLevelType == LevelType::SortColors;
     for (const Player* side : owner_.Scene.Players) {
         if (!side || count + 8 > std::size(corners)) continue;
+        if (alone && side != owner_.Scene.Players[0]) continue;
         for (const int column : {0, TileCount.x - 1}) {
             for (const int row : {0, TileCount.y - 1}) {
                 const glm::vec3 at = rest + Player::LayoutPosition(column, row, TileCount.x);
@@ -309,6 +320,21 @@ void LevelSetup::FitTableInBand(engine::Camera& camera) {
                 corners[count++] = side->transform().TransformPoint(at + sign * half);
                 corners[count++] = side->transform().TransformPoint(at + sign * half + glm::vec3(0.0f, TileThickness, 0.0f));
             }
+        }
+    }
+    // The loose tile at the table centre (beyond the player's side of a sort-colors table).
+    for (const float x : {-1.0f, 1.0f}) {
+        corners[count++] = glm::vec3(x * half.x, TileThickness, half.z);
+        corners[count++] = glm::vec3(x * half.x, 0.0f, -half.z);
+    }
+    if (LaysKey() && !owner_.Scene.Players.empty() && owner_.Scene.Players[0]) {
+        const Player& human = *owner_.Scene.Players[0];
+        for (const int column : {0, TileCount.x - 1}) {
+            const glm::vec3 back = rest + Player::LayoutPosition(column, TileCount.y - 1, TileCount.x);
+            const glm::vec3 sign(column == 0 ? -1.0f : 1.0f, 0.0f, 1.0f);
+            const glm::vec3 key = human.transform().TransformPoint(back) + glm::vec3(0.0f, 0.0f, -TableKey::BehindBackTile);
+            corners[count++] = key + sign * glm::vec3(TableKey::Radius, 0.0f, -TableKey::Radius);
+            corners[count++] = key + glm::vec3(sign.x * TableKey::Radius, 0.0f, TableKey::Radius);
         }
     }
     if (count == 0) return;

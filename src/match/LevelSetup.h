@@ -96,6 +96,8 @@ private:
     void InitCameraForTileCount();
     // Moves and widens the view when the framed table would reach under the interface around it.
     void FitTableInBand(engine::Camera& camera);
+    // Whether this level lays a key on the table (regular levels from 3 on, odd, not in the tournament).
+    bool LaysKey() const;
     // The sort-colors table's framing: only the human side is dealt, so the view stands `back` further toward it.
     void InitCameraForSortColors(float back);
     // Shows the daily rewards when they are due; true when they are shown.

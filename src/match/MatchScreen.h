@@ -49,6 +49,11 @@ public:
     virtual void ShowRobotCounter(int robotCounter) = 0;
     virtual void ShowGuideText(std::string_view text) = 0;
     virtual void HideGuideText() = 0;
+    // A one-line lesson (why a tap was refused, a rule met for the first time): in the guide text where
+    // the table keeps room for it, else as a short notice.
+    virtual void ShowLesson(std::string_view text) { ShowGuideText(text); }
+    // The HUD's pause: shown while a level is under way, hidden once it is decided.
+    virtual void ShowPauseButton(bool /*shown*/) {}
     // The completed-column notice for the column `tile` finished; false when the scene has none.
     virtual bool ShowCompletedColumnDialog(const Tile* tile, bool mine) = 0;
     // The daily-rewards decision of a regular level's set-up: opens the calendar when a day's gift is due;

@@ -14,6 +14,7 @@
 #include "foundation/DelayUtil.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/MessageSystemEvents.h"
+#include "match/ColumnMarks.h"
 #include "match/GameController.h"
 #include "match/MatchScreen.h"
 #include "match/Player.h"
@@ -143,23 +144,38 @@ void Me::OnTouchUp(glm::vec3 position) {
     TryTappedPush(touched);
 }
 
-void Me::TryTappedPush(Tile* touched) {
+void Me::TryTappedPush(Tile* touched) { TryColumn(PlayerRef->GetTouchTilesIndex(touched)); }
+
+bool Me::TryPushColumn(int column) {
+    if (!AcceptInput || fingerBusy_ || !PlayerRef) return false;
+    PushTipTimeCounter = 0.0f;
+    HidePushTipsIfShown();
+    return TryColumn(column);
+}
+
+bool Me::TryColumn(int tapped) {
     // The duel decides which column the tap pushes into (the forced column rule); the side animates it.
-    if (PlayerRef->TryPushTile(touched, CurrentTile, [this](Tile* tile) { OnPushFinish(tile); })) {
+    const int column = Controller ? Controller->Model().TappedColumn(rules::HumanSide, tapped) : -1;
+    if (column >= 0 && PlayerRef->PushTile(column, CurrentTile, [this](Tile* tile) { OnPushFinish(tile); })) {
         robotPush_ = false;
         OnPushTile();
-        return;
+        return true;
     }
-    Refuse(PlayerRef->GetTouchTilesIndex(touched));
+    Refuse(tapped);
+    return false;
 }
 
 void Me::Refuse(int tappedColumn) {
     if (tappedColumn >= 0) {
         PlayerRef->ShakeColumn(tappedColumn);
+        if (Marks) Marks->ShowRefusalOnColumn(tappedColumn);
     } else if (CurrentTile) {
         CurrentTile->Shake();
+        if (Marks) Marks->ShowRefusal(CurrentTile->transform().position());
     }
-    if (Controller) Controller->Screen().PlayRefuse();
+    if (!Controller) return;
+    Controller->Screen().PlayRefuse();
+    Controller->ExplainRefusal(tappedColumn);
 }
 
 void Me::OnPushTile() {

@@ -10,6 +10,7 @@ namespace engine {
 class Component;
 class GameObject;
 }  // namespace engine
+class ColumnMarks;
 class GameController;
 class Player;
 class Tile;
@@ -39,6 +40,12 @@ public:
     bool AcceptInput = false;
     // The match controller, whose duel model chooses the columns (set by it as it starts).
     GameController* Controller = nullptr;
+    // The signs on the side's columns (a refused tap's cross); none in a scene without them.
+    ColumnMarks* Marks = nullptr;
+
+    // A push into the side's column chosen without a tap (the keyboard): the same path as a tap on that
+    // column, so the duel takes it or refuses it with the same signs. False when refused or not now.
+    bool TryPushColumn(int column);
 
     // Pushes the robot booster still has to play (the duel model counts them).
     int RobotCounter() const;
@@ -70,8 +77,11 @@ private:
     void OnTouchDown(glm::vec3 position);
     void OnTouchUp(glm::vec3 position);
     void TryTappedPush(Tile* touched);
-    // A tap the duel refused: the tapped column shakes (the current tile when the tap named none of the
-    // side's columns) and the soft refusal sounds. The turn goes on.
+    // The push for a tap naming that column (-1: none of the side's), or its refusal; true when pushed.
+    bool TryColumn(int tapped);
+    // A tap the duel refused: the tapped column shakes and a red cross pops up on it (on the current tile
+    // when the tap named none of the side's columns), the soft refusal sounds and, the first times in a
+    // run, the guide text says why. The turn goes on.
     void Refuse(int tappedColumn);
     void OnPushFinish(Tile* tile);
     void RefreshPushTipPolicy();

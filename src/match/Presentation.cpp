@@ -124,6 +124,29 @@ std::optional<std::string_view> GuideText(LevelType type, int totalPushCount) {
     return std::nullopt;
 }
 
+std::string_view RefusalGuide(rules::Duel::Refusal reason) {
+    using Refusal = rules::Duel::Refusal;
+    switch (reason) {
+        case Refusal::None: return {};
+        case Refusal::NoColumn: return "Choose a column to insert your tile!";
+        case Refusal::OtherColumnFirst:
+        case Refusal::OtherPicture: return "The tile can be inserted into the column with same pattern.";
+        case Refusal::Finished: return "This column is finished: it takes no more tiles.";
+    }
+    return {};
+}
+
+std::string_view LessonGuide(Lesson lesson) {
+    switch (lesson) {
+        case Lesson::BlankTileAgain: return "An empty tile came out: your turn again!";
+        case Lesson::OwnTileAgain: return "Your own tile came out: your turn again!";
+        case Lesson::Key: return "Push into the key's column to collect it. 3 keys open a chest!";
+        case Lesson::BoostersWait: return "Boosters wait for your turn.";
+        case Lesson::WandWaits: return "The wand needs a face-up opponent tile.";
+    }
+    return {};
+}
+
 DeskLook DeskLookFor(LevelType type, bool tournamentMode) {
     switch (type) {
         case LevelType::DoubleMoney: return DeskLook::DoubleMoney;

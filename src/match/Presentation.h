@@ -10,6 +10,7 @@
 #include "engine/Canvas.h"
 #include "foundation/LevelType.h"
 #include "foundation/ScreenAspect.h"
+#include "match/rules/Duel.h"
 
 class GameConfig;
 
@@ -79,6 +80,11 @@ glm::vec2 WorldToCanvas(const engine::Canvas& canvas, const engine::Camera& came
 // The tutorial text of the level type after `totalPushCount` pushes, or none. The controller shows
 // it only at level index 1.
 std::optional<std::string_view> GuideText(LevelType type, int totalPushCount);
+// The guide's line for a refused tap: why the column refused the tile.
+std::string_view RefusalGuide(rules::Duel::Refusal reason);
+// The one-line lessons a rule gets the first time it matters in a run.
+enum class Lesson { BlankTileAgain, OwnTileAgain, Key, BoostersWait, WandWaits };
+std::string_view LessonGuide(Lesson lesson);
 
 enum class DeskLook { Colored, Trophy, SortColors, DoubleMoney };
 DeskLook DeskLookFor(LevelType type, bool tournamentMode);

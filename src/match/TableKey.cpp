@@ -22,8 +22,6 @@ using ZembrikGames::DelayUtil;
 namespace {
 constexpr float kFlyTime = 1.0f;
 constexpr float kCounterShownAfter = 2.0f;
-// The key lies this far behind its column's back tile.
-constexpr float kBehindBackTile = 1.1f;
 }  // namespace
 
 void TableKey::OnPushCollision(const std::vector<Tile*>& column) {
@@ -48,7 +46,7 @@ void TableKey::Lay() {
     key_ = engine::Instantiate(*game_.Scene.KeyTemplate, nullptr, true);
     if (!key_) return;
     key_->name = "Key";
-    key_->transform().SetPosition(column.back()->transform().position() + glm::vec3(0.0f, 0.0f, -kBehindBackTile));
+    key_->transform().SetPosition(column.back()->transform().position() + glm::vec3(0.0f, 0.0f, -BehindBackTile));
 }
 
 void TableKey::Collect() {

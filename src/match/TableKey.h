@@ -11,6 +11,10 @@ class Tile;
 // that reaches it collects it, and it flies to the key counter, which then counts it.
 class TableKey {
 public:
+    // The key lies this far behind the back tile of its column (world units along -z), a disc this wide.
+    static constexpr float BehindBackTile = 1.1f;
+    static constexpr float Radius = 0.35f;
+
     explicit TableKey(GameController& game) : game_(game) {}
     TableKey(const TableKey&) = delete;
     TableKey& operator=(const TableKey&) = delete;

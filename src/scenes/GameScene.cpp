@@ -20,6 +20,7 @@
 #include "match/AIEmojiController.h"
 #include "match/Animator.h"
 #include "match/CoinStack.h"
+#include "match/ColumnMarks.h"
 #include "match/GameCamera.h"
 #include "match/GameController.h"
 #include "match/Me.h"
@@ -47,6 +48,7 @@
 #include "ui/GameFinishDialog.h"
 #include "ui/GameUIController.h"
 #include "ui/KeyboardShortcuts.h"
+#include "ui/PauseDialog.h"
 #include "ui/NewRaceDialog.h"
 #include "ui/PublisherOverlays.h"
 #include "ui/RaceButton.h"
@@ -197,6 +199,32 @@ GameObject* MakeFinger(engine::Scene& scene, std::string name) {
     return finger;
 }
 
+// The signs on the human side's columns: the keyboard's gold arrow with the column's number, and the red
+// cross of a refused tap. Both lie just over the table and start hidden.
+ColumnMarks* MakeColumnMarks(engine::Scene& scene, Player* side) {
+    auto* marks = scene.CreateObject("ColumnMarks")->AddComponent<ColumnMarks>();
+    marks->Side = side;
+    GameObject* highlight = MakeMesh(scene, nullptr, "ColumnHighlight", engine::MeshKind::Arrow, {0.5f, 0.03f, 0.58f},
+                                     kHighlightColor, true);
+    // The arrow mesh points along its own +z, the side's way to the table centre.
+    highlight->GetComponent<engine::MeshRenderer>()->offset = {0.0f, -TileThickness / 2.0f + 0.04f, 0.0f};
+    GameObject* number = scene.CreateObject("Number", highlight);
+    number->transform().localPosition = {0.0f, 0.05f, -0.5f};
+    marks->HighlightNumber = number->AddComponent<engine::TextMesh>();
+    marks->HighlightNumber->fontSize = 0.3f;
+    marks->HighlightNumber->bold = true;
+    marks->HighlightNumber->color = kHighlightColor;
+    highlight->SetActive(false);
+    marks->Highlight = highlight;
+    GameObject* cross = scene.CreateObject("RefusalMark");
+    auto* picture = cross->AddComponent<engine::SpriteRenderer>();
+    picture->sprite = engine::GetSprite("icons/close");
+    picture->size = {0.5f, 0.5f};
+    cross->SetActive(false);
+    marks->Refusal = cross;
+    return marks;
+}
+
 // A status panel beside one side of the table: a highlight frame around it while the side moves, the
 // tile-set icon and title.
 TableInterface::StatusLabel MakeStatus(GameObject* canvas, std::string name, vec2 position) {
@@ -245,7 +273,8 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     game.Setup.CanvasRef = canvas;
     // What the match shows besides the table goes through the interface component.
     auto* ui = canvasObject->AddComponent<TableInterface>();
-    canvasObject->AddComponent<KeyboardShortcuts>();
+    auto* keyboard = canvasObject->AddComponent<KeyboardShortcuts>();
+    keyboard->Game = &game;
     ui->CanvasRef = canvas;
     ui->NeedChangeStatusPosition = true;
     game.Scene.Screen = ui;
@@ -302,13 +331,15 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
                                     "Sort every column before the moves run out!", 36.0f, false)
                                   ->gameObject();
     // The armed replacement's badge and its lesson keep to the top bar, off the table that plays on: the
-    // badge where the settings button stands on the start screen, the lesson in the level title's place.
+    // badge beside the pause button, the lesson in the level title's place.
     ui->ReplaceTheTileIcon =
-        IconAt(canvasObject, "ReplaceTheTileIcon", "booster_replace_tile", kTopRight, {-100.0f, -100.0f}, 90.0f, false);
+        IconAt(canvasObject, "ReplaceTheTileIcon", "booster_replace_tile", kTopRight, {-250.0f, -100.0f}, 90.0f, false);
     ui->ReplaceTheTileIcon->AddComponent<GuideBob>();
     ui->ReplaceTheTileText = Label(canvasObject, "ReplaceTheTileText", kTop, {0.0f, -90.0f}, {400.0f, 130.0f},
                                    "The next opponent tile to reach the centre becomes yours", 32.0f, false)
                                  ->gameObject();
+    // The first-time lessons of the later levels, in the same place.
+    ui->LessonText = Label(canvasObject, "LessonText", kTop, {0.0f, -90.0f}, {400.0f, 130.0f}, "", 32.0f, false);
     // The race's track, shown for a moment after a win; at the start screen the race panel shows it.
     RaceEventProgress* raceTrack = BuildHudRaceEventProgress(canvasObject);
     raceTrack->WaitsForPlay = true;
@@ -333,6 +364,9 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     panels.matchBoardDialog = BuildMatchBoardDialog(canvasObject);
     panels.challengeDialog = challenge;
     panels.settingsDialog = BuildSettingsDialog(canvasObject)->gameObject();
+    PauseDialog* pause = BuildPauseDialog(canvasObject, panels.settingsDialog);
+    pause->LeaveLevel = [&game] { game.LeaveLevel(); };
+    panels.pauseDialog = pause->gameObject();
     const HudObjects hud = BuildHud(canvasObject, panels);
     hud.controller->DebugOrder = [&game](std::string_view order) { game.Debug(order); };
     hud.controller->CurrencyTexts.push_back(finish.coinText);
@@ -345,6 +379,7 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     }
     ui->LevelTitle = hud.levelTitle;
     ui->SettingButton = hud.settingButton;
+    ui->PauseButton = hud.pauseButton;
     ui->VoxelBlockLabel = hud.voxelBlockLabel;
     ui->IconInVoxelBlockLabel = hud.iconInVoxelBlockLabel;
     ui->SortColorsModeButton = hud.sortColorsModeButton;
@@ -377,11 +412,11 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
         game.TapToStart();
     });
     ui->SkinDialog = skins;
-    // The key counter under the coin label, clear of the opponent's tiles, shown while a collected key
-    // flies in.
+    // The key counter in the level title's place in the top bar, clear of the table, shown while a collected
+    // key flies in.
     ui->KeysLabelRef = BuildKeysLabel(canvasObject, "KeysLabel", 80.0f);
-    ui->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->SetAnchor(kTopLeft);
-    ui->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition = {190.0f, -215.0f};
+    ui->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->SetAnchor(kTop);
+    ui->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition = {0.0f, -90.0f};
     ui->KeysLabelRef->gameObject()->SetActive(false);
     ui->DailyRewardsRef = BuildDailyRewards(canvasObject);
     ChestDialog* chestDialog = BuildChestDialog(canvasObject);
@@ -395,7 +430,7 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     for (GameObject* panel : {hud.ui, ui->SkinDialog, ui->CompletedColumnDialogRef->gameObject(), hud.storePopup,
                               hud.debugMenu, panels.failDialog, panels.finishDialog, sortColorsIntro, coinModeIntro,
                               chestDialog->gameObject(), ui->DailyRewardsRef->gameObject(), panels.matchBoardDialog,
-                              panels.settingsDialog}) {
+                              panels.pauseDialog, panels.settingsDialog}) {
         panel->SetAsLastSibling();
     }
     // Three keys lead from the level-complete panel to the chest screen.
@@ -513,6 +548,7 @@ void BuildGameScene(engine::Scene& scene) {
     ai->Finger = MakeFinger(scene, "AIFinger");
     game->Scene.Players = {human, computer};
     game->Scene.MeRef = me;
+    me->Marks = MakeColumnMarks(scene, human);
     game->Scene.AIRef = ai;
 
     GameObject* confetti = scene.CreateObject("Confetti");

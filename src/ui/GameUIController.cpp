@@ -486,6 +486,16 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
     DialogStyle::Icon(settings->gameObject(), "Icon", "gear", kCornerButton * 0.6f, vec2(0.0f));
     if (engine::GameObject* dialog = panels.settingsDialog) settings->AddListener([dialog] { dialog->SetActive(true); });
     hud.settingButton = settings->gameObject();
+    // In its place while a level is under way: the pause, when the scene has a pause panel.
+    if (engine::GameObject* pause = panels.pauseDialog) {
+        engine::Button* button =
+            DialogStyle::BigButton(ui, "PauseButton", "", vec2(-100.0f, -90.0f), Colors::Purple, {}, vec2(kCornerButton));
+        Anchored(button->gameObject()->GetComponent<engine::RectTransform>(), kTopRight);
+        DialogStyle::Icon(button->gameObject(), "Icon", "pause", kCornerButton * 0.6f, vec2(0.0f));
+        button->AddListener([pause] { pause->SetActive(true); });
+        button->gameObject()->SetActive(false);
+        hud.pauseButton = button->gameObject();
+    }
 
     // The way back from the other level types, under the coins.
     const auto backButton = [&](std::string name) {
@@ -519,11 +529,17 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
     controller->TextInMatchButton = DialogStyle::Label(tournament, "MatchDay", "LEVEL", 32.0f, vec2(kSideCaptionWidth, 42.0f),
                                                        vec2(0.0f, -kSideButton * 0.5f - 70.0f), Colors::White, true);
     controller->TextInMatchButton->outlineColor = kTitleOutline;
-    // Inside the badge's corner, clear of the caption of the button above it.
-    hud.lockInTournamentButton = IconAt(tournament, "Lock", "lock", 56.0f, kTopRight, vec2(-28.0f, -30.0f));
-    IconAt(tournament, "Crown", "crown", 48.0f, kTopLeft, vec2(30.0f, -28.0f));
-    controller->TextInChampionCountLabel = DialogStyle::Label(tournament, "ChampionCount", ": 0", 32.0f,
-                                                              vec2(90.0f, 44.0f), vec2(96.0f, -28.0f), Colors::White, true);
+    // The cup a little smaller and lower, so the champion count beside the crown in the top corner keeps off
+    // it; the lock on the cup's lower corner.
+    if (auto* cup = tournament->FindDeep("Icon")->GetComponent<engine::RectTransform>()) {
+        cup->sizeDelta = vec2(84.0f);
+        cup->anchoredPosition = vec2(0.0f, -16.0f);
+    }
+    hud.lockInTournamentButton = IconAt(tournament, "Lock", "lock", 52.0f, vec2(1.0f, 0.0f), vec2(-30.0f, 30.0f));
+    IconAt(tournament, "Crown", "crown", 44.0f, kTopLeft, vec2(28.0f, -26.0f));
+    controller->TextInChampionCountLabel = DialogStyle::Label(tournament, "ChampionCount", ": 0", 30.0f,
+                                                              vec2(100.0f, 40.0f), vec2(102.0f, -26.0f), Colors::White, true);
+    controller->TextInChampionCountLabel->alignment = engine::TextAlign::Left;
     Anchored(controller->TextInChampionCountLabel->gameObject()->GetComponent<engine::RectTransform>(), kTopLeft);
 
     // Store controls; shown on the start screen while something is left to buy.

@@ -119,6 +119,7 @@ private:
     void ChangeGameStatus(const EasyMessageSystem::EventMessage& msg);
     void ShowRaceEndedDialog(const EasyMessageSystem::EventMessage& msg);
     void OnTurnPlayer();
+
     // The end-of-level step that runs LevelEndDelay seconds after the status.
     void OnLevelEnd(GameStatus status);
     void ShowPanel(LevelEndPanel panel);
@@ -160,6 +161,8 @@ struct HudObjects {
     engine::GameObject* storeButton = nullptr;
     engine::GameObject* storePopup = nullptr;
     engine::GameObject* debugMenu = nullptr;
+    // Shown by the match while a level is under way, when the scene has a pause panel.
+    engine::GameObject* pauseButton = nullptr;
 };
 
 // What the HUD links to but does not build.
@@ -169,6 +172,8 @@ struct HudPanels {
     engine::GameObject* challengeDialog = nullptr;
     // Shown by the settings button.
     engine::GameObject* settingsDialog = nullptr;
+    // Shown by the pause button.
+    engine::GameObject* pauseDialog = nullptr;
     // The tournament bracket, shown by the tournament badge.
     engine::GameObject* matchBoardDialog = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
+#include "foundation/DelayUtil.h"
 #include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
@@ -98,7 +99,7 @@ bool TableInterface::GuideShown() {
 }
 
 engine::Rect TableInterface::TableBand(int levelIndex, LevelType type, bool tournamentMode) const {
-    if (!CanvasRef || type == LevelType::SortColors) return {};
+    if (!CanvasRef) return {};
     constexpr float kGap = Presentation::kStatusLabelEdgeGap;
     const glm::vec2 size = CanvasRef->CanvasSize();
     engine::Rect band{glm::vec2(0.0f), size};
@@ -107,6 +108,19 @@ engine::Rect TableInterface::TableBand(int levelIndex, LevelType type, bool tour
         if (!rect) return std::nullopt;
         return rect->CanvasRect();
     };
+    if (type == LevelType::SortColors) {
+        // The sort-colors table keeps its own framing; on its first level it stays under the guide text.
+        if (!GuideShown() || !GuideText) return {};
+        for (const engine::GameObject* object : {GuideText->gameObject(), ChallengeTimerText ? ChallengeTimerText->gameObject() : nullptr}) {
+            if (const auto r = rectOf(object)) band.max.y = std::min(band.max.y, r->min.y - kGap);
+        }
+        band.min.y = Presentation::kBottomBarReserve + kGap;
+        // Above the challenge's panel, the sort-colors start screen, and the ribbon over its top.
+        for (const engine::GameObject* part : {ChallengeDialog, ChallengeDialog ? ChallengeDialog->FindDeep("Ribbon") : nullptr}) {
+            if (const auto r = rectOf(part)) band.min.y = std::max(band.min.y, r->max.y + kGap);
+        }
+        return band;
+    }
     // Under the top bar, the tutorial text, and the tournament's title and cup or the coin mode's title.
     std::vector<const engine::GameObject*> above{LevelTitle, SettingButton};
     if (GuideShown() && GuideText) above.push_back(GuideText->gameObject());
@@ -299,6 +313,7 @@ void TableInterface::HideStartScreen() {
           TournamentLabel, TournamentButton, DoubleMoneyLabel, DoubleMoneyBackButton, SettingButton}) {
         SetShown(object, false);
     }
+    SetShown(PauseButton, true);
 }
 
 // --- The duel ---
@@ -352,6 +367,8 @@ void TableInterface::ShowReplaceTheTileBadge(bool withText) {
         SetShown(ReplaceTheTileIcon, true);
         if (auto* bob = ReplaceTheTileIcon->GetComponent<GuideBob>()) bob->SetEnabled(true);
     }
+    // The booster's own lesson takes the place of a first-time lesson that still shows.
+    if (withText) EndLesson();
     SetShown(ReplaceTheTileText, withText);
     // The lesson takes the level title's place while it shows.
     if (withText && LevelTitle && LevelTitle->activeSelf()) {
@@ -362,6 +379,7 @@ void TableInterface::ShowReplaceTheTileBadge(bool withText) {
 
 void TableInterface::EndReplaceTheTileLesson() {
     SetShown(ReplaceTheTileText, false);
+    if (LessonText && LessonText->gameObject()->activeSelf()) return;
     if (titleHiddenForLesson_) SetShown(LevelTitle, true);
     titleHiddenForLesson_ = false;
 }
@@ -386,6 +404,37 @@ void TableInterface::ShowGuideText(std::string_view text) {
 
 void TableInterface::HideGuideText() { SetShown(GuideText, false); }
 
+void TableInterface::ShowLesson(std::string_view text) {
+    // Only the first level frames its table under the guide text; elsewhere the lesson takes the level
+    // title's place in the top bar for a moment, off the table that plays on.
+    if (GuideShown()) {
+        ShowGuideText(text);
+        return;
+    }
+    if (!LessonText || (ReplaceTheTileText && ReplaceTheTileText->activeSelf())) return;
+    if (KeysLabelRef && KeysLabelRef->gameObject()->activeSelf()) return;
+    LessonText->text.assign(text);
+    SetShown(LessonText->gameObject(), true);
+    if (LevelTitle && LevelTitle->activeSelf()) {
+        titleHiddenForLesson_ = true;
+        SetShown(LevelTitle, false);
+    }
+    const int showing = ++lessons_;
+    StartCoroutine(ZembrikGames::DelayUtil::Delay(LessonSeconds, [this, showing] {
+        if (showing == lessons_) EndLesson();
+    }));
+}
+
+void TableInterface::EndLesson() {
+    ++lessons_;
+    if (!LessonText || !LessonText->gameObject()->activeSelf()) return;
+    SetShown(LessonText->gameObject(), false);
+    if (titleHiddenForLesson_) SetShown(LevelTitle, true);
+    titleHiddenForLesson_ = false;
+}
+
+void TableInterface::ShowPauseButton(bool shown) { SetShown(PauseButton, shown); }
+
 bool TableInterface::ShowCompletedColumnDialog(const Tile* tile, bool mine) {
     if (!CompletedColumnDialogRef || !tile) return false;
     const std::string name = mine ? "YOU" : (NameInAIStatus ? NameInAIStatus->text : std::string());
@@ -397,6 +446,8 @@ bool TableInterface::ShowCompletedColumnDialog(const Tile* tile, bool mine) {
 
 void TableInterface::HideLevelTitle() {
     titleHiddenForLesson_ = false;
+    titleHiddenForKeys_ = false;
+    EndLesson();
     SetShown(LevelTitle, false);
 }
 
@@ -437,12 +488,20 @@ bool TableInterface::ProcessDailyRewards() {
 
 void TableInterface::ShowKeysLabel(int count) {
     if (!KeysLabelRef) return;
+    // The counter takes the level title's place in the top bar while a key flies in, off the table.
+    EndLesson();
+    if (LevelTitle && LevelTitle->activeSelf()) {
+        titleHiddenForKeys_ = true;
+        SetShown(LevelTitle, false);
+    }
     KeysLabelRef->gameObject()->SetActive(true);
     KeysLabelRef->SetHighlightCount(count);
 }
 
 void TableInterface::HideKeysLabel() {
     if (KeysLabelRef) KeysLabelRef->gameObject()->SetActive(false);
+    if (titleHiddenForKeys_) SetShown(LevelTitle, true);
+    titleHiddenForKeys_ = false;
 }
 
 glm::vec2 TableInterface::KeysLabelOnScreen() const {

@@ -78,6 +78,10 @@ public:
     // The opponents' country flags, one drawn per level.
     std::vector<engine::Sprite> FlagSprites;
     engine::Text* GuideText = nullptr;
+    // A lesson's line in the level title's place (from the second level on).
+    engine::Text* LessonText = nullptr;
+    // Shown while a level is under way.
+    engine::GameObject* PauseButton = nullptr;
     engine::GameObject* LevelTitle = nullptr;
     engine::GameObject* VoxelBlockLabel = nullptr;
     engine::RectTransform* IconInVoxelBlockLabel = nullptr;
@@ -111,6 +115,10 @@ public:
     void ShowRobotCounter(int robotCounter) override;
     void ShowGuideText(std::string_view text) override;
     void HideGuideText() override;
+    void ShowLesson(std::string_view text) override;
+    void ShowPauseButton(bool shown) override;
+    // How long a lesson in the level title's place stays: long enough to read it.
+    static constexpr float LessonSeconds = 3.0f;
     bool ShowCompletedColumnDialog(const Tile* tile, bool mine) override;
     void HideLevelTitle() override;
     void ShowVoxelBlockLabel() override;
@@ -175,4 +183,8 @@ private:
     bool coinTextsPlaced_ = false;
     bool statusLabelsPlaced_ = false;
     bool titleHiddenForLesson_ = false;
+    bool titleHiddenForKeys_ = false;
+    // The lessons shown; a lesson's timer leaves a newer one alone.
+    int lessons_ = 0;
+    void EndLesson();
 };

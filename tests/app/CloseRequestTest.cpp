@@ -103,7 +103,7 @@ TEST_F(CloseRequestTest, EveryStateQuitsOnTheNextFrameAndKeepsWhatWasBooked) {
                     break;
                 case State::LevelComplete:
                     ASSERT_TRUE(Click("PlayButton"));
-                    for (int i = 0; i < GameUIController::DebugMenuTaps; ++i) ASSERT_TRUE(Click("LevelTitle"));
+                    ASSERT_NO_FATAL_FAILURE(OpenDeveloperMenu());
                     ASSERT_TRUE(Click("DebugWin"));
                     // The scene shows the full level-complete panel or, without it, the plain one.
                     ASSERT_TRUE(RunUntil([this] { return Shown("GameFinishDialog") || Shown("SimpleFinishDialog"); },

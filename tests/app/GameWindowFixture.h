@@ -287,9 +287,14 @@ protected:
     // Fails the level as a developer would: five quick clicks on the level title open the developer menu,
     // and its FAIL order ends the level.
     void FailThroughDeveloperMenu() {
+        ASSERT_NO_FATAL_FAILURE(OpenDeveloperMenu());
+        ASSERT_TRUE(Click("DebugFail"));
+    }
+    // Five quick clicks on the level title, once no lesson holds its place, open the developer menu.
+    void OpenDeveloperMenu() {
+        ASSERT_TRUE(RunUntil([this] { return Reachable("LevelTitle"); }, 5.0)) << "the level title never came back";
         for (int i = 0; i < GameUIController::DebugMenuTaps; ++i) ASSERT_TRUE(Click("LevelTitle")) << "tap " << i;
         ASSERT_TRUE(Shown("DebugMenu"));
-        ASSERT_TRUE(Click("DebugFail"));
     }
 
     // The drawable-pixel centre of an object's rectangle, whether or not a click would reach it.

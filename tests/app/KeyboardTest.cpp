@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "GameWindowFixture.h"
+#include "engine/Canvas.h"
+#include "foundation/GameSceneData.h"
+#include "match/ColumnMarks.h"
+#include "match/Me.h"
+#include "match/Player.h"
+#include "ui/PauseDialog.h"
 
 namespace apptest {
 namespace {
@@ -9,7 +15,32 @@ namespace {
 // Enter starts the level from its start screen.
 class KeyboardTest : public GameWindowTest {
 protected:
-    static void SetUpTestSuite() { OpenWindow(QuickWindow()); }
+    static void SetUpTestSuite() { OpenWindowForShots(); }
+
+    Me& Human() { return *Game()->Scene.MeRef; }
+    ColumnMarks& Marks() { return *Human().Marks; }
+    bool HumanMayPush() { return Human().AcceptInput && !Human().FingerBusy(); }
+    std::string Guide() {
+        const engine::GameObject* guide = Find("GuideText");
+        return guide && guide->activeInHierarchy() ? guide->GetComponent<engine::Text>()->text : std::string();
+    }
+    // The human side's columns the duel takes the current tile into, and those it refuses.
+    std::vector<int> Columns(bool taken) {
+        std::vector<int> out;
+        const int n = static_cast<int>(Game()->Human()->CurrentTiles.size());
+        for (int c = 0; c < n; ++c) {
+            if ((Game()->Model().TappedColumn(rules::HumanSide, c) >= 0) == taken) out.push_back(c);
+        }
+        return out;
+    }
+    // Moves the highlight onto the column with the arrow keys.
+    void ArrowTo(int column) {
+        if (Marks().HighlightedColumn() < 0) ASSERT_NO_FATAL_FAILURE(Press(SDLK_RIGHT));
+        for (int i = 0; i < 12 && Marks().HighlightedColumn() != column; ++i) {
+            ASSERT_NO_FATAL_FAILURE(Press(Marks().HighlightedColumn() < column ? SDLK_RIGHT : SDLK_LEFT));
+        }
+        ASSERT_EQ(Marks().HighlightedColumn(), column);
+    }
 };
 
 TEST_F(KeyboardTest, SpaceOrEnterStartsTheLevelFromItsStartScreen) {
@@ -76,6 +107,87 @@ TEST_F(KeyboardTest, DeveloperKeysActOnlyInADevelopersRun) {
             EXPECT_EQ(Data().GetIntValue(DataKey::Currency), coins);
         }
     }
+}
+
+// Level 1 from its start screen to the next level's by keys alone: Space starts, the arrows and the digits
+// move the highlight, Enter pushes; a refused push shows its cross and its reason with the sound off; Enter
+// answers the level's end panels.
+TEST_F(KeyboardTest, AWholeLevelIsPlayedAndAnsweredWithTheKeyboardAlone) {
+    using DataKey = ZembrikGames::GameDataManager::DataKey;
+    ASSERT_NO_FATAL_FAILURE(Start(1));
+    Data().SetIntValue(DataKey::EnableVolume, 0);
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_SPACE));
+    ASSERT_TRUE(Game()->Started());
+    bool refused = false;
+    int pushes = 0;
+    for (int turn = 0; turn < 400 && !Game()->Winner(); ++turn) {
+        if (!RunUntil([&] { return HumanMayPush() || Game()->Winner(); }, 20.0)) break;
+        if (Game()->Winner()) break;
+        const std::vector<int> taken = Columns(true);
+        const std::vector<int> refusing = Columns(false);
+        ASSERT_FALSE(taken.empty());
+        if (!refused && !refusing.empty() && refusing[0] < 9) {
+            // A digit names the refusing column, Enter pushes: the column refuses with a sign, and says why.
+            ASSERT_NO_FATAL_FAILURE(Press(SDLK_1 + refusing[0]));
+            ASSERT_EQ(Marks().HighlightedColumn(), refusing[0]);
+            SaveShot("keyboard-highlight.png");
+            const int before = Game()->TotalPushCount();
+            ASSERT_NO_FATAL_FAILURE(Press(SDLK_RETURN));
+            EXPECT_TRUE(Marks().RefusalShown()) << "a refused push shows its cross";
+            EXPECT_FALSE(Guide().empty()) << "the guide says why";
+            SaveShot("keyboard-refused.png");
+            EXPECT_EQ(Game()->TotalPushCount(), before);
+            EXPECT_TRUE(HumanMayPush()) << "the turn goes on";
+            refused = true;
+        }
+        ASSERT_NO_FATAL_FAILURE(ArrowTo(taken.back()));
+        ASSERT_NO_FATAL_FAILURE(Press(SDLK_RETURN));
+        ++pushes;
+        ASSERT_FALSE(HumanMayPush()) << "Enter pushed";
+    }
+    ASSERT_NE(Game()->Winner(), nullptr) << "the level did not end after " << pushes << " pushes";
+    EXPECT_TRUE(refused) << "no refusable column met on the way";
+    // The end panels, each answered by Enter, until the next level's start screen.
+    ASSERT_TRUE(RunUntil([&] { return Shown("GameFinishDialog") || Shown("GameFailDialog"); }, 30.0));
+    const bool won = Shown("GameFinishDialog");
+    for (int i = 0; i < 40 && !(Game() && StartScreenUp()); ++i) {
+        ASSERT_NO_FATAL_FAILURE(Press(SDLK_RETURN));
+        Seconds(0.5);
+    }
+    ASSERT_TRUE(Game() && StartScreenUp()) << "Enter did not answer the end panels";
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), won ? 2 : 1);
+}
+
+// Escape opens the pause in play; the game's clock stands while it is up; its settings open over it;
+// Home leaves the level for its start screen, booked as a loss (the retry), never as a skip.
+TEST_F(KeyboardTest, EscapeOpensThePauseInPlayAndHomeLeavesTheLevelAsLost) {
+    using DataKey = ZembrikGames::GameDataManager::DataKey;
+    ASSERT_NO_FATAL_FAILURE(Start(3));
+    ASSERT_FALSE(Shown("PauseButton")) << "no pause on the start screen";
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_SPACE));
+    ASSERT_TRUE(Game()->Started());
+    ASSERT_TRUE(RunUntil([&] { return HumanMayPush(); }, 60.0));
+    ASSERT_TRUE(Reachable("PauseButton"));
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_ESCAPE));
+    ASSERT_TRUE(Shown("PauseDialog"));
+    EXPECT_EQ(context_->time().timeScale, 0.0f);
+    SaveShot("pause.png");
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_ESCAPE));
+    EXPECT_FALSE(Shown("PauseDialog"));
+    EXPECT_EQ(context_->time().timeScale, 1.0f);
+
+    ASSERT_TRUE(Click("PauseButton"));
+    ASSERT_TRUE(Click("PauseSettingsButton"));
+    EXPECT_TRUE(Shown("SettingsDialog"));
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_ESCAPE));
+    EXPECT_FALSE(Shown("SettingsDialog"));
+    EXPECT_TRUE(Shown("PauseDialog")) << "the settings close back to the pause";
+    ASSERT_TRUE(Click("HomeButton"));
+    ASSERT_TRUE(RunUntil([&] { return Game() && StartScreenUp(); }, 10.0));
+    EXPECT_FALSE(Game()->Started());
+    EXPECT_EQ(context_->time().timeScale, 1.0f);
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 3) << "leaving is no skip";
+    EXPECT_TRUE(GameSceneData::Instance().RetryLevel) << "leaving is booked as a loss";
 }
 
 }  // namespace

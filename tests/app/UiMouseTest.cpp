@@ -104,7 +104,7 @@ TEST_F(UiMouseTest, APopupOverTheStartScreenTakesEveryClick) {
         ASSERT_NO_FATAL_FAILURE(Start(row.level));
         EXPECT_FALSE(Shown(row.popup)) << "nothing opens over the start screen by itself";
         if (std::string_view(row.popup) == "DebugMenu") {
-            for (int i = 0; i < GameUIController::DebugMenuTaps; ++i) ASSERT_TRUE(Click("LevelTitle"));
+            ASSERT_NO_FATAL_FAILURE(OpenDeveloperMenu());
         } else {
             ASSERT_TRUE(Click("StoreButton"));
         }

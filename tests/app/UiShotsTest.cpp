@@ -182,7 +182,7 @@ protected:
         ASSERT_TRUE(Click("PlayButton"));
         // The arrow picks the first side; long frames meanwhile.
         (void)RunUntil([] { return false; }, 3.5, 0.05);
-        for (int i = 0; i < GameUIController::DebugMenuTaps; ++i) ASSERT_TRUE(Click("LevelTitle")) << "tap " << i;
+        ASSERT_NO_FATAL_FAILURE(OpenDeveloperMenu());
         ASSERT_TRUE(Click("DebugWin"));
         // An interstitial may come first; a player closes it once it lets them.
         ASSERT_TRUE(RunUntil(

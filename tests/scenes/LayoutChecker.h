@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -13,18 +14,22 @@
 #include "engine/Context.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Render.h"
 #include "engine/Scene.h"
 #include "match/Tile.h"
 #include "match/TileTemplates.h"
 
 // Whether anything the player needs to see or press lies under something else, on a laid-out screen.
 //
-// The checker gathers the screen rectangles of what shows: every tile of the table (its body's corners
-// projected through the main camera), and on every canvas each button, each text that reads something and
-// each plate (a picture at the top of its group: a counter's plate, a panel's card, the banner). It then
-// reports every pair that overlaps, unless one lies inside the other in the object tree, or the pair is meant
-// to stack (kAllowedStackings). Within one group (one element of the HUD, one panel) only buttons and texts
-// are held against each other: a group's own plates are the backgrounds of its content.
+// The checker gathers the screen rectangles of what shows: every tile of the table and the key on it (their bodies'
+// corners projected through the main camera), and on every canvas each button, each text that reads something, each
+// plate (a picture at the top of its group: a counter's plate, a panel's card, the banner) and each icon (a picture
+// right on a button that stands alone: a side button's emblem and badges). It then reports every pair that
+// overlaps, unless one lies inside the other in the object tree, or the pair is meant to stack (kAllowedStackings).
+// Within one group (one element of the HUD, one panel) only buttons and texts are held against each other, and
+// icons against texts: a group's own plates are the backgrounds of its content. An icon is held against the ink of
+// a text (its letters, estimated from its length and size), not the text's whole box, which often spans a button
+// beside its icon.
 namespace layouttest {
 
 // A group whose backdrop covers the whole screen and catches every press is a modal panel: it may cover
@@ -39,20 +44,24 @@ struct Stacking {
 };
 inline constexpr Stacking kAllowedStackings[] = {
     {kModal, kAnything, "a modal panel covers the table and the HUD it stops while it is open"},
-    {"ToastCanvas", kAnything, "a toast passes over everything for a second and takes no press"},
+    {"Toast", kAnything, "a toast passes over everything for a second and takes no press"},
     {"ClickFinger", kAnything, "the promotional footage's press marker points at what it presses"},
     {"Emoji", "AIStatus", "the opponent's reaction pops up over its own status panel"},
 };
 
 struct Piece {
-    enum class Kind { Tile, Button, Text, Plate };
+    enum class Kind { Tile, Key, Button, Text, Plate, Icon };
     Kind kind = Kind::Plate;
     const engine::GameObject* object = nullptr;
     engine::Rect rect;
     std::string group;
     bool modal = false;
     long order = 0;  // drawing order: later is on top
+    engine::Rect ink;  // a text's letters (Text only)
 };
+
+// Whether the piece lies on the table, drawn before every canvas.
+inline bool OnTable(const Piece& p) { return p.kind == Piece::Kind::Tile || p.kind == Piece::Kind::Key; }
 
 inline std::string PathOf(const engine::GameObject* object) {
     if (!object) return "tile";
@@ -82,13 +91,16 @@ public:
         return static_cast<size_t>(
             std::count_if(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.kind == Piece::Kind::Tile; }));
     }
+    bool HasKey() const {
+        return std::any_of(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.kind == Piece::Kind::Key; });
+    }
 
     // Every fault: a piece off screen, or two pieces where one covers the other. Empty when the screen is sound.
     std::vector<std::string> Faults() const {
         std::vector<std::string> faults;
         const engine::Rect screen{glm::vec2(0.0f), screen_};
         for (const Piece& p : pieces_) {
-            if (p.kind == Piece::Kind::Tile) continue;
+            if (OnTable(p)) continue;
             if (p.rect.min.x < screen.min.x - 1.0f || p.rect.min.y < screen.min.y - 1.0f ||
                 p.rect.max.x > screen.max.x + 1.0f || p.rect.max.y > screen.max.y + 1.0f) {
                 faults.push_back(Describe(p) + " reaches off screen");
@@ -152,9 +164,17 @@ private:
                            [&](const Piece& m) { return m.modal && m.group != p.group && m.order > p.order; });
     }
     bool Covers(const Piece& a, const Piece& b) const {
-        if (a.kind == Piece::Kind::Tile && b.kind == Piece::Kind::Tile) return false;
+        if (OnTable(a) && OnTable(b)) return false;
         if (UnderModal(a) && UnderModal(b)) return false;
-        if (!Overlap(a.rect, b.rect)) return false;
+        // An icon is judged against the letters of texts only.
+        const bool icons = a.kind == Piece::Kind::Icon || b.kind == Piece::Kind::Icon;
+        if (icons) {
+            const Piece& icon = a.kind == Piece::Kind::Icon ? a : b;
+            const Piece& other = &icon == &a ? b : a;
+            if (other.kind != Piece::Kind::Text || !Overlap(icon.rect, other.ink)) return false;
+        } else if (!Overlap(a.rect, b.rect)) {
+            return false;
+        }
         if (a.object && b.object && (Inside(a.object, b.object) || Inside(b.object, a.object))) return false;
         if (a.group == b.group && (a.kind == Piece::Kind::Plate || b.kind == Piece::Kind::Plate)) return false;
         if (a.group == b.group) return true;
@@ -166,6 +186,8 @@ private:
         std::ostringstream out;
         if (p.kind == Piece::Kind::Tile) {
             out << "a tile";
+        } else if (p.kind == Piece::Kind::Key) {
+            out << "the key";
         } else {
             out << PathOf(p.object);
             if (const auto* text = p.object->GetComponent<engine::Text>(); text && p.kind == Piece::Kind::Text) {
@@ -248,10 +270,14 @@ private:
         } else if (image && image->isActiveAndEnabled() && image->EffectiveAlpha() > 0.02f &&
                    (&object == group || (object.parent() == group && !group->GetComponent<engine::Button>()))) {
             piece.kind = Piece::Kind::Plate;
+        } else if (image && image->isActiveAndEnabled() && image->EffectiveAlpha() > 0.02f && image->sprite.valid() &&
+                   object.parent() == group && group->GetComponent<engine::Button>()) {
+            piece.kind = Piece::Kind::Icon;
         } else {
             return;
         }
         piece.rect = rect.ScreenRect();
+        if (piece.kind == Piece::Kind::Text) piece.ink = Ink(*text, rect, piece.rect);
         // A full-screen layer (a backdrop, a tap-anywhere layer) is where pieces lie, not a piece.
         if (FullScreen(piece.rect)) return;
         if (piece.rect.size().x <= 0.5f || piece.rect.size().y <= 0.5f) return;
@@ -263,28 +289,53 @@ private:
         pieces_.push_back(std::move(piece));
     }
 
-    // Each active tile's screen box: the projected corners of its body.
+    // The letters of a text: about half an em per character on a line, wrapped at its box, as many lines
+    // as that takes, placed in the box as the text aligns.
+    static engine::Rect Ink(const engine::Text& text, const engine::RectTransform& rect, const engine::Rect& box) {
+        const float scale = rect.sizeDelta.y > 0.0f ? box.size().y / rect.sizeDelta.y : 1.0f;
+        const float em = text.fontSize * scale;
+        const float line = static_cast<float>(text.text.size()) * em * 0.5f;
+        const float width = std::min(line, box.size().x);
+        const float lines = box.size().x > 0.0f ? std::ceil(line / box.size().x) : 1.0f;
+        const float height = std::min(box.size().y, std::max(1.0f, lines) * em * 1.2f);
+        const float left = text.alignment == engine::TextAlign::Left    ? box.min.x
+                           : text.alignment == engine::TextAlign::Right ? box.max.x - width
+                                                                        : box.center().x - width * 0.5f;
+        const float bottom = box.center().y - height * 0.5f;
+        return {glm::vec2(left, bottom), glm::vec2(left + width, bottom + height)};
+    }
+
+    // The screen box of a body of the given size centred on the object.
+    void AddBody(const engine::GameObject& object, glm::vec3 size, Piece::Kind kind, const engine::Camera& camera) {
+        engine::Rect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+        for (float x : {-0.5f, 0.5f}) {
+            for (float y : {-0.5f, 0.5f}) {
+                for (float z : {-0.5f, 0.5f}) {
+                    const glm::vec3 local(x * size.x, y * size.y, z * size.z);
+                    const glm::vec2 at(camera.WorldToScreenPoint(object.transform().TransformPoint(local)));
+                    box.min = glm::min(box.min, at);
+                    box.max = glm::max(box.max, at);
+                }
+            }
+        }
+        Piece piece;
+        piece.kind = kind;
+        piece.rect = box;
+        piece.group = kind == Piece::Kind::Key ? "Key" : "Table";
+        piece.order = -1;
+        pieces_.push_back(piece);
+    }
+
+    // Each active tile's screen box, and the key's on the table: the projected corners of their bodies.
     void CollectTiles(const engine::GameObject& object) {
         if (!object.activeInHierarchy()) return;
         const engine::Camera* camera = engine::Camera::main();
-        if (const auto* tile = object.GetComponent<Tile>(); tile && camera) {
-            engine::Rect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
-            for (float x : {-0.5f, 0.5f}) {
-                for (float y : {-0.5f, 0.5f}) {
-                    for (float z : {-0.5f, 0.5f}) {
-                        const glm::vec3 local(x * Tile::Size.x, y * TileThickness, z * Tile::Size.y);
-                        const glm::vec2 at(camera->WorldToScreenPoint(object.transform().TransformPoint(local)));
-                        box.min = glm::min(box.min, at);
-                        box.max = glm::max(box.max, at);
-                    }
-                }
+        if (camera && object.GetComponent<Tile>()) {
+            AddBody(object, glm::vec3(Tile::Size.x, TileThickness, Tile::Size.y), Piece::Kind::Tile, *camera);
+        } else if (camera && object.name == "Key") {
+            if (const auto* disc = object.GetComponent<engine::MeshRenderer>()) {
+                AddBody(object, disc->size, Piece::Kind::Key, *camera);
             }
-            Piece piece;
-            piece.kind = Piece::Kind::Tile;
-            piece.rect = box;
-            piece.group = "Table";
-            piece.order = -1;
-            pieces_.push_back(piece);
         }
         for (size_t i = 0; i < object.childCount(); ++i) CollectTiles(*object.GetChild(i));
     }

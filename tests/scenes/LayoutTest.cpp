@@ -32,6 +32,7 @@
 #include "match/Player.h"
 #include "progression/RaceManager.h"
 #include "scenes/SceneRegistry.h"
+#include "services/GameAdsManager.h"
 #include "services/PublisherServices.h"
 #include "services/ServicesSettings.h"
 #include "ui/CompletedColumnDialog.h"
@@ -106,6 +107,7 @@ protected:
         ServicesSettings services;
         services.remoteConfigWaitSeconds = 0.05f;
         services.rewardedSeconds = 1.0f;
+        services.interstitialFrequencyCap = pacedAdverts_;
         PublisherServices::Instance().Init(dir_, services);
         Data().SetIntValue(Key::NextLevel, level);
         Data().SetStringValue(Key::LastLoginDate, ZembrikGames::TimeUtil::GetDate());
@@ -257,6 +259,8 @@ protected:
     std::unique_ptr<engine::Context> context_;
     std::unique_ptr<engine::Engine> loop_;
     std::optional<engine::Touch> pendingTouch_;
+    // The provider paces interstitials as it would for a player (off for a state that shows one at once).
+    bool pacedAdverts_ = true;
 };
 
 // One screen state: the level its run starts on, and how a player gets from that start screen to it.
@@ -264,6 +268,7 @@ struct State {
     const char* name;
     int level;
     std::function<void(LayoutTest&)> reach;
+    bool pacedAdverts = true;
 };
 
 }  // namespace
@@ -309,6 +314,40 @@ protected:
                  t.PlayUntilHumanTurn(2);
              })},
             {"level 3 mid-turn", 3, as([](T& t) { t.PlayUntilHumanTurn(2); })},
+            {"level 5 start screen with the key", 5, as([](T& t) {
+                 t.Dismiss();
+                 ASSERT_TRUE(t.Game()->CurrentKey());
+                 ASSERT_TRUE(layouttest::LayoutChecker().HasKey());
+             })},
+            {"level 5 mid-turn with the key", 5, as([](T& t) {
+                 t.Dismiss();
+                 t.PlayUntilHumanTurn(2);
+             })},
+            {"pause", 3, as([](T& t) {
+                 t.PlayUntilHumanTurn(2);
+                 ASSERT_TRUE(t.Tap("PauseButton"));
+                 t.Frames(2);
+                 ASSERT_TRUE(t.Shown("PauseDialog"));
+             })},
+            {"a lesson in the level title's place", 3, as([](T& t) {
+                 t.PlayUntilHumanTurn(2);
+                 Ui(*t.Game()).ShowLesson("Push into the key's column to collect it. 3 keys open a chest!");
+                 t.Frames(2);
+             })},
+            {"rewarded advert", 4, as([](T& t) {
+                 t.Dismiss();
+                 GameAdsManager::Instance().ShowRAD("MoreKeys", [](bool) {});
+                 t.Seconds(0.3);
+                 ASSERT_TRUE(ui::PublisherOverlayUp());
+             })},
+            {"interstitial advert", 4, as([](T& t) {
+                 t.Dismiss();
+                 // The ads gateway keeps its first half minute quiet.
+                 t.Seconds(GameAdsManager::InterstitialQuietSeconds + 1.0);
+                 GameAdsManager::Instance().ShowIAD("LevelEnd", {});
+                 t.Seconds(0.3);
+                 ASSERT_TRUE(ui::PublisherOverlayUp());
+             }), false},
             {"level 1 mid-turn with the guide", 1, as([](T& t) { t.PlayUntilHumanTurn(1); })},
             {"completed-column notice", 3, as([](T& t) {
                  t.PlayUntilHumanTurn(1);
@@ -326,6 +365,13 @@ protected:
             {"sort-colors level", 6, as([](T& t) {
                  t.Data().SetIntValue(Key::Currency, 500);
                  t.EnterMode(Events::PlaySortColorsMode, LevelType::SortColors);
+             })},
+            {"sort-colors level 1 mid-turn with the guide", 6, as([](T& t) {
+                 t.Data().SetIntValue(Key::Currency, 500);
+                 t.EnterMode(Events::PlaySortColorsMode, LevelType::SortColors);
+                 ASSERT_EQ(GameSceneData::Instance().CurrentLevelIndex, 1);
+                 t.PlayUntilHumanTurn(1);
+                 ASSERT_TRUE(t.Shown("GuideText"));
              })},
             {"coin level", 6, as([](T& t) { t.EnterMode(Events::PlayCoinMode, LevelType::DoubleMoney); })},
             {"coin level mid-turn", 6, as([](T& t) {
@@ -388,6 +434,7 @@ TEST_F(LayoutStates, NothingIsCoveredInAnyStateStartedInEachShape) {
         for (const Shape& shape : kShapes) {
             const std::string where = std::string(state.name) + " at " + shape.name;
             SCOPED_TRACE(where);
+            pacedAdverts_ = state.pacedAdverts;
             ASSERT_NO_FATAL_FAILURE(Start(state.level, shape.size));
             if (state.reach) {
                 ASSERT_NO_FATAL_FAILURE(state.reach(*this));
@@ -400,6 +447,7 @@ TEST_F(LayoutStates, NothingIsCoveredInAnyStateStartedInEachShape) {
 TEST_F(LayoutStates, NothingIsCoveredInAnyStateResizedLive) {
     for (const State& state : States()) {
         SCOPED_TRACE(state.name);
+        pacedAdverts_ = state.pacedAdverts;
         ASSERT_NO_FATAL_FAILURE(Start(state.level, kShapes[0].size));
         if (state.reach) {
                 ASSERT_NO_FATAL_FAILURE(state.reach(*this));

@@ -72,10 +72,10 @@ try {
   page.on('pageerror', error => lines.push(`page error: ${error.message}`));
 
   // Opens the page and waits for the game's first frame; returns the milliseconds it took.
-  const open = async reload => {
+  const open = async (reload, address = url) => {
     lines.length = 0;
     const started = Date.now();
-    if (reload) await page.reload({waitUntil: 'load'}); else await page.goto(url, {waitUntil: 'load'});
+    if (reload) await page.reload({waitUntil: 'load'}); else await page.goto(address, {waitUntil: 'load'});
     while (!lines.includes('tileduel: first frame')) {
       if (Date.now() > deadline) throw new Error(`no first frame; the page said:\n${lines.join('\n')}`);
       await sleep(20);
@@ -203,7 +203,18 @@ try {
   }
   fs.writeFileSync(path.join(shotDir, 'console-reload.txt'), lines.join('\n') + '\n');
 
-  // Keys reach the game too: the developer key N moves on to the next level.
+  // Keys reach the game too. A player's stray N changes nothing stored; in a developer's page (?developer in
+  // its address) the developer key N moves on to the next level.
+  await page.keyboard.press('n');
+  await sleep(1500);
+  state = await query();
+  if (state.level !== 2 || state.nextLevel !== 2) {
+    fail(`a player's N moved the level on: ${JSON.stringify(state)}`);
+  } else {
+    console.log("a player's N changed nothing");
+  }
+  await open(false, `${url}?developer`);
+  await waitFor(s => s.scene === 'Game' && s.level === 2, 'the developer page on level 2');
   await page.keyboard.press('n');
   state = await waitFor(s => s.scene === 'Game' && s.level === 3, 'the developer key N to open level 3');
   console.log('the developer key N opened level 3');

@@ -260,6 +260,17 @@ int Duel::TappedColumn(int side, int tapped) const {
     return s.CanPush(tapped, currentTile_, config_.Switches) ? tapped : -1;
 }
 
+Duel::Refusal Duel::RefusalOf(int side, int tapped) const {
+    if (side < 0 || side > 1) return Refusal::NoColumn;
+    if (TappedColumn(side, tapped) >= 0) return Refusal::None;
+    const Side& s = sides_[static_cast<size_t>(side)];
+    if (tapped < 0 || tapped >= static_cast<int>(s.CurrentTiles.size())) return Refusal::NoColumn;
+    if (s.IsFinishedTiles(s.CurrentTiles[static_cast<size_t>(tapped)], config_.Switches)) return Refusal::Finished;
+    // The tapped column would take the tile, but a column showing its picture comes first.
+    if (s.CanPush(tapped, currentTile_, config_.Switches)) return Refusal::OtherColumnFirst;
+    return Refusal::OtherPicture;
+}
+
 // --- a turn ---
 
 const DuelPush& Duel::Push(int side, int column, RandomSource& random) {

@@ -190,6 +190,9 @@ public:
     // elsewhere (a finished forced column refuses every tile, so then any accepting column may be
     // tapped). -1 when the tap is refused.
     int TappedColumn(int side, int tapped) const;
+    // Why a tap on column `tapped` is refused, in the words a player can act on; None when it is taken.
+    enum class Refusal { None, NoColumn, OtherColumnFirst, OtherPicture, Finished };
+    Refusal RefusalOf(int side, int tapped) const;
 
     // --- a turn ---
     // Pushes the current tile into the side's column; the tile that falls out becomes the current

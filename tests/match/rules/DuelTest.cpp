@@ -192,6 +192,26 @@ TEST(DuelTest, ChoicesOfTapsAndAutomaticPushes) {
     EXPECT_EQ(finishedForced.TappedColumn(HumanSide, 2), -1);
     random.Ints = {1};
     EXPECT_EQ(finishedForced.ChooseColumn(HumanSide, random), 3) << "the second accepting column";
+
+    // Why a tap is refused, for the player's guide.
+    using Refusal = Duel::Refusal;
+    const Duel otherPicture = MakeDuel(duel.Sides()[HumanSide], duel.Sides()[ComputerSide], Up(Me, 3));
+    const struct {
+        const Duel& table;
+        int tapped;
+        Refusal why;
+    } kRefusals[] = {
+        {duel, 1, Refusal::None},
+        {duel, 0, Refusal::OtherColumnFirst},
+        {duel, -1, Refusal::NoColumn},
+        {duel, 7, Refusal::NoColumn},
+        {duel, 2, Refusal::Finished},
+        {otherPicture, 1, Refusal::OtherPicture},
+        {otherPicture, 0, Refusal::None},
+    };
+    for (const auto& row : kRefusals) {
+        EXPECT_EQ(row.table.RefusalOf(HumanSide, row.tapped), row.why) << "tap on column " << row.tapped;
+    }
 }
 
 TEST(DuelTest, StartWithTopTileBlanksTheFirstTileOfTheFirstSide) {

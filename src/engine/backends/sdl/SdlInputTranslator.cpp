@@ -15,6 +15,8 @@ Key KeyOf(SDL_Keycode code) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return Key::Escape;
         case SDLK_SPACE: return Key::Space;
+        case SDLK_LEFT: return Key::ArrowLeft;
+        case SDLK_RIGHT: return Key::ArrowRight;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return Key::Enter;
         default: return Key::None;

@@ -236,6 +236,20 @@ void SdlPlatform::CheckVsyncPacing(std::uint64_t now) {
     }
 }
 
+void SdlPlatform::ToggleFullscreen() {
+    if (!window_) return;
+    const bool on = !fullscreen();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Error(std::string("SdlPlatform: cannot ") + (on ? "enter" : "leave") + " full screen: " + SDL_GetError());
+        return;
+    }
+    Log::Info(on ? "SdlPlatform: full screen" : "SdlPlatform: windowed");
+}
+
+bool SdlPlatform::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 void SdlPlatform::RefreshHidden() {
     const Uint32 flags = SDL_GetWindowFlags(window_);
     const bool hidden = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
@@ -320,6 +334,7 @@ bool SdlPlatform::PollEvents(Input& input) {
         // Any event may change what the game shows (a pointer moving over a button, a key): frames run again.
         stillFrames_ = 0;
         if (e.type == SDL_WINDOWEVENT) NoteWindowEvent(e.window);
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) ToggleFullscreen();
         if (!input_->Handle(e, input) && !quitRequested_) {
             quitRequested_ = true;
             Log::Info("SdlPlatform: close requested; quitting");

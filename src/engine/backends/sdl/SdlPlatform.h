@@ -99,6 +99,9 @@ public:
     // Times the window slept while still, and the seconds it slept in all.
     std::int64_t stillSleeps() const { return stillSleeps_; }
     double stillSeconds() const { return stillSeconds_; }
+    // F11: the window fills the screen (at the desktop's own resolution), or goes back to its size.
+    void ToggleFullscreen();
+    bool fullscreen() const;
     // Frames drawn and frames left undrawn (nothing changed, or the window hidden) since the window opened.
     std::int64_t drawnFrames() const { return drawnFrames_; }
     std::int64_t undrawnFrames() const { return undrawnFrames_; }

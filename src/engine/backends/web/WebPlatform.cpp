@@ -214,6 +214,8 @@ Key WebPlatform::KeyOf(const char* domKey) {
         return Key::None;
     }
     if (std::strcmp(domKey, "Enter") == 0) return Key::Enter;  // the main key and the keypad's
+    if (std::strcmp(domKey, "ArrowLeft") == 0) return Key::ArrowLeft;
+    if (std::strcmp(domKey, "ArrowRight") == 0) return Key::ArrowRight;
     if (std::strcmp(domKey, "Escape") == 0 || std::strcmp(domKey, "GoBack") == 0 ||
         std::strcmp(domKey, "BrowserBack") == 0) {
         return Key::Escape;
