@@ -16,6 +16,7 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "foundation/GameSceneData.h"
 #include "match/AI.h"
 #include "match/AIEmojiController.h"
 #include "match/Animator.h"
@@ -354,7 +355,15 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     ui->ChallengeDialog = challenge;
     canvasObject->AddComponent<ChallengeManager>()->ChallengeDialogRef = challenge;
     HudPanels panels;
-    panels.failDialog = BuildGameFailDialog(canvasObject)->gameObject();
+    GameFailDialog* failDialog = BuildGameFailDialog(canvasObject);
+    // The failed panel names the side that finished: the opponent, or the move budget that ran out.
+    failDialog->Finisher = [&game, ui]() -> std::string {
+        if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) return "Out of moves!";
+        if (game.Winner() != game.Computer()) return {};
+        const std::string name = ui->NameInAIStatus ? ui->NameInAIStatus->text : std::string();
+        return (name.empty() ? std::string("Your opponent") : name) + " finished first!";
+    };
+    panels.failDialog = failDialog->gameObject();
     const GameFinishDialogObjects finish = BuildGameFinishDialog(canvasObject);
     panels.finishDialog = finish.root;
     GameObject* sortColorsIntro = BuildSortColorsChallengeDialog(canvasObject)->gameObject();

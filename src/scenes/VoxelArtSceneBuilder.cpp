@@ -8,6 +8,7 @@
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "widgets/DialogStyle.h"
+#include "ui/KeyboardShortcuts.h"
 #include "ui/PublisherOverlays.h"
 #include "widgets/ToastCanvas.h"
 #include "voxelart/HoldLayer.h"
@@ -98,6 +99,8 @@ void BuildInterface(engine::Scene& scene, VoxelArtScene& controller) {
     GameObject* canvasObject = scene.CreateObject("Canvas");
     controller.CanvasRef = canvasObject->AddComponent<engine::Canvas>();
     canvasObject->AddComponent<engine::RectTransform>()->SetStretch();
+    // Escape takes the scene's back button, as a phone's back button would.
+    canvasObject->AddComponent<KeyboardShortcuts>();
     engine::RectTransform* ui = DialogStyle::Stretch(canvasObject, "UI");
     controller.UI = ui;
     GameObject* root = ui->gameObject();

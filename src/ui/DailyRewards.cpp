@@ -10,6 +10,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/TimeUtil.h"
+#include "foundation/RunGuides.h"
 #include "progression/DailyRewardsCalendar.h"
 #include "widgets/AudioManager.h"
 #include "widgets/DialogStyle.h"
@@ -71,6 +72,7 @@ void DailyRewards::Show(int rewardDayIndex) {
         if (engine::GameObject* tick = Tick(day)) tick->SetActive(day < rewardDayIndex);
     }
     if (CollectButton) CollectButton->SetActive(true);
+    if (WandNote) WandNote->SetActive(RunGuides::First(RunGuides::Instance().wand));
     SetAttention(rewardDayIndex, true);
     AudioManager::Instance().OnPopup();
 }
@@ -100,6 +102,10 @@ void DailyRewards::OnClickCollect() {
             EasyMessageSystem::MessageSystemEvents::Game::OnHideDailyRewards);
     }));
 }
+
+namespace {
+constexpr const char* WandNoteText = "The wand turns the opponent's tiles face down.";
+}  // namespace
 
 DailyRewards* BuildDailyRewards(engine::GameObject* canvasParent) {
     using Colors = DialogStyle::Colors;
@@ -143,6 +149,13 @@ DailyRewards* BuildDailyRewards(engine::GameObject* canvasParent) {
         }
         DialogStyle::Label(cell, "Amount", std::move(amount), 46.0f, {size.x, 60.0f}, {0.0f, -100.0f}, Colors::Ink,
                            true);
+        if (last && gift.BufferCount > 0 && gift.Buffer == BufferType::FlipTiles) {
+            // Beside the wand: what it does, for a player who has not met it on the table yet.
+            engine::Text* note = DialogStyle::Label(cell, "WandNote", WandNoteText, 30.0f, {210.0f, 150.0f},
+                                                    {320.0f, 5.0f}, Colors::Ink);
+            note->gameObject()->SetActive(false);
+            dialog->WandNote = note->gameObject();
+        }
         engine::GameObject* tick = DialogStyle::Icon(cell, "Tick", "check", 150.0f, {0.0f, 0.0f})->gameObject();
         tick->SetActive(false);
         cell->AddComponent<engine::Button>()->AddListener([dialog, day] { dialog->OnClickItem(day); });

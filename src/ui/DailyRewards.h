@@ -19,6 +19,8 @@ public:
     // The seven day cells in day order; each has a child named "Tick".
     std::vector<engine::GameObject*> Items;
     engine::GameObject* CollectButton = nullptr;
+    // Day 7's line on what its wand does, shown the first time the calendar opens in a run.
+    engine::GameObject* WandNote = nullptr;
     // The day shown, 1 ... 7.
     int RewardDayIndex = 0;
     // The local date the gift was offered on, stored as the last visit when it is collected.

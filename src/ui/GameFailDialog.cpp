@@ -41,6 +41,10 @@ void GameFailDialog::Start() {
 
 void GameFailDialog::OnEnable() {
     waitingForAdvert_ = false;
+    if (Message) {
+        const std::string finisher = Finisher ? Finisher() : std::string();
+        Message->text = (finisher.empty() ? std::string("So close!") : finisher) + "\n" + EncouragementText;
+    }
     if (HasReplayTextDelay(GameSceneData::Instance().CurrentLevelType)) ShowReplayTextAnimation();
 }
 
@@ -104,10 +108,11 @@ GameFailDialog* BuildGameFailDialog(engine::GameObject* canvasParent) {
     engine::GameObject* root =
         DialogStyle::ModalFrame(canvasParent, "GameFailDialog", "LEVEL FAILED", kPanelSize, &panel);
     DialogStyle::Icon(panel, "Icon", "hourglass", 240.0f, glm::vec2(0.0f, 250.0f));
-    DialogStyle::Label(panel, "Message", "So close!\nDon't give up now.", DialogStyle::BodyTextSize,
-                       glm::vec2(780.0f, 160.0f), glm::vec2(0.0f, 50.0f));
+    engine::Text* message = DialogStyle::Label(panel, "Message", "So close!\nDon't give up now.", DialogStyle::BodyTextSize,
+                                               glm::vec2(780.0f, 160.0f), glm::vec2(0.0f, 50.0f));
 
     auto* dialog = root->AddComponent<GameFailDialog>();
+    dialog->Message = message;
     engine::Button* skip =
         DialogStyle::BigButton(panel, "SkipButton", "SKIP LEVEL", kOfferPosition, Colors::Purple, "advert");
     skip->AddListener([dialog] { dialog->OnClickSkip(); });

@@ -1,10 +1,13 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/Component.h"
 
 namespace engine {
 class GameObject;
+class Text;
 }
 
 // The panel after a lost level. A regular level offers a skip for a rewarded advert, a sort-colors level
@@ -22,6 +25,10 @@ public:
     engine::GameObject* ReplayButton = nullptr;
     engine::GameObject* ReplayText = nullptr;
     engine::GameObject* GiveUpText = nullptr;
+    static constexpr const char* EncouragementText = "Don't give up now.";
+    // The panel's message: who finished the level (Finisher's line, from the scene), then a word of cheer.
+    engine::Text* Message = nullptr;
+    std::function<std::string()> Finisher;
 
     // Skips the level for a rewarded advert: it counts as passed and the next level loads.
     void OnClickSkip();

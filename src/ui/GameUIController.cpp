@@ -529,18 +529,19 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
     controller->TextInMatchButton = DialogStyle::Label(tournament, "MatchDay", "LEVEL", 32.0f, vec2(kSideCaptionWidth, 42.0f),
                                                        vec2(0.0f, -kSideButton * 0.5f - 70.0f), Colors::White, true);
     controller->TextInMatchButton->outlineColor = kTitleOutline;
-    // The cup a little smaller and lower, so the champion count beside the crown in the top corner keeps off
-    // it; the lock on the cup's lower corner.
+    // The cup a little smaller and higher, so the champion count beside the crown in the lower corner keeps
+    // off it, and off the caption of the button above; the lock in the upper corner.
     if (auto* cup = tournament->FindDeep("Icon")->GetComponent<engine::RectTransform>()) {
         cup->sizeDelta = vec2(84.0f);
-        cup->anchoredPosition = vec2(0.0f, -16.0f);
+        cup->anchoredPosition = vec2(0.0f, 8.0f);
     }
-    hud.lockInTournamentButton = IconAt(tournament, "Lock", "lock", 52.0f, vec2(1.0f, 0.0f), vec2(-30.0f, 30.0f));
-    IconAt(tournament, "Crown", "crown", 44.0f, kTopLeft, vec2(28.0f, -26.0f));
+    constexpr vec2 kBottomLeft{0.0f, 0.0f};
+    hud.lockInTournamentButton = IconAt(tournament, "Lock", "lock", 52.0f, kTopRight, vec2(-28.0f, -30.0f));
+    IconAt(tournament, "Crown", "crown", 44.0f, kBottomLeft, vec2(28.0f, 26.0f));
     controller->TextInChampionCountLabel = DialogStyle::Label(tournament, "ChampionCount", ": 0", 30.0f,
-                                                              vec2(100.0f, 40.0f), vec2(102.0f, -26.0f), Colors::White, true);
+                                                              vec2(100.0f, 40.0f), vec2(102.0f, 26.0f), Colors::White, true);
     controller->TextInChampionCountLabel->alignment = engine::TextAlign::Left;
-    Anchored(controller->TextInChampionCountLabel->gameObject()->GetComponent<engine::RectTransform>(), kTopLeft);
+    Anchored(controller->TextInChampionCountLabel->gameObject()->GetComponent<engine::RectTransform>(), kBottomLeft);
 
     // Store controls; shown on the start screen while something is left to buy.
     hud.noAdsButton = SideButton(ui, "NoAdsButton", "no_ads", "No Ads", kLeft, vec2(110.0f, 500.0f), Colors::Ribbon,

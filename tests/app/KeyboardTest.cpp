@@ -158,6 +158,15 @@ TEST_F(KeyboardTest, AWholeLevelIsPlayedAndAnsweredWithTheKeyboardAlone) {
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), won ? 2 : 1);
 }
 
+// In the voxel-art scene Escape is the back button too: it takes the player back to the table.
+TEST_F(KeyboardTest, EscapeLeavesTheVoxelArtScene) {
+    ASSERT_NO_FATAL_FAILURE(Start(3));
+    ASSERT_TRUE(Click("VoxelArtButton"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("VoxelArtScene") && Reachable("BackButton"); }, 5.0));
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_ESCAPE));
+    EXPECT_TRUE(RunUntil([&] { return Game() != nullptr && StartScreenUp(); }, 10.0)) << "Escape did not go back";
+}
+
 // Escape opens the pause in play; the game's clock stands while it is up; its settings open over it;
 // Home leaves the level for its start screen, booked as a loss (the retry), never as a skip.
 TEST_F(KeyboardTest, EscapeOpensThePauseInPlayAndHomeLeavesTheLevelAsLost) {

@@ -60,6 +60,7 @@ TEST_F(DailyRewardsTest, TodaysCellCollectsOnceAndTheDialogClosesTwoSecondsLater
 TEST_F(DailyRewardsTest, DaySevenPaysCoinsAndFlipBoosters) {
     dialog_->Show(7);
     RunSeconds(0.1);
+    EXPECT_TRUE(Shown(dialog_->gameObject(), "WandNote")) << "the wand is explained the first time it shows";
     for (int day = 1; day < 7; ++day) EXPECT_TRUE(Ticked(day)) << day;
     Control(dialog_->gameObject(), "CollectButton")->Click();
     EXPECT_EQ(GameDataManager::Instance().GetIntValue(Key::Currency), 1250);
@@ -67,6 +68,9 @@ TEST_F(DailyRewardsTest, DaySevenPaysCoinsAndFlipBoosters) {
     EXPECT_FALSE(Shown(dialog_->gameObject(), "CollectButton"));
     RunSeconds(2.1);
     EXPECT_EQ(hidden_, 1);
+    dialog_->Show(1);
+    RunSeconds(0.1);
+    EXPECT_FALSE(Shown(dialog_->gameObject(), "WandNote")) << "and only then in a run";
 }
 
 }  // namespace

@@ -17,8 +17,11 @@ using Key = GameDataManager::DataKey;
 class GameFailDialogTest : public DialogsTest {
 protected:
     // A fresh start of the game, a lost level of `type` at index 7, and the panel opening for it.
-    void Lose(LevelType type, bool adsReady = true) {
-        Build([this](engine::GameObject* canvas) { dialog_ = BuildGameFailDialog(canvas); });
+    void Lose(LevelType type, bool adsReady = true, std::string finisher = {}) {
+        Build([this, finisher](engine::GameObject* canvas) {
+            dialog_ = BuildGameFailDialog(canvas);
+            if (!finisher.empty()) dialog_->Finisher = [finisher] { return finisher; };
+        });
         ServicesSettings settings;
         settings.advertsAvailable = adsReady;
         InitProvider(settings);
@@ -71,6 +74,14 @@ TEST_F(GameFailDialogTest, EachLevelTypeShowsItsOwnControls) {
         RunSeconds(0.2);
         EXPECT_EQ(Shown(Panel(), "ReplayText"), row.replayTextAfterOneSecond);
     }
+}
+
+// The panel names the side that finished the level when the scene tells it, and cheers the player on.
+TEST_F(GameFailDialogTest, TheMessageNamesTheSideThatFinished) {
+    Lose(LevelType::Default, true, "Bafel finished first!");
+    EXPECT_EQ(dialog_->Message->text, "Bafel finished first!\nDon't give up now.");
+    Lose(LevelType::Default);
+    EXPECT_EQ(dialog_->Message->text, "So close!\nDon't give up now.") << "no finisher named";
 }
 
 struct OfferRow {
