@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "GameWindowFixture.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "foundation/GameSceneData.h"
 #include "match/ColumnMarks.h"
 #include "match/Me.h"
 #include "match/Player.h"
+#include "match/Tile.h"
 #include "ui/PauseDialog.h"
 
 namespace apptest {
@@ -156,6 +158,29 @@ TEST_F(KeyboardTest, AWholeLevelIsPlayedAndAnsweredWithTheKeyboardAlone) {
     }
     ASSERT_TRUE(Game() && StartScreenUp()) << "Enter did not answer the end panels";
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), won ? 2 : 1);
+}
+
+// A tap on level 1 that the duel refuses, with the sound off: the tapped column shows a red cross and the
+// guide says why; the turn goes on. (Pushes on the way are the keyboard's.)
+TEST_F(KeyboardTest, ARefusedTapOnLevelOneShowsACrossAndItsReasonWithTheSoundOff) {
+    ASSERT_NO_FATAL_FAILURE(Start(1));
+    Data().SetIntValue(ZembrikGames::GameDataManager::DataKey::EnableVolume, 0);
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_SPACE));
+    for (int turn = 0; turn < 100 && !Game()->Winner(); ++turn) {
+        if (!RunUntil([&] { return HumanMayPush() || Game()->Winner(); }, 20.0) || Game()->Winner()) break;
+        const std::vector<int> refusing = Columns(false);
+        if (!refusing.empty()) {
+            const Tile* front = Game()->Human()->CurrentTiles[static_cast<size_t>(refusing[0])][0];
+            ClickAt(glm::vec2(engine::Camera::main()->WorldToScreenPoint(front->transform().position())));
+            EXPECT_TRUE(Marks().RefusalShown()) << "the refused tap shows its cross";
+            EXPECT_FALSE(Guide().empty()) << "the guide says why";
+            EXPECT_TRUE(HumanMayPush()) << "the turn goes on";
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(ArrowTo(Columns(true).back()));
+        ASSERT_NO_FATAL_FAILURE(Press(SDLK_RETURN));
+    }
+    FAIL() << "no refusable column met on level 1";
 }
 
 // In the voxel-art scene Escape is the back button too: it takes the player back to the table.
