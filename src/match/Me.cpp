@@ -155,8 +155,7 @@ bool Me::TryPushColumn(int column) {
 
 bool Me::TryColumn(int tapped) {
     // The duel decides which column the tap pushes into (the forced column rule); the side animates it.
-    const int column = Controller ? Controller->Model().TappedColumn(rules::HumanSide, tapped) : -1;
-    if (column >= 0 && PlayerRef->PushTile(column, CurrentTile, [this](Tile* tile) { OnPushFinish(tile); })) {
+    if (PlayerRef->TryPushColumn(tapped, CurrentTile, [this](Tile* tile) { OnPushFinish(tile); })) {
         robotPush_ = false;
         OnPushTile();
         return true;

@@ -198,8 +198,12 @@ int Player::TowardUpCount() const { return ModelSide().TowardUpCount(); }
 // --- Pushing ---
 
 bool Player::TryPushTile(Tile* touchedTile, Tile* tile, TileCallback onPushFinish) {
+    return TryPushColumn(GetTouchTilesIndex(touchedTile), tile, std::move(onPushFinish));
+}
+
+bool Player::TryPushColumn(int tapped, Tile* tile, TileCallback onPushFinish) {
     if (!model_ || side_ < 0) return false;
-    const int index = model_->TappedColumn(side_, GetTouchTilesIndex(touchedTile));
+    const int index = model_->TappedColumn(side_, tapped);
     if (index < 0) return false;
     return PushTile(index, tile, std::move(onPushFinish));
 }

@@ -85,6 +85,8 @@ public:
     // The push for a tapped tile: into the column the model names for a tap on the column holding
     // touchedTile (it refuses a tap beside the forced column).
     bool TryPushTile(Tile* touchedTile, Tile* tile, TileCallback onPushFinish);
+    // The same for a tap naming column `tapped` (-1: none of this side's), as the keyboard names one.
+    bool TryPushColumn(int tapped, Tile* tile, TileCallback onPushFinish);
     // Column holding touchedTile, -1 when none does.
     int GetTouchTilesIndex(const Tile* touchedTile) const;
     // The model's answers for this side's columns.

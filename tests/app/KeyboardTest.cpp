@@ -37,7 +37,9 @@ protected:
     }
     // Moves the highlight onto the column with the arrow keys.
     void ArrowTo(int column) {
-        if (Marks().HighlightedColumn() < 0) ASSERT_NO_FATAL_FAILURE(Press(SDLK_RIGHT));
+        if (Marks().HighlightedColumn() < 0) {
+            ASSERT_NO_FATAL_FAILURE(Press(SDLK_RIGHT));
+        }
         for (int i = 0; i < 12 && Marks().HighlightedColumn() != column; ++i) {
             ASSERT_NO_FATAL_FAILURE(Press(Marks().HighlightedColumn() < column ? SDLK_RIGHT : SDLK_LEFT));
         }

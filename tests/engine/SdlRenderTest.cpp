@@ -362,7 +362,8 @@ TEST_F(SdlInputTranslatorTest, KeysLettersDigitsAndEscape) {
         Key key;
     };
     const Row rows[] = {{SDLK_a, Key::A}, {SDLK_z, Key::Z}, {SDLK_0, Key::Digit0}, {SDLK_7, static_cast<Key>('7')},
-                        {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_SPACE, Key::Space}};
+                        {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_SPACE, Key::Space},
+                        {SDLK_LEFT, Key::ArrowLeft}, {SDLK_RIGHT, Key::ArrowRight}, {SDLK_KP_3, static_cast<Key>('3')}};
     for (const Row& row : rows) {
         NextFrame();
         Send(KeyEvent(SDL_KEYDOWN, row.code));
