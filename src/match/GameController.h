@@ -72,7 +72,7 @@ public:
     LevelSetup Setup{*this};
     LevelOutcome Outcome{*this};
     // The sort-colors and coin level types.
-    LevelModes Modes{*this};
+    LevelModes Modes{*this, duel_};
     // The developer's orders and keys.
     DeveloperOrders Developer{*this};
     // The key some regular levels lay on the table.

@@ -21,6 +21,7 @@
 #include "match/Player.h"
 #include "match/Presentation.h"
 #include "match/Tile.h"
+#include "match/rules/Duel.h"
 #include "match/rules/TurnRules.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
@@ -183,27 +184,29 @@ void LevelModes::PlaceCoinStacks() {
 }
 
 void LevelModes::RefillCoinStack() {
-    if (!CoinStackRef || !pot_.NeedsRefill() || refillPending_) return;
+    if (!CoinStackRef || !duel_.Pot().NeedsRefill() || refillPending_) return;
     refillPending_ = true;
     owner_.StartCoroutine(ZembrikGames::DelayUtil::Delay(kRefillDelay, [this] {
         refillPending_ = false;
         const glm::ivec2 range = owner_.GenerateCoinsCount;
         // A payout may come while the coins still fall: those that land later stay for the next push.
         CoinStackRef->GenerateCoins(rules::CoinPot::DrawRefill({range.x, range.y}, owner_.RulesRandom()),
-                                    [this] { pot_.AddToPot(); });
+                                    [this] { duel_.AddCoinToPot(); });
     }));
 }
+
+const rules::CoinPot& LevelModes::Pot() const { return duel_.Pot(); }
 
 void LevelModes::PayCoinStack() {
     if (!CoinStackRef || !MyCoinStack || !OpponentCoinStack) return;
     const Player* side = owner_.CurrentPlayer();
     const int index = side == owner_.Human() ? rules::HumanSide : side == owner_.Computer() ? rules::ComputerSide : -1;
-    if (pot_.PayTo(index) == 0) return;
+    if (duel_.PayPotTo(index) == 0) return;
     CoinStackRef->MoveCoins(index == rules::HumanSide ? *MyCoinStack : *OpponentCoinStack);
 }
 
 void LevelModes::OnDoubleMoneyLevelWin() {
     // From the rules' count: the coins of the last push may still be flying onto the human's stack.
-    GameSceneData::Instance().LevelRewardCoins = pot_.Reward(CoinStack::CoinRate);
+    GameSceneData::Instance().LevelRewardCoins = duel_.Pot().Reward(CoinStack::CoinRate);
     GameDataManager::Instance().SetIntClamped(DataKey::UnpaidLevelCoins, GameSceneData::Instance().LevelRewardCoins);
 }

@@ -6,16 +6,20 @@
 #include "match/rules/CoinPot.h"
 #include "match/rules/SortColorsRules.h"
 
+namespace rules {
+class Duel;
+}
 class CoinStack;
 class GameController;
 
 // The two other level types of the table, as parts of its GameController: the sort-colors puzzle (set-up,
 // deal, move budget, start and win bookkeeping) and the coin mode (set-up, the pot's refill at the start
 // of a turn and its payout to the side that pushed, the win's reward). The rules come from
-// rules::SortColorsRules and rules::CoinPot; this part lays them on the table.
+// rules::SortColorsRules and rules::CoinPot, and the pot is the duel model's; this part lays them on the
+// table.
 class LevelModes {
 public:
-    explicit LevelModes(GameController& owner) : owner_(owner) {}
+    LevelModes(GameController& owner, rules::Duel& duel) : owner_(owner), duel_(duel) {}
     LevelModes(const LevelModes&) = delete;
     LevelModes& operator=(const LevelModes&) = delete;
 
@@ -58,14 +62,15 @@ public:
     void PayCoinStack();
     void OnDoubleMoneyLevelWin();
     // The coins of the pot and of both stacks by the rules; the piles show them.
-    const rules::CoinPot& Pot() const { return pot_; }
+    // The coin mode's pot, the duel model's.
+    const rules::CoinPot& Pot() const;
 
 private:
     void PlaceCoinStacks();
 
     GameController& owner_;
+    rules::Duel& duel_;
     rules::SortColorsDeal deal_;
-    rules::CoinPot pot_;
     // A refill is under way (a pass announces two turns in a row).
     bool refillPending_ = false;
 };

@@ -58,6 +58,7 @@ void Duel::ResetCounters() {
     currentTileOfPlayerFinishedColumn_ = {};
     startBlank_ = TilePlace::Current();
     recycled_.clear();
+    pot_ = CoinPot{};
 }
 
 void Duel::Deal(const DuelConfig& config, const DealResult& deal) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "match/rules/BoosterChoice.h"
+#include "match/rules/CoinPot.h"
 #include "match/rules/ColumnChoice.h"
 #include "match/rules/PatternRecycler.h"
 #include "match/rules/RandomSource.h"
@@ -236,6 +237,13 @@ public:
     // Whether the booster has anything to act on now (a button of one that has not is masked).
     bool CanUse(Booster type) const;
 
+    // --- the coin mode's pot beside the table ---
+    const CoinPot& Pot() const { return pot_; }
+    // A coin that fell lands in the pot.
+    void AddCoinToPot() { pot_.AddToPot(); }
+    // The whole pot goes to the side that pushed (none for -1); the coins it held.
+    int PayPotTo(int side) { return pot_.PayTo(side); }
+
     // --- orders from outside the rules (a developer's key, a level ended by the caller) ---
     // The side wins (or, the computer, the level is failed) at once; ask nothing more afterwards.
     void DeclareWinner(int side);
@@ -303,6 +311,7 @@ private:
     TileValue currentTileOfPlayerFinishedColumn_;
     int tileCountX_ = 0;
     DuelConfig config_;
+    CoinPot pot_;
     TileDealer dealer_;
     DealResult deal_;
     PatternRecycler recycler_;
