@@ -187,7 +187,7 @@ private:
         if (p.kind == Piece::Kind::Tile) {
             out << "a tile";
         } else if (p.kind == Piece::Kind::Key) {
-            out << "the key";
+            out << "the " << p.group;
         } else {
             out << PathOf(p.object);
             if (const auto* text = p.object->GetComponent<engine::Text>(); text && p.kind == Piece::Kind::Text) {
@@ -321,7 +321,7 @@ private:
         Piece piece;
         piece.kind = kind;
         piece.rect = box;
-        piece.group = kind == Piece::Kind::Key ? "Key" : "Table";
+        piece.group = kind == Piece::Kind::Key ? object.name : "Table";
         piece.order = -1;
         pieces_.push_back(piece);
     }
@@ -332,9 +332,9 @@ private:
         const engine::Camera* camera = engine::Camera::main();
         if (camera && object.GetComponent<Tile>()) {
             AddBody(object, glm::vec3(Tile::Size.x, TileThickness, Tile::Size.y), Piece::Kind::Tile, *camera);
-        } else if (camera && object.name == "Key") {
-            if (const auto* disc = object.GetComponent<engine::MeshRenderer>()) {
-                AddBody(object, disc->size, Piece::Kind::Key, *camera);
+        } else if (camera && (object.name == "Key" || object.name == "ColumnHighlight")) {
+            if (const auto* mark = object.GetComponent<engine::MeshRenderer>()) {
+                AddBody(object, mark->size, Piece::Kind::Key, *camera);
             }
         }
         for (size_t i = 0; i < object.childCount(); ++i) CollectTiles(*object.GetChild(i));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/TimeUtil.h"
 #include "match/GameController.h"
+#include "match/ColumnMarks.h"
 #include "match/Me.h"
 #include "match/AIEmojiController.h"
 #include "match/Player.h"
@@ -323,6 +325,14 @@ protected:
                  t.Dismiss();
                  t.PlayUntilHumanTurn(2);
              })},
+            {"the keyboard's column highlight", 10, as([](T& t) {
+                 t.Dismiss();
+                 t.PlayUntilHumanTurn(2);
+                 ColumnMarks& marks = *t.Game()->Scene.MeRef->Marks;
+                 marks.ShowHighlight(static_cast<int>(t.Game()->Human()->CurrentTiles.size()) - 1);
+                 t.Frames(2);
+                 ASSERT_GE(marks.HighlightedColumn(), 0);
+             })},
             {"pause", 3, as([](T& t) {
                  t.PlayUntilHumanTurn(2);
                  ASSERT_TRUE(t.Tap("PauseButton"));
@@ -473,6 +483,15 @@ TEST_F(LayoutTest, NothingIsCoveredMidTurnOnEveryTableSizeInEachShape) {
             ExpectNothingCovered(where + ", start screen");
             ASSERT_NO_FATAL_FAILURE(PlayUntilHumanTurn(2));
             ExpectNothingCovered(where + ", mid-turn");
+            // The keyboard's highlight behind the outer column's back tile.
+            Game()->Scene.MeRef->Marks->ShowHighlight(table.x - 1);
+            Frames(1);
+            ExpectNothingCovered(where + ", mid-turn with the keyboard's highlight");
+            const layouttest::LayoutChecker checker;
+            const auto highlight = std::find_if(checker.pieces().begin(), checker.pieces().end(),
+                                                [](const layouttest::Piece& p) { return p.group == "ColumnHighlight"; });
+            ASSERT_NE(highlight, checker.pieces().end());
+            EXPECT_GE(highlight->rect.min.y, 0.0f) << "the highlight lies on screen";
             // A race accepted on this start screen: the track it shows after the win keeps off the table.
             ASSERT_NO_FATAL_FAILURE(Start(12, shape.size));
             GameSceneData::Instance().ForceTileCount = table;
