@@ -626,14 +626,6 @@ void GameController::SetBufferButtonsVisiable(bool visiable) { Boosters.ShowButt
 
 void GameController::SetBufferButtonsStatus(bool enable) { Boosters.EnableButtons(enable); }
 
-void GameController::SwapTiles(Tile* a, Tile* b) {
-    if (!a || !b) return;
-    std::swap(a->FlagId, b->FlagId);
-    std::swap(a->TextureId, b->TextureId);
-    a->Refresh();
-    b->Refresh();
-}
-
 // --- A developer's end of the level ---
 
 void GameController::ForceWin() {

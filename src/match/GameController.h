@@ -105,8 +105,6 @@ public:
     void LeaveLevel();
     // A tap of the human side the duel refused: the first few times in a run the guide says why.
     void ExplainRefusal(int tappedColumn);
-    // Exchanges FlagId and TextureId between two tiles and redraws both.
-    static void SwapTiles(Tile* a, Tile* b);
     void OnWin();
     void OnFail();
     // Lays the level's key behind the back tile of a random human column (regular levels 3, 5, 7 ...
