@@ -185,6 +185,17 @@ TEST_F(KeyboardTest, ARefusedTapOnLevelOneShowsACrossAndItsReasonWithTheSoundOff
     FAIL() << "no refusable column met on level 1";
 }
 
+// F11 is the window's: full screen and back, whatever the game shows.
+TEST_F(KeyboardTest, F11TogglesFullScreen) {
+    ASSERT_NO_FATAL_FAILURE(Start(2));
+    const bool before = window_->fullscreen();
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_F11));
+    EXPECT_NE(window_->fullscreen(), before);
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_F11));
+    EXPECT_EQ(window_->fullscreen(), before);
+    EXPECT_FALSE(Game()->Started()) << "F11 is no game key";
+}
+
 // In the voxel-art scene Escape is the back button too: it takes the player back to the table.
 TEST_F(KeyboardTest, EscapeLeavesTheVoxelArtScene) {
     ASSERT_NO_FATAL_FAILURE(Start(3));
