@@ -207,6 +207,8 @@ PreferencesStore::OpenStatus PreferencesStore::OpenDatabase(std::string* reason)
     std::string mode;
     if ((rc = QueryText(db_, "PRAGMA journal_mode", &mode)) != SQLITE_OK) return fail(rc);
     const auto refuse = [&](int code, std::string text) {
+        // The reason first: putting the journal mode back runs statements of its own.
+        if (text.empty()) text = ErrorText(db_, code);
         if (!inMemory && mode != "wal" && std::all_of(mode.begin(), mode.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
             std::string ignored;
             QueryText(db_, ("PRAGMA journal_mode=" + mode).c_str(), &ignored);

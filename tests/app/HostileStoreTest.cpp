@@ -251,6 +251,26 @@ TEST_F(HostileStoreTest, ADiskThatFillsDuringTheRunIsToldAndTheExitSaysWhatWasNo
     };
     EXPECT_EQ(count("preferences: could not save"), 1) << run.err;
     EXPECT_EQ(count("tileduel: progress not saved:"), 1) << run.err;
+
+    // A store in the rollback-journal mode on the full disk is refused with the reason, its bytes as found.
+    const std::string other = disk + "/other";
+    fs::create_directories(other);
+    fs::remove(disk + "/filler");
+    fs::remove_all(data);
+    testfiles::RunSql(other + "/prefs.sqlite",
+                      "PRAGMA journal_mode=DELETE; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+                      " value) WITHOUT ROWID; INSERT INTO prefs VALUES ('GameDataManager.NextLevel', 0, 7);");
+    const std::string before = ReadBytes(other + "/prefs.sqlite");
+    {
+        std::ofstream fill(disk + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), block.size()) && fill.flush()) {
+        }
+    }
+    const auto refused = RunTileduel({"--headless", "--autoplay", "--levels", "1", "--data-dir", other}, root_);
+    EXPECT_EQ(refused.exitCode, 1) << refused.err;
+    EXPECT_NE(refused.err.find("database or disk is full"), std::string::npos) << refused.err;
+    EXPECT_TRUE(ReadBytes(other + "/prefs.sqlite") == before) << "the refused store's header is as it was";
 }
 
 }  // namespace
