@@ -334,7 +334,6 @@ void GameController::OnPushBegan(Player* side) {
         }
     }
     if (side == Human()) SetBufferButtonsStatus(false);
-    if (side && side->IsPushing()) humanPushedLast_ = side == Human();
 }
 
 void GameController::OnPushEnded(Tile* tile) {
@@ -399,7 +398,8 @@ void GameController::ApplyDecision(const rules::TurnDecision& decision) {
             break;
     }
     // The side that just pushed moves again (a blank tile, or one of its own, came out).
-    const bool again = !decision.Passed && decision.Side == rules::HumanSide && humanPushedLast_;
+    const bool again =
+        !decision.Passed && decision.Side == rules::HumanSide && duel_.LastPush().Side == rules::HumanSide;
     Publish(Events::TurnPlayer, CurrentPlayer());
     ShowHighlight();
     SetBufferButtonsStatus(duel_.BoostersEnabled());

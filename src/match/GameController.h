@@ -231,8 +231,6 @@ private:
     bool started_ = false;
     // The winner's end sequence has run (a developer "Win" after the end does not book a second win).
     bool endSequenceRun_ = false;
-    // The last push under way was the human side's.
-    bool humanPushedLast_ = false;
     rules::Duel duel_;
     EngineRandomSource engineRandom_;
     rules::RandomSource* rulesRandom_ = &engineRandom_;

@@ -58,6 +58,7 @@ void Duel::ResetCounters() {
     currentTileOfPlayerFinishedColumn_ = {};
     startBlank_ = TilePlace::Current();
     recycled_.clear();
+    push_ = DuelPush{};
     pot_ = CoinPot{};
 }
 

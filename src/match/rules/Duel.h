@@ -201,6 +201,8 @@ public:
     // finished column noted and recycled, the robot and move counters counted down. A refused push
     // changes nothing.
     const DuelPush& Push(int side, int column, RandomSource& random);
+    // The last push asked for (its Side is -1 before the first).
+    const DuelPush& LastPush() const { return push_; }
     // A computer tile reached the centre while a replacement is armed.
     bool ReplacementDue() const;
     // The decision after a pushed tile reached the centre: the level's end first, then the
