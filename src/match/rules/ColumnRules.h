@@ -195,9 +195,9 @@ int ForcedOrAcceptingColumns(const Cols& columns, const T& tile, int sideFlagId,
 // draw per tile, columns and positions in order); with no options it changes flag instead (to
 // otherFlagId when the finished tile is the side's own, else to the side's flag). onChanged is
 // called with each changed element so that the caller can redraw it.
-template <class Cols, class OnChanged>
+template <class Cols, class OnChanged, class R = RandomSource>
 void ChangeCheatTilesIn(Cols& columns, int sideFlagId, int finishedFlagId, int finishedTextureId,
-                        std::span<const int> otherOptions, int otherFlagId, RandomSource& random,
+                        std::span<const int> otherOptions, int otherFlagId, R& random,
                         const RuleSwitches& switches, OnChanged&& onChanged) {
     const int newFlagId = finishedFlagId == sideFlagId ? otherFlagId : sideFlagId;
     const int optionCount = static_cast<int>(otherOptions.size());

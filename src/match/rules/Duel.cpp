@@ -8,6 +8,7 @@
 
 #include "match/rules/ColumnRules.h"
 #include "match/rules/RandomList.h"
+#include "match/rules/XoshiroRandom.h"
 
 namespace rules {
 
@@ -328,15 +329,14 @@ void Duel::RecycleFinished(const TileValue& finishedTile, RandomSource& random) 
     std::array<uint32_t, 2> changed{};
     std::array<uint32_t, 2> finished{};
     if (indexed_ && !config_.Switches.JustPush) finished = {index_[0].Finished, index_[1].Finished};
-    recycler_.OnCharacterFinishedAColumn(sides_[HumanSide], sides_[ComputerSide], currentTile_, finishedTile, tileCountX_,
-                                         random, config_.Switches, [&](const TilePlace& place) {
-                                             recycled_.push_back({place, {finishedTile.FlagId, finishedTile.TextureId,
-                                                                          At(place).TowardUp}});
-                                             if (!place.IsCurrent()) {
-                                                 changed[static_cast<size_t>(place.Side)] |= 1u << (place.Column & 31);
-                                             }
-                                         },
-                                         finished);
+    const auto onChanged = [&](const TilePlace& place) {
+        recycled_.push_back({place, {finishedTile.FlagId, finishedTile.TextureId, At(place).TowardUp}});
+        if (!place.IsCurrent()) changed[static_cast<size_t>(place.Side)] |= 1u << (place.Column & 31);
+    };
+    WithConcreteRandom(random, [&](auto& r) {
+        recycler_.OnCharacterFinishedAColumn(sides_[HumanSide], sides_[ComputerSide], currentTile_, finishedTile,
+                                             tileCountX_, r, config_.Switches, onChanged, finished);
+    });
     if (!indexed_) return;
     for (int s = 0; s < 2; ++s) {
         for (uint32_t columns = changed[static_cast<size_t>(s)]; columns != 0 && indexed_; columns &= columns - 1u) {

@@ -22,12 +22,16 @@ void PatternRecycler::CollectOpenPatterns(int tileCountX, std::span<const int> f
 }
 
 void PatternRecycler::UpdateOpenPatterns(int tileCountX, std::span<const int> finishedTextureIds) {
-    if (tileCountX == tileCountSeen_ &&
-        std::equal(finishedTextureIds.begin(), finishedTextureIds.end(), finishedSeen_.begin(), finishedSeen_.end())) {
-        return;
+    // The open patterns depend only on the column count and the set of finished patterns.
+    uint64_t finished = 0;
+    bool masked = true;
+    for (const int pattern : finishedTextureIds) {
+        masked &= pattern >= 0 && pattern < 64;
+        finished |= uint64_t{1} << (pattern & 63);
     }
-    tileCountSeen_ = tileCountX;
-    finishedSeen_.assign(finishedTextureIds.begin(), finishedTextureIds.end());
+    if (masked && tileCountX == tileCountSeen_ && finished == finishedSeen_) return;
+    tileCountSeen_ = masked ? tileCountX : -1;
+    finishedSeen_ = finished;
     CollectOpenPatterns(tileCountX, finishedTextureIds, openPatterns_);
 }
 

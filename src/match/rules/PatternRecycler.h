@@ -21,10 +21,10 @@ public:
 
     // The current tile's part of the recycling: a tile of the finished flag and pattern takes a drawn
     // open pattern; with none open, a human tile takes the computer's flag. True when it changed.
-    template <class T>
+    template <class T, class R = RandomSource>
     static bool RepatternCurrentTile(T& current, int finishedFlagId, int finishedTextureId,
                                      std::span<const int> openPatterns, int humanFlagId, int computerFlagId,
-                                     RandomSource& random) {
+                                     R& random) {
         if (current.FlagId != finishedFlagId || current.TextureId != finishedTextureId) return false;
         if (!openPatterns.empty()) {
             current.TextureId =
@@ -41,9 +41,10 @@ public:
     // called with the place of every tile whose value changed (its value before was the finished tile's).
     // finished may name, per side, columns (bit c for column c) known to be finished, which are then
     // not looked at: a finished column is never recycled.
-    template <class OnChanged>
+    // R is RandomSource or a generator's own type (its draws then inline).
+    template <class OnChanged, class R = RandomSource>
     void OnCharacterFinishedAColumn(Side& human, Side& computer, TileValue& currentTile, TileValue finishedTile,
-                                    int tileCountX, RandomSource& random, const RuleSwitches& switches,
+                                    int tileCountX, R& random, const RuleSwitches& switches,
                                     OnChanged&& onChanged, std::array<uint32_t, 2> finished = {}) {
         UpdateOpenPatterns(tileCountX, human.FinishedTextureIds);
         Side* sides[] = {&human, &computer};
@@ -81,7 +82,9 @@ private:
     void UpdateOpenPatterns(int tileCountX, std::span<const int> finishedTextureIds);
 
     std::vector<int> openPatterns_;
-    std::vector<int> finishedSeen_;
+    // What the open patterns were collected from: the column count and the finished patterns as a
+    // mask (patterns 0 to 63; a larger id is never dealt, and a list holding one is collected afresh).
+    uint64_t finishedSeen_ = 0;
     int tileCountSeen_ = -1;
 };
 

@@ -9,8 +9,9 @@ namespace rules {
 // In-place list shuffle of the rules: Fisher-Yates from the end.
 struct RandomList {
     // Draws exactly n - 1 numbers for n elements; 0 or 1 elements draw nothing.
-    template <class T>
-    static void Shuffle(std::span<T> list, RandomSource& random) {
+    // R is RandomSource or a generator's own type (its draws then inline).
+    template <class T, class R>
+    static void Shuffle(std::span<T> list, R& random) {
         int n = static_cast<int>(list.size());
         while (n > 1) {
             const int k = random.Range(0, n);

@@ -12,11 +12,12 @@ void Side::Init(int flagId, const DealColumns& columns, bool towardUp, const Rul
     FlagId = flagId;
     FinishedTextureIds.clear();
     PushCount = 0;
-    ResizeNested(CurrentTiles, spareColumns_, columns.size(), 0);
+    // A table of the last deal's shape (most deals) keeps its columns as they are; each is overwritten.
+    if (CurrentTiles.size() != columns.size()) ResizeNested(CurrentTiles, spareColumns_, columns.size(), 0);
     for (size_t i = 0; i < columns.size(); ++i) {
         const auto& dealt = columns[i];
         Column& column = CurrentTiles[i];
-        column.resize(dealt.size());
+        if (column.size() != dealt.size()) column.resize(dealt.size());
         for (size_t j = 0; j < dealt.size(); ++j) {
             column[j] = TileValue{dealt[j].x, dealt[j].y, towardUp};
         }

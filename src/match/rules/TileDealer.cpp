@@ -5,11 +5,11 @@
 
 #include "match/rules/NestedBuffers.h"
 #include "match/rules/RandomList.h"
+#include "match/rules/XoshiroRandom.h"
 
 namespace rules {
 
 namespace {
-
 
 // Level 1 deals the same two columns of two to each side: the computer's tile in front of the
 // human's, pattern 0 in column 0 and pattern 1 in column 1.
@@ -21,9 +21,8 @@ void TutorialDeal(DealColumns& deal, DealColumns& spare, int humanFlagId, int co
     }
 }
 
-}  // namespace
-
-std::array<int, 2> TileDealer::ChooseFlagIds(int meFlagId, RandomSource& random) {
+template <class R>
+std::array<int, 2> FlagIdsFor(int meFlagId, R& random) {
     if (meFlagId < 1) meFlagId = 1;
     std::array<int, 15> others{};
     int count = 0;
@@ -34,8 +33,9 @@ std::array<int, 2> TileDealer::ChooseFlagIds(int meFlagId, RandomSource& random)
     return {meFlagId, others[0]};
 }
 
-Vector2Int TileDealer::TileNumberToVector2Int(int n, bool magic, int tileCountX, const std::array<int, 2>& flagIds,
-                                              float winControlFactor, RandomSource& random) {
+template <class R>
+Vector2Int NumberToTile(int n, bool magic, int tileCountX, const std::array<int, 2>& flagIds, float winControlFactor,
+                        R& random) {
     // n < 2X, so the flag index is 0 or 1 and no division is needed.
     const int flagIndex = n >= tileCountX ? 1 : 0;
     Vector2Int tile{flagIds[static_cast<size_t>(flagIndex)], n - flagIndex * tileCountX};
@@ -47,6 +47,15 @@ Vector2Int TileDealer::TileNumberToVector2Int(int n, bool magic, int tileCountX,
     return tile;
 }
 
+}  // namespace
+
+std::array<int, 2> TileDealer::ChooseFlagIds(int meFlagId, RandomSource& random) { return FlagIdsFor(meFlagId, random); }
+
+Vector2Int TileDealer::TileNumberToVector2Int(int n, bool magic, int tileCountX, const std::array<int, 2>& flagIds,
+                                              float winControlFactor, RandomSource& random) {
+    return NumberToTile(n, magic, tileCountX, flagIds, winControlFactor, random);
+}
+
 Vector2Int TileDealer::PickTile(std::span<Vector2Int> tiles) {
     if (tiles.empty()) return {};
     const Vector2Int first = tiles.front();
@@ -54,10 +63,11 @@ Vector2Int TileDealer::PickTile(std::span<Vector2Int> tiles) {
     return first;
 }
 
-std::array<int, 2> TileDealer::ResolveFlagIds(const DealSettings& settings, RandomSource& random) {
+template <class R>
+std::array<int, 2> TileDealer::ResolveFlagIds(const DealSettings& settings, R& random) {
     if (settings.FlagIds.size() >= 2) return {settings.FlagIds[0], settings.FlagIds[1]};
     // A single given flag is the human side's; the computer's is drawn as usual.
-    return ChooseFlagIds(settings.FlagIds.empty() ? settings.MeFlagId : settings.FlagIds[0], random);
+    return FlagIdsFor(settings.FlagIds.empty() ? settings.MeFlagId : settings.FlagIds[0], random);
 }
 
 void TileDealer::Prepare(const DealSettings& settings) {
@@ -70,7 +80,8 @@ void TileDealer::Prepare(const DealSettings& settings) {
     }
 }
 
-void TileDealer::MixNumbers(const RuleSwitches& switches, RandomSource& random) {
+template <class R>
+void TileDealer::MixNumbers(const RuleSwitches& switches, R& random) {
     const int lists = 2 * columns_;
     const int firstPosition = switches.ShowTopTile ? 1 : 0;
     for (int i = 0; i < lists; ++i) {
@@ -82,13 +93,13 @@ void TileDealer::MixNumbers(const RuleSwitches& switches, RandomSource& random) 
     }
 }
 
-void TileDealer::NumbersToDeal(float winControlFactor, const RuleSwitches& switches, RandomSource& random,
-                               DealResult& out) {
+template <class R>
+void TileDealer::NumbersToDeal(float winControlFactor, const RuleSwitches& switches, R& random, DealResult& out) {
     ResizeNested(out.Human, spareHuman_, static_cast<size_t>(columns_), static_cast<size_t>(rows_));
     ResizeNested(out.Computer, spareComputer_, static_cast<size_t>(columns_), static_cast<size_t>(rows_));
     for (int i = 0; i < columns_; ++i) {
         for (int j = 0; j < rows_; ++j) {
-            out.Human[static_cast<size_t>(i)][static_cast<size_t>(j)] = TileNumberToVector2Int(
+            out.Human[static_cast<size_t>(i)][static_cast<size_t>(j)] = NumberToTile(
                 numbers_[static_cast<size_t>(i * rows_ + j)], true, columns_, out.FlagIds, winControlFactor, random);
         }
     }
@@ -96,14 +107,14 @@ void TileDealer::NumbersToDeal(float winControlFactor, const RuleSwitches& switc
         for (int j = 0; j < rows_; ++j) {
             const bool magic = switches.ShowTopTile && j != 0;
             out.Computer[static_cast<size_t>(i)][static_cast<size_t>(j)] =
-                TileNumberToVector2Int(numbers_[static_cast<size_t>((columns_ + i) * rows_ + j)], magic, columns_,
-                                       out.FlagIds, winControlFactor, random);
+                NumberToTile(numbers_[static_cast<size_t>((columns_ + i) * rows_ + j)], magic, columns_, out.FlagIds,
+                             winControlFactor, random);
         }
     }
 }
 
-void TileDealer::InitTilesForRegularGameplay(const DealSettings& settings, const RuleSwitches& switches,
-                                             RandomSource& random, DealResult& out) {
+template <class R>
+void TileDealer::RegularDeal(const DealSettings& settings, const RuleSwitches& switches, R& random, DealResult& out) {
     Prepare(settings);
     MixNumbers(switches, random);
     out.FlagIds = ResolveFlagIds(settings, random);
@@ -113,6 +124,11 @@ void TileDealer::InitTilesForRegularGameplay(const DealSettings& settings, const
         TutorialDeal(out.Computer, spareComputer_, out.FlagIds[0], out.FlagIds[1]);
     }
     out.TowardUp = false;
+}
+
+void TileDealer::InitTilesForRegularGameplay(const DealSettings& settings, const RuleSwitches& switches,
+                                             RandomSource& random, DealResult& out) {
+    WithConcreteRandom(random, [&](auto& r) { RegularDeal(settings, switches, r, out); });
 }
 
 void TileDealer::GenerateSortedTiles(const DealSettings& settings, const RuleSwitches& switches,

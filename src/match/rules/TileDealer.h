@@ -57,10 +57,16 @@ public:
     static std::array<int, 2> ChooseFlagIds(int meFlagId, RandomSource& random);
 
 private:
-    static std::array<int, 2> ResolveFlagIds(const DealSettings& settings, RandomSource& random);
+    // The steps of a deal, on the generator's own type where the caller's is known (WithConcreteRandom).
+    template <class R>
+    static std::array<int, 2> ResolveFlagIds(const DealSettings& settings, R& random);
     void Prepare(const DealSettings& settings);
-    void MixNumbers(const RuleSwitches& switches, RandomSource& random);
-    void NumbersToDeal(float winControlFactor, const RuleSwitches& switches, RandomSource& random, DealResult& out);
+    template <class R>
+    void MixNumbers(const RuleSwitches& switches, R& random);
+    template <class R>
+    void NumbersToDeal(float winControlFactor, const RuleSwitches& switches, R& random, DealResult& out);
+    template <class R>
+    void RegularDeal(const DealSettings& settings, const RuleSwitches& switches, R& random, DealResult& out);
 
     int columns_ = 0;  // X
     int rows_ = 0;     // Y
