@@ -9,8 +9,13 @@ Per round, each program in turn:
   still    the level 1 start screen left alone (the floor: its window), read after a warm-up: wake-ups a
            second (voluntary context switches of all its threads) and cores (CPU seconds per second)
   play     level 10 (a 7 x 3 table) played by the built-in player: cores
-  cold     --frames 120 --bench with an empty cache folder: first frame after process start, peak memory
-  warm     the same with the cache the cold start wrote
+  first    --frames 120 --bench with an empty cache folder (XDG_CACHE_HOME): a first start on the machine, the
+           driver's own shader cache (Mesa keeps one there too) empty as well: first frame after process start,
+           peak memory
+  new      the same with only the sprite atlas's file removed: what a new build of the game meets (the atlas is
+           keyed by the executable; the shader binaries by their sources and the driver, the driver's own cache
+           by the shaders)
+  warm     the same with every cache as the runs before left it
   level    level 10 played to its end by the built-in player with --bench (unpaced): the game's own CPU per
            drawn frame and the driver's part (medians), peak memory
 and the size of the cache files. --before adds another tileduel binary's figures in the same rounds.
@@ -146,12 +151,16 @@ def main():
                 cache = tempfile.mkdtemp(dir=root)
                 genv = dict(env, XDG_CACHE_HOME=cache)
                 first, rss = start_up([binary, "--frames", "120", "--bench", "--window", WINDOW, "--data-dir", data_dir(root)], genv)
-                note("cold: first frame, s", who, first)
-                note("cold: peak memory, MB", who, rss)
+                note("first start: first frame, s", who, first)
+                note("first start: peak memory, MB", who, rss)
+                note("the game's cache files, MB", who, cache_bytes(os.path.join(cache, "tileduel")) / 1e6)
+                os.remove(os.path.join(cache, "tileduel", "sprite-atlas.bin"))
+                first, rss = start_up([binary, "--frames", "120", "--bench", "--window", WINDOW, "--data-dir", data_dir(root)], genv)
+                note("new build (atlas drawn afresh): first frame, s", who, first)
+                note("new build (atlas drawn afresh): peak memory, MB", who, rss)
                 first, rss = start_up([binary, "--frames", "120", "--bench", "--window", WINDOW, "--data-dir", data_dir(root)], genv)
                 note("warm: first frame, s", who, first)
                 note("warm: peak memory, MB", who, rss)
-                note("cache files, MB", who, cache_bytes(cache) / 1e6)
                 wakes, cores = watch([binary, "--window", WINDOW, "--data-dir", data_dir(root)], genv, args.warmup, args.seconds)
                 note("still: wake-ups a second", who, wakes)
                 note("still: cores", who, cores)
@@ -169,8 +178,10 @@ def main():
         display.wait()
         shutil.rmtree(root, ignore_errors=True)
 
-    floors = {"cold: first frame, s": "first frame, s", "warm: first frame, s": "first frame, s",
-              "cold: peak memory, MB": "peak memory, MB", "warm: peak memory, MB": "peak memory, MB",
+    floors = {"first start: first frame, s": "first frame, s", "warm: first frame, s": "first frame, s",
+              "new build (atlas drawn afresh): first frame, s": "first frame, s",
+              "new build (atlas drawn afresh): peak memory, MB": "peak memory, MB",
+              "first start: peak memory, MB": "peak memory, MB", "warm: peak memory, MB": "peak memory, MB",
               "still: wake-ups a second": "still: wake-ups a second", "still: cores": "still: cores",
               "level 10 played: peak memory, MB": "peak memory, MB"}
 
@@ -204,9 +215,10 @@ def main():
     print(head)
     print("|" + "---|" * (2 + 2 * len(whos)))
     order = ["still: wake-ups a second", "still: cores", "play (level 10, built-in player): cores",
-             "cold: first frame, s", "warm: first frame, s", "cold: peak memory, MB", "warm: peak memory, MB",
+             "first start: first frame, s", "new build (atlas drawn afresh): first frame, s", "warm: first frame, s",
+             "first start: peak memory, MB", "new build (atlas drawn afresh): peak memory, MB", "warm: peak memory, MB",
              "level 10 played: game's CPU per drawn frame, ms", "level 10 played: driver's part of a drawn frame, ms",
-             "level 10 played: peak memory, MB", "cache files, MB"]
+             "level 10 played: peak memory, MB", "the game's cache files, MB"]
     for name in order:
         base = floors.get(name)
         floor_cell = show(rows[base]["floor"], digits(name)) if base and "floor" in rows.get(base, {}) else "—"
