@@ -18,7 +18,6 @@ using EasyMessageSystem::MessageSystemEvents;
 void AI::Awake() {
     if (!enabled()) return;
     RegisterEvent(MessageSystemEvents::Game::TurnPlayer, &AI::TurnPlayer);
-    RegisterEvent(MessageSystemEvents::Game::OnPushedTile, &AI::OnPushedTile);
     RegisterEvent(MessageSystemEvents::Game::ChangeGameStatus, &AI::ChangeGameStatus);
 }
 
@@ -55,7 +54,7 @@ void AI::TurnPlayer(const EventMessage& msg) {
     }
 }
 
-void AI::OnPushedTile(const EventMessage& msg) { CurrentTile = msg.GetParam<Tile*>(); }
+Tile* AI::CurrentTile() const { return Controller ? Controller->CurrentTile() : nullptr; }
 
 void AI::ChangeGameStatus(const EventMessage& msg) {
     const GameStatus status = msg.GetParam<GameStatus>();
@@ -91,7 +90,7 @@ void AI::ChooseAndPush() {
 }
 
 void AI::Push(int column) {
-    if (!PlayerRef->PushTile(column, CurrentTile, [this](Tile* tile) { OnPushFinish(tile); })) {
+    if (!PlayerRef->PushTile(column, CurrentTile(), [this](Tile* tile) { OnPushFinish(tile); })) {
         engine::Log::Error("AI: the chosen column refused the current tile");
         return;
     }

@@ -29,9 +29,11 @@ public:
     bool OrderInsert = false;
     Player* PlayerRef = nullptr;
     glm::vec3 OriginFingerPosition{0.0f};
-    Tile* CurrentTile = nullptr;
     // The match controller, whose duel model chooses the column (set by it as it starts).
     GameController* Controller = nullptr;
+
+    // The loose tile this side pushes next: the match controller's (none without one).
+    Tile* CurrentTile() const;
 
 protected:
     void Awake() override;
@@ -39,7 +41,6 @@ protected:
 
 private:
     void TurnPlayer(const EasyMessageSystem::EventMessage& msg);
-    void OnPushedTile(const EasyMessageSystem::EventMessage& msg);
     void ChangeGameStatus(const EasyMessageSystem::EventMessage& msg);
     void ChooseAndPush();
     void Push(int column);

@@ -41,7 +41,6 @@ glm::vec3 FrontTilePosition(const Player& side, int column) {
 void Me::Awake() {
     if (!enabled()) return;
     RegisterEvent(MessageSystemEvents::Game::TurnPlayer, &Me::TurnPlayer);
-    RegisterEvent(MessageSystemEvents::Game::OnPushedTile, &Me::OnPushedTile);
 }
 
 void Me::Start() {
@@ -76,7 +75,7 @@ void Me::Update() {
     PushTipTimeCounter += time.deltaTime;
     if (!NeedShowPushTips || PlayerRef->ShowedPushTips) return;
     if (PushTipTimeCounter > PushTipDelay) {
-        PlayerRef->ShowPushTips(CurrentTile);
+        PlayerRef->ShowPushTips(CurrentTile());
     } else if (time.timeScale > 0.0f) {
         time.WakeWithin((PushTipDelay - PushTipTimeCounter + 0.001) / time.timeScale);
     }
@@ -103,7 +102,7 @@ void Me::TurnPlayer(const EventMessage& msg) {
         // The match controller hands the side a turn only when a column takes the tile.
         if (RobotCounter() <= 0) {
             AcceptInput = true;
-            if (NeedShowPushTips && AlwaysShowPushTips) PlayerRef->ShowPushTips(CurrentTile);
+            if (NeedShowPushTips && AlwaysShowPushTips) PlayerRef->ShowPushTips(CurrentTile());
         } else {
             AutoProcess(true);
         }
@@ -112,8 +111,6 @@ void Me::TurnPlayer(const EventMessage& msg) {
     }
     PushTipTimeCounter = 0.0f;
 }
-
-void Me::OnPushedTile(const EventMessage& msg) { CurrentTile = msg.GetParam<Tile*>(); }
 
 void Me::OnTouchDown(glm::vec3 /*position*/) {
     PushTipTimeCounter = 0.0f;
@@ -155,7 +152,7 @@ bool Me::TryPushColumn(int column) {
 
 bool Me::TryColumn(int tapped) {
     // The duel decides which column the tap pushes into (the forced column rule); the side animates it.
-    if (PlayerRef->TryPushColumn(tapped, CurrentTile, [this](Tile* tile) { OnPushFinish(tile); })) {
+    if (PlayerRef->TryPushColumn(tapped, CurrentTile(), [this](Tile* tile) { OnPushFinish(tile); })) {
         robotPush_ = false;
         OnPushTile();
         return true;
@@ -168,9 +165,9 @@ void Me::Refuse(int tappedColumn) {
     if (tappedColumn >= 0) {
         PlayerRef->ShakeColumn(tappedColumn);
         if (Marks) Marks->ShowRefusalOnColumn(tappedColumn);
-    } else if (CurrentTile) {
-        CurrentTile->Shake();
-        if (Marks) Marks->ShowRefusal(CurrentTile->transform().position());
+    } else if (CurrentTile()) {
+        CurrentTile()->Shake();
+        if (Marks) Marks->ShowRefusal(CurrentTile()->transform().position());
     }
     if (!Controller) return;
     Controller->Screen().PlayRefuse();
@@ -212,13 +209,15 @@ void Me::AutoProcess(bool withHand) {
 }
 
 bool Me::PushInto(int column) {
-    if (!PlayerRef->PushTile(column, CurrentTile, [this](Tile* tile) { OnPushFinish(tile); })) return false;
+    if (!PlayerRef->PushTile(column, CurrentTile(), [this](Tile* tile) { OnPushFinish(tile); })) return false;
     robotPush_ = RobotCounter() > 0;
     OnPushTile();
     return true;
 }
 
 int Me::RobotCounter() const { return Controller ? Controller->Model().RobotCounter() : 0; }
+
+Tile* Me::CurrentTile() const { return Controller ? Controller->CurrentTile() : nullptr; }
 
 void Me::StartRobot() { AutoProcess(true); }
 

@@ -35,7 +35,6 @@ public:
     // Seconds since the turn began or the last touch down.
     float PushTipTimeCounter = 0.0f;
     ZembrikGames::InputHelper PlayerInput;
-    Tile* CurrentTile = nullptr;
     // Taps are read only while true: from the start of a human turn until a push is started.
     bool AcceptInput = false;
     // The match controller, whose duel model chooses the columns (set by it as it starts).
@@ -49,6 +48,8 @@ public:
 
     // Pushes the robot booster still has to play (the duel model counts them).
     int RobotCounter() const;
+    // The loose tile this side pushes next: the match controller's (none without one).
+    Tile* CurrentTile() const;
 
     // Plays one push by itself; withHand acts it out with the finger.
     void AutoProcess(bool withHand);
@@ -73,7 +74,6 @@ protected:
 
 private:
     void TurnPlayer(const EasyMessageSystem::EventMessage& msg);
-    void OnPushedTile(const EasyMessageSystem::EventMessage& msg);
     void OnTouchDown(glm::vec3 position);
     void OnTouchUp(glm::vec3 position);
     void TryTappedPush(Tile* touched);

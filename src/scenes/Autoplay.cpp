@@ -287,7 +287,7 @@ bool Autoplay::AnswerDialogs() {
 
 bool Autoplay::HumanWaits() const {
     const Me* me = game_->Scene.MeRef;
-    return me && me->AcceptInput && !me->FingerBusy() && me->PlayerRef && me->CurrentTile;
+    return me && me->AcceptInput && !me->FingerBusy() && me->PlayerRef && me->CurrentTile();
 }
 
 bool Autoplay::TapColumn() {
@@ -315,7 +315,7 @@ bool Autoplay::CanPress(const BufferButton* button) const {
 
 bool Autoplay::TapBooster() {
     Me* me = game_->Scene.MeRef;
-    if (!me || !me->AcceptInput || me->FingerBusy() || !me->PlayerRef || !me->CurrentTile) return false;
+    if (!me || !me->AcceptInput || me->FingerBusy() || !me->PlayerRef || !me->CurrentTile()) return false;
     // One look a turn: a press that came to nothing (an advert not ready) is not tried again at once.
     const int pushes = game_->TotalPushCount();
     if (boosterLookedAtPush_ == pushes) return false;
@@ -326,7 +326,7 @@ bool Autoplay::TapBooster() {
     // The duel model holds the table as the rules see it.
     view.Me = &game_->Model().Sides()[rules::HumanSide];
     view.Opponent = &game_->Model().Sides()[rules::ComputerSide];
-    view.Current = {me->CurrentTile->FlagId, me->CurrentTile->TextureId, me->CurrentTile->TowardUp};
+    view.Current = {me->CurrentTile()->FlagId, me->CurrentTile()->TextureId, me->CurrentTile()->TowardUp};
     view.TurnsSinceLastBooster = turnsSinceBooster_;
     for (size_t i = 0; i < view.Available.size(); ++i) view.Available[i] = CanPress(boosterButtons_[i]);
     const GameConfig& config = GameConfig::Instance();
@@ -453,7 +453,7 @@ std::optional<glm::vec2> StartTapPoint(const GameController& game) {
 
 std::optional<glm::vec2> ColumnTapPoint(const GameController& game) {
     const Me* me = game.Scene.MeRef;
-    if (!me || !me->AcceptInput || me->FingerBusy() || !me->PlayerRef || !me->CurrentTile) return std::nullopt;
+    if (!me || !me->AcceptInput || me->FingerBusy() || !me->PlayerRef || !me->CurrentTile()) return std::nullopt;
     const Player& side = *me->PlayerRef;
     // A person taps the forced column when there is one, otherwise any column that takes the tile.
     EngineRandomSource random;

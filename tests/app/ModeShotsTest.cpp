@@ -54,7 +54,7 @@ protected:
                 CompletedColumnDialog* notice = Table().CompletedColumnDialogRef;
                 if (notice && notice->gameObject()->activeSelf()) notice->NextPlayer();
                 const Me* me = game->Scene.MeRef;
-                if (me->AcceptInput && !me->FingerBusy() && me->CurrentTile) {
+                if (me->AcceptInput && !me->FingerBusy() && me->CurrentTile()) {
                     const rules::Duel& model = game->Model();
                     const int column =
                         solver.ChooseColumn(model.Sides()[rules::HumanSide].CurrentTiles, model.CurrentTile(), random);

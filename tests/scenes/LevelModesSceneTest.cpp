@@ -46,7 +46,7 @@ protected:
                     services_->CloseInterstitials();
                 }
                 const Me* me = game.Scene.MeRef;
-                if (me && me->AcceptInput && !me->FingerBusy() && me->CurrentTile) {
+                if (me && me->AcceptInput && !me->FingerBusy() && me->CurrentTile()) {
                     const rules::Duel& model = game.Model();
                     const int column =
                         solver.ChooseColumn(model.Sides()[rules::HumanSide].CurrentTiles, model.CurrentTile(), random);
@@ -202,7 +202,7 @@ TEST_F(LevelModesSceneTest, LimitedMovesShowTheBudgetAndAPushOverItFails) {
         [&] {
             if (game.CurrentGameStatus() != GameStatus::Playing) return true;
             const Me* me = game.Scene.MeRef;
-            if (me && me->AcceptInput && !me->FingerBusy() && me->CurrentTile) TapColumn(0);
+            if (me && me->AcceptInput && !me->FingerBusy() && me->CurrentTile()) TapColumn(0);
             return false;
         },
         400.0));
@@ -250,7 +250,7 @@ TEST_F(LevelModesSceneTest, CoinLevelRefillsThePotPaysThePusherAndRewardsTheHuma
     ASSERT_TRUE(RunUntil(
         [&] {
             const Me* me = game.Scene.MeRef;
-            if (me && me->AcceptInput && !me->FingerBusy() && me->CurrentTile) {
+            if (me && me->AcceptInput && !me->FingerBusy() && me->CurrentTile()) {
                 const int column = game.Model().ChooseColumn(rules::HumanSide, rules::ColumnChoice{}, random);
                 if (column >= 0) TapColumn(column);
             }
@@ -334,7 +334,7 @@ TEST_F(LevelModesSceneTest, CoinTextsFollowThePotsPayoutsAndShowOnlyInTheCoinMod
                 ++checked;
             }
             const Me* me = game.Scene.MeRef;
-            if (pot.Pot > 0 && me && me->AcceptInput && !me->FingerBusy() && me->CurrentTile) {
+            if (pot.Pot > 0 && me && me->AcceptInput && !me->FingerBusy() && me->CurrentTile()) {
                 const int column = game.Model().ChooseColumn(rules::HumanSide, rules::ColumnChoice{}, random);
                 if (column >= 0) TapColumn(column);
             }
