@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Log.h"
+#include "widgets/AudioManager.h"
 #include "widgets/DialogStyle.h"
 
 void PauseDialog::OnEnable() {
@@ -13,12 +14,15 @@ void PauseDialog::OnEnable() {
     timeScaleBefore_ = time.timeScale;
     time.timeScale = 0.0f;
     holding_ = true;
+    // The level's music goes quiet with its clock and comes back with it.
+    AudioManager::HoldMusicIfLive(true);
 }
 
 void PauseDialog::OnDisable() {
     if (!holding_) return;
     holding_ = false;
     engine::Context::Current().time().timeScale = timeScaleBefore_;
+    AudioManager::HoldMusicIfLive(false);
 }
 
 void PauseDialog::Resume() { gameObject()->SetActive(false); }

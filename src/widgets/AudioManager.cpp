@@ -174,8 +174,22 @@ void AudioManager::StopMusicIfLive() {
     if (AudioManager* live = context->Service<AudioOutput>().live) live->StopMusic();
 }
 
+void AudioManager::HoldMusicIfLive(bool held) {
+    engine::Context* context = engine::Context::TryCurrent();
+    if (!context || !context->HasService<AudioOutput>()) return;
+    AudioManager* live = context->Service<AudioOutput>().live;
+    if (!live || !live->Inited) return;
+    if (held) {
+        ++live->musicHolds_;
+    } else if (live->musicHolds_ > 0 && --live->musicHolds_ == 0) {
+        live->StartMusicVoice();
+    }
+    // The fade on its way asks for frames of its own.
+    if (live->musicVoice_) context->time().WakeWithin(0.03);
+}
+
 void AudioManager::StartMusicVoice() {
-    if (music_ == engine::MusicPiece::Count || musicVoice_ || MusicPlayer->Volume() <= 0.0f) return;
+    if (music_ == engine::MusicPiece::Count || musicVoice_ || musicHolds_ > 0 || MusicPlayer->Volume() <= 0.0f) return;
     fade_ = 0.0f;
     MusicPlayer->SetGain(0.0f);
     MusicPlayer->Play();
@@ -183,7 +197,7 @@ void AudioManager::StartMusicVoice() {
 }
 
 void AudioManager::StepMusic(float unscaledSeconds) {
-    const float fadeTarget = music_ == engine::MusicPiece::Count ? 0.0f : 1.0f;
+    const float fadeTarget = music_ == engine::MusicPiece::Count || musicHolds_ > 0 ? 0.0f : 1.0f;
     const float fadeStep = unscaledSeconds / (fadeTarget > fade_ ? MusicFadeInSeconds : MusicFadeOutSeconds);
     fade_ = fadeTarget > fade_ ? std::min(fadeTarget, fade_ + fadeStep) : std::max(fadeTarget, fade_ - fadeStep);
     if (fade_ <= 0.0f && fadeTarget <= 0.0f) {

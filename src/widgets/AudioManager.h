@@ -95,6 +95,11 @@ public:
     engine::MusicPiece Music() const { return music_; }
     // The live manager's StopMusic; nothing when none is live (a scene going with the process).
     static void StopMusicIfLive();
+    // A hold on the music (the pause panel): while any is held the piece asked for fades out and its voice
+    // stops; once the last is released it fades in again, the sound switch permitting. Nothing when no
+    // manager is live.
+    static void HoldMusicIfLive(bool held);
+    bool MusicHeld() const { return musicHolds_ > 0; }
     // Resume when "GameDataManager.EnableVolume" is on, else Mute.
     void RefreshVolumeStatus();
     // Re-reads "GameDataManager.EnableVibrate" into EnableVibrate.
@@ -121,4 +126,5 @@ private:
     float fade_ = 0.0f;
     float duck_ = 1.0f;
     bool musicVoice_ = false;
+    int musicHolds_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "match/Player.h"
 #include "match/Tile.h"
 #include "ui/PauseDialog.h"
+#include "widgets/AudioManager.h"
 
 namespace apptest {
 namespace {
@@ -206,7 +207,8 @@ TEST_F(KeyboardTest, EscapeLeavesTheVoxelArtScene) {
 }
 
 // Escape opens the pause in play; the game's clock stands while it is up; its settings open over it;
-// Home leaves the level for its start screen, booked as a loss (the retry), never as a skip.
+// Home leaves the level for its start screen, booked as a loss (the retry), never as a skip. The music fades
+// away under the pause and comes back after it, the sound switch of its settings permitting.
 TEST_F(KeyboardTest, EscapeOpensThePauseInPlayAndHomeLeavesTheLevelAsLost) {
     using DataKey = ZembrikGames::GameDataManager::DataKey;
     ASSERT_NO_FATAL_FAILURE(Start(3));
@@ -215,20 +217,40 @@ TEST_F(KeyboardTest, EscapeOpensThePauseInPlayAndHomeLeavesTheLevelAsLost) {
     ASSERT_TRUE(Game()->Started());
     ASSERT_TRUE(RunUntil([&] { return HumanMayPush(); }, 60.0));
     ASSERT_TRUE(Reachable("PauseButton"));
+    const engine::AudioPlayer& music = *AudioManager::Instance().MusicPlayer;
+    ASSERT_TRUE(music.IsPlaying()) << "the level's music plays";
     ASSERT_NO_FATAL_FAILURE(Press(SDLK_ESCAPE));
     ASSERT_TRUE(Shown("PauseDialog"));
     EXPECT_EQ(context_->time().timeScale, 0.0f);
     SaveShot("pause.png");
+    EXPECT_TRUE(RunUntil([&] { return !music.IsPlaying(); }, 2.0)) << "the music goes on under the pause";
     ASSERT_NO_FATAL_FAILURE(Press(SDLK_ESCAPE));
     EXPECT_FALSE(Shown("PauseDialog"));
     EXPECT_EQ(context_->time().timeScale, 1.0f);
+    EXPECT_TRUE(music.IsPlaying()) << "the music comes back with the table";
 
+    // The pause's settings: the sound switch off keeps the music away after the pause, on brings it back.
     ASSERT_TRUE(Click("PauseButton"));
     ASSERT_TRUE(Click("PauseSettingsButton"));
     EXPECT_TRUE(Shown("SettingsDialog"));
+    ASSERT_TRUE(Click(Find("SoundRow")->FindDeep("Switch")));
+    ASSERT_FALSE(Data().GetBoolValue(DataKey::EnableVolume));
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_ESCAPE));
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_ESCAPE));
+    EXPECT_FALSE(Shown("PauseDialog"));
+    Frames(5);
+    EXPECT_FALSE(music.IsPlaying()) << "the sound is off";
+    ASSERT_TRUE(Click("PauseButton"));
+    ASSERT_TRUE(Click("PauseSettingsButton"));
+    ASSERT_TRUE(Click(Find("SoundRow")->FindDeep("Switch")));
+    ASSERT_TRUE(Data().GetBoolValue(DataKey::EnableVolume));
+    EXPECT_FALSE(music.IsPlaying()) << "still paused";
     ASSERT_NO_FATAL_FAILURE(Press(SDLK_ESCAPE));
     EXPECT_FALSE(Shown("SettingsDialog"));
     EXPECT_TRUE(Shown("PauseDialog")) << "the settings close back to the pause";
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_ESCAPE));
+    EXPECT_TRUE(music.IsPlaying()) << "the sound back on, the music comes back after the pause";
+    ASSERT_TRUE(Click("PauseButton"));
     ASSERT_TRUE(Click("HomeButton"));
     ASSERT_TRUE(RunUntil([&] { return Game() && StartScreenUp(); }, 10.0));
     EXPECT_FALSE(Game()->Started());

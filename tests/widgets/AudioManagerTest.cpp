@@ -143,6 +143,48 @@ TEST_F(AudioManagerTest, MusicLoopsDucksUnderEffectsFollowsTheSoundSwitchAndFade
     EXPECT_TRUE(audio.MusicPlayer->IsPlaying());
 }
 
+// A hold (the pause panel) fades the music away and stops its voice; the sound switch turned off and on
+// under the hold leaves it silent; the last release brings it back, fading in; a stray release does nothing.
+TEST_F(AudioManagerTest, AHeldMusicFadesAwayThroughTheSoundSwitchAndComesBackWithTheLastRelease) {
+    AudioManager& audio = AudioManager::Instance();
+    engine::AudioMixer& mixer = AudioManager::Mixer();
+    audio.PlayMusic(engine::MusicPiece::Table);
+    h.Frames(70);
+    ASSERT_FLOAT_EQ(audio.MusicPlayer->Gain(), 1.0f);
+
+    AudioManager::HoldMusicIfLive(true);
+    AudioManager::HoldMusicIfLive(true);
+    EXPECT_TRUE(audio.MusicHeld());
+    h.Frames(30);
+    EXPECT_LT(audio.MusicPlayer->Gain(), 0.7f) << "fading away";
+    h.Frames(30);
+    EXPECT_FALSE(audio.MusicPlayer->IsPlaying());
+    EXPECT_EQ(mixer.ActiveVoiceCount(), 0) << "a held piece lets the device sleep";
+    EXPECT_EQ(audio.Music(), engine::MusicPiece::Table) << "still the piece asked for";
+
+    audio.Mute();
+    audio.Resume();
+    EXPECT_FALSE(audio.MusicPlayer->IsPlaying()) << "the sound back on does not lift the hold";
+    AudioManager::HoldMusicIfLive(false);
+    EXPECT_FALSE(audio.MusicPlayer->IsPlaying()) << "one hold still stands";
+    AudioManager::HoldMusicIfLive(false);
+    EXPECT_FALSE(audio.MusicHeld());
+    EXPECT_TRUE(audio.MusicPlayer->IsPlaying());
+    EXPECT_EQ(audio.MusicPlayer->Gain(), 0.0f) << "it fades in again";
+    h.Frames(70);
+    EXPECT_FLOAT_EQ(audio.MusicPlayer->Gain(), 1.0f);
+    AudioManager::HoldMusicIfLive(false);
+    EXPECT_FALSE(audio.MusicHeld()) << "a release without a hold is ignored";
+
+    // Released while the sound is off, it waits for the switch.
+    AudioManager::HoldMusicIfLive(true);
+    audio.Mute();
+    AudioManager::HoldMusicIfLive(false);
+    EXPECT_FALSE(audio.MusicPlayer->IsPlaying());
+    audio.Resume();
+    EXPECT_TRUE(audio.MusicPlayer->IsPlaying());
+}
+
 TEST_F(AudioManagerTest, TableSoundsPulseOnlyWhileVibrationIsOn) {
     AudioManager& audio = AudioManager::Instance();
     // Not refreshed yet: the cached switch reads off.
