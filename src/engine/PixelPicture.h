@@ -16,6 +16,9 @@ struct PixelPicture {
 // start-up), so the window draws the very pictures the scenes build; unset, they are drawn from the emoji font.
 struct VoxelSpriteSource {
     std::function<std::vector<PixelPicture>()> Load;
+    // The version of the code behind Load, part of the sprite cache's key: raised whenever that code would
+    // draw the same files differently, so a new build with unchanged art and code keeps the cached sprites.
+    int drawingVersion = 0;
 };
 
 }  // namespace engine

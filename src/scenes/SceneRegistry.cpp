@@ -19,7 +19,9 @@ void RegisterScenes(engine::Context& context, const SceneSettings& settings) {
     // The race check is registered before the first level is laid out.
     RaceManager::Instance();
     // The window draws its voxel sprites from the pictures the scenes build, not from the font.
-    context.Service<engine::VoxelSpriteSource>().Load = [] { return VoxelPictures::AsPixelPictures(); };
+    engine::VoxelSpriteSource& voxelSprites = context.Service<engine::VoxelSpriteSource>();
+    voxelSprites.Load = [] { return VoxelPictures::AsPixelPictures(); };
+    voxelSprites.drawingVersion = VoxelPictures::DrawingVersion;
     context.scenes().Register("Game", [capture = settings.capture](engine::Scene& scene) {
         BuildGameScene(scene);
         if (capture) AddCaptureHelper(scene, *capture);

@@ -22,6 +22,9 @@ struct VoxelPicture {
 class VoxelPictures {
 public:
     static constexpr int Count = 17;
+    // Raise when Parse, StandIn or AsPixelPictures would turn the same file into other pixels: the window's
+    // cached voxel sprites are keyed by the file's bytes and this, not by the executable.
+    static constexpr int DrawingVersion = 1;
 
     static const std::vector<VoxelPicture>& All();
     // Parses the file's JSON text; empty with `error` set when it is not a list of Count good pictures.

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -409,6 +410,10 @@ TEST_F(SpriteAtlasCacheGlTest, AChangeOfArtFontOrLayoutDrawsAfresh) {
         {"the voxel pictures from the game's grids", [](SpriteAtlasSource& s) {
              s.voxelPictures = [] { return std::vector<AtlasImage>(3, AtlasImage{2, 2, std::vector<std::uint8_t>(16, 200)}); };
          }},
+        {"the voxel pictures' drawing code", [](SpriteAtlasSource& s) {
+             s.voxelPictures = [] { return std::vector<AtlasImage>(3, AtlasImage{2, 2, std::vector<std::uint8_t>(16, 200)}); };
+             s.voxelDrawingVersion = 2;
+         }},
         {"the font file appears", [&](SpriteAtlasSource& s) { WriteFile(s.fontPath, "not really a font"); }},
         {"the cell size", [](SpriteAtlasSource& s) { s.cellSize = 10; }},
         {"the largest layer", [](SpriteAtlasSource& s) { s.maxLayerSize = 128; }},
@@ -424,6 +429,26 @@ TEST_F(SpriteAtlasCacheGlTest, AChangeOfArtFontOrLayoutDrawsAfresh) {
         EXPECT_TRUE(Prepare(source).report.fromCache) << c.what;
         ExpectSame(changed, Prepare(source));
     }
+}
+
+// What a new build of the game meets: the same art, its files laid anew by the build (same bytes, a later
+// mtime), another executable. The key holds what the drawing depends on, so the cache is read, not redrawn.
+TEST_F(SpriteAtlasCacheGlTest, ARebuildWithUnchangedArtReadsTheCache) {
+    const Drawn first = Prepare(Source());
+    ASSERT_FALSE(first.report.fromCache);
+    const std::string bytes = ReadFile(voxels_);
+    fs::remove(voxels_);
+    WriteFile(voxels_, bytes);
+    fs::last_write_time(voxels_, fs::last_write_time(voxels_) + std::chrono::hours(1));
+    const int before = drawings_;
+    const Drawn second = Prepare(Source());
+    EXPECT_TRUE(second.report.fromCache);
+    EXPECT_EQ(drawings_, before) << "nothing drawn";
+    ExpectSame(first, second);
+    std::error_code ec;
+    const std::string exe = fs::read_symlink("/proc/self/exe", ec).string();
+    ASSERT_FALSE(ec);
+    EXPECT_EQ(SpriteAtlas::CacheKey(Source()).find(exe), std::string::npos) << "the executable is no part of the key";
 }
 
 TEST_F(SpriteAtlasCacheGlTest, ADamagedFileIsDrawnAfreshWithALogLine) {

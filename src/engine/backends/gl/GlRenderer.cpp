@@ -236,6 +236,7 @@ void GlRenderer::PrepareArt(Context& context) {
         source.dependencies.push_back(voxels);
     }
     if (context.HasService<VoxelSpriteSource>() && context.Service<VoxelSpriteSource>().Load) {
+        source.voxelDrawingVersion = context.Service<VoxelSpriteSource>().drawingVersion;
         source.voxelPictures = [&context] {
             std::vector<AtlasImage> pictures;
             for (PixelPicture& picture : context.Service<VoxelSpriteSource>().Load()) {

@@ -505,10 +505,10 @@ std::string SpriteAtlas::CacheKey(const SpriteAtlasSource& source) {
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         key += "file " + path + " " + (in ? SpriteAtlasCache::HashText(text) : std::string("missing")) + "\n";
     }
-    key += source.voxelPictures ? "voxel pictures from the game's grids\n" : "voxel pictures from the font\n";
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    key += "drawn by " + SpriteAtlasCache::FileStamp(ec ? std::string() : exe.string()) + "\n";
+    key += source.voxelPictures
+               ? "voxel pictures from the game's grids, drawing " + std::to_string(source.voxelDrawingVersion) + "\n"
+               : std::string("voxel pictures from the font\n");
+    key += "drawing " + std::to_string(kDrawingVersion) + "\n";
     key += "layout cell " + std::to_string(source.cellSize) + " layer " + std::to_string(source.maxLayerSize) + " pad " +
            std::to_string(kPad) + " levels " + std::to_string(kLevelCount) + " voxel " +
            std::to_string(EmojiRasterizer::kDefaultVoxelSize) + " icon " + std::to_string(source.appIconSize) + "\n";

@@ -52,6 +52,8 @@ struct SpriteAtlasSource {
     std::vector<std::string> dependencies;
     // The voxel pictures' pixel grids, asked for only when the atlas is drawn; unset, drawn from the font.
     std::function<std::vector<AtlasImage>()> voxelPictures;
+    // The version of the code behind voxelPictures (it draws them from the dependencies), for the cache key.
+    int voxelDrawingVersion = 0;
 };
 
 // How the atlas came about, for the start-up log line.
@@ -75,6 +77,10 @@ public:
     static constexpr int kLevelCount = 3;
     // Cells stacked in one texture layer, so each cell's pixels lie together in the driver's memory.
     static constexpr int kCellsPerLayer = 8;
+    // Raise when the sheet's own drawing (the rasteriser's pictures, their frames, the smaller levels) would
+    // give other pixels for the same art, font and layout: part of the cache key, which names no executable,
+    // so a new build whose drawing is unchanged reads the sprites its predecessor kept.
+    static constexpr int kDrawingVersion = 1;
 
     SpriteAtlas() = default;
     ~SpriteAtlas();
@@ -93,8 +99,9 @@ public:
     // into the cache file for the next start. Without a cache every cell is drawn and uploaded at once.
     // Registers the names in `registry`.
     SpriteAtlasReport Prepare(const SpriteAtlasSource& source, SpriteRegistry& registry);
-    // What the cached atlas is keyed by: the font file, the art table's pictures, the other files the
-    // pictures come from, the executable that draws them and the atlas layout.
+    // What the cached atlas is keyed by: the font file, the art table's pictures, the bytes of the other files
+    // the pictures come from, the versions of the code that draws them (kDrawingVersion and the voxel
+    // pictures' own) and the atlas layout; not the executable, so a rebuild keeps the cache.
     static std::string CacheKey(const SpriteAtlasSource& source);
     // Waits until the thread writing the cache file (after a start that found none) is done.
     void WaitForCacheFile();

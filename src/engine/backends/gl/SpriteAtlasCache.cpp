@@ -21,7 +21,7 @@ namespace engine {
 namespace {
 
 constexpr char kMagic[8] = {'T', 'D', 'S', 'P', 'R', 'I', 'T', 'E'};
-// Raise when the file's layout or the way its pictures are drawn changes in a way the key does not show.
+// Raise when the file's layout changes (a change of how its pictures are drawn raises SpriteAtlas::kDrawingVersion).
 constexpr std::uint32_t kFormatVersion = 3;
 // zstd's level for the cells: quick to write (about a tenth of a second for the whole sheet, off the game's
 // thread), and the whole file is under 2 MB.
