@@ -28,6 +28,7 @@
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "leveltables/LevelTablesFile.h"
 #include "match/LevelPolicyInUse.h"
+#include "engine/backends/sdl/SdlRumble.h"
 #include "scenes/Autoplay.h"
 #include "scenes/SceneRegistry.h"
 #include "services/PublisherServices.h"
@@ -98,7 +99,17 @@ int RunGame(const app::Options& options) {
     const auto preset = options.ads == app::AdsMode::Never  ? ServicesSettings::AdsPreset::Never
                         : options.ads == app::AdsMode::Slow ? ServicesSettings::AdsPreset::Slow
                                                             : ServicesSettings::AdsPreset::Ready;
-    PublisherServices::Instance().Init(dataDir, ServicesSettings::ForAds(preset));
+    ServicesSettings services = ServicesSettings::ForAds(preset);
+    // Pulses reach a rumbling controller in a window, where there is one.
+    if (!options.headless) {
+        if (auto rumble = engine::OpenSdlRumble()) {
+            services.hapticPulse = [rumble](int haptic) {
+                const bool light = haptic == PublisherServices::HapticLightImpact;
+                rumble(light ? 12 : 25, light ? 0.4f : 0.7f);
+            };
+        }
+    }
+    PublisherServices::Instance().Init(dataDir, services);
 
     scenes::SceneSettings settings;
     settings.dataDir = dataDir;

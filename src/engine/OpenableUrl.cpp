@@ -18,4 +18,13 @@ bool IsOpenableUrl(std::string_view url) {
     });
 }
 
+bool IsSitePage(std::string_view url) {
+    constexpr std::string_view kHtml = ".html";
+    if (url.size() <= kHtml.size() || url.substr(url.size() - kHtml.size()) != kHtml) return false;
+    const std::string_view name = url.substr(0, url.size() - kHtml.size());
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
 }  // namespace engine

@@ -7,4 +7,8 @@ namespace engine {
 // a shell or a browser's command line could read as a separator.
 bool IsOpenableUrl(std::string_view url);
 
+// Whether `url` names a page the game's web site ships beside it: letters, digits and '-', then ".html"
+// (no folder, scheme, query or anything else that could lead elsewhere).
+bool IsSitePage(std::string_view url);
+
 }  // namespace engine

@@ -477,6 +477,11 @@ void LocalPublisherServices::SubscribeRemoteConfigReady(std::function<void()> ha
 
 void LocalPublisherServices::TriggerHaptic(int preset, bool force) {
     ++hapticCount_;
-    engine::Log::Info("PublisherServices: haptic pulse, preset " + std::to_string(preset) +
-                      (force ? ", forced" : "") + (settings_.hapticDevice ? "" : " (no haptic device)"));
+    if (settings_.hapticPulse) {
+        settings_.hapticPulse(preset);
+    } else if (hapticCount_ == 1) {
+        // Once a run: a push pulses on every tile.
+        engine::Log::Info("PublisherServices: haptic pulses are counted only (no vibrator here)");
+    }
+    (void)force;
 }

@@ -64,6 +64,8 @@ public:
     void SubscribeRemoteConfigReady(std::function<void()> handler) override;
     void TriggerHaptic(int preset, bool force) override;
 
+    bool HasHapticDevice() const override { return static_cast<bool>(settings_.hapticPulse); }
+
     // Advances adverts, loading, remote configuration and posted answers by unscaled seconds.
     void Tick(float unscaledSeconds);
     // Seconds of unscaled time until a tick changes something (an advert loaded, the remote configuration

@@ -80,4 +80,7 @@ public:
     // How the provider was set up (its pace figures among them); a provider with no settings of its own
     // gives the defaults.
     virtual const ServicesSettings& Settings() const;
+
+    // Whether a pulse reaches a vibrator (the settings panel shows its switch only then).
+    virtual bool HasHapticDevice() const { return false; }
 };

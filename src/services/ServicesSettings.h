@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -42,8 +43,9 @@ struct ServicesSettings {
     // this many times a run and never twice within this many levels (0: no such limit).
     int storeOffersPerRun = 1;
     int storeOfferLevelGap = 10;
-    // Whether the device can pulse; pulses are counted and logged either way.
-    bool hapticDevice = false;
+    // The device's vibrator, where it has one: hands it a pulse of a haptic preset. Unset: pulses are only
+    // counted (the settings panel then hides the vibration switch).
+    std::function<void(int preset)> hapticPulse;
     // The billing service's catalog: products it will sell.
     std::vector<std::string> products;
     // Its price list, as a store shows it ("$2.99"), by product id.

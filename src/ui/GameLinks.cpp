@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/OpenableUrl.h"
 
 
 namespace {
@@ -48,8 +49,9 @@ bool GameLinks::IsSafeHttpsUrl(std::string_view url) {
 }
 
 bool GameLinks::Open(const std::string& url) const {
-    if (!IsSafeHttpsUrl(url)) {
-        engine::Log::Error("GameLinks: refused to open \"" + Printable(url) + "\": only plain https:// addresses are opened");
+    if (!IsSafeHttpsUrl(url) && !engine::IsSitePage(url)) {
+        engine::Log::Error("GameLinks: refused to open \"" + Printable(url) +
+                           "\": only plain https:// addresses and the site's own pages are opened");
         return false;
     }
     if (!OpenUrl) {

@@ -23,8 +23,8 @@ struct GameLinks {
     // The store page address with the package identifier as its "id" query value.
     std::string StoreUrl() const;
 
-    // Opens `url` through OpenUrl when it is a plain https address; anything else is refused with an
-    // error line. Returns whether the address was handed over and taken.
+    // Opens `url` through OpenUrl when it is a plain https address or a page the game's web site ships
+    // ("privacy.html"); anything else is refused with an error line. Returns whether the address was handed over and taken.
     bool Open(const std::string& url) const;
 
     // Whether `url` is "https://" followed by a host and printable, unspaced characters only.

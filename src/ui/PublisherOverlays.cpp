@@ -147,9 +147,9 @@ void PublisherOverlays::RefreshAdvert(const LocalPublisherServices& provider) {
     Show(InterstitialCloseButton, !rewarded && closable);
     const int kind = static_cast<int>(advert.kind);
     if (kind == shownKind_ && seconds == shownSeconds_ && closable == shownClosable_) return;
-    if (kind != shownKind_ || !AdvertLocation || AdvertLocation->text.empty()) {
-        if (AdvertTitle) AdvertTitle->text = rewarded ? "Rewarded Advert" : "Advertisement";
-        if (AdvertLocation) AdvertLocation->text = "Shown at " + advert.location;
+    // What the player sees says what this is; where the game showed it is the game's own business.
+    if (kind != shownKind_ && AdvertNote) {
+        AdvertNote->text = rewarded ? "Watch it to the end for your reward" : "The game goes on when it ends";
     }
     shownKind_ = kind;
     shownSeconds_ = seconds;
@@ -233,11 +233,11 @@ PublisherOverlays* BuildPublisherOverlays(engine::GameObject* root) {
         ->gameObject()
         ->GetComponent<engine::RectTransform>()
         ->SetAnchor(vec2(0.0f, 1.0f));
-    overlays->AdvertTitle = DialogStyle::Label(content, "Title", "", 80.0f, vec2(960.0f, 120.0f), vec2(0.0f, 380.0f),
-                                               kLightInk, true);
+    overlays->AdvertTitle = DialogStyle::Label(content, "Title", "Advert", 80.0f, vec2(960.0f, 120.0f),
+                                               vec2(0.0f, 380.0f), kLightInk, true);
     DialogStyle::Icon(content, "Art", "advert", 420.0f, vec2(0.0f, 60.0f));
-    overlays->AdvertLocation = DialogStyle::Label(content, "Location", "", 44.0f, vec2(960.0f, 70.0f),
-                                                  vec2(0.0f, -230.0f), kLightInk);
+    overlays->AdvertNote = DialogStyle::Label(content, "Note", "", 44.0f, vec2(960.0f, 70.0f), vec2(0.0f, -230.0f),
+                                              kLightInk);
     overlays->AdvertCountdown = DialogStyle::Label(content, "Countdown", "", 52.0f, vec2(960.0f, 150.0f),
                                                    vec2(0.0f, -360.0f), kLightInk, true);
     const vec2 closeAt(-kCloseSize * 0.5f - 30.0f, -kCloseSize * 0.5f - 30.0f);

@@ -51,8 +51,9 @@ public:
     engine::GameObject* AdvertPanel = nullptr;
     // The advert's texts and buttons, fitted to the safe area over the full-screen advert.
     engine::RectTransform* AdvertContent = nullptr;
+    // "Advert", a line on what it gives, and its countdown.
     engine::Text* AdvertTitle = nullptr;
-    engine::Text* AdvertLocation = nullptr;
+    engine::Text* AdvertNote = nullptr;
     engine::Text* AdvertCountdown = nullptr;
     engine::GameObject* RewardedCloseButton = nullptr;
     engine::GameObject* InterstitialCloseButton = nullptr;

@@ -13,6 +13,7 @@
 #include "widgets/AudioManager.h"
 #include "widgets/DialogStyle.h"
 #include "ui/GameLinks.h"
+#include "ui/StorageNote.h"
 #include "widgets/ToastCanvas.h"
 
 using ZembrikGames::GameDataManager;
@@ -47,6 +48,18 @@ void SettingsDialog::OnEnable() {
     } else {
         SetShown(PrivacyPolicyButton, true);
         SetShown(TermsOfUseButton, true);
+    }
+    const bool vibrator = PublisherServices::Instance().HasHapticDevice();
+    SetShown(VibrationRow, vibrator);
+    if (VibrationRow && ColorBlindAidRow) {
+        auto* row = ColorBlindAidRow->GetComponent<engine::RectTransform>();
+        const auto* vibration = VibrationRow->GetComponent<engine::RectTransform>();
+        row->anchoredPosition.y = vibration->anchoredPosition.y - (vibrator ? kSwitchRowHeight : 0.0f);
+    }
+    if (StorageNoteLabel) {
+        const std::string& note = StorageNote::Instance().text;
+        StorageNoteLabel->text = note;
+        SetShown(StorageNoteLabel->gameObject(), !note.empty());
     }
     RefreshSwitches();
 }
@@ -104,7 +117,7 @@ namespace {
 constexpr glm::vec2 kPanelSize{920.0f, 1570.0f};
 constexpr glm::vec2 kButtonSize{760.0f, DialogStyle::ButtonHeight};
 constexpr glm::vec2 kSwitchSize{260.0f, 140.0f};
-constexpr float kRowHeight = 170.0f;
+constexpr float kRowHeight = SettingsDialog::kSwitchRowHeight;
 
 engine::GameObject* Face(engine::GameObject* toggle, const char* name, const char* word, glm::vec4 color) {
     engine::Image* pill =
@@ -156,13 +169,17 @@ SettingsDialog* BuildSettingsDialog(engine::GameObject* canvasParent) {
     SwitchRow(panel, "SoundRow", "Sound", "sound_on", "sound_off", top, &dialog->VolumeSwitchOn, &dialog->VolumeSwitchOff,
               &dialog->VolumeIconOn, &dialog->VolumeIconOff)
         ->AddListener([dialog] { dialog->OnVolumeSwitchClick(); });
-    SwitchRow(panel, "VibrationRow", "Vibration", "vibration_on", "vibration_off", top - kRowHeight,
-              &dialog->VibrateSwitchOn, &dialog->VibrateSwitchOff, &dialog->VibrateIconOn, &dialog->VibrateIconOff)
-        ->AddListener([dialog] { dialog->OnVibrateSwitchClick(); });
+    engine::Button* vibration =
+        SwitchRow(panel, "VibrationRow", "Vibration", "vibration_on", "vibration_off", top - kRowHeight,
+                  &dialog->VibrateSwitchOn, &dialog->VibrateSwitchOff, &dialog->VibrateIconOn, &dialog->VibrateIconOff);
+    vibration->AddListener([dialog] { dialog->OnVibrateSwitchClick(); });
+    dialog->VibrationRow = vibration->gameObject()->parent();
     engine::GameObject* eyeIcon = nullptr;
-    SwitchRow(panel, "ColorBlindAidRow", "Color symbols", "eye", nullptr, top - 2.0f * kRowHeight,
-              &dialog->ColorBlindAidSwitchOn, &dialog->ColorBlindAidSwitchOff, &eyeIcon, nullptr)
-        ->AddListener([dialog] { dialog->OnColorBlindAidSwitchClick(); });
+    engine::Button* colorBlindAid =
+        SwitchRow(panel, "ColorBlindAidRow", "Color symbols", "eye", nullptr, top - 2.0f * kRowHeight,
+                  &dialog->ColorBlindAidSwitchOn, &dialog->ColorBlindAidSwitchOff, &eyeIcon, nullptr);
+    colorBlindAid->AddListener([dialog] { dialog->OnColorBlindAidSwitchClick(); });
+    dialog->ColorBlindAidRow = colorBlindAid->gameObject()->parent();
 
     // The buttons stack top to bottom, so the privacy controls that the consent status hides leave no gap.
     constexpr float kListHeight = 760.0f;
@@ -196,5 +213,9 @@ SettingsDialog* BuildSettingsDialog(engine::GameObject* canvasParent) {
         button->AddListener([dialog, click = entry.click] { (dialog->*click)(); });
         if (entry.field) dialog->*entry.field = button->gameObject();
     }
+    dialog->StorageNoteLabel = DialogStyle::Label(panel, "StorageNote", "", DialogStyle::BodyTextSize - 8.0f,
+                                                  glm::vec2(kButtonSize.x, 110.0f),
+                                                  glm::vec2(0.0f, -kPanelSize.y * 0.5f + 90.0f), Colors::Grey);
+    dialog->StorageNoteLabel->gameObject()->SetActive(false);
     return dialog;
 }

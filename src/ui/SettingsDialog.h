@@ -3,6 +3,7 @@
 
 namespace engine {
 class GameObject;
+class Text;
 }
 
 // The settings panel: the sound and vibration switches (persisted, and passed on to the audio manager
@@ -10,6 +11,7 @@ class GameObject;
 class SettingsDialog : public engine::Component {
 public:
     static constexpr const char* RestoreSuccessfulToast = "Restore Successful!";
+    static constexpr float kSwitchRowHeight = 170.0f;
 
     engine::GameObject* VolumeSwitchOn = nullptr;
     engine::GameObject* VolumeSwitchOff = nullptr;
@@ -26,6 +28,11 @@ public:
     engine::GameObject* PrivacyPolicyButton = nullptr;
     engine::GameObject* TermsOfUseButton = nullptr;
     engine::GameObject* RestoreButton = nullptr;
+    // The vibration row shows only where pulses reach a vibrator; the colour-symbols row then takes its place.
+    engine::GameObject* VibrationRow = nullptr;
+    engine::GameObject* ColorBlindAidRow = nullptr;
+    // Where the platform says how it keeps the saved progress (a browser's storage); hidden when it says nothing.
+    engine::Text* StorageNoteLabel = nullptr;
 
     void OnVolumeSwitchClick();
     void OnVibrateSwitchClick();

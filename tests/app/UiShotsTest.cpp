@@ -252,8 +252,8 @@ TEST_F(UiShotsTest, AdvertOverlay) {
     Seconds(0.1);
     ASSERT_EQ(Provider().Advert().kind, LocalPublisherServices::AdvertKind::Rewarded);
     auto* overlays = Find("PublisherOverlays")->GetComponent<PublisherOverlays>();
-    EXPECT_EQ(overlays->AdvertTitle->text, "Rewarded Advert");
-    EXPECT_EQ(overlays->AdvertLocation->text, "Shown at Skip");
+    EXPECT_EQ(overlays->AdvertTitle->text, "Advert");
+    EXPECT_EQ(overlays->AdvertNote->text, "Watch it to the end for your reward");
     EXPECT_EQ(overlays->AdvertCountdown->text.rfind("Reward in ", 0), 0u) << overlays->AdvertCountdown->text;
     std::vector<ui::VisibleButton> reachable;
     ui::VisibleButtons(reachable);

@@ -74,8 +74,8 @@ TEST_F(PublisherOverlaysTest, ARewardedAdvertPaysOnlyWhenWatchedToTheEndWhileThe
         GameAdsManager::Instance().ShowRAD("MoreKeys", [&results](bool success) { results.push_back(success); });
         RunSeconds(1.0 / 60.0);
         ASSERT_TRUE(overlays_->AdvertPanel->activeInHierarchy());
-        EXPECT_EQ(overlays_->AdvertTitle->text, "Rewarded Advert");
-        EXPECT_EQ(overlays_->AdvertLocation->text, "Shown at MoreKeys");
+        EXPECT_EQ(overlays_->AdvertTitle->text, "Advert");
+        EXPECT_EQ(overlays_->AdvertNote->text, "Watch it to the end for your reward");
         EXPECT_EQ(overlays_->AdvertCountdown->text.rfind("Reward in 3 s", 0), 0u) << overlays_->AdvertCountdown->text;
         EXPECT_EQ(context_->time().timeScale, 0.0f);
         const double frozenAt = GameTime();
@@ -102,6 +102,8 @@ TEST_F(PublisherOverlaysTest, AnInterstitialCanBeClosedOnlyAfterItsCountdown) {
     RunSeconds(1.0 / 60.0);
     ASSERT_TRUE(overlays_->AdvertPanel->activeInHierarchy());
     EXPECT_EQ(overlays_->AdvertCountdown->text, "You can close it in 2 s");
+    EXPECT_EQ(overlays_->AdvertTitle->text, "Advert");
+    EXPECT_EQ(overlays_->AdvertNote->text, "The game goes on when it ends");
     EXPECT_FALSE(Visible(Names::InterstitialClose));
     EXPECT_FALSE(Visible(Names::RewardedClose));
     RunSeconds(1.5);
@@ -114,6 +116,12 @@ TEST_F(PublisherOverlaysTest, AnInterstitialCanBeClosedOnlyAfterItsCountdown) {
     EXPECT_EQ(continued, 1);
     EXPECT_FALSE(overlays_->AdvertPanel->activeInHierarchy());
     EXPECT_EQ(context_->time().timeScale, 1.0f);
+    // The next advert, of the other kind, says what it is: nothing of the one before stays.
+    GameAdsManager::Instance().ShowRAD("MoreKeys", [](bool) {});
+    RunSeconds(1.0 / 60.0);
+    ASSERT_TRUE(overlays_->AdvertPanel->activeInHierarchy());
+    EXPECT_EQ(overlays_->AdvertNote->text, "Watch it to the end for your reward");
+    EXPECT_EQ(overlays_->AdvertCountdown->text.rfind("Reward in 3 s", 0), 0u) << overlays_->AdvertCountdown->text;
 }
 
 TEST_F(PublisherOverlaysTest, TheStoreSheetBuysOrCancelsTheProductThroughItsButtons) {

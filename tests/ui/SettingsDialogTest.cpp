@@ -9,6 +9,7 @@
 #include "widgets/AudioManager.h"
 #include "ui/GameLinks.h"
 #include "ui/SettingsDialog.h"
+#include "ui/StorageNote.h"
 
 namespace {
 
@@ -22,10 +23,11 @@ protected:
         Open();
     }
     // A fresh start of the game with the given consent status, and the settings panel opened.
-    void Open(int consentStatus = 0) {
+    void Open(int consentStatus = 0, bool vibrator = true) {
         Build([this](engine::GameObject* canvas) { dialog_ = BuildSettingsDialog(canvas); });
         ServicesSettings settings;
         settings.consentStatus = consentStatus;
+        if (vibrator) settings.hapticPulse = [this](int preset) { pulses_.push_back(preset); };
         InitProvider(settings);
         opened_.clear();
         GameLinks::Instance().OpenUrl = [this](const std::string& url) {
@@ -41,6 +43,7 @@ protected:
 
     SettingsDialog* dialog_ = nullptr;
     std::vector<std::string> opened_;
+    std::vector<int> pulses_;
 };
 
 TEST_F(SettingsDialogTest, SwitchesPersistAcrossARestartAndReachTheAudioManager) {
@@ -80,6 +83,34 @@ TEST_F(SettingsDialogTest, SwitchesPersistAcrossARestartAndReachTheAudioManager)
     Open();
     EXPECT_TRUE(GameDataManager::Instance().GetBoolValue(Key::EnableVolume));
     EXPECT_FALSE(GameDataManager::Instance().GetBoolValue(Key::EnableVibrate));
+}
+
+// The vibration switch shows only where pulses reach a vibrator, and the colour-symbols row closes the gap;
+// a pulse goes to the vibrator with its preset. The storage note shows what the platform says, or nothing.
+TEST_F(SettingsDialogTest, TheVibrationSwitchShowsOnlyWithAVibratorAndTheStorageNoteOnlyWhenSaid) {
+    const auto rowY = [this](const char* row) {
+        return Panel()->FindDeep(row)->GetComponent<engine::RectTransform>()->anchoredPosition.y;
+    };
+    EXPECT_TRUE(dialog_->VibrationRow->activeSelf());
+    const float vibrationY = rowY("VibrationRow"), symbolsY = rowY("ColorBlindAidRow");
+    EXPECT_LT(symbolsY, vibrationY);
+    PublisherServices::Instance().TriggerHaptic(PublisherServices::HapticLightImpact, false);
+    EXPECT_EQ(pulses_, std::vector<int>{PublisherServices::HapticLightImpact});
+    EXPECT_FALSE(dialog_->StorageNoteLabel->gameObject()->activeSelf());
+
+    Open(0, false);
+    EXPECT_FALSE(dialog_->VibrationRow->activeSelf());
+    EXPECT_TRUE(dialog_->ColorBlindAidRow->activeSelf());
+    EXPECT_FLOAT_EQ(rowY("ColorBlindAidRow"), vibrationY) << "the colour symbols take the vibration row's place";
+    PublisherServices::Instance().TriggerHaptic(PublisherServices::HapticLightImpact, false);
+    EXPECT_EQ(pulses_.size(), 1u) << "no vibrator: the pulse is only counted";
+
+    StorageNote::Instance().text = "Your progress is kept by this browser";
+    Panel()->SetActive(false);
+    Panel()->SetActive(true);
+    EXPECT_TRUE(dialog_->StorageNoteLabel->gameObject()->activeSelf());
+    EXPECT_EQ(dialog_->StorageNoteLabel->text, "Your progress is kept by this browser");
+    StorageNote::Instance().text.clear();
 }
 
 TEST_F(SettingsDialogTest, TheConsentStatusPicksThePrivacyControls) {

@@ -109,7 +109,7 @@ TEST_F(UIPiecesTest, TheDialogHostPlacesACopyUnderItsContainerAndHandsItTheParam
     EXPECT_EQ(host->AddDialog(*dialogTemplate, {}), nullptr);
 }
 
-TEST_F(UIPiecesTest, OnlyPlainHttpsAddressesAreOpened) {
+TEST_F(UIPiecesTest, OnlyPlainHttpsAddressesAndTheSitesOwnPagesAreOpened) {
     struct Row {
         const char* url;
         bool opened;
@@ -127,6 +127,13 @@ TEST_F(UIPiecesTest, OnlyPlainHttpsAddressesAreOpened) {
         {"https://tileduel.example/\"; rm -rf ~", false},
         {"https://tileduel.example/\nsecond", false},
         {" https://tileduel.example/", false},
+        // The pages the web site ships beside the game, by their plain names only.
+        {"privacy.html", true},
+        {"terms-of-use.html", true},
+        {"../privacy.html", false},
+        {"javascript:alert(1)//.html", false},
+        {"privacy.html?x=1", false},
+        {".html", false},
     };
     std::vector<std::string> opened;
     GameLinks& links = GameLinks::Instance();
