@@ -1,7 +1,7 @@
 # Sourced by ./run --web and ./test: the browser build in build-web/ (emscripten from Debian, SQLite's
-# amalgamation made from Debian's source package) and what the browser test needs (Chromium, Node,
-# puppeteer-core from npm).
-TILEDUEL_WEB_PACKAGES="emscripten tcl dpkg-dev xz-utils fonts-quicksand"
+# amalgamation made from Debian's source package), its web site in build-web/site (brotli, woff2 and the
+# desktop build's icon tool) and what the browser test needs (Chromium, Node, puppeteer-core from npm).
+TILEDUEL_WEB_PACKAGES="emscripten binaryen tcl dpkg-dev xz-utils fonts-quicksand brotli woff2 python3 python3-fonttools"
 TILEDUEL_BROWSER_PACKAGES="chromium fonts-noto-color-emoji"
 TILEDUEL_WEB_DIR="build-web"
 TILEDUEL_SQLITE_DIR="$TILEDUEL_WEB_DIR/_deps/sqlite"
@@ -76,11 +76,28 @@ tileduel_web_build() {
   cmake --build "$TILEDUEL_WEB_DIR" -j"$(nproc)" "$@"
 }
 
-# Serves build-web on 127.0.0.1 (python3's http.server, with wasm's content type) until stopped.
+# The deployable site in build-web/site (src/app/web/site.py): hashed names, WOFF2 fonts, the icons drawn by
+# the desktop build's icon tool, the manifest, the service worker, brotli and gzip copies.
+TILEDUEL_SITE_DIR="$TILEDUEL_WEB_DIR/site"
+tileduel_web_site() {
+  tileduel_build --target tileduel-icon >/dev/null || { echo "the icon tool did not build" >&2; return 1; }
+  /usr/bin/python3 src/app/web/site.py --build "$TILEDUEL_WEB_DIR" --page src/app/web --icon-tool build/tileduel-icon \
+    --art assets/tile_art.json --fonts /usr/share/fonts/truetype/quicksand \
+    --font-licence /usr/share/doc/fonts-quicksand/copyright --out "$TILEDUEL_SITE_DIR"
+}
+
+# Serves the site on 127.0.0.1 (src/app/web/serve.py: precompressed files, cache headers) until stopped.
 tileduel_web_serve() {
   local port="${TILEDUEL_WEB_PORT:-8080}"
-  echo "Tile Duel is served at http://127.0.0.1:$port/ (open it in a browser; a phone-sized window plays best; Ctrl+C stops)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$TILEDUEL_WEB_DIR"
+  echo "(open it in a browser; a phone-sized window plays best; Ctrl+C stops)"
+  exec python3 src/app/web/serve.py "$TILEDUEL_SITE_DIR" --port "$port"
+}
+
+# Copies the deployable files, and nothing else, to a folder of the caller's (docs/web.md tells how to host them).
+tileduel_web_dist() {
+  local dest="$1"
+  [ -n "$dest" ] || { echo "--dist needs a folder" >&2; return 1; }
+  mkdir -p "$dest" && cp -R "$TILEDUEL_SITE_DIR"/. "$dest"/ && echo "The web site is in $dest"
 }
 
 # Chromium and Node for the browser test, and puppeteer-core in tests/web/node_modules.
@@ -97,12 +114,12 @@ tileduel_browser_test_deps() {
 tileduel_web_build_quietly() {
   mkdir -p "$TILEDUEL_WEB_DIR"
   local started=$SECONDS
-  if ! tileduel_web_build > "$TILEDUEL_WEB_DIR/build.log" 2>&1; then
+  if ! { tileduel_web_build && tileduel_web_site; } > "$TILEDUEL_WEB_DIR/build.log" 2>&1; then
     tail -n 40 "$TILEDUEL_WEB_DIR/build.log" >&2
     echo "The web build failed (the whole log is $TILEDUEL_WEB_DIR/build.log)" >&2
     return 1
   fi
-  echo "Web build ready in $((SECONDS - started)) s: $TILEDUEL_WEB_DIR/index.html"
+  echo "Web build ready in $((SECONDS - started)) s: $TILEDUEL_SITE_DIR/ ($(tail -n 1 "$TILEDUEL_WEB_DIR/build.log" | sed 's/^site.py: //'))"
 }
 
 # What ./test needs for the browser test: the web build, Chromium, Node and puppeteer-core. Without root

@@ -31,12 +31,16 @@
 #include "widgets/AudioManager.h"
 #include "ui/DialogButtons.h"
 #include "ui/GameLinks.h"
+#include "ui/StorageNote.h"
 
 namespace {
 
 constexpr const char* kDataDir = "/tileduel";
 constexpr const char* kAssetsDir = "/assets";
 constexpr const char* kLogFile = "/tmp/tileduel.log";
+// A light haptic impact, and any other preset's pulse.
+constexpr int kLightPulseMs = 12;
+constexpr int kPulseMs = 25;
 
 // Everything lives on the heap: main returns to the browser once the main loop is set up.
 struct WebGame {
@@ -53,25 +57,59 @@ EM_JS(void, tileduel_save_data, (), {
     if (Module.tileduelSave) Module.tileduelSave();
 });
 
-EM_JS(void, tileduel_report_ready, (), {
-    if (Module.tileduelReady) Module.tileduelReady();
+// The page is told when the table is first drawn (the loading line goes) and when it first takes a tap.
+EM_JS(void, tileduel_report, (const char* what), {
+    var name = UTF8ToString(what);
+    if (name == 'table' && Module.tileduelReady) Module.tileduelReady();
+    console.log('tileduel: ' + name + ' at ' + performance.now().toFixed(0) + ' ms');
 });
 
-void Frame() {
-    static bool firstFrame = true;
-    g_game->loop->RunFrame();
-    tileduel_save_data();
-    if (firstFrame) {
-        firstFrame = false;
-        tileduel_report_ready();
-    }
-}
+// Asks the browser to keep the page's storage when space runs low (or reads whether it does, `ask` 0);
+// the answer comes back through tileduel_storage_answer.
+EM_JS(void, tileduel_storage_persist, (int ask), {
+    if (!navigator.storage || !navigator.storage.persist) return;
+    var answer = function(granted) { Module._tileduel_storage_answer(granted ? 1 : 0, ask); };
+    (ask ? navigator.storage.persist() : navigator.storage.persisted()).then(answer, function(e) {
+        console.warn('tileduel: the browser did not answer about keeping the saves (' + e + ')');
+    });
+});
 
 GameController* ActiveGame() {
     engine::Scene* scene = g_game->context.scenes().activeScene();
     if (!scene || scene->name() != "Game") return nullptr;
     engine::GameObject* object = scene->root().FindDeep("GameController");
     return object ? object->GetComponent<GameController>() : nullptr;
+}
+
+// Frames between two looks at whether a level was won (to ask for persistent storage).
+constexpr int64_t kWinCheckFrames = 30;
+
+void Frame() {
+    static bool tableShown = false, tappable = false, storageAsked = false;
+    engine::Context& context = g_game->context;
+    engine::WebPlatform& platform = *g_game->platform;
+    g_game->loop->RunFrame();
+    tileduel_save_data();
+    if (!tableShown || !tappable) {
+        engine::Scene* scene = context.scenes().activeScene();
+        const bool onTable = scene && scene->name() == "Game";
+        if (!tableShown && onTable && platform.frameDrew()) {
+            tableShown = true;
+            tileduel_report("table");
+        }
+        GameController* game = tableShown ? ActiveGame() : nullptr;
+        // The first thing a person can tap: the table's start, or an answer a dialog over it asks for.
+        if (!tappable && game && (scenes::StartTapPoint(*game) || ui::ChooseDialogAnswer(ui::AnswerPolicy{}))) {
+            tappable = true;
+            tileduel_report("tappable");
+        }
+    }
+    // Once a level is won the saves are worth keeping: the browser is asked once a run.
+    if (!storageAsked && context.time().frameCount % kWinCheckFrames == 0 &&
+        ZembrikGames::GameDataManager::Instance().GetIntValue(ZembrikGames::GameDataManager::DataKey::NextLevel) > 1) {
+        storageAsked = true;
+        tileduel_storage_persist(1);
+    }
 }
 
 const char* StatusName(GameStatus status) {
@@ -96,7 +134,15 @@ int Run() {
     // it would grow with every session and be written back whole after each write batch.
     if (!engine::Log::OpenFile(kLogFile)) engine::Log::Error(std::string("cannot open the log file ") + kLogFile);
     context.SetPrefs(std::move(prefs));
-    PublisherServices::Instance().Init(kDataDir, ServicesSettings::ForAds(ServicesSettings::AdsPreset::Ready));
+    ServicesSettings services = ServicesSettings::ForAds(ServicesSettings::AdsPreset::Ready);
+    // The local provider has no server to hear from: the table comes up without the stand-in wait.
+    services.remoteConfigWaitSeconds = 0.0f;
+    if (engine::WebPlatform::HasVibrator()) {
+        services.hapticPulse = [](int preset) {
+            engine::WebPlatform::Vibrate(preset == PublisherServices::HapticLightImpact ? kLightPulseMs : kPulseMs);
+        };
+    }
+    PublisherServices::Instance().Init(kDataDir, services);
 
     scenes::SceneSettings settings;
     settings.dataDir = kDataDir;
@@ -110,7 +156,12 @@ int Run() {
         return 1;
     }
     AudioManager::UseBackend(engine::WebAudio::OpenOrSilent(AudioManager::Mixer()));
-    GameLinks::Instance().OpenUrl = [](const std::string& url) { return engine::WebPlatform::OpenUrl(url); };
+    GameLinks& links = GameLinks::Instance();
+    links.OpenUrl = [](const std::string& url) { return engine::WebPlatform::OpenUrl(url); };
+    // The site ships its own short pages beside the game.
+    links.PrivacyPolicyUrl = "privacy.html";
+    links.TermsOfUseUrl = "terms.html";
+    tileduel_storage_persist(0);
 
     if (!context.scenes().LoadNow(scenes::kFirstScene)) return 1;
     g_game->loop = std::make_unique<engine::Engine>(context, *g_game->platform);
@@ -133,6 +184,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tileduel_query() {
     state["ready"] = true;
     state["frame"] = context.time().frameCount;
     state["drawnFrames"] = g_game->platform->drawnFrames();
+    state["asleep"] = g_game->platform->asleep();
     state["scene"] = scene ? scene->name() : "";
     state["level"] = GameSceneData::Instance().CurrentLevelIndex;
     state["nextLevel"] = ZembrikGames::GameDataManager::Instance().GetIntValue(
@@ -166,12 +218,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tileduel_query() {
     return g_game->answer.c_str();
 }
 
+// The browser's answer about keeping the page's storage, for the settings panel's note (`asked` 0: only read,
+// where a page that has not asked says nothing unless it is already kept).
+extern "C" EMSCRIPTEN_KEEPALIVE void tileduel_storage_answer(int granted, int asked) {
+    if (!g_game) return;
+    engine::Log::Info(std::string("tileduel: the browser ") + (granted ? "keeps" : "may clear") +
+                      " the saved progress when space runs low" + (asked ? " (asked after a won level)" : ""));
+    if (!granted && !asked) return;
+    StorageNote::Instance().text = granted ? "Saved progress: kept by this browser"
+                                           : "Saved progress: this browser may clear it when space runs low";
+}
+
 int main() {
     const int status = Run();
     if (status != 0) {
         engine::Log::CloseFile();
         return status;
     }
-    emscripten_set_main_loop(Frame, 0, 0);
+    g_game->platform->StartLoop(Frame);
     return 0;
 }

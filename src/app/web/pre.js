@@ -62,6 +62,10 @@
         if (err) {
           console.error('tileduel: saving progress failed (' + err + '); trying again');
           dirty = true;
+          setTimeout(Module.tileduelSave, 1000);
+        } else if (dirty) {
+          // Written while this save ran: saved now, since a still page runs no frame that would.
+          Module.tileduelSave();
         }
       });
     };

@@ -6,13 +6,19 @@
 
 namespace engine {
 
-// The page's sound through Web Audio: a script processor node pulls stereo from the same mixer the desktop
-// uses, on the page's main thread (the web build has no threads). Browsers start an audio context only
-// after a user gesture, so the context is resumed on the first touch, click or key.
+// The page's sound through Web Audio: an AudioWorklet node plays stereo blocks that the page's main thread
+// mixes from the same mixer the desktop uses (the web build has no threads). The worklet hands each block it
+// has played back for the next mix, so a few blocks go round and nothing is allocated while sound plays.
+// A browser without AudioWorklet gets a script processor node instead.
+// Browsers start an audio context only after a user gesture, so the context is resumed on the first touch,
+// click or key. It is suspended while the tab is hidden and after a second in which nothing plays, and
+// resumed when a voice starts again.
 class WebAudio final : public AudioBackend {
 public:
     static constexpr int kChannels = 2;
-    static constexpr int kBufferFrames = 2048;
+    static constexpr int kBlockFrames = 1024;
+    // Seconds without a playing voice after which the context is suspended.
+    static constexpr double kIdleSeconds = 1.0;
 
     WebAudio() = default;
     ~WebAudio() override;
@@ -22,11 +28,12 @@ public:
     bool Open(AudioMixer& mixer) override;
     void Close() override;
     bool IsOpen() const override { return mixer_ != nullptr; }
-    // While the browser keeps the context suspended (no gesture yet), voices advance with the frames, silently.
+    // Wakes a context suspended for silence when a voice plays. While the browser keeps the context suspended
+    // (no gesture yet, a hidden tab), voices advance with the frames, silently.
     void Update(double unscaledSeconds) override;
     const char* Name() const override { return "webaudio"; }
 
-    // Mixes `frames` interleaved stereo frames for the page's audio callback; the buffer lives until the next call.
+    // Mixes `frames` interleaved stereo frames for the page's audio node; the buffer lives until the next call.
     const float* Mix(int frames);
 
     // Web Audio when the browser has it, else the silent backend, with a line in the log.
@@ -36,6 +43,7 @@ private:
     AudioMixer* mixer_ = nullptr;
     std::vector<float> buffer_;
     double pendingFrames_ = 0.0;
+    double silentFrames_ = 0.0;
 };
 
 }  // namespace engine

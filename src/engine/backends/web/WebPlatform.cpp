@@ -3,10 +3,12 @@
 #include "engine/backends/web/WebPlatform.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "engine/Context.h"
@@ -27,8 +29,19 @@ EM_JS(void, tileduel_safe_area, (double* out), {
 });
 
 EM_JS(void, tileduel_open_tab, (const char* url), {
-    window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+    window.open(new URL(UTF8ToString(url), document.baseURI).href, '_blank', 'noopener,noreferrer');
 });
+
+EM_JS(int, tileduel_has_vibrator, (), {
+    return typeof navigator.vibrate == 'function' && navigator.maxTouchPoints > 0 ? 1 : 0;
+});
+
+EM_JS(void, tileduel_vibrate, (int milliseconds), {
+    try { navigator.vibrate(milliseconds); } catch (e) {}
+});
+
+// Mouse events within this long after a touch are the browser's copies of it.
+constexpr double kTouchMouseCopyMs = 800.0;
 
 WebPlatform* Self(void* user) { return static_cast<WebPlatform*>(user); }
 
@@ -43,13 +56,16 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
         if (!touch.isChanged) continue;
         Self(user)->Queue({kind, touch.identifier, static_cast<double>(touch.targetX), static_cast<double>(touch.targetY)});
     }
-    // Handled: the browser then sends no mouse copies of the touch, scrolls nothing and zooms nothing.
-    return EM_TRUE;
+    // Left to the browser too, so two fingers can still zoom the page (the canvas's touch-action lets only a
+    // pinch through: one finger neither scrolls nor double-tap zooms); the mouse copies that follow a touch
+    // are dropped in OnMouse. A pinch's second finger makes the browser cancel the touches it takes over.
+    return EM_FALSE;
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
     using Kind = WebPlatform::EventKind;
     if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && event->button != 0) return EM_FALSE;
+    if (Self(user)->TouchedWithin(kTouchMouseCopyMs)) return EM_TRUE;
     const Kind kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? Kind::MouseDown
                       : type == EMSCRIPTEN_EVENT_MOUSEUP ? Kind::MouseUp
                                                          : Kind::MouseMove;
@@ -223,7 +239,11 @@ Key WebPlatform::KeyOf(const char* domKey) {
     return Key::None;
 }
 
+bool WebPlatform::TouchedWithin(double milliseconds) const { return emscripten_get_now() - lastTouchMs_ < milliseconds; }
+
 void WebPlatform::Queue(const Event& event) {
+    if (event.kind <= EventKind::FingerCancel) lastTouchMs_ = emscripten_get_now();
+    Wake();
     // A frame that never comes (a hidden tab) must not let the queue grow without end.
     if (queued_.size() >= 512) queued_.erase(queued_.begin());
     queued_.push_back(event);
@@ -264,13 +284,16 @@ void WebPlatform::Apply(const Event& event, Input& input) {
 bool WebPlatform::PollEvents(Input& input) {
     const double now = emscripten_get_now();
     // A tab in the background gets no animation frames; coming back must not jump the game ahead.
-    pendingDelta_ = lastFrameMs_ == 0 ? 1.0 / 60.0 : std::clamp((now - lastFrameMs_) / 1000.0, 0.0, 0.25);
+    // Time asleep counts in full (a routine's wait runs on through it); a stall is clamped.
+    pendingDelta_ = lastFrameMs_ == 0 ? 1.0 / 60.0
+                                      : std::clamp((now - lastFrameMs_) / 1000.0, 0.0, 0.25 + sleptSeconds_);
     lastFrameMs_ = now;
     // The page's size is read again only when the window says it changed (rotation, zoom, a keyboard).
     if (std::any_of(queued_.begin(), queued_.end(), [](const Event& e) { return e.kind == EventKind::Resize; })) {
         RefreshSizes();
     }
     pointers_.BeginFrame(input);
+    if (!queued_.empty()) stillFrames_ = 0;
     for (const Event& event : queued_) Apply(event, input);
     queued_.clear();
     input.screenSize = glm::vec2(static_cast<float>(drawableWidth_), static_cast<float>(drawableHeight_));
@@ -279,9 +302,12 @@ bool WebPlatform::PollEvents(Input& input) {
 }
 
 void WebPlatform::Render(Context& context) {
+    frameDrew_ = false;
     if (contextLost_ || !renderer_) return;
     emscripten_webgl_make_context_current(context_);
     const bool drawn = renderer_->Render(context, drawableWidth_, drawableHeight_);
+    frameDrew_ = drawn || presentPending_;
+    if (frameDrew_) stillFrames_ = 0;
     if (drawn || presentPending_) {
         renderer_->Present(drawableWidth_, drawableHeight_);
         presentPending_ = false;
@@ -294,10 +320,61 @@ bool WebPlatform::SaveScreenshot(const std::string& path) {
     return false;
 }
 
+bool WebPlatform::HasVibrator() { return tileduel_has_vibrator() != 0; }
+
+void WebPlatform::Vibrate(int milliseconds) { tileduel_vibrate(milliseconds); }
+
+int WebPlatform::OnAnimationFrame(double, void* user) {
+    auto* self = static_cast<WebPlatform*>(user);
+    self->frame_();
+    self->sleptSeconds_ = 0.0;
+    self->SleepIfStill();
+    if (!self->asleep_) return EM_TRUE;
+    self->looping_ = false;
+    return EM_FALSE;
+}
+
+void WebPlatform::OnWakeTimer(void* user) {
+    auto* self = static_cast<WebPlatform*>(user);
+    self->wakeTimer_ = 0;
+    self->Wake();
+}
+
+void WebPlatform::SleepIfStill() {
+    ++stillFrames_;
+    if (stillFrames_ <= kStillFramesBeforeSleep || presentPending_ || contextLost_) return;
+    if (nextDueSeconds_ < 2.0 / 60.0) return;
+    asleep_ = true;
+    asleepSinceMs_ = emscripten_get_now();
+    // A routine's wait or a countdown wakes the page when it is due; without one only the page's events do.
+    if (std::isfinite(nextDueSeconds_)) wakeTimer_ = emscripten_set_timeout(&WebPlatform::OnWakeTimer, nextDueSeconds_ * 1000.0, this);
+}
+
+void WebPlatform::StartLoop(void (*frame)()) {
+    frame_ = frame;
+    if (asleep_) {
+        asleep_ = false;
+        sleptSeconds_ = (emscripten_get_now() - asleepSinceMs_) / 1000.0;
+    }
+    if (wakeTimer_ != 0) {
+        emscripten_clear_timeout(wakeTimer_);
+        wakeTimer_ = 0;
+    }
+    stillFrames_ = 0;
+    if (looping_) return;
+    looping_ = true;
+    emscripten_request_animation_frame_loop(&WebPlatform::OnAnimationFrame, this);
+}
+
+void WebPlatform::Wake() {
+    if (!asleep_ || !frame_) return;
+    StartLoop(frame_);
+}
+
 bool WebPlatform::OpenUrl(std::string_view url) {
     const std::string text(url);
-    if (!IsOpenableUrl(url)) {
-        Log::Error("WebPlatform: refused to open \"" + text + "\": only https:// addresses are opened");
+    if (!IsOpenableUrl(url) && !IsSitePage(url)) {
+        Log::Error("WebPlatform: refused to open \"" + text + "\": only https:// addresses and the site's own pages are opened");
         return false;
     }
     tileduel_open_tab(text.c_str());

@@ -23,7 +23,9 @@ struct WebPlatformOptions {
 // The browser backend: a WebGL 2 context on the page's canvas drawn by the shared OpenGL renderer, touch,
 // mouse and keys from html5.h callbacks through the shared PointerTranslator, the canvas sized to its CSS
 // box times the device pixel ratio, the safe area from the page's CSS insets, and frame times from the
-// browser's animation frame (the main loop runs one frame per requestAnimationFrame).
+// browser's animation frame. The frame loop runs one frame per requestAnimationFrame while anything changes;
+// after a few frames with nothing drawn and no event it sleeps: it asks for no animation frame until an event
+// of the page, or a timer set for when the game next has something to do (NextFrameDueIn), starts it again.
 class WebPlatform final : public Platform {
 public:
     ~WebPlatform() override;
@@ -35,13 +37,32 @@ public:
 
     bool PollEvents(Input& input) override;
     double FrameDelta() override { return pendingDelta_; }
+    void NextFrameDueIn(double seconds) override { nextDueSeconds_ = seconds; }
+    double SleptSeconds() const override { return sleptSeconds_; }
     void Render(Context& context) override;
     // The page is the screenshot: a browser test takes it; nothing is written here.
     bool SaveScreenshot(const std::string& path) override;
     bool headless() const override { return false; }
 
-    // Opens an https:// address in a new tab; any other address is refused with a log line.
+    // Opens an https:// address, or a page the site ships (a plain file name such as "privacy.html"), in a
+    // new tab; any other address is refused with a log line.
     static bool OpenUrl(std::string_view url);
+
+    // Whether the browser can vibrate the device (it has the Vibration API and a touch screen: a desktop
+    // browser answers the call without a vibrator to move).
+    static bool HasVibrator();
+    // One pulse of `milliseconds`.
+    static void Vibrate(int milliseconds);
+
+    // Starts the frame loop: `frame` runs once per animation frame while the loop is awake.
+    void StartLoop(void (*frame)());
+    // Runs frames again from the next animation frame (an event of the page does it too).
+    void Wake();
+    bool asleep() const { return asleep_; }
+    // Whether the last frame drew the canvas.
+    bool frameDrew() const { return frameDrew_; }
+    // Frames after which a still page sleeps (nothing drawn, no event).
+    static constexpr int kStillFramesBeforeSleep = 3;
 
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
@@ -58,6 +79,7 @@ public:
         double x = 0, y = 0;
     };
     void Queue(const Event& event);
+    bool TouchedWithin(double milliseconds) const;
     // The engine key of a DOM KeyboardEvent.key value; Key::None for keys the game does not use.
     static Key KeyOf(const char* domKey);
 
@@ -88,6 +110,20 @@ private:
     bool contextLost_ = false;
     bool presentPending_ = true;  // the canvas lost its picture (resized, the tab shown again): show the kept one
     long drawnFrames_ = 0;
+    double lastTouchMs_ = -1e9;  // a touch's compatibility mouse events, which follow it, are not a second press
+    void (*frame_)() = nullptr;
+    bool looping_ = false;
+    bool asleep_ = false;
+    bool frameDrew_ = false;
+    int stillFrames_ = 0;
+    double nextDueSeconds_ = 0.0;  // from the end of the last frame
+    double sleptSeconds_ = 0.0;
+    double asleepSinceMs_ = 0.0;
+    long wakeTimer_ = 0;
+    static int OnAnimationFrame(double time, void* user);
+    static void OnWakeTimer(void* user);
+    // After a frame: sleeps when the page has been still a few frames and nothing is due within two frames.
+    void SleepIfStill();
 };
 
 }  // namespace engine
