@@ -27,16 +27,27 @@ constexpr auto& TileOf(E& element) noexcept {
 template <class Col>
 bool IsFinishedTiles(const Col& column, int sideFlagId, const RuleSwitches& switches) {
     if (switches.JustPush) return false;
-    bool first = true;
-    int previousTextureId = 0;
+    if (column.empty()) return true;
+    // Every tile is looked at, without a branch per tile: columns are a few tiles long, and where a
+    // look would stop early depends on the tiles, which no branch predictor can guess.
+    const int textureId = detail::TileOf(column[0]).TextureId;
+    bool finished = true;
     for (const auto& element : column) {
         const auto& tile = detail::TileOf(element);
-        if (tile.FlagId != sideFlagId || !tile.TowardUp) return false;
-        if (!first && tile.TextureId != previousTextureId) return false;
-        previousTextureId = tile.TextureId;
-        first = false;
+        finished &= (tile.FlagId == sideFlagId) & static_cast<bool>(tile.TowardUp) & (tile.TextureId == textureId);
     }
-    return true;
+    return finished;
+}
+
+// True when the column holds a tile of the flag and pattern; every tile is looked at, without a branch.
+template <class Col>
+bool HoldsTile(const Col& column, int flagId, int textureId) {
+    bool any = false;
+    for (const auto& element : column) {
+        const auto& tile = detail::TileOf(element);
+        any |= (tile.FlagId == flagId) & (tile.TextureId == textureId);
+    }
+    return any;
 }
 
 // True when the column's front tile lies face down.
@@ -203,12 +214,9 @@ void ChangeCheatTilesIn(Cols& columns, int sideFlagId, int finishedFlagId, int f
     const int optionCount = static_cast<int>(otherOptions.size());
     for (auto& column : columns) {
         // Most columns hold no such tile: a branch-free look first keeps the scan cheap.
-        bool any = false;
-        for (const auto& element : column) {
-            const auto& tile = detail::TileOf(element);
-            any |= (tile.FlagId == finishedFlagId) & (tile.TextureId == finishedTextureId);
+        if (!HoldsTile(column, finishedFlagId, finishedTextureId) || IsFinishedTiles(column, sideFlagId, switches)) {
+            continue;
         }
-        if (!any || IsFinishedTiles(column, sideFlagId, switches)) continue;
         for (auto& element : column) {
             auto& tile = detail::TileOf(element);
             if (tile.FlagId != finishedFlagId || tile.TextureId != finishedTextureId) continue;

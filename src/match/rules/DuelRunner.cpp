@@ -77,7 +77,9 @@ DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSour
             if (side == HumanSide && duel.RobotCounter() > 0) {
                 column = duel.ChooseColumn(HumanSide, random);
             } else {
-                column = (side == HumanSide ? human : computer).ChooseColumn(duel, side, random);
+                // A call site per side: each then always calls the same function.
+                column = side == HumanSide ? human.ChooseColumn(duel, side, random)
+                                           : computer.ChooseColumn(duel, side, random);
             }
         }
         if (!duel.Push(side, column, random).Accepted) {

@@ -13,12 +13,17 @@ void PatternRecycler::CollectOpenPatterns(int tileCountX, std::span<const int> f
     for (const int pattern : finishedTextureIds) {
         if (pattern >= 0 && pattern < 64) finished |= uint64_t{1} << pattern;
     }
+    // Every pattern is written and the count advanced past the open ones: no branch per pattern.
+    out.resize(static_cast<size_t>(std::max(0, tileCountX)));
+    size_t open = 0;
     for (int pattern = 0; pattern < tileCountX; ++pattern) {
         const bool done = pattern < 64 ? ((finished >> pattern) & 1u) != 0
                                        : std::find(finishedTextureIds.begin(), finishedTextureIds.end(), pattern) !=
                                              finishedTextureIds.end();
-        if (!done) out.push_back(pattern);
+        out[open] = pattern;
+        open += done ? 0 : 1;
     }
+    out.resize(open);
 }
 
 void PatternRecycler::UpdateOpenPatterns(int tileCountX, std::span<const int> finishedTextureIds) {

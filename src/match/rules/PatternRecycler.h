@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -51,8 +52,7 @@ public:
         for (int s = 0; s < 2; ++s) {
             Side& side = *sides[s];
             const int otherFlagId = s == 0 ? computer.FlagId : human.FlagId;
-            for (int c = 0; c < side.ColumnCount(); ++c) {
-                if (c < 32 && ((finished[static_cast<size_t>(s)] >> c) & 1u)) continue;
+            const auto recycle = [&](int c) {
                 Column& column = side.CurrentTiles[static_cast<size_t>(c)];
                 // One column at a time draws in the same order as the whole side at once.
                 std::span<Column> one(&column, 1);
@@ -60,6 +60,24 @@ public:
                                    otherFlagId, random, switches, [&](TileValue& tile) {
                                        onChanged(TilePlace{s, c, static_cast<int>(&tile - column.data())});
                                    });
+            };
+            const int columns = side.ColumnCount();
+            if (columns > 32) {
+                for (int c = 0; c < columns; ++c) {
+                    if (c >= 32 || !((finished[static_cast<size_t>(s)] >> c) & 1u)) recycle(c);
+                }
+                continue;
+            }
+            // The columns that hold a tile of the finished kind, found without a branch per column
+            // (which of them do is what no predictor guesses), then visited in order.
+            uint32_t holding = 0;
+            for (int c = 0; c < columns; ++c) {
+                holding |= uint32_t{HoldsTile(side.CurrentTiles[static_cast<size_t>(c)], finishedTile.FlagId,
+                                              finishedTile.TextureId)}
+                           << c;
+            }
+            for (uint32_t todo = holding & ~finished[static_cast<size_t>(s)]; todo != 0; todo &= todo - 1u) {
+                recycle(std::countr_zero(todo));
             }
         }
         if (RepatternCurrentTile(currentTile, finishedTile.FlagId, finishedTile.TextureId, openPatterns_,

@@ -18,10 +18,10 @@ struct TurnRules {
     // The side that moves after a push, from the flag of the new current tile: the side playing that
     // flag (the later one when both do), the same side again for a blank tile, -1 when no side plays it.
     static int NextOne(int currentTileFlagId, int currentSide, int humanFlagId, int computerFlagId) {
-        if (currentTileFlagId == 0) return currentSide;
-        if (currentTileFlagId == computerFlagId) return ComputerSide;
-        if (currentTileFlagId == humanFlagId) return HumanSide;
-        return -1;
+        // Selects rather than branches: which flag falls out is what no predictor guesses.
+        int side = currentTileFlagId == humanFlagId ? HumanSide : -1;
+        side = currentTileFlagId == computerFlagId ? ComputerSide : side;
+        return currentTileFlagId == 0 ? currentSide : side;
     }
 
     // The opening of a face-up-entry table: the current tile takes the first side's flag and pattern 0,
