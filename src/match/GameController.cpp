@@ -62,8 +62,6 @@ void SetShown(engine::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
-void Publish(std::string_view name) { EventManager::Instance().Notify(name); }
-
 template <class T>
 void Publish(std::string_view name, T value) {
     EventManager::Instance().Notify(name, EventMessage(value));
@@ -104,33 +102,7 @@ void GameController::Awake() {
     run.Reset();
     run.KeyCount = data.GetIntValue(DataKey::KeyCount);
     if (ForceLevelMode) run.CurrentLevelType = TargetForceLevelMode;
-    switch (run.CurrentLevelType) {
-        case LevelType::DoubleMoney:
-            Setup.WinControlFactor = 0.1f;
-            engine::Log::Info(std::to_string(run.CurrentLevelIndex) + " WinControlFactor:" +
-                                 std::to_string(Setup.WinControlFactor));
-            break;
-        case LevelType::SortColors: {
-            run.CurrentLevelIndex = data.GetIntValue(DataKey::NextSortColorsLevel);
-            const int step = (run.CurrentLevelIndex - data.GetIntValue(DataKey::ChallengeBeginLevel)) % 5;
-            run.CurrentChallengeProgressIndex = step < 0 ? step + 5 : step;
-            break;
-        }
-        case LevelType::Default:
-            run.CurrentLevelIndex = data.GetIntValue(DataKey::NextLevel);
-            // Drawn before the stage is read: the level's difficulty, title and reports follow the stage.
-            if (!Scene.Progress) {
-                engine::Log::Error("GameController: the scene wired no progression; no tournament is drawn and the "
-                                     "rank stays");
-            }
-            Progress().InitTournament();
-            if (run.CurrentLevelIndex % TournamentLevelEvery == 0) {
-                run.TournamentMode = true;
-                run.TournamentModeStatus = data.GetIntValue(DataKey::PlayerMatchStatus);
-            }
-            Setup.ProcessDifficultyForDefaultLevels();
-            break;
-    }
+    Types.Wake();
     if (run.LevelIndexOnRun < 0) run.LevelIndexOnRun = data.GetIntValue(DataKey::NextLevel);
 }
 
@@ -150,29 +122,12 @@ void GameController::Start() {
     if (Scene.AIRef) Scene.AIRef->Controller = this;
 
     if (Setup.AutoInitCamera) Setup.InitCamera();
-    const GameSceneData& run = GameSceneData::Instance();
-    switch (run.CurrentLevelType) {
-        case LevelType::DoubleMoney:
-            Modes.InitDoubleMoneyLevel();
-            break;
-        case LevelType::SortColors:
-            Modes.InitSortColorsLevel();
-            break;
-        case LevelType::Default:
-            if (ShowShuffleAnimation) {
-                Setup.PlayShuffleAnimation();
-            } else {
-                Setup.InitDefaltLevel();
-            }
-            break;
-    }
+    Types.LayTable();
     if (Setup.NeedInitDesk) Setup.InitDesk();
     MatchScreen& screen = Screen();
     screen.RefreshSoundSwitches();
-    screen.ShowTournament(run.TournamentMode, GameDataManager::Instance().GetIntValue(DataKey::PlayerMatchStatus));
-    // The shuffle intro starts play itself when it ends, but only a regular level plays it.
-    const bool introPlays = ShowShuffleAnimation && run.CurrentLevelType == LevelType::Default;
-    if (TapToStartAuto && !introPlays) TapToStartSoon();
+    screen.ShowTournament(GameSceneData::Instance().TournamentMode, GameDataManager::Instance().GetIntValue(DataKey::PlayerMatchStatus));
+    if (TapToStartAuto && !Types.IntroStartsPlay()) TapToStartSoon();
 }
 
 void GameController::TapToStartSoon() {
@@ -205,18 +160,10 @@ void GameController::TapToStart() {
     AdoptTable();
     OnPushEnded(currentTile_);
     Publish(Events::OnPushedTile, currentTile_);
-    switch (GameSceneData::Instance().CurrentLevelType) {
-        case LevelType::Default:
-        case LevelType::DoubleMoney:
-            TapToStartInDefaultLevel();
-            break;
-        case LevelType::SortColors:
-            Modes.TapToStartInSortColorsLevel();
-            break;
-    }
+    Types.StartPlay();
 }
 
-void GameController::TapToStartInDefaultLevel() {
+void GameController::StartWithArrow() {
     // The model draws the first side and, on a face-up-entry table, makes the opening tile; the turn goes to
     // the side it names, the other one when the first has no column for that tile.
     const rules::TurnDecision decision = duel_.Start(RulesRandom());
@@ -345,10 +292,7 @@ void GameController::OnPushEnded(Tile* tile) {
         if (!tile->TowardUp) tile->Rotate(true);
     }
     Screen().HideGuideText();
-    const GameSceneData& run = GameSceneData::Instance();
-    if (run.CurrentLevelType == LevelType::SortColors) Modes.RefreshMoves();
-    // The pot goes to the side that pushed (a pot only ever holds coins on a coin level).
-    Modes.PayCoinStack();
+    Types.OnPushEnded();
 }
 
 void GameController::OnMoveThePushedTileToCenterFinish() {
@@ -403,19 +347,18 @@ void GameController::ApplyDecision(const rules::TurnDecision& decision) {
     Publish(Events::TurnPlayer, CurrentPlayer());
     ShowHighlight();
     SetBufferButtonsStatus(duel_.BoostersEnabled());
-    ProcessGuide();
+    ShowGuideText();
     ProcessLessons(again);
 }
 
 bool GameController::LevelGuideShown() const {
-    const GameSceneData& run = GameSceneData::Instance();
-    const LevelType type = run.CurrentLevelType == LevelType::SortColors ? LevelType::SortColors : LevelType::Default;
-    return run.CurrentLevelIndex == 1 && Presentation::GuideText(type, duel_.TotalPushCount()).has_value();
+    return GameSceneData::Instance().CurrentLevelIndex == 1 &&
+           Presentation::GuideText(LevelTypeSwitch::GuideType(), duel_.TotalPushCount()).has_value();
 }
 
 // A rule the player meets for the first time in the run gets its line, where the level's own guide is silent.
 void GameController::ProcessLessons(bool again) {
-    if (LevelGuideShown() || GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) return;
+    if (LevelGuideShown() || !LevelTypeSwitch::TeachesLessons()) return;
     using Presentation::Lesson;
     RunGuides& guides = RunGuides::Instance();
     const auto teach = [this](Lesson lesson) { Screen().ShowLesson(Presentation::LessonGuide(lesson)); };
@@ -449,21 +392,11 @@ void GameController::ShowHighlight() {
 
 int GameController::RobotCounter() const { return duel_.RobotCounter(); }
 
-void GameController::ProcessGuide() {
-    if (GameSceneData::Instance().CurrentLevelType == LevelType::SortColors) {
-        ProcessGuideForSortColorsLevel();
-    } else {
-        ProcessGuideForDefaultLevel();
-    }
-}
-
-void GameController::ProcessGuideForDefaultLevel() { ShowGuideText(LevelType::Default); }
-
-void GameController::ProcessGuideForSortColorsLevel() { ShowGuideText(LevelType::SortColors); }
-
-void GameController::ShowGuideText(LevelType type) {
+void GameController::ShowGuideText() {
     if (GameSceneData::Instance().CurrentLevelIndex != 1) return;
-    if (const auto text = Presentation::GuideText(type, duel_.TotalPushCount())) Screen().ShowGuideText(*text);
+    if (const auto text = Presentation::GuideText(LevelTypeSwitch::GuideType(), duel_.TotalPushCount())) {
+        Screen().ShowGuideText(*text);
+    }
 }
 
 void GameController::NextPlayer() { NextOne(); }
@@ -491,8 +424,7 @@ void GameController::OnCharacterFinishedAColumn(const EventMessage& msg) {
     if (!msg.GetParam<Tile*>()) return;
     // The model recycled the finished pattern when it finished the column; the table shows it now.
     for (const rules::TileChange& change : duel_.LastRecycling()) SyncTile(change.Place);
-    if (GameSceneData::Instance().CurrentLevelType != LevelType::Default) return;
-    Outcome.ReportFinishedPattern();
+    if (LevelTypeSwitch::BooksRegularLevel()) Outcome.ReportFinishedPattern();
 }
 
 // --- End of the level ---
@@ -514,29 +446,17 @@ void GameController::GotWinner() {
         OnFail();
     }
     float d = t;
-    if (EnableVoxelArt && GameSceneData::Instance().CurrentLevelType == LevelType::Default) {
+    if (EnableVoxelArt && LevelTypeSwitch::BooksRegularLevel()) {
         d = Outcome.CollectVoxelBlocks(t);
     }
     StartCoroutine(DelayUtil::Delay(d, [this] { Publish(Events::ChangeGameStatus, CurrentGameStatus()); }));
 }
 
-void GameController::OnWin() {
-    switch (GameSceneData::Instance().CurrentLevelType) {
-        case LevelType::Default:
-            Outcome.OnDefaultLevelWin();
-            break;
-        case LevelType::SortColors:
-            Modes.OnSortColorsLevelWin();
-            break;
-        case LevelType::DoubleMoney:
-            Modes.OnDoubleMoneyLevelWin();
-            break;
-    }
-}
+void GameController::OnWin() { Types.OnWin(); }
 
 void GameController::OnFail() {
     SetBufferButtonsVisiable(false);
-    if (GameSceneData::Instance().CurrentLevelType == LevelType::Default) Outcome.OnDefaultLevelFail();
+    Types.OnFail();
 }
 
 // --- Other bus handlers ---
@@ -594,18 +514,15 @@ void GameController::OnSelectSkin() {
     reflag(currentTile_);
 }
 
-void GameController::TriggerBuffer(const EventMessage& msg) { Boosters.Press(msg.GetParam<BufferType>()); }
-
 void GameController::PlaySortColorsMode(const EventMessage& msg) {
-    LevelModes::PlaySortColorsMode(msg.GetParam<std::string>());
+    LevelTypeSwitch::PlaySortColorsMode(msg.GetParam<std::string>());
 }
 
-void GameController::PlayCoinMode() { LevelModes::PlayCoinMode(); }
+void GameController::PlayCoinMode() { LevelTypeSwitch::PlayCoinMode(); }
 
-void GameController::BackToDefaultMode() {
-    GameSceneData::Instance().CurrentLevelType = LevelType::Default;
-    Publish(Events::ReloadGameScene);
-}
+void GameController::BackToDefaultMode() { LevelTypeSwitch::BackToDefaultMode(); }
+
+void GameController::TriggerBuffer(const EventMessage& msg) { Boosters.Press(msg.GetParam<BufferType>()); }
 
 void GameController::OnGeneratePushCollision(const EventMessage& msg) {
     Key.OnPushCollision(msg.GetParam<std::vector<Tile*>>());
@@ -618,9 +535,7 @@ void GameController::AddMoves() {
     NextOne();
 }
 
-void GameController::TurnPlayer(const EventMessage& /*msg*/) {
-    if (GameSceneData::Instance().CurrentLevelType == LevelType::DoubleMoney) Modes.RefillCoinStack();
-}
+void GameController::TurnPlayer(const EventMessage& /*msg*/) { Types.OnTurn(); }
 
 void GameController::SetBufferButtonsVisiable(bool visiable) { Boosters.ShowButtons(visiable); }
 

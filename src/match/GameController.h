@@ -14,6 +14,7 @@
 #include "match/LevelModes.h"
 #include "match/LevelOutcome.h"
 #include "match/LevelSetup.h"
+#include "match/LevelTypeSwitch.h"
 #include "match/TableKey.h"
 #include "match/EngineRandomSource.h"
 #include "foundation/BufferType.h"
@@ -73,6 +74,8 @@ public:
     LevelOutcome Outcome{*this};
     // The sort-colors and coin level types.
     LevelModes Modes{*this, duel_};
+    // What differs by level type at each moment of the level.
+    LevelTypeSwitch Types{*this};
     // The developer's orders and keys.
     DeveloperOrders Developer{*this};
     // The key some regular levels lay on the table.
@@ -105,8 +108,6 @@ public:
     void LeaveLevel();
     // A tap of the human side the duel refused: the first few times in a run the guide says why.
     void ExplainRefusal(int tappedColumn);
-    void OnWin();
-    void OnFail();
     // Lays the level's key behind the back tile of a random human column (regular levels 3, 5, 7 ...
     // outside the tournament).
     void InitKey() { Key.Lay(); }
@@ -127,6 +128,9 @@ public:
     void LayCurrentTile(Tile* tile) { currentTile_ = tile; }
     // Starts play with a side the level names first (the sort-colors player): the model decides the turn.
     void StartPlayWith(int side);
+    // Starts play on a duel table: the model draws the first side, the arrow spins to it, the centre tile
+    // drops and the turn goes to the side the model names.
+    void StartWithArrow();
 
     // --- the turn loop: the side controllers report their pushes here ---
     // A side's push has begun (or a booster ended the human side's input without one): the model pushes.
@@ -188,10 +192,10 @@ private:
     void OnCharacterFinishedAColumn(const EasyMessageSystem::EventMessage& msg);
     void OnSelectSkin();
     void TriggerBuffer(const EasyMessageSystem::EventMessage& msg);
-    void OnTapToStart();
     void PlaySortColorsMode(const EasyMessageSystem::EventMessage& msg);
     void PlayCoinMode();
     void BackToDefaultMode();
+    void OnTapToStart();
     void InitUIForDefaultLevel();
     void OnGeneratePushCollision(const EasyMessageSystem::EventMessage& msg);
     void AddMoves();
@@ -201,7 +205,6 @@ private:
     void OnUpdateRaceEventProgress();
 
     // The duel.
-    void TapToStartInDefaultLevel();
     void RotateArrow(float angle);
     void OnMoveThePushedTileToCenterFinish();
     void NextOne();
@@ -209,17 +212,15 @@ private:
     void ShowCompletedColumnDialog();
     // Carries out what the model decided after a push, a booster or a notice.
     void ApplyDecision(const rules::TurnDecision& decision);
-    // The guide step of the level type, after the turn has been handed on.
-    void ProcessGuide();
     // The first-time lessons of a turn that has just been handed on (again: back to the human side that pushed).
     void ProcessLessons(bool again);
     bool LevelGuideShown() const;
+    // The tutorial text of the level type for the pushes so far, on level 1 only.
+    void ShowGuideText();
+    void OnWin();
+    void OnFail();
     // Ends the level under way as failed (the loss's bookings); false when it had already ended.
     bool EndAsFailed();
-    void ProcessGuideForDefaultLevel();
-    void ProcessGuideForSortColorsLevel();
-    // The tutorial text of the level type for the pushes so far, on level 1 only.
-    void ShowGuideText(LevelType type);
     void ShowHighlight();
     void LoadGameScene() const;
     int RobotCounter() const;

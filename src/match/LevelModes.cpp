@@ -42,13 +42,6 @@ void SetShown(engine::GameObject* object, bool shown) {
 
 // --- Sort colors ---
 
-void LevelModes::PlaySortColorsMode(const std::string& entrance) {
-    GameSceneData& run = GameSceneData::Instance();
-    run.SortColorsEntrance = entrance;
-    run.CurrentLevelType = LevelType::SortColors;
-    EasyMessageSystem::EventManager::Instance().Notify(Events::ReloadGameScene);
-}
-
 rules::SortColorsLevel LevelModes::SortColorsLevelNow() const {
     const GameSceneData& run = GameSceneData::Instance();
     const GameDataManager& data = GameDataManager::Instance();
@@ -138,11 +131,6 @@ void LevelModes::OnSortColorsLevelWin() {
 }
 
 // --- Coins ---
-
-void LevelModes::PlayCoinMode() {
-    GameSceneData::Instance().CurrentLevelType = LevelType::DoubleMoney;
-    EasyMessageSystem::EventManager::Instance().Notify(Events::ReloadGameScene);
-}
 
 void LevelModes::InitDoubleMoneyLevel() {
     LevelSetup& setup = owner_.Setup;

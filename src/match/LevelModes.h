@@ -41,8 +41,6 @@ public:
     CoinStack* OpponentCoinStack = nullptr;
 
     // --- sort colors ---
-    // "Game.PlaySortColorsMode": the mode and how it was entered survive the reload.
-    static void PlaySortColorsMode(const std::string& entrance);
     void InitSortColorsLevel();
     void TapToStartInSortColorsLevel();
     void OnSortColorsLevelWin();
@@ -54,7 +52,6 @@ public:
     rules::SortColorsLevel SortColorsLevelNow() const;
 
     // --- coins ---
-    static void PlayCoinMode();
     void InitDoubleMoneyLevel();
     // At the start of a turn: an empty pot is refilled 0.5 s later.
     void RefillCoinStack();

@@ -75,6 +75,16 @@ public:
     // The start screen once the canvas and camera have their places; also when the daily rewards close.
     void InitUIForDefaultLevel();
 
+    // --- what the other level types lay with (LevelModes) ---
+    // The table size of a regular level (or the size set before), the forced size and the camera.
+    void InitTileCountForDefaultLevel();
+    // Deals both sides mixed, as a regular level plays.
+    void InitTilesForRegularGameplay(bool newPlayerLevel);
+    // The blank tile the level starts with, hidden at the table centre; null when the scene has no template.
+    Tile* InitEmptyTile();
+    // The sort-colors table's framing: only the human side is dealt, so the view stands `back` further toward it.
+    void InitCameraForSortColors(float back);
+
     // The selected skin as the human side's flag id; a stored text that is not a positive number plays 1.
     static int CurrentSkinFlag();
 
@@ -84,22 +94,16 @@ public:
 private:
     // The rank the level starts from: after the daily drift on a regular level, as stored on a tournament one.
     void InitRankData();
-    void InitTileCountForDefaultLevel();
-    void InitTilesForRegularGameplay(bool newPlayerLevel);
     // The sorted deal of the shuffle intro: every column holds one of its side's patterns, face up.
     void GenerateSortedTiles();
     // Deals both sides, sorted (the intro) or mixed; the flags are chosen on the first deal of the scene.
     void DealBothSides(bool sorted, bool newPlayerLevel);
-    // The blank tile the level starts with, hidden at the table centre; null when the scene has no template.
-    Tile* InitEmptyTile();
     void InitUIForDefaultLevelDelay();
     void InitCameraForTileCount();
     // Moves and widens the view when the framed table would reach under the interface around it.
     void FitTableInBand(engine::Camera& camera);
     // Whether this level lays a key on the table (regular levels from 3 on, odd, not in the tournament).
     bool LaysKey() const;
-    // The sort-colors table's framing: only the human side is dealt, so the view stands `back` further toward it.
-    void InitCameraForSortColors(float back);
     // Shows the daily rewards when they are due; true when they are shown.
     bool CheckDailyRewards();
     // Steps of the shuffle intro, by their time from its start.
@@ -109,7 +113,6 @@ private:
     void DealAfterIntro();
     void ClearIntroTiles();
 
-    friend class LevelModes;
     GameController& owner_;
     int tournamentStage_ = -1;
     // The scene's framing values, kept at the first framing: a new screen shape is framed from them again.
