@@ -153,6 +153,9 @@ int Run() {
     g_game->platform = engine::WebPlatform::Create(options, &error);
     if (!g_game->platform) {
         std::fprintf(stderr, "tileduel: cannot draw in this browser: %s\n", error.c_str());
+        // Said on the page too (a throwaway context to test for WebGL 2 up front would cost the page a
+        // quarter of a second on every start).
+        EM_ASM({ var s = document.getElementById('status'); if (s) s.textContent = 'Tile Duel needs a browser with WebGL 2.'; });
         return 1;
     }
     AudioManager::UseBackend(engine::WebAudio::OpenOrSilent(AudioManager::Mixer()));
