@@ -18,9 +18,11 @@ struct TurnRules {
     // The side that moves after a push, from the flag of the new current tile: the side playing that
     // flag (the later one when both do), the same side again for a blank tile, -1 when no side plays it.
     static int NextOne(int currentTileFlagId, int currentSide, int humanFlagId, int computerFlagId) {
-        // Selects rather than branches: which flag falls out is what no predictor guesses.
-        int side = currentTileFlagId == humanFlagId ? HumanSide : -1;
-        side = currentTileFlagId == computerFlagId ? ComputerSide : side;
+        // Arithmetic rather than branches: which flag falls out is what no predictor guesses.
+        // Computer 1, else human 0, else -1 (HumanSide is 0 and ComputerSide 1).
+        const int computer = currentTileFlagId == computerFlagId ? 1 : 0;
+        const int human = currentTileFlagId == humanFlagId ? 1 : 0;
+        const int side = computer + (computer | human) - 1;
         return currentTileFlagId == 0 ? currentSide : side;
     }
 
