@@ -214,8 +214,8 @@ SettingsDialog* BuildSettingsDialog(engine::GameObject* canvasParent) {
         if (entry.field) dialog->*entry.field = button->gameObject();
     }
     dialog->StorageNoteLabel = DialogStyle::Label(panel, "StorageNote", "", DialogStyle::BodyTextSize - 8.0f,
-                                                  glm::vec2(kButtonSize.x, 110.0f),
-                                                  glm::vec2(0.0f, -kPanelSize.y * 0.5f + 90.0f), Colors::Grey);
+                                                  glm::vec2(kButtonSize.x, 96.0f),
+                                                  glm::vec2(0.0f, -kPanelSize.y * 0.5f + 62.0f), Colors::Grey);
     dialog->StorageNoteLabel->gameObject()->SetActive(false);
     return dialog;
 }
