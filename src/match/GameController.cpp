@@ -157,7 +157,7 @@ void GameController::TapToStart() {
     if (started_) return;
     started_ = true;
     Screen().HideStartScreen();
-    AdoptTable();
+    ReadyDuel();
     OnPushEnded(currentTile_);
     Publish(Events::OnPushedTile, currentTile_);
     Types.StartPlay();
@@ -210,24 +210,9 @@ void GameController::StartWithArrow() {
     Outcome.ReportLevelStart();
 }
 
-void GameController::AdoptTable() {
+rules::DuelConfig GameController::DuelConfigNow() const {
     const GameSceneData& run = GameSceneData::Instance();
     const GameConfig& config = GameConfig::Instance();
-    std::array<rules::Side, 2> sides;
-    for (size_t s = 0; s < 2; ++s) {
-        const Player& side = *Scene.Players[s];
-        rules::Side& model = sides[s];
-        model.FlagId = side.FlagId;
-        model.AlwaysCanPush = side.AlwaysCanPush;
-        model.CurrentTiles.resize(side.CurrentTiles.size());
-        for (size_t c = 0; c < side.CurrentTiles.size(); ++c) {
-            rules::Column& column = model.CurrentTiles[c];
-            for (const Tile* tile : side.CurrentTiles[c]) column.push_back({tile->FlagId, tile->TextureId, tile->TowardUp});
-        }
-    }
-    const rules::TileValue current =
-        currentTile_ ? rules::TileValue{currentTile_->FlagId, currentTile_->TextureId, currentTile_->TowardUp}
-                     : duel_.CurrentTile();
     rules::DuelConfig duelConfig;
     duelConfig.LevelIndex = run.CurrentLevelIndex;
     duelConfig.Switches.JustPush = config.JustPush;
@@ -239,7 +224,49 @@ void GameController::AdoptTable() {
     duelConfig.Moves = Modes.DealtMoves();
     // The patterns are counted by the level's table size (the tutorial deals its own).
     if (Setup.TileCount.x > 0 && run.CurrentLevelIndex != 1) duelConfig.PatternCount = Setup.TileCount.x;
-    duel_.Begin(duelConfig, sides, current);
+    return duelConfig;
+}
+
+void GameController::DealTable(const rules::DealSettings& settings, bool sorted) {
+    EngineRandomSource random;
+    if (sorted) {
+        duel_.DealSorted(DuelConfigNow(), settings, random);
+    } else {
+        duel_.Deal(DuelConfigNow(), settings, random);
+    }
+    DrawDeal();
+}
+
+void GameController::DealTable(const rules::DealResult& deal) {
+    duel_.Deal(DuelConfigNow(), deal, rules::TileValue{0, 0, true});
+    DrawDeal();
+}
+
+void GameController::DrawDeal() {
+    for (size_t s = 0; s < Scene.Players.size() && s < duel_.Sides().size(); ++s) {
+        Scene.Players[s]->Init(duel_.Sides()[s]);
+    }
+}
+
+void GameController::LayTable(const std::array<rules::Side, 2>& sides, const rules::TileValue& current) {
+    duel_.Begin(DuelConfigNow(), sides, current);
+    const auto redraw = [this](const rules::TilePlace& place) {
+        Tile* tile = TileAt(place);
+        if (!tile) return;
+        SyncTile(place);
+        if (tile->TowardUp != Model().At(place).TowardUp) tile->Rotate(false);
+    };
+    for (int side = 0; side < 2; ++side) {
+        const auto& columns = duel_.Sides()[static_cast<size_t>(side)].CurrentTiles;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            for (size_t r = 0; r < columns[c].size(); ++r) redraw({side, static_cast<int>(c), static_cast<int>(r)});
+        }
+    }
+    redraw(rules::TilePlace::Current());
+}
+
+void GameController::ReadyDuel() {
+    duel_.Ready(DuelConfigNow(), {Scene.Players[0]->AlwaysCanPush, Scene.Players[1]->AlwaysCanPush});
 }
 
 Tile* GameController::TileAt(const rules::TilePlace& place) const {
@@ -483,35 +510,28 @@ void GameController::OnSelectSkin() {
     Player* human = Human();
     Player* computer = Computer();
     if (!human || !computer) return;
-    const int skin = LevelSetup::CurrentSkinFlag();
-    const int oldHuman = human->FlagId;
-    const int oldComputer = computer->FlagId;
-    int newComputer = oldComputer;
-    if (newComputer == skin) {
-        // The computer draws another flag as a deal does.
-        EngineRandomSource random;
-        newComputer = rules::TileDealer::ChooseFlagIds(skin, random)[1];
-    }
+    // The model gives the human side the skin's flag (the computer draws another if it played it); the
+    // table shows every tile it re-flagged.
+    EngineRandomSource random;
+    duel_.ChangeSkin(LevelSetup::CurrentSkinFlag(), random);
+    const int skin = duel_.HumanFlag();
+    const int newComputer = duel_.ComputerFlag();
     human->FlagId = skin;
     computer->FlagId = newComputer;
     Setup.MeFlagId = skin;
     Setup.FlagIds = {skin, newComputer};
     Screen().ShowSideFlags(skin, newComputer);
-    // Each tile is judged by the flag it had, so a swap of the two flags moves every tile once.
-    const auto reflag = [&](Tile* tile) {
-        if (!tile || tile->FlagId == 0) return;
-        const int flag = tile->FlagId == oldHuman ? skin : tile->FlagId == oldComputer ? newComputer : tile->FlagId;
-        if (flag == tile->FlagId) return;
-        tile->FlagId = flag;
-        tile->Refresh();
+    const auto redraw = [this](const rules::TilePlace& place) {
+        const Tile* tile = TileAt(place);
+        if (tile && tile->FlagId != Model().At(place).FlagId) SyncTile(place);
     };
-    for (Player* side : {human, computer}) {
-        for (auto& column : side->CurrentTiles) {
-            for (Tile* tile : column) reflag(tile);
+    for (int side = 0; side < 2; ++side) {
+        const auto& columns = duel_.Sides()[static_cast<size_t>(side)].CurrentTiles;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            for (size_t r = 0; r < columns[c].size(); ++r) redraw({side, static_cast<int>(c), static_cast<int>(r)});
         }
     }
-    // The loose tile too: one left with a flag no side plays would end the turn loop.
-    reflag(currentTile_);
+    redraw(rules::TilePlace::Current());
 }
 
 void GameController::PlaySortColorsMode(const EventMessage& msg) {

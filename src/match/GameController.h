@@ -140,8 +140,17 @@ public:
 
     // --- the duel model: every rule of the table is decided there, the scene animates it ---
     const rules::Duel& Model() const { return duel_; }
-    // Takes the table as laid out on the scene into the model (play starting does it).
-    void AdoptTable();
+    // The deal is the model's and both sides are drawn from it: a regular (or coin) level's, or the shuffle
+    // intro's sorted one.
+    void DealTable(const rules::DealSettings& settings, bool sorted);
+    // A table the level's own rules dealt (the sort-colors puzzle), the centre tile blank.
+    void DealTable(const rules::DealResult& deal);
+    // A position a caller laid out instead of the deal (a test's): the model takes it, counters reset, and
+    // the scene's tiles are redrawn from it.
+    void LayTable(const std::array<rules::Side, 2>& sides, const rules::TileValue& current);
+    // Play is about to start on the table the model dealt: the model takes the settings as they stand now
+    // and resets its counters (play starting does it).
+    void ReadyDuel();
     // The random draws of the table's rules (the engine generator unless a test records them).
     rules::RandomSource& RulesRandom() { return *rulesRandom_; }
     void SetRulesRandom(rules::RandomSource* random) { rulesRandom_ = random ? random : &engineRandom_; }
@@ -224,6 +233,10 @@ private:
     void ShowHighlight();
     void LoadGameScene() const;
     int RobotCounter() const;
+    // What the duel is set up with, read from the level and the switches as they stand.
+    rules::DuelConfig DuelConfigNow() const;
+    // Both sides drawn from the model's table.
+    void DrawDeal();
 
     Tile* currentTile_ = nullptr;
     Tile* currentTileOfPlayerFinishedColumn_ = nullptr;

@@ -83,12 +83,15 @@ void LevelModes::InitSortColorsLevel() {
     // panel under it.
     if (setup.AutoInitCamera) setup.InitCameraForSortColors(kSortColorsCameraBack);
 
-    Player* human = owner_.Human();
     Player* computer = owner_.Computer();
     const int flag = ForceFlagIdInSortingColors;
-    human->Init(flag, deal_.Columns, !HideTilesInSortingColors);
     const int idle = flag == kIdleComputerFlag ? kIdleComputerFlag + 1 : kIdleComputerFlag;
-    computer->Init(idle, {}, true);
+    // The model takes the puzzle's table (the computer side dealt nothing) and the sides draw it.
+    table_.FlagIds = {flag, idle};
+    table_.Human = deal_.Columns;
+    table_.Computer.clear();
+    table_.TowardUp = !HideTilesInSortingColors;
+    owner_.DealTable(table_);
     setup.MeFlagId = flag;
     setup.FlagIds = {flag, idle};
 

@@ -5,6 +5,7 @@
 
 #include "match/rules/CoinPot.h"
 #include "match/rules/SortColorsRules.h"
+#include "match/rules/TileDealer.h"
 
 namespace rules {
 class Duel;
@@ -68,6 +69,8 @@ private:
     GameController& owner_;
     rules::Duel& duel_;
     rules::SortColorsDeal deal_;
+    // The puzzle's table as the model deals it.
+    rules::DealResult table_;
     // A refill is under way (a pass announces two turns in a row).
     bool refillPending_ = false;
 };

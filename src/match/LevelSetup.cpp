@@ -132,12 +132,6 @@ void LevelSetup::InitTilesForRegularGameplay(bool newPlayerLevel) { DealBothSide
 void LevelSetup::GenerateSortedTiles() { DealBothSides(true, false); }
 
 void LevelSetup::DealBothSides(bool sorted, bool newPlayerLevel) {
-    const GameConfig& config = GameConfig::Instance();
-    rules::RuleSwitches switches;
-    switches.JustPush = config.JustPush;
-    switches.ShowTopTile = config.ShowTopTile;
-    switches.CrushAfterFinishAColumn = config.CrushAfterFinishAColumn;
-
     rules::DealSettings settings;
     settings.TileCount = {TileCount.x, TileCount.y};
     settings.WinControlFactor = WinControlFactor;
@@ -148,15 +142,12 @@ void LevelSetup::DealBothSides(bool sorted, bool newPlayerLevel) {
         MeFlagId = flag;
         settings.MeFlagId = flag;
     }
-    EngineRandomSource random;
-    if (sorted) {
-        dealer_.GenerateSortedTiles(settings, switches, random, deal_);
-    } else {
-        dealer_.InitTilesForRegularGameplay(settings, switches, random, deal_);
+    // The model deals; the sides draw what it dealt.
+    owner_.DealTable(settings, sorted);
+    if (FlagIds.empty()) {
+        const std::array<int, 2>& dealt = owner_.Model().LastDeal().FlagIds;
+        FlagIds.assign(dealt.begin(), dealt.end());
     }
-    if (FlagIds.empty()) FlagIds.assign(deal_.FlagIds.begin(), deal_.FlagIds.end());
-    owner_.Scene.Players[0]->Init(FlagIds[0], deal_.Human, deal_.TowardUp);
-    owner_.Scene.Players[1]->Init(FlagIds[1], deal_.Computer, deal_.TowardUp);
 }
 
 int LevelSetup::CurrentSkinFlag() {

@@ -127,8 +127,6 @@ private:
     glm::vec2 framedScreen_{0.0f};
     engine::Rect framedBand_{};
     float sortColorsCameraBack_ = -1.0f;  // negative: not a sort-colors table
-    rules::TileDealer dealer_;
-    rules::DealResult deal_;
     // The tiles of the shuffle intro, both sides, in side, column, position order; empty outside it.
     std::vector<Tile*> introTiles_;
     // The arrow's own scale, which the intro grows it back to.

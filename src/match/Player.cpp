@@ -72,22 +72,22 @@ glm::vec3 Player::LayoutPosition(int column, int row, int columnCount) {
 
 // --- Dealing ---
 
-void Player::Init(int flagId, const rules::DealColumns& columns, bool towardUp) {
+void Player::Init(const rules::Side& dealt) {
+    const int flagId = dealt.FlagId;
     FlagId = flagId;
     if (!TileTemplate || !TilesContainer) {
         engine::Log::Error("Player: cannot deal side " + std::to_string(flagId) +
                              " without a tile template and a tiles container");
         return;
     }
-    const int n = static_cast<int>(columns.size());
+    const int n = dealt.ColumnCount();
     const glm::quat facing = Facing();
-    const bool showTopTile = GameConfig::Instance().ShowTopTile;
     const size_t first = CurrentTiles.size();
     for (int i = 0; i < n; ++i) {
-        const auto& deal = columns[static_cast<size_t>(i)];
+        const rules::Column& values = dealt.CurrentTiles[static_cast<size_t>(i)];
         Column column;
-        column.reserve(deal.size());
-        for (size_t j = 0; j < deal.size(); ++j) {
+        column.reserve(values.size());
+        for (size_t j = 0; j < values.size(); ++j) {
             engine::GameObject* object = engine::Instantiate(*TileTemplate, TilesContainer, true);
             Tile* tile = object ? object->GetComponent<Tile>() : nullptr;
             if (!tile) {
@@ -99,15 +99,9 @@ void Player::Init(int flagId, const rules::DealColumns& columns, bool towardUp) 
             object->transform().localPosition = LayoutPosition(i, static_cast<int>(j), n);
             object->transform().SetRotation(facing);
             tile->TowardUp = true;
-            tile->FlagId = deal[j].x;
-            tile->TextureId = deal[j].y;
-            if (!towardUp) tile->Rotate(false);
-            // The entry tile of a face-down deal is shown face up. A face-up deal already shows it: turning
-            // it once more there would leave it flagged face down while it lies face up.
-            if (showTopTile && j == 0 && !towardUp) {
-                tile->Rotate(false);
-                object->transform().SetRotation(facing);
-            }
+            tile->FlagId = values[j].FlagId;
+            tile->TextureId = values[j].TextureId;
+            if (!values[j].TowardUp) tile->Rotate(false);
             column.push_back(tile);
         }
         CurrentTiles.push_back(std::move(column));

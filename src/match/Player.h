@@ -68,8 +68,9 @@ public:
     // manager, empty until then (kept per engine context).
     static std::function<void()>& OnTilesCollideSound();
 
-    // Deals the side: columns of (flag, pattern) pairs, front end first, all of one length.
-    void Init(int flagId, const rules::DealColumns& columns, bool towardUp);
+    // Draws the side as the model dealt it: its flag and a tile for each of its tiles (flag, pattern, face),
+    // columns front end first, and a push tip per column.
+    void Init(const rules::Side& dealt);
     // The duel model this side draws, and which of its sides it is.
     void ShowModel(const rules::Duel* duel, int side);
     const rules::Duel* Model() const { return model_; }

@@ -42,7 +42,7 @@ TEST_P(AIChoiceTest, TheComputerTakesTheForcedColumnElseTheRuleOfTheLevel) {
     Script(Computer(), row.columns);
     Tile* tile = game_->CurrentTile();
     SetTile(tile, {C, 2, true});
-    game_->AdoptTable();
+    LayScripted();
     rules::MtRandomSource random(1);
     EXPECT_EQ(game_->Model().ChooseColumn(rules::ComputerSide, {row.level, row.orderInsert}, random), row.column);
 }

@@ -38,6 +38,15 @@ constexpr glm::vec3 kSideOrigin{0.0f, 0.0f, -0.9f};
 
 rules::Vector2Int T(int flag, int pattern) { return {flag, pattern}; }
 
+// The side drawn as the model deals it (with the entry row face up when the switch says so).
+void Deal(Player* player, int flag, const rules::DealColumns& columns, bool towardUp) {
+    rules::RuleSwitches switches;
+    switches.ShowTopTile = GameConfig::Instance().ShowTopTile;
+    rules::Side side;
+    side.Init(flag, columns, towardUp, switches);
+    player->Init(side);
+}
+
 // A table scene with the catalog, the templates and one human side facing the centre (+z).
 class PlayerTest : public ::testing::Test {
 protected:
@@ -116,7 +125,7 @@ protected:
 };
 
 TEST_F(PlayerTest, DealLaysColumnsOutAtTheTilePitchWithTipsInFront) {
-    player->Init(kMe, {{T(1, 0), T(2, 1), T(1, 2)}, {T(2, 0), T(1, 1), T(2, 2)}, {T(1, 3), T(2, 3), T(1, 4)}}, false);
+    Deal(player, kMe, {{T(1, 0), T(2, 1), T(1, 2)}, {T(2, 0), T(1, 1), T(2, 2)}, {T(1, 3), T(2, 3), T(1, 4)}}, false);
     ASSERT_EQ(player->CurrentTiles.size(), 3u);
     EXPECT_EQ(player->FlagId, kMe);
     for (int c = 0; c < 3; ++c) {
@@ -157,7 +166,7 @@ TEST_F(PlayerTest, DealFacesFollowTheDealAndTheTopTileSwitch) {
     for (const FaceCase& c : cases) {
         GameConfig::Instance().ShowTopTile = c.showTopTile;
         player->CurrentTiles.clear();
-        player->Init(kMe, {{T(1, 0), T(1, 1)}, {T(2, 0), T(2, 1)}}, c.towardUp);
+        Deal(player, kMe, {{T(1, 0), T(1, 1)}, {T(2, 0), T(2, 1)}}, c.towardUp);
         for (const auto& column : player->CurrentTiles) {
             EXPECT_EQ(column[0]->TowardUp, c.frontUp) << c.towardUp << c.showTopTile;
             EXPECT_EQ(column[1]->TowardUp, c.backUp) << c.towardUp << c.showTopTile;
@@ -170,7 +179,7 @@ TEST_F(PlayerTest, DealFacesFollowTheDealAndTheTopTileSwitch) {
 }
 
 TEST_F(PlayerTest, PushMovesOneTileInAndHandsTheLastOneOut) {
-    player->Init(kMe, {{T(1, 0), T(2, 1), T(1, 2)}, {T(2, 0), T(1, 1), T(2, 2)}}, false);
+    Deal(player, kMe, {{T(1, 0), T(2, 1), T(1, 2)}, {T(2, 0), T(1, 1), T(2, 2)}}, false);
     const std::vector<Tile*> before = player->CurrentTiles[1];
     Tile* current = Current(kFoe, 5);
     int sounds = 0;
@@ -207,7 +216,7 @@ TEST_F(PlayerTest, AFarSideFacingTheCentrePushesTowardIt) {
     engine::GameObject* side = player->gameObject();
     side->transform().localPosition = -kSideOrigin;
     side->transform().localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
-    player->Init(kFoe, {{T(1, 0), T(2, 1)}, {T(2, 0), T(1, 1)}}, false);
+    Deal(player, kFoe, {{T(1, 0), T(2, 1)}, {T(2, 0), T(1, 1)}}, false);
     const glm::vec3 frontSlot = player->CurrentTiles[0][0]->transform().position();
     EXPECT_NEAR(frontSlot.z, 0.9f, 1e-5f);
     Tile* current = Current(kMe, 1);
@@ -227,7 +236,7 @@ struct TimingCase {
 TEST_F(PlayerTest, PushEndsAfterAlignApproachSlideAndSettle) {
     for (const TimingCase& c : {TimingCase{"from the centre", false}, TimingCase{"already aligned", true}}) {
         player->CurrentTiles.clear();
-        player->Init(kMe, {{T(1, 0), T(1, 1)}, {T(2, 0), T(2, 1)}, {T(1, 2), T(1, 3)}}, false);
+        Deal(player, kMe, {{T(1, 0), T(1, 1)}, {T(2, 0), T(2, 1)}, {T(1, 2), T(1, 3)}}, false);
         // Column 0 lies at x = -0.62; its front tile at z = -0.9, so the approach ends at z = -0.1.
         const glm::vec3 start = c.aligned ? glm::vec3(-0.62f, 0.0f, 0.3f) : glm::vec3(0.0f);
         Tile* current = Current(kFoe, 1, start);
@@ -244,7 +253,7 @@ TEST_F(PlayerTest, PushEndsAfterAlignApproachSlideAndSettle) {
 }
 
 TEST_F(PlayerTest, RefusedPushesChangeNothing) {
-    player->Init(kMe, {{T(1, 3), T(1, 0)}, {T(2, 1), T(2, 0)}, {T(1, 2), T(2, 2)}}, false);
+    Deal(player, kMe, {{T(1, 3), T(1, 0)}, {T(2, 1), T(2, 0)}, {T(1, 2), T(2, 2)}}, false);
     SetFace(player->CurrentTiles[0][0], true);  // column 0 shows pattern 3: the forced column for a 3
     const auto before = player->CurrentTiles;
     Tile* three = Current(kFoe, 3);
@@ -284,7 +293,7 @@ TEST_F(PlayerTest, FinishingAColumnRecordsItThenWavesOrCrushes) {
     for (const FinishCase& c : {FinishCase{false}, FinishCase{true}}) {
         GameConfig::Instance().CrushAfterFinishAColumn = c.crush;
         player->CurrentTiles.clear();
-        player->Init(kMe, {{T(1, 4), T(1, 4), T(2, 0)}, {T(2, 1), T(2, 1), T(2, 1)}}, true);
+        Deal(player, kMe, {{T(1, 4), T(1, 4), T(2, 0)}, {T(2, 1), T(2, 1), T(2, 1)}}, true);
         std::vector<std::string> order;
         Tile* finishedBy = nullptr;
         const EventHandler onFinish = EventHandler::FromFunction([&](const EventMessage& m) {
@@ -321,14 +330,14 @@ TEST_F(PlayerTest, FinishingAColumnRecordsItThenWavesOrCrushes) {
 }
 
 TEST_F(PlayerTest, WinSpinLastsOneTenthPerColumnPlusHalfASecond) {
-    player->Init(kMe, rules::DealColumns(6, {T(1, 0), T(1, 0)}), true);
+    Deal(player, kMe, rules::DealColumns(6, {T(1, 0), T(1, 0)}), true);
     EXPECT_FLOAT_EQ(player->RotateForWin(), 1.1f);
     GameConfig::Instance().CrushAfterFinishAColumn = true;
     EXPECT_FLOAT_EQ(player->RotateForWin(), 0.0f);
 }
 
 TEST_F(PlayerTest, PushTipsMarkTheForcedColumnAloneElseEveryAcceptingOne) {
-    player->Init(kMe, {{T(1, 3), T(1, 0)}, {T(2, 1), T(2, 0)}, {T(1, 2), T(2, 2)}}, false);
+    Deal(player, kMe, {{T(1, 3), T(1, 0)}, {T(2, 1), T(2, 0)}, {T(1, 2), T(2, 2)}}, false);
     SetFace(player->CurrentTiles[1][0], true);  // shows 1: refuses a 5, forces a 1
     ShowModel();
     auto shown = [&] {
@@ -350,7 +359,7 @@ TEST_F(PlayerTest, PushTipsMarkTheForcedColumnAloneElseEveryAcceptingOne) {
 // neighbouring column, and puts them back where they lay, also when a second shake, a wave that starts in
 // the middle of it or a push into the column cuts in.
 TEST_F(PlayerTest, AColumnShakeEndsWithEveryTileInPlace) {
-    player->Init(kMe, {{T(1, 0), T(2, 1), T(1, 2)}, {T(2, 0), T(1, 1), T(2, 2)}}, true);
+    Deal(player, kMe, {{T(1, 0), T(2, 1), T(1, 2)}, {T(2, 0), T(1, 1), T(2, 2)}}, true);
     const auto localPositions = [&] {
         std::vector<glm::vec3> at;
         for (const auto& column : player->CurrentTiles) {

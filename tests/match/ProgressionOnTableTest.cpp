@@ -101,6 +101,18 @@ TEST_F(ProgressionOnTableTest, SelectingASkinReflagsTheHumanSideAndMovesTheCompu
     }
     // Patterns stay.
     EXPECT_EQ(Human()->CurrentTiles[1][1]->TextureId, 2);
+    // The re-flag is the model's: every drawn tile is its value, and the sides play the new flags.
+    const rules::Duel& model = game_->Model();
+    EXPECT_EQ(model.HumanFlag(), C);
+    EXPECT_EQ(model.ComputerFlag(), computer);
+    for (int side = 0; side < 2; ++side) {
+        for (int c = 0; c < 2; ++c) {
+            for (int r = 0; r < 2; ++r) {
+                const Tile& tile = *(side == 0 ? Human() : Computer())->CurrentTiles[c][r];
+                EXPECT_EQ(tile.FlagId, model.At({side, c, r}).FlagId) << side << ":" << c << "," << r;
+            }
+        }
+    }
 
     // A skin nobody plays: only the human side changes.
     GameSkinManager::Instance().SetSkin(computer == 9 ? "10" : "9");

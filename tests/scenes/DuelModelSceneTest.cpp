@@ -193,7 +193,7 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
         Load(c.level);
         RecordingRandom recorder;
         game_->SetRulesRandom(&recorder);
-        game_->AdoptTable();
+        game_->ReadyDuel();
         const rules::Duel start = game_->Model();
 
         // The scene's side of it, as the bus tells it.

@@ -175,7 +175,10 @@ protected:
                 game.Setup.WinControlFactor = 0.0f;
                 if (configure) configure(game);
             });
-            if (script) script();
+            if (script) {
+                script();
+                LayScripted();
+            }
             // Only the attempt that plays counts: earlier ones started with the computer side.
             events.clear();
             services_->calls.clear();
@@ -200,6 +203,22 @@ protected:
         tile->TextureId = spec.pattern;
         if (tile->TowardUp != spec.up) tile->Rotate(false);
         tile->Refresh();
+    }
+    // The position the test scripted on the scene's tiles becomes the model's table (play then starts on it).
+    void LayScripted() {
+        std::array<rules::Side, 2> sides;
+        for (size_t s = 0; s < sides.size(); ++s) {
+            const Player& side = *(s == 0 ? Human() : Computer());
+            sides[s].FlagId = side.FlagId;
+            sides[s].AlwaysCanPush = side.AlwaysCanPush;
+            for (const auto& column : side.CurrentTiles) {
+                rules::Column& values = sides[s].CurrentTiles.emplace_back();
+                for (const Tile* tile : column) values.push_back({tile->FlagId, tile->TextureId, tile->TowardUp});
+            }
+        }
+        const Tile* current = game_->CurrentTile();
+        game_->LayTable(sides, current ? rules::TileValue{current->FlagId, current->TextureId, current->TowardUp}
+                                       : game_->Model().CurrentTile());
     }
     static void Script(Player* side, const std::vector<ColumnSpec>& columns) {
         for (size_t c = 0; c < columns.size(); ++c) {

@@ -99,6 +99,40 @@ void Duel::Deal(const DuelConfig& config, const DealSettings& settings, RandomSo
     Deal(config, deal_);
 }
 
+void Duel::DealSorted(const DuelConfig& config, const DealSettings& settings, RandomSource& random) {
+    dealer_.GenerateSortedTiles(settings, config.Switches, random, deal_);
+    Deal(config, deal_);
+}
+
+void Duel::ChangeSkin(int skin, RandomSource& random) {
+    const int oldHuman = sides_[HumanSide].FlagId;
+    const int oldComputer = sides_[ComputerSide].FlagId;
+    const int newComputer = oldComputer == skin ? TileDealer::ChooseFlagIds(skin, random)[1] : oldComputer;
+    const auto reflag = [&](TileValue& tile) {
+        if (tile.FlagId == 0) return;
+        tile.FlagId = tile.FlagId == oldHuman ? skin : tile.FlagId == oldComputer ? newComputer : tile.FlagId;
+    };
+    for (Side& side : sides_) {
+        for (Column& column : side.CurrentTiles) {
+            for (TileValue& tile : column) reflag(tile);
+        }
+    }
+    reflag(currentTile_);
+    sides_[HumanSide].FlagId = skin;
+    sides_[ComputerSide].FlagId = newComputer;
+    IndexAll();
+}
+
+void Duel::Ready(const DuelConfig& config, const std::array<bool, 2>& alwaysCanPush) {
+    config_ = config;
+    for (size_t s = 0; s < sides_.size(); ++s) sides_[s].AlwaysCanPush = alwaysCanPush[s];
+    tileCountX_ = config.PatternCount > 0 ? config.PatternCount : sides_[HumanSide].ColumnCount();
+    const TileValue current = currentTile_;
+    ResetCounters();
+    currentTile_ = current;
+    IndexAll();
+}
+
 TurnDecision Duel::Start(RandomSource& random) {
     return StartWith(TurnRules::FirstSide(config_.LevelIndex, random));
 }

@@ -166,6 +166,18 @@ public:
                int lastMover = -1);
     // Deals a regular level with the model's own dealer.
     void Deal(const DuelConfig& config, const DealSettings& settings, RandomSource& random);
+    // The sorted deal of the shuffle intro with the model's own dealer: every column holds one of its
+    // side's patterns, face up (a regular deal follows it when the intro ends).
+    void DealSorted(const DuelConfig& config, const DealSettings& settings, RandomSource& random);
+    // A skin chosen before play: the human side plays flag `skin`, and a computer side that played it draws
+    // another flag as a deal does. Each tile is judged by the flag it had, so a swap of the two flags moves
+    // every tile once; the centre tile is judged too (one left with a flag no side plays would end the turn
+    // loop). The scene redraws what changed.
+    void ChangeSkin(int skin, RandomSource& random);
+    // Play is about to start on the table as dealt: the caller's settings as they stand now are taken (the
+    // opponent's character and order, a side that takes any picture) and every counter is reset; the
+    // table and the centre tile stay as they are.
+    void Ready(const DuelConfig& config, const std::array<bool, 2>& alwaysCanPush);
     const DealResult& LastDeal() const { return deal_; }
 
     // Starts play: draws the first side and, with ShowTopTile, gives the current tile that side's
