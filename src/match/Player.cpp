@@ -167,7 +167,8 @@ int Player::CalUniqueTilesListIndex(const Tile* tile) const {
 int Player::CalTilesListIndex(const Tile* tile) const {
     if (!tile || !model_ || side_ < 0) return -1;
     EngineRandomSource random;
-    return ModelSide().CalTilesListIndex(ValueOf(*tile), random, model_->Config().Switches);
+    // No level's own order: the forced column, else a uniform draw among the accepting columns.
+    return model_->ChooseColumn(side_, rules::ColumnChoice{}, random);
 }
 
 int Player::GetTouchTilesIndex(const Tile* touchedTile) const {
@@ -386,12 +387,13 @@ float Player::RotateForWin() {
     return static_cast<float>(n) * kStaggerSeconds + kWinSpinSeconds;
 }
 
-void Player::ShowPushTips(const Tile* tile) {
+void Player::ShowPushTips(const Tile* /*tile*/) {
     ShowedPushTips = true;
-    const int forced = CalUniqueTilesListIndex(tile);
+    // A tip stands on each column a tap would push the model's current tile into (the forced column alone
+    // while it takes the tile; the accepting ones when it is finished).
     for (size_t i = 0; i < PushTips.size(); ++i) {
         const int index = static_cast<int>(i);
-        const bool show = forced >= 0 ? index == forced : CanPush(index, tile);
+        const bool show = model_ && side_ >= 0 && model_->TappedColumn(side_, index) == index;
         if (PushTips[i]) PushTips[i]->SetActive(show);
     }
 }

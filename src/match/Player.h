@@ -94,11 +94,13 @@ public:
     bool CanPush(int index, const Tile* tile) const;
     // The forced column for tile, -1 when there is none.
     int CalUniqueTilesListIndex(const Tile* tile) const;
-    // The forced column if there is one, else a uniformly drawn accepting column; -1 when none accepts.
+    // The model's choice for this side's move with the current tile (drawn as tile): the forced column if it
+    // takes the tile, else a uniformly drawn accepting column; -1 when none accepts.
     int CalTilesListIndex(const Tile* tile) const;
     bool IsFinishedTiles(int index) const;
     bool CheckFinished() const;
     int TowardUpCount() const;
+    // Shows a tip on each column a tap would push the model's current tile (drawn as tile) into.
     void ShowPushTips(const Tile* tile);
     void HidePushTips();
     // Starts the win spin of the side; returns its length in seconds.

@@ -88,6 +88,12 @@ TEST_F(MeTest, AFinishedForcedColumnLetsAnAcceptingColumnTakeTheTile) {
         Script(Human(), {{{H, 0, true}, {H, 0, true}}, {{H, 1, false}, {C, 1, false}}});
         SetTile(game_->CurrentTile(), {H, 0, true});
     });
+    // The tips stand where a tap pushes: not on the finished column.
+    Human()->ShowPushTips(game_->CurrentTile());
+    ASSERT_EQ(Human()->PushTips.size(), 2u);
+    EXPECT_FALSE(Human()->PushTips[0]->activeSelf());
+    EXPECT_TRUE(Human()->PushTips[1]->activeSelf());
+    Human()->HidePushTips();
     TapColumn(1);
     EXPECT_EQ(Human()->PushCount(), 1) << "the finished column 0 would refuse the tile for ever";
 }

@@ -339,15 +339,19 @@ TEST_F(PlayerTest, WinSpinLastsOneTenthPerColumnPlusHalfASecond) {
 TEST_F(PlayerTest, PushTipsMarkTheForcedColumnAloneElseEveryAcceptingOne) {
     Deal(player, kMe, {{T(1, 3), T(1, 0)}, {T(2, 1), T(2, 0)}, {T(1, 2), T(2, 2)}}, false);
     SetFace(player->CurrentTiles[1][0], true);  // shows 1: refuses a 5, forces a 1
-    ShowModel();
     auto shown = [&] {
         std::vector<bool> v;
         for (auto* tip : player->PushTips) v.push_back(tip->activeSelf());
         return v;
     };
-    player->ShowPushTips(Current(kFoe, 1));
+    // The tips show where a tap pushes the model's current tile.
+    Tile* one = Current(kFoe, 1);
+    ShowModel(one);
+    player->ShowPushTips(one);
     EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
-    player->ShowPushTips(Current(kFoe, 5));
+    Tile* five = Current(kFoe, 5);
+    ShowModel(five);
+    player->ShowPushTips(five);
     EXPECT_EQ(shown(), (std::vector<bool>{true, false, true}));
     EXPECT_TRUE(player->ShowedPushTips);
     player->HidePushTips();

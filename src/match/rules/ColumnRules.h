@@ -5,20 +5,16 @@
 #include "match/rules/RandomSource.h"
 #include "match/rules/RuleSwitches.h"
 
-// The acceptance, forced-column and finish rules of a side's columns. They are templates so that
-// they read any tile type with the members FlagId, TextureId and TowardUp, held by value or through
-// a pointer: the pure rules::TileValue columns of the simulator and the table's own tile objects
-// follow exactly the same code.
+// The acceptance, forced-column and finish rules of a side's columns, on tile values (the members
+// FlagId, TextureId and TowardUp, as rules::TileValue holds them): the duel model's and the simulator's
+// columns. The table scene asks the model and never runs them on its drawn tiles.
 namespace rules {
 
 namespace detail {
+// How every rule below reads a tile of a column (one place, should the columns' element change).
 template <class E>
-constexpr auto& TileOf(E& element) noexcept {
-    if constexpr (requires { element->FlagId; }) {
-        return *element;
-    } else {
-        return element;
-    }
+constexpr E& TileOf(E& element) noexcept {
+    return element;
 }
 }  // namespace detail
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -192,38 +191,6 @@ TEST(SideTest, InitDealsFaceDownAndShowTopTileTurnsTheFrontRow) {
     // A face-up deal shows its front row already: the switch leaves it face up.
     side.Init(Foe, deal, true, RuleSwitches{.ShowTopTile = true});
     EXPECT_EQ(side.CurrentTiles[0], (Column{Up(Me, 0), Up(Foe, 1)}));
-}
-
-// The same rules read table tiles held through pointers, as the table's own columns hold them.
-struct PointerTile {
-    int FlagId;
-    int TextureId;
-    bool TowardUp;
-    int Redraws = 0;
-};
-
-TEST(SideTest, RulesReadTilesThroughPointers) {
-    std::vector<std::unique_ptr<PointerTile>> tiles;
-    for (const TileValue& t : {Up(Me, 1), Down(Me, 0), Down(Me, 1), Up(Me, 1)}) {
-        tiles.push_back(std::make_unique<PointerTile>(PointerTile{t.FlagId, t.TextureId, t.TowardUp}));
-    }
-    std::vector<std::vector<PointerTile*>> columns{{tiles[0].get(), tiles[1].get()},
-                                                   {tiles[2].get(), tiles[3].get()}};
-    const PointerTile current{Me, 1, true};
-    EXPECT_EQ(CalUniqueTilesListIndex(columns, current), 0);
-    EXPECT_TRUE(CanPushColumn(columns[1], &current, Me, false, Plain));
-    EXPECT_FALSE(CanPushColumn(columns[0], PointerTile{Me, 2, true}, Me, false, Plain));
-
-    ScriptedRandom random;
-    const int options[] = {0};
-    int changed = 0;
-    ChangeCheatTilesIn(columns, Me, Me, 1, options, Foe, random, Plain, [&](PointerTile* tile) {
-        ++tile->Redraws;
-        ++changed;
-    });
-    EXPECT_EQ(changed, 3);
-    EXPECT_EQ(tiles[3]->TextureId, 0);
-    EXPECT_EQ(tiles[3]->Redraws, 1);
 }
 
 }  // namespace
