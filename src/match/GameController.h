@@ -19,6 +19,7 @@
 #include "match/EngineRandomSource.h"
 #include "foundation/BufferType.h"
 #include "match/rules/Duel.h"
+#include "match/rules/LevelManagerInterface.h"
 
 namespace engine {
 class GameObject;
@@ -92,7 +93,7 @@ public:
     glm::ivec2 GenerateCoinsCount{3, 6};
 
     // Every tenth regular level is a tournament level.
-    static constexpr int TournamentLevelEvery = 10;
+    static constexpr int TournamentLevelEvery = rules::TournamentLevelEvery;
 
     // --- operations ---
     // Starts play: the start controls of the interface call it.

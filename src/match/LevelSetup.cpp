@@ -100,8 +100,7 @@ void LevelSetup::InitDefaltLevel() {
 
 bool LevelSetup::LaysKey() const {
     const GameSceneData& run = GameSceneData::Instance();
-    return run.CurrentLevelType == LevelType::Default && run.CurrentLevelIndex > 2 && !run.TournamentMode &&
-           run.CurrentLevelIndex % 2 == 1;
+    return run.CurrentLevelType == LevelType::Default && rules::LaysKey(run.CurrentLevelIndex, run.TournamentMode);
 }
 
 void LevelSetup::InitRankData() {

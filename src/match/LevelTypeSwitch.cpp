@@ -6,6 +6,7 @@
 #include "foundation/MessageSystemEvents.h"
 #include "match/GameController.h"
 #include "match/MatchProgress.h"
+#include "match/rules/LevelManagerInterface.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
 using ZembrikGames::GameDataManager;
@@ -57,7 +58,7 @@ void LevelTypeSwitch::Wake() {
                                    "rank stays");
             }
             owner_.Progress().InitTournament();
-            if (run.CurrentLevelIndex % GameController::TournamentLevelEvery == 0) {
+            if (rules::IsTournamentLevel(run.CurrentLevelIndex)) {
                 run.TournamentMode = true;
                 run.TournamentModeStatus = data.GetIntValue(DataKey::PlayerMatchStatus);
             }

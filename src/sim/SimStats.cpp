@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "match/rules/LevelManagerInterface.h"
+
 namespace sim {
 
 int TournamentStage(int level) {
-    if (level < 10 || level % 10 != 0) return -1;
-    return (level / 10 - 1) % 3;
+    if (level < rules::TournamentLevelEvery || !rules::IsTournamentLevel(level)) return -1;
+    return (level / rules::TournamentLevelEvery - 1) % 3;
 }
 
 const char* StageName(int stage) {

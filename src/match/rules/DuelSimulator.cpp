@@ -53,7 +53,7 @@ DuelOutcome DuelSimulator::Play(const DuelSetup& setup, RandomSource& random) {
 
 DuelOutcome DuelSimulator::PlayLevel(const LevelManagerInterface& policy, DuelSetup setup, int tournamentStage,
                                      RandomSource& random) {
-    const bool isTournament = setup.LevelIndex % 10 == 0;
+    const bool isTournament = IsTournamentLevel(setup.LevelIndex);
     setup.WinControlFactor = policy.GetDifficulty(setup.LevelIndex, isTournament, tournamentStage, random);
     setup.TileCount = policy.GetTileCount(setup.LevelIndex, isTournament, tournamentStage, random);
     return Play(setup, random);

@@ -6,6 +6,14 @@
 
 namespace rules {
 
+// Every tenth regular level is a tournament level.
+constexpr int TournamentLevelEvery = 10;
+constexpr bool IsTournamentLevel(int levelIndex) { return levelIndex % TournamentLevelEvery == 0; }
+// A regular level lays a key behind one of the human columns: the odd levels from 3 on, outside the tournament.
+constexpr bool LaysKey(int levelIndex, bool tournament) {
+    return levelIndex > 2 && !tournament && levelIndex % 2 == 1;
+}
+
 // The level policy: table size and difficulty of a regular level. A tournament level's
 // difficulty follows the persisted tournament stage, which the caller passes in.
 class LevelManagerInterface {
