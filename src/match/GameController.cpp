@@ -148,67 +148,7 @@ void GameController::LoadGameScene() const { engine::Context::Current().scenes()
 
 void GameController::InitUIForDefaultLevel() { Setup.InitUIForDefaultLevel(); }
 
-// --- Start of play ---
-
-void GameController::OnTapToStart() { TapToStart(); }
-
-void GameController::TapToStart() {
-    // The layer and the skins panel's Play button can both be pressed; one start per level.
-    if (started_) return;
-    started_ = true;
-    Screen().HideStartScreen();
-    ReadyDuel();
-    OnPushEnded(currentTile_);
-    Publish(Events::OnPushedTile, currentTile_);
-    Types.StartPlay();
-}
-
-void GameController::StartWithArrow() {
-    // The model draws the first side and, on a face-up-entry table, makes the opening tile; the turn goes to
-    // the side it names, the other one when the first has no column for that tile.
-    const rules::TurnDecision decision = duel_.Start(RulesRandom());
-    const int first = duel_.FirstSide();
-
-    preMakeSoundArrowAngle_ = 0;
-    const float endAngle = first == rules::HumanSide ? kArrowHumanFirstAngle : kArrowComputerFirstAngle;
-    engine::tween::Float(gameObject(), 0.0f, endAngle, kArrowSpinSeconds, [this](float angle) { RotateArrow(angle); })
-        .SetEase(engine::Ease::OutCirc);
-
-    StartCoroutine(DelayUtil::Delay(kDropDelay, [this, first] {
-        engine::GameObject* arrow = Scene.Arrow;
-        if (arrow) {
-            engine::tween::Move(arrow, arrow->transform().position() + kWorldLeft * kArrowAwayDistance,
-                                kArrowAwaySeconds)
-                .SetEase(engine::Ease::OutCirc);
-        }
-        if (!currentTile_) return;
-        engine::GameObject* tile = currentTile_->gameObject();
-        tile->SetActive(true);
-        const glm::vec3 place = tile->transform().position();
-        tile->transform().SetPosition(place + kWorldUp * kDropHeight);
-        engine::tween::Move(tile, place, kDropSeconds).SetEase(engine::Ease::OutBounce);
-        if (GameConfig::Instance().ShowTopTile) {
-            SyncTile(rules::TilePlace::Current());
-            const rules::TilePlace blank = duel_.StartBlank();
-            if (Tile* t = TileAt(blank); t && !blank.IsCurrent()) {
-                SyncTile(blank);
-                if (t->TileModelBottomRenderer) {
-                    t->TileModelBottomRenderer->material = Scene.Players[static_cast<size_t>(first)]->TileColorMaterial;
-                }
-            }
-        }
-        StartCoroutine(DelayUtil::Delay(kDropSoundDelay, [this] { Screen().PlayTileDrop(); }));
-    }));
-
-    StartCoroutine(DelayUtil::Delay(kTurnDelay, [this, decision] {
-        SetShown(Scene.Arrow, false);
-        SetBufferButtonsVisiable(true);
-        ApplyDecision(decision);
-    }));
-
-    Screen().ShowStatusLabels();
-    Outcome.ReportLevelStart();
-}
+// --- The table: the model deals, the scene draws ---
 
 rules::DuelConfig GameController::DuelConfigNow() const {
     const GameSceneData& run = GameSceneData::Instance();
@@ -286,6 +226,96 @@ void GameController::SyncTile(const rules::TilePlace& place) const {
     tile->FlagId = value.FlagId;
     tile->TextureId = value.TextureId;
     tile->Refresh();
+}
+
+void GameController::OnSelectSkin() {
+    Player* human = Human();
+    Player* computer = Computer();
+    if (!human || !computer) return;
+    // The model gives the human side the skin's flag (the computer draws another if it played it); the
+    // table shows every tile it re-flagged.
+    EngineRandomSource random;
+    duel_.ChangeSkin(LevelSetup::CurrentSkinFlag(), random);
+    const int skin = duel_.HumanFlag();
+    const int newComputer = duel_.ComputerFlag();
+    human->FlagId = skin;
+    computer->FlagId = newComputer;
+    Setup.MeFlagId = skin;
+    Setup.FlagIds = {skin, newComputer};
+    Screen().ShowSideFlags(skin, newComputer);
+    const auto redraw = [this](const rules::TilePlace& place) {
+        const Tile* tile = TileAt(place);
+        if (tile && tile->FlagId != Model().At(place).FlagId) SyncTile(place);
+    };
+    for (int side = 0; side < 2; ++side) {
+        const auto& columns = duel_.Sides()[static_cast<size_t>(side)].CurrentTiles;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            for (size_t r = 0; r < columns[c].size(); ++r) redraw({side, static_cast<int>(c), static_cast<int>(r)});
+        }
+    }
+    redraw(rules::TilePlace::Current());
+}
+
+// --- Start of play ---
+
+void GameController::OnTapToStart() { TapToStart(); }
+
+void GameController::TapToStart() {
+    // The layer and the skins panel's Play button can both be pressed; one start per level.
+    if (started_) return;
+    started_ = true;
+    Screen().HideStartScreen();
+    ReadyDuel();
+    OnPushEnded(currentTile_);
+    Publish(Events::OnPushedTile, currentTile_);
+    Types.StartPlay();
+}
+
+void GameController::StartWithArrow() {
+    // The model draws the first side and, on a face-up-entry table, makes the opening tile; the turn goes to
+    // the side it names, the other one when the first has no column for that tile.
+    const rules::TurnDecision decision = duel_.Start(RulesRandom());
+    const int first = duel_.FirstSide();
+
+    preMakeSoundArrowAngle_ = 0;
+    const float endAngle = first == rules::HumanSide ? kArrowHumanFirstAngle : kArrowComputerFirstAngle;
+    engine::tween::Float(gameObject(), 0.0f, endAngle, kArrowSpinSeconds, [this](float angle) { RotateArrow(angle); })
+        .SetEase(engine::Ease::OutCirc);
+
+    StartCoroutine(DelayUtil::Delay(kDropDelay, [this, first] {
+        engine::GameObject* arrow = Scene.Arrow;
+        if (arrow) {
+            engine::tween::Move(arrow, arrow->transform().position() + kWorldLeft * kArrowAwayDistance,
+                                kArrowAwaySeconds)
+                .SetEase(engine::Ease::OutCirc);
+        }
+        if (!currentTile_) return;
+        engine::GameObject* tile = currentTile_->gameObject();
+        tile->SetActive(true);
+        const glm::vec3 place = tile->transform().position();
+        tile->transform().SetPosition(place + kWorldUp * kDropHeight);
+        engine::tween::Move(tile, place, kDropSeconds).SetEase(engine::Ease::OutBounce);
+        if (GameConfig::Instance().ShowTopTile) {
+            SyncTile(rules::TilePlace::Current());
+            const rules::TilePlace blank = duel_.StartBlank();
+            if (Tile* t = TileAt(blank); t && !blank.IsCurrent()) {
+                SyncTile(blank);
+                if (t->TileModelBottomRenderer) {
+                    t->TileModelBottomRenderer->material = Scene.Players[static_cast<size_t>(first)]->TileColorMaterial;
+                }
+            }
+        }
+        StartCoroutine(DelayUtil::Delay(kDropSoundDelay, [this] { Screen().PlayTileDrop(); }));
+    }));
+
+    StartCoroutine(DelayUtil::Delay(kTurnDelay, [this, decision] {
+        SetShown(Scene.Arrow, false);
+        SetBufferButtonsVisiable(true);
+        ApplyDecision(decision);
+    }));
+
+    Screen().ShowStatusLabels();
+    Outcome.ReportLevelStart();
 }
 
 void GameController::RotateArrow(float angle) {
@@ -505,34 +535,6 @@ void GameController::LoadVoxelArtScene() {
 }
 
 void GameController::ChangeGameStatus(const EventMessage& msg) { (void)msg.GetParam<GameStatus>(); }
-
-void GameController::OnSelectSkin() {
-    Player* human = Human();
-    Player* computer = Computer();
-    if (!human || !computer) return;
-    // The model gives the human side the skin's flag (the computer draws another if it played it); the
-    // table shows every tile it re-flagged.
-    EngineRandomSource random;
-    duel_.ChangeSkin(LevelSetup::CurrentSkinFlag(), random);
-    const int skin = duel_.HumanFlag();
-    const int newComputer = duel_.ComputerFlag();
-    human->FlagId = skin;
-    computer->FlagId = newComputer;
-    Setup.MeFlagId = skin;
-    Setup.FlagIds = {skin, newComputer};
-    Screen().ShowSideFlags(skin, newComputer);
-    const auto redraw = [this](const rules::TilePlace& place) {
-        const Tile* tile = TileAt(place);
-        if (tile && tile->FlagId != Model().At(place).FlagId) SyncTile(place);
-    };
-    for (int side = 0; side < 2; ++side) {
-        const auto& columns = duel_.Sides()[static_cast<size_t>(side)].CurrentTiles;
-        for (size_t c = 0; c < columns.size(); ++c) {
-            for (size_t r = 0; r < columns[c].size(); ++r) redraw({side, static_cast<int>(c), static_cast<int>(r)});
-        }
-    }
-    redraw(rules::TilePlace::Current());
-}
 
 void GameController::PlaySortColorsMode(const EventMessage& msg) {
     LevelTypeSwitch::PlaySortColorsMode(msg.GetParam<std::string>());

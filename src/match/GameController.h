@@ -35,8 +35,8 @@ class Player;
 class Tile;
 
 // The turn controller of the table scene: it reads the run record when the scene wakes, has the level set
-// up (Setup), starts play on a tap and runs the turn loop between the two sides and the duel model it
-// holds: a side's push goes into the model as it begins, and when its tile reaches the centre the model
+// up (Setup; what differs by level type is Types'), has the duel model it holds deal the table the sides
+// draw, starts play on a tap and runs the turn loop between the two sides and the model: a side's push goes into the model as it begins, and when its tile reaches the centre the model
 // decides what follows (the next side, a pass, the completed-column notice, the end) and the scene carries
 // it out. The level's end is booked by Outcome; boosters, the key and the developer's orders are parts of
 // their own. It never pushes a tile itself and decides no rule; what the player sees of it besides the
