@@ -471,8 +471,11 @@ void GameController::OnPlayerFinishColumn(const EventMessage& msg) {
 
 void GameController::ShowCompletedColumnDialog() {
     const Tile* tile = currentTileOfPlayerFinishedColumn_;
-    // The notice publishes "Game.NextPlayer" when it closes; without one the turn goes on at once.
-    if (!tile || !Screen().ShowCompletedColumnDialog(tile, tile->FlagId == Human()->FlagId)) NextOne();
+    // Whose column it was is the model's: the flag of the tile that finished it. The scene's tile only
+    // shows its picture in the notice, which publishes "Game.NextPlayer" when it closes; without one the
+    // turn goes on at once.
+    const bool mine = duel_.CurrentTileOfPlayerFinishedColumn().FlagId == duel_.HumanFlag();
+    if (!tile || !Screen().ShowCompletedColumnDialog(tile, mine)) NextOne();
 }
 
 // --- A finished column ---
