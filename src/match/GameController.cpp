@@ -206,7 +206,9 @@ void GameController::LayTable(const std::array<rules::Side, 2>& sides, const rul
 }
 
 void GameController::ReadyDuel() {
-    duel_.Ready(DuelConfigNow(), {Scene.Players[0]->AlwaysCanPush, Scene.Players[1]->AlwaysCanPush});
+    const Player* human = Human();
+    const Player* computer = Computer();
+    duel_.Ready(DuelConfigNow(), {human && human->AlwaysCanPush, computer && computer->AlwaysCanPush});
 }
 
 Tile* GameController::TileAt(const rules::TilePlace& place) const {
