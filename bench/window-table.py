@@ -9,12 +9,13 @@ Per round, each program in turn:
   still    the level 1 start screen left alone (the floor: its window), read after a warm-up: wake-ups a
            second (voluntary context switches of all its threads) and cores (CPU seconds per second)
   play     level 10 (a 7 x 3 table) played by the built-in player: cores
-  first    --frames 120 --bench with an empty cache folder (XDG_CACHE_HOME): a first start on the machine, the
-           driver's own shader cache (Mesa keeps one there too) empty as well: first frame after process start,
-           peak memory
-  new      the same with only the sprite atlas's file removed: what a new build of the game meets (the atlas is
-           keyed by the executable; the shader binaries by their sources and the driver, the driver's own cache
-           by the shaders)
+  first    --frames 120 --bench with an empty cache folder (XDG_CACHE_HOME) and the driver's own shader cache
+           (MESA_SHADER_CACHE_DIR) in an empty folder of its own: a first start on the machine: first frame after
+           process start, peak memory
+  new      the same with only the sprite atlas's file removed: what a build that changed the art meets (the
+           atlas is keyed by the art, the font, the layout and the drawing code's version; a new build with
+           unchanged art is a warm start; the shader binaries are keyed by their sources and the driver, the
+           driver's own cache by the shaders)
   warm     the same with every cache as the runs before left it
   level    level 10 played to its end by the built-in player with --bench (unpaced): the game's own CPU per
            drawn frame and the driver's part (medians), peak memory
@@ -149,7 +150,7 @@ def main():
             note("peak memory, MB", "floor", rss)
             for who, binary in games.items():
                 cache = tempfile.mkdtemp(dir=root)
-                genv = dict(env, XDG_CACHE_HOME=cache)
+                genv = dict(env, XDG_CACHE_HOME=cache, MESA_SHADER_CACHE_DIR=os.path.join(cache, "mesa"))
                 first, rss = start_up([binary, "--frames", "120", "--bench", "--window", WINDOW, "--data-dir", data_dir(root)], genv)
                 note("first start: first frame, s", who, first)
                 note("first start: peak memory, MB", who, rss)

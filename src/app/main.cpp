@@ -26,6 +26,7 @@
 #include "engine/backends/sdl/BenchFloor.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
+#include "engine/backends/sdl/ShaderCompileProcess.h"
 #include "leveltables/LevelTablesFile.h"
 #include "match/LevelPolicyInUse.h"
 #include "engine/backends/sdl/SdlRumble.h"
@@ -130,6 +131,7 @@ int RunGame(const app::Options& options) {
         // A player's run sleeps while the screen is still; runs counted in frames keep their pace.
         windowOptions.sleepWhenStill = options.frames <= 0 && !options.autoplay && !options.bench;
         windowOptions.atlasCacheDir = engine::SpriteAtlasCache::DefaultDirectory();
+        windowOptions.compileShadersInHelper = true;
         std::string windowError;
         std::unique_ptr<engine::SdlPlatform> sdl = engine::SdlPlatform::Create(windowOptions, &windowError);
         if (!sdl) {
@@ -200,6 +202,8 @@ int RunGame(const app::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The helper the window starts to compile its shader programs (never a player's command).
+    if (argc == 2 && argv[1] == engine::ShaderCompileProcess::kOption) return engine::SdlPlatform::CompileShadersForAnother();
     std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.error.empty()) {

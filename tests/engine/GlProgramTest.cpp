@@ -7,12 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include "HiddenGlContext.h"
 #include "engine/Log.h"
 #include "engine/backends/gl/GlProgram.h"
+#include "engine/backends/gl/GlRenderer.h"
+#include "engine/backends/sdl/ShaderCompileProcess.h"
 
 namespace engine {
 namespace {
@@ -120,6 +123,100 @@ TEST_F(GlProgramTest, AnotherProcessorCountKeepsItsOwnBinary) {
     EXPECT_NE(pinned, path_);
     EXPECT_TRUE(fs::exists(pinned));
     EXPECT_EQ(Inode(path_), kept) << "the first binary stays";
+}
+
+// The renderer's programs compiled by a helper process, or here when the helper fails.
+class ShaderHelperTest : public GlProgramTest {
+protected:
+    void SetUp() override {
+        GlProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        root_ = dir_;
+        dir_ = root_ + "/tileduel";
+        fs::create_directories(dir_);
+    }
+    // A renderer keeping its programs in dir_, with `helper` standing for the helper process.
+    void ExpectInit(std::function<bool()> helper) {
+        GlRenderer::Settings settings;
+        settings.atlasCacheDir = dir_;
+        settings.compileProgramsElsewhere = std::move(helper);
+        GlRenderer renderer(settings);
+        std::string error;
+        EXPECT_TRUE(renderer.Init(&error)) << error;
+    }
+    // A later start finds the three binaries good: it loads them and asks no helper.
+    void ExpectKeptForTheNextStart() {
+        int asked = 0;
+        ExpectInit([&] { return ++asked, false; });
+        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(ShaderCompileProcess::NoBinariesIn(dir_));
+    }
+    std::string root_;
+};
+
+TEST_F(ShaderHelperTest, ProgramsTheHelperKeptAreLoaded) {
+    EXPECT_TRUE(ShaderCompileProcess::NoBinariesIn(dir_));
+    int asked = 0;
+    const int infos = Log::Count(Log::Level::Info), errors = Log::Count(Log::Level::Error);
+    ExpectInit([&] {
+        ++asked;
+        std::string error;
+        return GlRenderer::KeepPrograms(false, dir_, &error);
+    });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Log::Count(Log::Level::Info), infos) << "nothing compiled here, nothing to tell";
+    EXPECT_EQ(Log::Count(Log::Level::Error), errors);
+    ExpectKeptForTheNextStart();
+}
+
+TEST_F(ShaderHelperTest, AFailedHelperOrBinariesNotLoadedAreCompiledHere) {
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& dir)> helper;
+        int infoLines;
+    };
+    const Case cases[] = {
+        {"the helper failed (it told why itself)", [](const std::string&) { return false; }, 0},
+        {"the helper said it kept them but did not", [](const std::string&) { return true; }, 1},
+        {"the helper left damaged files", [](const std::string& dir) {
+             for (const char* name : {"mesh", "shadow", "canvas"}) {
+                 std::ofstream(GlProgram::BinaryPath(dir, name), std::ios::binary) << "TDSHADER and then nothing good";
+             }
+             return true;
+         }, 1},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const int infos = Log::Count(Log::Level::Info);
+        ExpectInit([&] { return c.helper(dir_); });
+        EXPECT_EQ(Log::Count(Log::Level::Info) - infos, c.infoLines) << c.what;
+        ExpectKeptForTheNextStart();
+    }
+}
+
+// The real helper: the game's own executable started with its one fixed option.
+TEST_F(ShaderHelperTest, TheGamesHelperKeepsTheProgramsAndAMissingOneIsToldOnce) {
+    const char* saved = std::getenv("XDG_CACHE_HOME");
+    const std::string savedCache = saved ? saved : "";
+    setenv("XDG_CACHE_HOME", root_.c_str(), 1);
+    ShaderCompileProcess helper;
+    ASSERT_TRUE(helper.Start(TILEDUEL_BINARY));
+    const bool kept = helper.Wait();
+    EXPECT_TRUE(helper.Wait()) << "asked again, the same answer";
+    if (saved) {
+        setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
+    } else {
+        unsetenv("XDG_CACHE_HOME");
+    }
+    ASSERT_TRUE(kept);
+    ExpectKeptForTheNextStart();
+
+    const int infos = Log::Count(Log::Level::Info);
+    ShaderCompileProcess missing;
+    EXPECT_FALSE(missing.Start(root_ + "/no-such-game"));
+    EXPECT_FALSE(missing.Wait());
+    EXPECT_EQ(Log::Count(Log::Level::Info) - infos, 1);
 }
 
 }  // namespace

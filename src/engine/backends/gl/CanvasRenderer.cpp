@@ -36,8 +36,8 @@ CanvasRenderer::~CanvasRenderer() {
     }
 }
 
-bool CanvasRenderer::Init(bool gles, std::string* error, const std::string& cacheDir) {
-    if (!program_.Build("canvas", shaders::kCanvasVertex, shaders::kCanvasFragment, gles, error, cacheDir)) return false;
+bool CanvasRenderer::Init(bool gles, std::string* error, const std::string& cacheDir, bool loadKept) {
+    if (program_.id() == 0 && !program_.Build("canvas", shaders::kCanvasVertex, shaders::kCanvasFragment, gles, error, cacheDir, loadKept)) return false;
     program_.Use();
     glUniform1i(program_.Uniform("uSprites"), 0);
     glUniform1i(program_.Uniform("uText"), 1);

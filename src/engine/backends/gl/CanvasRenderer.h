@@ -36,7 +36,10 @@ public:
     CanvasRenderer(const CanvasRenderer&) = delete;
     CanvasRenderer& operator=(const CanvasRenderer&) = delete;
 
-    bool Init(bool gles, std::string* error, const std::string& cacheDir = {});
+    // Builds the program unless it is already loaded (program()), then the buffers; `loadKept` as in
+    // GlProgram::Build.
+    bool Init(bool gles, std::string* error, const std::string& cacheDir = {}, bool loadKept = true);
+    GlProgram& program() { return program_; }
     // Draws onto the bound framebuffer of the given pixel size; returns the number of draw calls.
     int Render(Context& context, int width, int height, const SpriteAtlas& sprites, TextTextureCache& texts,
                GLuint whiteArray, GLuint whiteTexture, std::int64_t frame);

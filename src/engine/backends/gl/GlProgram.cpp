@@ -94,9 +94,9 @@ std::uint64_t BytesChecksum(const std::vector<std::uint8_t>& bytes) {
     return sum.Value();
 }
 
-// The kept binary of `path` linked into `program`; false (an info line when it is only missing or stale,
-// an error when damaged) when it cannot be used.
-bool LoadBinary(const std::string& path, const std::string& key, GLuint program) {
+// The kept binary of `path` linked into `program`; false (with `tell`, an info line when it is only missing
+// or stale, an error when damaged) when it cannot be used.
+bool LoadBinary(const std::string& path, const std::string& key, GLuint program, bool tell) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     char magic[sizeof kBinaryMagic] = {};
@@ -116,17 +116,17 @@ bool LoadBinary(const std::string& path, const std::string& key, GLuint program)
     }
     std::fclose(file);
     if (!current) {
-        Log::Info("GlProgram: " + path + " was compiled from other sources or by another driver; compiling afresh");
+        if (tell) Log::Info("GlProgram: " + path + " was compiled from other sources or by another driver; compiling afresh");
         return false;
     }
     if (!ok) {
-        Log::Error("GlProgram: " + path + " is damaged; compiling the program afresh");
+        if (tell) Log::Error("GlProgram: " + path + " is damaged; compiling the program afresh");
         return false;
     }
     glProgramBinary(program, format, bytes.data(), static_cast<GLsizei>(length));
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) Log::Info("GlProgram: the driver refused " + path + "; compiling afresh");
+    if (linked != GL_TRUE && tell) Log::Info("GlProgram: the driver refused " + path + "; compiling afresh");
     return linked == GL_TRUE;
 }
 
@@ -167,22 +167,29 @@ std::string GlProgram::BinaryPath(const std::string& cacheDir, const char* name)
     return cacheDir + "/shader-" + name + "-" + SpriteAtlasCache::HashText(Machine()).substr(0, 8) + ".bin";
 }
 
+bool GlProgram::Load(const char* name, const char* vertexSource, const char* fragmentSource, bool gles,
+                     const std::string& cacheDir, bool tell) {
+    GLint formats = 0;
+    if (!cacheDir.empty()) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats <= 0) return false;
+    const GLuint program = glCreateProgram();
+    if (!LoadBinary(BinaryPath(cacheDir, name), BinaryKey(vertexSource, fragmentSource, gles), program, tell)) {
+        glDeleteProgram(program);
+        return false;
+    }
+    if (program_ != 0) glDeleteProgram(program_);
+    program_ = program;
+    return true;
+}
+
 bool GlProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles,
-                      std::string* error, const std::string& cacheDir) {
+                      std::string* error, const std::string& cacheDir, bool loadKept) {
     GLint formats = 0;
     if (!cacheDir.empty()) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     const bool keep = formats > 0;
+    if (keep && loadKept && Load(name, vertexSource, fragmentSource, gles, cacheDir)) return true;
     const std::string path = keep ? BinaryPath(cacheDir, name) : std::string();
     const std::string key = keep ? BinaryKey(vertexSource, fragmentSource, gles) : std::string();
-    if (keep) {
-        const GLuint program = glCreateProgram();
-        if (LoadBinary(path, key, program)) {
-            if (program_ != 0) glDeleteProgram(program_);
-            program_ = program;
-            return true;
-        }
-        glDeleteProgram(program);
-    }
     std::string log;
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, gles, &log);
     if (vs == 0) {

@@ -19,8 +19,13 @@ public:
     // start whose sources and driver match loads it instead: compiling GLSL at all makes the driver set up
     // its compiler, about 9 MB that stay for the whole run. A missing, stale or damaged file is compiled
     // afresh and replaced.
+    // Without `loadKept` it compiles (and keeps) without trying the kept binary first.
     bool Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles, std::string* error,
-               const std::string& cacheDir = {});
+               const std::string& cacheDir = {}, bool loadKept = true);
+    // Only the kept binary of `cacheDir`, never compiling: false when it is missing, stale, damaged or refused
+    // (Build logs the same lines; without `tell`, nothing).
+    bool Load(const char* name, const char* vertexSource, const char* fragmentSource, bool gles,
+              const std::string& cacheDir, bool tell = true);
     // Where the program `name` is kept in `cacheDir`: "shader-<name>-<machine>.bin", <machine> a hash of the
     // driver's strings and the processors this process may run on (a software driver's binaries depend on
     // them), so another driver build or processor count keeps binaries of its own instead of replacing

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -109,11 +110,62 @@ glm::vec3 GlRenderer::RoundingRadius(MeshKind kind, const glm::vec3& size) {
     return glm::vec3(0.0f);
 }
 
+namespace {
+
+// The renderer's three shader programs: name and sources.
+struct ProgramSource {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+};
+const ProgramSource kPrograms[] = {
+    {"mesh", shaders::kMeshVertex, shaders::kMeshFragment},
+    {"shadow", shaders::kMeshVertex, shaders::kShadowFragment},
+    {"canvas", shaders::kCanvasVertex, shaders::kCanvasFragment},
+};
+
+}  // namespace
+
+bool GlRenderer::KeepPrograms(bool gles, const std::string& cacheDir, std::string* error) {
+    for (const ProgramSource& source : kPrograms) {
+        GlProgram program;
+        if (!program.Build(source.name, source.vertex, source.fragment, gles, error, cacheDir)) return false;
+    }
+    return true;
+}
+
 bool GlRenderer::Init(std::string* error) {
     const std::string& cache = settings_.atlasCacheDir;
-    if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, settings_.gles, error, cache)) return false;
-    if (!shadowProgram_.Build("shadow", shaders::kMeshVertex, shaders::kShadowFragment, settings_.gles, error, cache)) return false;
-    if (!canvas_.Init(settings_.gles, error, cache)) return false;
+    GlProgram* const programs[] = {&meshProgram_, &shadowProgram_, &canvas_.program()};
+    static_assert(std::size(programs) == std::size(kPrograms));
+    // Loads the kept binaries not loaded yet (`tell`: with the lines saying why one cannot be): true when all
+    // three are.
+    const auto loadKept = [&](bool tell) {
+        bool all = true;
+        for (size_t i = 0; i < std::size(programs); ++i) {
+            const ProgramSource& source = kPrograms[i];
+            if (programs[i]->id() == 0) {
+                all = programs[i]->Load(source.name, source.vertex, source.fragment, settings_.gles, cache, tell) && all;
+            }
+        }
+        return all;
+    };
+    // Each program's kept binary is tried once, here or in Build.
+    bool tried = false;
+    if (!cache.empty() && settings_.compileProgramsElsewhere) {
+        tried = true;
+        if (!loadKept(true) && settings_.compileProgramsElsewhere() && !loadKept(false)) {
+            Log::Info("GlRenderer: the shader programs the helper process kept could not all be loaded; compiling them here");
+        }
+    }
+    for (size_t i = 0; i + 1 < std::size(programs); ++i) {
+        const ProgramSource& source = kPrograms[i];
+        if (programs[i]->id() == 0 &&
+            !programs[i]->Build(source.name, source.vertex, source.fragment, settings_.gles, error, cache, !tried)) {
+            return false;
+        }
+    }
+    if (!canvas_.Init(settings_.gles, error, cache, !tried)) return false;
     meshProgram_.Use();
     glUniform1i(meshProgram_.Uniform("uSprites"), 0);
     glUniform1i(meshProgram_.Uniform("uText"), 1);

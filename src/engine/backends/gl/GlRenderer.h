@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
         // With onlyChanges: a frame where only some shapes changed is drawn again only where they (and their
         // shadows) were and are; the rest of the kept frame stays.
         bool onlyChangedArea = true;
+        // With atlasCacheDir: called when a kept program binary cannot be loaded, before the programs are
+        // compiled here; true when another process (the same driver) kept them there, so they are loaded and
+        // this process never sets up the driver's compiler. Unset, or false, or binaries the driver refuses
+        // (one info line): compiled here.
+        std::function<bool()> compileProgramsElsewhere;
     };
 
     explicit GlRenderer(Settings settings);
@@ -59,6 +65,9 @@ public:
 
     // Creates the GL objects; needs the GL context current.
     bool Init(std::string* error);
+    // Compiles the renderer's shader programs and keeps their binaries in `cacheDir`, as Init would (for a
+    // process that compiles them for another); needs a GL context current.
+    static bool KeepPrograms(bool gles, const std::string& cacheDir, std::string* error);
     // Builds the sprite atlas from the art table and opens the fonts (once; later calls do nothing).
     void PrepareArt(Context& context);
     // Draws one frame of the context's scenes into the off-screen frame of the given pixel size; false when

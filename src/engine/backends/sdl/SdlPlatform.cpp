@@ -16,7 +16,9 @@
 #include "engine/backends/gl/EmojiRasterizer.h"
 #include "engine/backends/gl/GlFramebuffer.h"
 #include "engine/backends/gl/GlRenderer.h"
+#include "engine/backends/gl/SpriteAtlasCache.h"
 #include "engine/backends/sdl/SdlInputTranslator.h"
+#include "engine/backends/sdl/ShaderCompileProcess.h"
 
 namespace engine {
 namespace {
@@ -38,6 +40,46 @@ void FitToDisplay(int& width, int& height) {
     height = std::max(1, static_cast<int>(std::lround(height * scale)));
 }
 
+// A window of `flags` with a GL context current: OpenGL 3.3 core, else OpenGL ES 3.0 (the other way round
+// with preferGles). False with `error` when neither can be had.
+bool OpenGlWindow(const SdlPlatformOptions& options, int width, int height, Uint32 flags, SDL_Window*& window,
+                  SDL_GLContext& context, bool& gles, std::string& error) {
+    const GlRequest order[] = {kGlRequests[options.preferGles ? 1 : 0], kGlRequests[options.preferGles ? 0 : 1]};
+    for (const GlRequest& request : order) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, request.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, request.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, request.minor);
+        if (request.profile == SDL_GL_CONTEXT_PROFILE_CORE) {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+        }
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        // Depth and multisampling live in the renderer's own framebuffer.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  flags);
+        if (!window) {
+            error = std::string("no window: ") + SDL_GetError();
+            continue;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (context) {
+            gles = request.profile == SDL_GL_CONTEXT_PROFILE_ES;
+            Log::Info(std::string("SdlPlatform: ") + request.name + " context (" +
+                      reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", video driver " +
+                      SDL_GetCurrentVideoDriver() + ")");
+            SDL_GL_MakeCurrent(window, context);
+            return true;
+        }
+        error = std::string("no ") + request.name + " context: " + SDL_GetError();
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    return false;
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(const SdlPlatformOptions& options)
@@ -50,6 +92,26 @@ SdlPlatform::~SdlPlatform() {
     if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int SdlPlatform::CompileShadersForAnother() {
+    Log::SetQuiet(true);
+    const std::string cacheDir = SpriteAtlasCache::DefaultDirectory();
+    if (cacheDir.empty()) return 3;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 4;
+    SdlPlatformOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool gles = false;
+    std::string error;
+    int status = 5;
+    if (OpenGlWindow(options, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN, window, context, gles, error)) {
+        status = GlRenderer::KeepPrograms(gles, cacheDir, &error) ? 0 : 6;
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return status;
 }
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& options, std::string* error) {
@@ -78,6 +140,13 @@ bool SdlPlatform::Open(std::string* error) {
     if (!(asked && *asked) && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
         return fail("no display to show a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
+    // Without any kept shader binaries (a first start) the helper compiles them while this window is made.
+    const bool helper = options_.compileShadersInHelper && !options_.atlasCacheDir.empty() && !options_.emptyWindow &&
+                        !options_.preferGles;
+    if (helper) shaderHelper_ = std::make_unique<ShaderCompileProcess>();
+    if (helper && ShaderCompileProcess::NoBinariesIn(options_.atlasCacheDir)) {
+        shaderHelper_->Start(ShaderCompileProcess::OwnExecutable());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return fail(std::string("SDL video did not start: ") + SDL_GetError());
     }
@@ -95,40 +164,11 @@ bool SdlPlatform::Open(std::string* error) {
     noInput_ = driver == "offscreen" || driver == "dummy";
 
     std::string lastError;
-    const GlRequest order[] = {kGlRequests[options_.preferGles ? 1 : 0], kGlRequests[options_.preferGles ? 0 : 1]};
-    for (const GlRequest& request : order) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, request.profile);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, request.major);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, request.minor);
-        if (request.profile == SDL_GL_CONTEXT_PROFILE_CORE) {
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-        }
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        // Depth and multisampling live in the renderer's own framebuffer.
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) {
-            lastError = std::string("no window: ") + SDL_GetError();
-            continue;
-        }
-        glContext_ = SDL_GL_CreateContext(window_);
-        if (glContext_) {
-            gles_ = request.profile == SDL_GL_CONTEXT_PROFILE_ES;
-            Log::Info(std::string("SdlPlatform: ") + request.name + " context (" +
-                      reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
-                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", video driver " +
-                      SDL_GetCurrentVideoDriver() + ")");
-            break;
-        }
-        lastError = std::string("no ") + request.name + " context: " + SDL_GetError();
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
+    SDL_GLContext context = nullptr;
+    OpenGlWindow(options_, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, window_,
+                 context, gles_, lastError);
+    glContext_ = context;
     if (!glContext_) return fail(lastError);
-    SDL_GL_MakeCurrent(window_, glContext_);
 
     const bool wantVsync = options_.vsync && !options_.bench;
     vsyncActive_ = wantVsync && SDL_GL_SetSwapInterval(1) == 0;
@@ -150,6 +190,12 @@ bool SdlPlatform::Open(std::string* error) {
     settings.artTablePath = options_.artTablePath;
     settings.fontDirs = options_.fontDirs;
     settings.atlasCacheDir = options_.atlasCacheDir;
+    if (shaderHelper_) {
+        settings.compileProgramsElsewhere = [helper = shaderHelper_.get()] {
+            helper->Start(ShaderCompileProcess::OwnExecutable());
+            return helper->Wait();
+        };
+    }
     settings.measureGather = options_.bench;
     settings.onlyChanges = options_.renderOnDemand;
     renderer_ = std::make_unique<GlRenderer>(settings);

@@ -20,6 +20,7 @@ namespace engine {
 class GlFramebuffer;
 class GlRenderer;
 class SdlInputTranslator;
+class ShaderCompileProcess;
 
 struct SdlPlatformOptions {
     int width = 540;   // window size in screen coordinates (portrait)
@@ -38,6 +39,10 @@ struct SdlPlatformOptions {
     // Where the drawn sprite atlas is kept between runs (the game gives the user's cache directory); empty:
     // drawn at every start.
     std::string atlasCacheDir;
+    // With atlasCacheDir: the shader programs are compiled by a helper process (ShaderCompileProcess: the
+    // game's own executable, started before the window when no binaries are kept at all, else when the kept
+    // ones do not load), so this process loads binaries and never sets up the driver's compiler.
+    bool compileShadersInHelper = false;
     // Only the window, its GL context and the multisampled frame, cleared every frame, with no renderer and
     // no art: the floor --bench measures the game's start-up and memory against.
     bool emptyWindow = false;
@@ -108,6 +113,10 @@ public:
     FrameStats& stats() { return stats_; }
     const GlRenderer& renderer() const { return *renderer_; }
     GlRenderer& renderer() { return *renderer_; }
+    // The helper's side of compileShadersInHelper (the process started with ShaderCompileProcess::kOption):
+    // a hidden window on the same driver, the renderer's programs compiled and kept in the user's cache
+    // directory. 0 when they are kept there, else non-zero.
+    static int CompileShadersForAnother();
     const SdlPlatformOptions& options() const { return options_; }
 
 private:
@@ -134,6 +143,7 @@ private:
     std::unique_ptr<SdlInputTranslator> input_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<GlFramebuffer> emptyFrame_;  // emptyWindow only
+    std::unique_ptr<ShaderCompileProcess> shaderHelper_;  // compileShadersInHelper only
     std::function<void()> afterFirstFrame_;
     // The main thread's CPU clock when this frame's update began (bench runs only).
     double updateStartCpu_ = 0;
