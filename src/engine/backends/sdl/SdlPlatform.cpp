@@ -141,11 +141,10 @@ bool SdlPlatform::Open(std::string* error) {
         return fail("no display to show a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
     // Without any kept shader binaries (a first start) the helper compiles them while this window is made.
-    const bool helper = options_.compileShadersInHelper && !options_.atlasCacheDir.empty() && !options_.emptyWindow &&
-                        !options_.preferGles;
-    if (helper) shaderHelper_ = std::make_unique<ShaderCompileProcess>();
+    const std::shared_ptr<ShaderCompileProcess> helper =
+        !options_.atlasCacheDir.empty() && !options_.emptyWindow && !options_.preferGles ? options_.shaderHelper : nullptr;
     if (helper && ShaderCompileProcess::NoBinariesIn(options_.atlasCacheDir)) {
-        shaderHelper_->Start(ShaderCompileProcess::OwnExecutable());
+        helper->Start(ShaderCompileProcess::OwnExecutable());
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return fail(std::string("SDL video did not start: ") + SDL_GetError());
@@ -190,8 +189,8 @@ bool SdlPlatform::Open(std::string* error) {
     settings.artTablePath = options_.artTablePath;
     settings.fontDirs = options_.fontDirs;
     settings.atlasCacheDir = options_.atlasCacheDir;
-    if (shaderHelper_) {
-        settings.compileProgramsElsewhere = [helper = shaderHelper_.get()] {
+    if (helper) {
+        settings.compileProgramsElsewhere = [helper] {
             helper->Start(ShaderCompileProcess::OwnExecutable());
             return helper->Wait();
         };

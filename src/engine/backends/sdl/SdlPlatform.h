@@ -39,10 +39,11 @@ struct SdlPlatformOptions {
     // Where the drawn sprite atlas is kept between runs (the game gives the user's cache directory); empty:
     // drawn at every start.
     std::string atlasCacheDir;
-    // With atlasCacheDir: the shader programs are compiled by a helper process (ShaderCompileProcess: the
-    // game's own executable, started before the window when no binaries are kept at all, else when the kept
-    // ones do not load), so this process loads binaries and never sets up the driver's compiler.
-    bool compileShadersInHelper = false;
+    // With atlasCacheDir: the shader programs are compiled by this helper process (ShaderCompileProcess: the
+    // game's own executable), so this process loads binaries and never sets up the driver's compiler. The
+    // game may have started it already (its work then overlaps the game's own start-up); else it is started
+    // before the window when no binaries are kept at all, or when the kept ones do not load.
+    std::shared_ptr<ShaderCompileProcess> shaderHelper;
     // Only the window, its GL context and the multisampled frame, cleared every frame, with no renderer and
     // no art: the floor --bench measures the game's start-up and memory against.
     bool emptyWindow = false;
@@ -113,7 +114,7 @@ public:
     FrameStats& stats() { return stats_; }
     const GlRenderer& renderer() const { return *renderer_; }
     GlRenderer& renderer() { return *renderer_; }
-    // The helper's side of compileShadersInHelper (the process started with ShaderCompileProcess::kOption):
+    // The helper's side of shaderHelper (the process started with ShaderCompileProcess::kOption):
     // a hidden window on the same driver, the renderer's programs compiled and kept in the user's cache
     // directory. 0 when they are kept there, else non-zero.
     static int CompileShadersForAnother();
@@ -143,7 +144,6 @@ private:
     std::unique_ptr<SdlInputTranslator> input_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<GlFramebuffer> emptyFrame_;  // emptyWindow only
-    std::unique_ptr<ShaderCompileProcess> shaderHelper_;  // compileShadersInHelper only
     std::function<void()> afterFirstFrame_;
     // The main thread's CPU clock when this frame's update began (bench runs only).
     double updateStartCpu_ = 0;
