@@ -1,4 +1,5 @@
 #include "foundation/TimeUtil.h"
+#include "progression/GameSkinManager.h"
 #include "progression/RaceManager.h"
 #include <gtest/gtest.h>
 
@@ -176,12 +177,13 @@ protected:
     }
     // Plays the level through the scene (pressing a booster at about one human turn in four when boosters
     // is set) and then through the model alone, and compares them.
-    void PlayBoth(int level, uint64_t seed, bool boosters);
+    // With takeComputerSkin, the player first chooses the skin the computer side plays, on the start screen.
+    void PlayBoth(int level, uint64_t seed, bool boosters, bool takeComputerSkin = false);
     // Presses of each booster over the duels played.
     std::array<int, 5> boostersUsed_{};
 };
 
-void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
+void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters, bool takeComputerSkin) {
     {
         const struct {
             int level;
@@ -191,6 +193,16 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters) {
         // These duels are about the table: no race offer stands over it.
         RaceManager::Instance().DeclineToday();
         Load(c.level);
+        if (takeComputerSkin) {
+            // The model re-flags its table (the computer draws another flag) and the scene redraws it.
+            const int computerSkin = Computer()->FlagId;
+            GameSkinManager::Instance().SetSkin(std::to_string(computerSkin));
+            EventManager::Instance().Notify(Events::OnSelectSkin);
+            EXPECT_EQ(game_->Model().HumanFlag(), computerSkin);
+            EXPECT_EQ(Human()->FlagId, computerSkin);
+            EXPECT_NE(game_->Model().ComputerFlag(), game_->Model().HumanFlag());
+            EXPECT_EQ(DrawnAgainstModel(), "") << "after the skin was chosen";
+        }
         RecordingRandom recorder;
         game_->SetRulesRandom(&recorder);
         game_->ReadyDuel();
@@ -329,6 +341,15 @@ TEST_F(DuelModelSceneTest, SeededDuelsPlayTheSameInTheSceneAndInTheModel) {
     for (const auto& [level, seed] : {std::pair{2, 11u}, {3, 12u}, {5, 13u}, {6, 14u}, {8, 15u}}) {
         SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
         PlayBoth(level, seed, false);
+    }
+}
+
+// A skin chosen on the start screen, the one the computer played: the duel played on the re-flagged table is
+// still the model's, turn by turn.
+TEST_F(DuelModelSceneTest, ASkinChosenBeforePlayReflagsTheModelAndTheScene) {
+    for (const auto& [level, seed] : {std::pair{4, 31u}, {7, 32u}}) {
+        SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+        PlayBoth(level, seed, false, true);
     }
 }
 
