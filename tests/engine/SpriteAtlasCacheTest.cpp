@@ -311,6 +311,29 @@ TEST_F(SpriteAtlasCacheGlTest, CellsGoToTheTextureAsTheyAreFirstLookedUp) {
     for (size_t l = 0; l < levels.size(); ++l) EXPECT_TRUE(levels[l] == allAtOnce.levels[l]) << "mip level " << l;
 }
 
+// Where no cache is kept (the browser), the cells can still be drawn as they are first looked up: nothing
+// before, no file, no thread, and the same texture in the end as an atlas drawn all at once.
+TEST_F(SpriteAtlasCacheGlTest, WithoutACacheCellsCanBeDrawnOnFirstUse) {
+    const Drawn allAtOnce = PrepareAllAtOnce();
+    SpriteAtlasSource source = Source();
+    source.cache = nullptr;
+    source.drawOnFirstUse = true;
+    {
+        SpriteAtlas atlas;
+        SpriteRegistry registry;
+        const SpriteAtlasReport report = atlas.Prepare(source, registry);
+        EXPECT_TRUE(report.onDemand);
+        EXPECT_FALSE(report.fromCache);
+        EXPECT_FALSE(report.appIcon.rgba.empty());
+        EXPECT_EQ(atlas.texture(), 0u) << "nothing drawn before the first lookup";
+        ASSERT_NE(atlas.Find(registry.Get(atlas.names().front().first)), nullptr);
+        EXPECT_EQ(atlas.cellsDrawn(), 1);
+    }
+    const Drawn lazy = Prepare(source);
+    ExpectSame(allAtOnce, lazy);
+    EXPECT_FALSE(fs::exists(cache_->filePath())) << "no cache file without a cache";
+}
+
 // The texture holds what the busiest frame draws, not every cell ever drawn: a new cell takes the slot of the
 // one looked up least recently, never one of the current frame's, and the texture grows only for a frame that
 // needs more cells than it has room for. Whatever the slot, a sprite shows its own pixels.

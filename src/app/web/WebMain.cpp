@@ -19,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/backends/web/WebAudio.h"
+#include "engine/backends/gl/SpriteAtlas.h"
 #include "engine/backends/web/WebPlatform.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
@@ -102,6 +103,10 @@ void Frame() {
         if (!tappable && game && (scenes::StartTapPoint(*game) || ui::ChooseDialogAnswer(ui::AnswerPolicy{}))) {
             tappable = true;
             tileduel_report("tappable");
+            if (const engine::SpriteAtlas* sprites = platform.sprites()) {
+                engine::Log::Info("tileduel: " + std::to_string(sprites->cellsDrawn()) + " of " +
+                                  std::to_string(sprites->cellCount()) + " sprite cells drawn for the first screen");
+            }
         }
     }
     // Once a level is won the saves are worth keeping: the browser is asked once a run.

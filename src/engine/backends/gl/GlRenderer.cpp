@@ -284,6 +284,7 @@ void GlRenderer::PrepareArt(Context& context) {
     if (!source.appIcon) source.appIcon = catalog->Icon("trophy");
     source.appIconSize = kAppIconSize;
     source.cache = &cache;
+    source.drawOnFirstUse = settings_.drawSpritesOnFirstUse;
     if (const std::string voxels = context.resources().Find("voxel_pictures.json"); !voxels.empty()) {
         source.dependencies.push_back(voxels);
     }
@@ -302,7 +303,7 @@ void GlRenderer::PrepareArt(Context& context) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     Log::Info("GlRenderer: " + std::to_string(report.names) + " sprite names in " + std::to_string(report.cells) +
               " cells of " + std::to_string(report.cellPitch) + " px" +
-              (report.fromCache ? " read from the cache in " : " drawn in ") + std::to_string(static_cast<int>(ms)) +
+              (report.fromCache ? " read from the cache in " : report.onDemand ? " planned in " : " drawn in ") + std::to_string(static_cast<int>(ms)) +
               " ms" + (report.onDemand ? "; each goes to the texture when first drawn" : ", all on the texture"));
     source.rasterizer();
     textRasterizer_ = std::make_unique<TextRasterizer>(emoji_.get());

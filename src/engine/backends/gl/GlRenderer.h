@@ -44,6 +44,8 @@ public:
         // Where the drawn sprite atlas and the linked shader programs are kept between runs; empty: both are
         // made at every start.
         std::string atlasCacheDir;
+        // Without a cache too, each sprite cell is drawn when first looked up instead of all before the first frame.
+        bool drawSpritesOnFirstUse = false;
         // Times the CPU work of gathering each frame (lastGatherCpuSeconds), for --bench.
         bool measureGather = false;
         // Frames whose picture equals the last drawn one are not drawn again (Render returns false).

@@ -532,9 +532,9 @@ SpriteAtlasReport SpriteAtlas::Prepare(const SpriteAtlasSource& source, SpriteRe
     };
     if (cache && useCache()) {
         report.fromCache = true;
-    } else if (cache) {
-        // No usable file: only the plan is made now, each cell is drawn when first looked up, and a thread of
-        // its own draws every cell into the file for the next start.
+    } else if (cache || source.drawOnFirstUse) {
+        // No usable file: only the plan is made now, each cell is drawn when first looked up, and (with a cache)
+        // a thread of its own draws every cell into the file for the next start.
         EmojiRasterizer& rasterizer = source.rasterizer();
         ArtCatalog builtIn;
         const ArtCatalog& catalog = source.catalog ? *source.catalog : builtIn;
@@ -556,7 +556,7 @@ SpriteAtlasReport SpriteAtlas::Prepare(const SpriteAtlasSource& source, SpriteRe
             plannedVoxels_ = voxels;
             voxelsFromFont_ = !source.voxelPictures;
             drawWith_ = &rasterizer;
-            cacheWriter_ = std::thread([info = std::move(info), planned = std::move(cells.planned),
+            if (cache) cacheWriter_ = std::thread([info = std::move(info), planned = std::move(cells.planned),
                                         voxels = std::move(voxels), fromFont = !source.voxelPictures, key,
                                         directory = cache->directory(), font = rasterizer.FontPath(),
                                         hasFont = rasterizer.HasFont()]() {

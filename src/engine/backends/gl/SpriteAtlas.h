@@ -48,6 +48,9 @@ struct SpriteAtlasSource {
     const Codepoints* appIcon = nullptr;  // the window icon's picture, drawn at appIconSize
     int appIconSize = 128;
     const SpriteAtlasCache* cache = nullptr;
+    // Without a cache too, only the plan is made at start and a cell is drawn when first looked up (where no
+    // cache can be kept, such as the browser, whose canvas draws each picture slowly); else all at once.
+    bool drawOnFirstUse = false;
     // Files whose contents the pictures also depend on (the voxel pictures' table): part of the cache key.
     std::vector<std::string> dependencies;
     // The voxel pictures' pixel grids, asked for only when the atlas is drawn; unset, drawn from the font.
@@ -68,8 +71,9 @@ struct SpriteAtlasReport {
 // kept one after another (each with its mip levels) in the cache file; a cell goes to the texture when one of
 // its sprites is looked up, into a free slot or the slot of the cell looked up least recently (never one
 // looked up in the current frame). The texture grows by half again only when one frame needs more cells
-// than it holds, so it stays the size of the busiest screen. Without a readable cache file every cell is
-// uploaded at once and stays.
+// than it holds, so it stays the size of the busiest screen. Without a readable cache file the cells are drawn
+// from the plan as they are first looked up, with a cache or `drawOnFirstUse`; else every cell is uploaded at
+// once and stays.
 class SpriteAtlas {
 public:
     static constexpr int kCellSize = 96;
@@ -96,7 +100,8 @@ public:
                                   bool draw = true);
     // Reads the atlas from the cache when it holds the one `source` would draw. Else, with a cache, it plans the
     // sheet without drawing it: a cell is drawn when first looked up, and a thread of its own draws every cell
-    // into the cache file for the next start. Without a cache every cell is drawn and uploaded at once.
+    // into the cache file for the next start. Without a cache the same plan when `drawOnFirstUse` (no file, no
+    // thread), else every cell is drawn and uploaded at once.
     // Registers the names in `registry`.
     SpriteAtlasReport Prepare(const SpriteAtlasSource& source, SpriteRegistry& registry);
     // What the cached atlas is keyed by: the font file, the art table's pictures, the bytes of the other files

@@ -162,6 +162,9 @@ bool WebPlatform::StartRenderer(std::string* error) {
     // A frame that would look like the last is not drawn: the canvas is left alone, and the browser keeps
     // showing its last picture (a WebGL canvas is composited, and then cleared, only after it was drawn on).
     settings.onlyChanges = true;
+    // The browser keeps no sprite cache and its canvas draws a picture in a few milliseconds: drawing all of
+    // them before the first frame took half a second, so each is drawn when the game first shows it.
+    settings.drawSpritesOnFirstUse = true;
     renderer_ = std::make_unique<GlRenderer>(settings);
     std::string rendererError;
     if (!renderer_->Init(&rendererError)) {
@@ -173,6 +176,8 @@ bool WebPlatform::StartRenderer(std::string* error) {
     if (Context* context = Context::TryCurrent()) renderer_->PrepareArt(*context);
     return true;
 }
+
+const SpriteAtlas* WebPlatform::sprites() const { return renderer_ ? &renderer_->sprites() : nullptr; }
 
 void WebPlatform::SetCallbacks(bool on) {
     const char* canvas = options_.canvasSelector.c_str();

@@ -13,6 +13,7 @@
 namespace engine {
 
 class GlRenderer;
+class SpriteAtlas;
 
 struct WebPlatformOptions {
     std::string canvasSelector = "#canvas";
@@ -69,6 +70,8 @@ public:
     double cssToPixels() const { return pixelRatio_; }
     // Frames drawn since the page opened; a still screen draws none.
     long drawnFrames() const { return drawnFrames_; }
+    // The renderer's sprite atlas; nullptr without a renderer.
+    const SpriteAtlas* sprites() const;
 
     // What the html5.h callbacks queue for the next frame: positions in CSS pixels from the canvas's top left.
     enum class EventKind : unsigned char { FingerDown, FingerMove, FingerUp, FingerCancel, MouseDown, MouseUp, MouseMove,
