@@ -6,8 +6,9 @@ class Button;
 }
 class VoxelArtScene;
 
-// The full-screen press surface of the voxel-art scene: reports press and release of its button. The
-// scene calls Step once a frame, at the point of its frame where a hold is turned into blocks.
+// The full-screen press surface of the voxel-art scene: reports press and release of its button, or of
+// Space or Enter held down. The scene calls Step once a frame, at the point of its frame where a hold is
+// turned into blocks.
 class HoldLayer : public engine::Cloneable<HoldLayer> {
 public:
     VoxelArtScene* VoxelArtSceneRef = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -224,7 +225,9 @@ protected:
 
     // --- the keyboard ---
     // A key pressed and let go, as real SDL key events: down on one frame, up on the next.
-    void Press(SDL_Keycode key) {
+    void Press(SDL_Keycode key) { HoldKey(key, kFrame); }
+    // A key held down for `seconds` of frames, then let go.
+    void HoldKey(SDL_Keycode key, double seconds) {
         for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
             SDL_Event event{};
             event.type = type;
@@ -232,7 +235,11 @@ protected:
             event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
             event.key.keysym.sym = key;
             ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-            Frames(1);
+            if (type == SDL_KEYDOWN) {
+                Frames(std::max(1, static_cast<int>(std::lround(seconds / kFrame))));
+            } else {
+                Frames(1);
+            }
         }
         Frames(1);
     }

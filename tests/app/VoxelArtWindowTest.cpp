@@ -62,5 +62,25 @@ TEST_F(VoxelArtWindowTest, TheHudButtonOpensTheSceneAndAHoldBuildsThePictureBloc
     ASSERT_TRUE(RunUntil([this] { return Game() != nullptr; }, 3.0)) << "continue did not lead back to the table";
 }
 
+// A keyboard builds as the mouse does: Space or Enter held lays blocks, let go it stops; Escape leaves.
+TEST_F(VoxelArtWindowTest, SpaceOrEnterHeldBuildsThePicture) {
+    ASSERT_NO_FATAL_FAILURE(Start(4));
+    Data().SetIntValue(DataKey::VoxelBlock, 200);
+    ASSERT_TRUE(Click("VoxelArtButton"));
+    ASSERT_TRUE(RunUntil([this] { return Scene() != nullptr; }, 2.0)) << "the voxel-art scene did not open";
+    Frames(3);
+    int built = Scene()->VoxelArtRef->FinishedCount;
+    for (SDL_Keycode key : {SDLK_SPACE, SDLK_RETURN}) {
+        ASSERT_NO_FATAL_FAILURE(HoldKey(key, 2.0));
+        const int now = Scene()->VoxelArtRef->FinishedCount;
+        EXPECT_GT(now, built + 10) << SDL_GetKeyName(key);
+        Seconds(1.0);
+        EXPECT_EQ(Scene()->VoxelArtRef->FinishedCount, now) << SDL_GetKeyName(key) << " let go, building stops";
+        built = now;
+    }
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_ESCAPE));
+    EXPECT_TRUE(RunUntil([this] { return Game() != nullptr; }, 3.0)) << "Escape did not lead back to the table";
+}
+
 }  // namespace
 }  // namespace apptest
