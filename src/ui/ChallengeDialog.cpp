@@ -235,7 +235,8 @@ ChallengeDialog* BuildChallengeDialog(engine::GameObject* canvas, engine::RectTr
                                                   vec2(260.0f, 150.0f));
     back->AddListener([dialog] { dialog->Back(); });
     dialog->BackButton = back->gameObject();
-    engine::Button* next = DialogStyle::BigButton(root, "NextButton", "NEXT", vec2(110.0f, -225.0f), Colors::Green, {},
+    // Alone on the panel whenever it shows (the back button only comes with the last step), so centred.
+    engine::Button* next = DialogStyle::BigButton(root, "NextButton", "NEXT", vec2(0.0f, -225.0f), Colors::Green, {},
                                                   vec2(520.0f, 150.0f));
     next->AddListener([dialog] { dialog->Next(); });
     next->gameObject()->SetActive(false);
