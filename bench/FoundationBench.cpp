@@ -32,9 +32,12 @@ void BM_NotifyTenHandlers(benchmark::State& state) {
     engine::Context ctx;
     EventManager& bus = EventManager::Instance();
     std::vector<Counter> counters(10);
-    for (Counter& c : counters) bus.Register(EasyMessageSystem::MessageSystemEvents::Game::TurnPlayer, EventHandler::Bind(&c, &Counter::OnEvent));
+    for (Counter& c : counters)
+        bus.Register(EasyMessageSystem::MessageSystemEvents::Game::TurnPlayer,
+                     EventHandler::Bind(&c, &Counter::OnEvent));
     // Other names in the map, as in a running table scene.
-    for (int i = 0; i < 30; ++i) bus.Register("Game.Filler" + std::to_string(i), EventHandler::Bind(&counters[0], &Counter::OnEvent));
+    for (int i = 0; i < 30; ++i)
+        bus.Register("Game.Filler" + std::to_string(i), EventHandler::Bind(&counters[0], &Counter::OnEvent));
     const EventMessage msg(1);
     for (auto _ : state) bus.Notify(EasyMessageSystem::MessageSystemEvents::Game::TurnPlayer, msg);
     benchmark::DoNotOptimize(counters[9].calls);

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "leveltables/LevelTablesFile.h"
 #include "match/rules/DuelRunner.h"
 #include "match/rules/DuelSimulator.h"
-#include "leveltables/LevelTablesFile.h"
 #include "match/rules/LevelManager.h"
 #include "match/rules/MtRandomSource.h"
 

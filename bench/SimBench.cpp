@@ -51,7 +51,8 @@ void BM_SimLevel7Floor(benchmark::State& state) {
         for (int i = 0; i < Tiles; ++i) {
             table[static_cast<size_t>(i)] = {1 + i / (Columns * Rows), (i / Rows) % Columns, false};
         }
-        for (int n = Tiles; n > 1; --n) std::swap(table[static_cast<size_t>(random.Range(0, n))], table[static_cast<size_t>(n - 1)]);
+        for (int n = Tiles; n > 1; --n)
+            std::swap(table[static_cast<size_t>(random.Range(0, n))], table[static_cast<size_t>(n - 1)]);
         rules::TileValue current{0, 0, true};
         int finished = 0;
         for (int p = 0; p < Pushes; ++p) {
@@ -64,7 +65,8 @@ void BM_SimLevel7Floor(benchmark::State& state) {
             current.TowardUp = true;
             bool done = true;
             for (int r = 0; r < Rows; ++r) {
-                done = done && column[r].FlagId == 1 + side && column[r].TowardUp && column[r].TextureId == column[0].TextureId;
+                done = done && column[r].FlagId == 1 + side && column[r].TowardUp &&
+                       column[r].TextureId == column[0].TextureId;
             }
             finished += done ? 1 : 0;
         }

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int32_t read = store.GetIntValue(full);
         if (read < range.min || read > range.max) __builtin_trap();
     }
-    for (const BufferType type : kBufferTypes) store.SetIntValue(GameDataManager::ItemKey(Key::BufferCountPre, type), number);
+    for (const BufferType type : kBufferTypes)
+        store.SetIntValue(GameDataManager::ItemKey(Key::BufferCountPre, type), number);
     for (int slot = 1; slot <= MatchManager::OpponentCount; ++slot) {
         store.SetStringValue(GameDataManager::ItemKey(Key::OpponentInfoPre, slot), text);
     }

@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
     // Palette keys: '.' is an empty cell, then these characters in order.
     const std::string keys = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     nlohmann::ordered_json out;
-    out["about"] = "Voxel pictures drawn from the emoji font by tools/make_voxel_pictures.cpp; rows top first, "
-                   "'.' is empty, other characters index the palette.";
+    out["about"] =
+        "Voxel pictures drawn from the emoji font by tools/make_voxel_pictures.cpp; rows top first, "
+        "'.' is empty, other characters index the palette.";
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (size_t i = 0; i < pictures.size(); ++i) {
         const engine::AtlasImage& image = pictures[i];

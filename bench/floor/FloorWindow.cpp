@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
     int width = 540, height = 960;
     bool firstFrameOnly = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2) {
+        if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc &&
+            std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2) {
             ++i;
         } else if (std::strcmp(argv[i], "--first-frame") == 0) {
             firstFrameOnly = true;

@@ -11,12 +11,33 @@ namespace {
 
 // The options in the order --help lists them; the parser reads the same rows.
 enum Row : size_t {
-    DataDir, Seed, Window, Headless, Autoplay, Boosters, Levels, Frames, Screenshot, Ads, Capture, LevelTables, Clock, Bench,
-    EmptyWindow, Mode, CheckInvariants, Soak, Verbose, Developer, Help, Version,
+    DataDir,
+    Seed,
+    Window,
+    Headless,
+    Autoplay,
+    Boosters,
+    Levels,
+    Frames,
+    Screenshot,
+    Ads,
+    Capture,
+    LevelTables,
+    Clock,
+    Bench,
+    EmptyWindow,
+    Mode,
+    CheckInvariants,
+    Soak,
+    Verbose,
+    Developer,
+    Help,
+    Version,
 };
 constexpr cli::Option Table[] = {
     {"data-dir", 0, "DIR",
-     "where progress, purchases, analytics and the log live\n(default $XDG_DATA_HOME/tileduel, else ~/.local/share/tileduel)"},
+     "where progress, purchases, analytics and the log live\n(default $XDG_DATA_HOME/tileduel, else "
+     "~/.local/share/tileduel)"},
     {"seed", 0, "N", "seed every random draw, so a run can be repeated"},
     {"window", 0, "WxH", "window size in screen pixels (default 540x960, portrait)"},
     {"headless", 0, nullptr, "run without a window or sound, at fixed 1/60 s steps, as fast as possible"},
@@ -39,8 +60,10 @@ constexpr cli::Option Table[] = {
      "open only an empty window with the game's OpenGL context and multisampling\nand print its start-up and "
      "memory figures (the floor --bench compares with;\nonly --window, --frames and --verbose go with it)"},
     {"mode", 0, "default|mixed|sortcolors|coins",
-     "with --autoplay: the built-in player's levels: regular ones,\nevery type in turn, sort-colors levels or coin levels"},
-    {"check-invariants", 0, nullptr, "with --autoplay: the built-in player checks the table's invariants after every push"},
+     "with --autoplay: the built-in player's levels: regular ones,\nevery type in turn, sort-colors levels or coin "
+     "levels"},
+    {"check-invariants", 0, nullptr,
+     "with --autoplay: the built-in player checks the table's invariants after every push"},
     {"soak", 0, nullptr,
      "headless autoplay that checks invariants after every push and fails on a break\nor a stall (same as --headless "
      "--autoplay --check-invariants)"},
@@ -86,7 +109,8 @@ std::optional<int64_t> ParseUtcTimestamp(const std::string& text) {
         return v;
     };
     const int y = field(0, 4), mo = field(5, 2), d = field(8, 2), h = field(11, 2), mi = field(14, 2), s = field(17, 2);
-    if (y < 1970 || y > 2100 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return std::nullopt;
+    if (y < 1970 || y > 2100 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
+        return std::nullopt;
     std::tm tm{};
     tm.tm_year = y - 1900;
     tm.tm_mon = mo - 1;
@@ -120,17 +144,39 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         const std::string& v = g.value;
         const std::string got = ", got " + cli::Shown(v);
         switch (static_cast<Row>(g.option)) {
-            case Help: o.help = true; break;
-            case Version: o.version = true; break;
-            case Headless: o.headless = true; break;
-            case Autoplay: o.autoplay = true; break;
-            case Boosters: o.boosters = true; break;
-            case Bench: o.bench = true; break;
-            case EmptyWindow: o.emptyWindow = true; break;
-            case CheckInvariants: o.checkInvariants = true; break;
-            case Soak: o.headless = o.autoplay = o.checkInvariants = true; break;
-            case Verbose: o.verbose = true; break;
-            case Developer: o.developer = true; break;
+            case Help:
+                o.help = true;
+                break;
+            case Version:
+                o.version = true;
+                break;
+            case Headless:
+                o.headless = true;
+                break;
+            case Autoplay:
+                o.autoplay = true;
+                break;
+            case Boosters:
+                o.boosters = true;
+                break;
+            case Bench:
+                o.bench = true;
+                break;
+            case EmptyWindow:
+                o.emptyWindow = true;
+                break;
+            case CheckInvariants:
+                o.checkInvariants = true;
+                break;
+            case Soak:
+                o.headless = o.autoplay = o.checkInvariants = true;
+                break;
+            case Verbose:
+                o.verbose = true;
+                break;
+            case Developer:
+                o.developer = true;
+                break;
             case Mode:
                 if (v == "default") {
                     o.mode = PlayMode::Default;
@@ -158,7 +204,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 const size_t x = v.find('x');
                 int w = 0, h = 0;
                 if (x == std::string::npos || !cli::ParseNumber(std::string_view(v).substr(0, x), w) ||
-                    !cli::ParseNumber(std::string_view(v).substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                    !cli::ParseNumber(std::string_view(v).substr(x + 1), h) || w < 64 || h < 64 || w > 8192 ||
+                    h > 8192) {
                     return fail(name, "expects WIDTHxHEIGHT between 64 and 8192" + got);
                 }
                 o.windowWidth = w;
@@ -166,10 +213,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 break;
             }
             case Levels:
-                if (!cli::ParseNumber(v, o.levels) || o.levels < 1) return fail(name, "expects a positive whole number" + got);
+                if (!cli::ParseNumber(v, o.levels) || o.levels < 1)
+                    return fail(name, "expects a positive whole number" + got);
                 break;
             case Frames:
-                if (!cli::ParseNumber(v, o.frames) || o.frames < 1) return fail(name, "expects a positive whole number" + got);
+                if (!cli::ParseNumber(v, o.frames) || o.frames < 1)
+                    return fail(name, "expects a positive whole number" + got);
                 break;
             case Screenshot:
                 if (v.size() < 5 || v.substr(v.size() - 4) != ".png") return fail(name, "expects a FILE.png" + got);
@@ -211,11 +260,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
         }
     }
-    if (o.headless && !o.screenshot.empty()) return fail("--screenshot", "needs a window; it cannot go with --headless");
+    if (o.headless && !o.screenshot.empty())
+        return fail("--screenshot", "needs a window; it cannot go with --headless");
     if (o.headless && o.bench) return fail("--bench", "measures a window; it cannot go with --headless");
     if (!o.autoplay) {
         for (Row needs : {Boosters, Levels, Mode, CheckInvariants}) {
-            if (given[needs]) return fail(std::string("--") + Table[needs].name, "only the built-in player uses it: add --autoplay");
+            if (given[needs])
+                return fail(std::string("--") + Table[needs].name, "only the built-in player uses it: add --autoplay");
         }
     }
     return r;

@@ -1,41 +1,41 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
-#include "cli/CommandLine.h"
 #include "capture/UAHelper.h"
+#include "cli/CommandLine.h"
+#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PreferencesStore.h"
-#include "engine/Resources.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "engine/Audio.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/gl/SpriteAtlasCache.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/backends/sdl/BenchFloor.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
+#include "engine/backends/sdl/SdlRumble.h"
 #include "engine/backends/sdl/ShaderCompileProcess.h"
 #include "leveltables/LevelTablesFile.h"
 #include "match/LevelPolicyInUse.h"
-#include "engine/backends/sdl/SdlRumble.h"
 #include "scenes/Autoplay.h"
 #include "scenes/SceneRegistry.h"
 #include "services/PublisherServices.h"
 #include "services/ServicesSettings.h"
-#include "widgets/AudioManager.h"
 #include "ui/GameLinks.h"
+#include "widgets/AudioManager.h"
 #include "widgets/ToastCanvas.h"
 
 namespace {
@@ -84,7 +84,8 @@ int RunGame(const app::Options& options) {
     const std::string cacheDir = options.headless ? std::string() : engine::SpriteAtlasCache::DefaultDirectory();
     if (!cacheDir.empty()) {
         shaderHelper = std::make_shared<engine::ShaderCompileProcess>();
-        if (engine::ShaderCompileProcess::NoBinariesIn(cacheDir)) shaderHelper->Start(engine::ShaderCompileProcess::OwnExecutable());
+        if (engine::ShaderCompileProcess::NoBinariesIn(cacheDir))
+            shaderHelper->Start(engine::ShaderCompileProcess::OwnExecutable());
     }
     std::unique_ptr<engine::PreferencesStore> prefs = engine::PreferencesStore::Open(dataDir, &error);
     if (!prefs) {
@@ -94,7 +95,8 @@ int RunGame(const app::Options& options) {
     }
     // A save that fails later (the disk filling up during the run) is shown to the player at once; the
     // store keeps the values and tries again at every save, and the exit below says what was not saved.
-    prefs->SetFailureHandler([](const std::string&) { ZembrikGames::ToastCanvas::Instance().Show(kNotSavedToast, 4.0f); });
+    prefs->SetFailureHandler(
+        [](const std::string&) { ZembrikGames::ToastCanvas::Instance().Show(kNotSavedToast, 4.0f); });
     context.SetPrefs(std::move(prefs));
     if (options.seed) context.random().Seed(*options.seed);
     if (options.headless || options.clockMs) {
@@ -184,8 +186,9 @@ int RunGame(const app::Options& options) {
     }
     if (window && window->renderer().sprites().cellCount() > 0) {
         const engine::SpriteAtlas& sprites = window->renderer().sprites();
-        engine::Log::Info("tileduel: " + std::to_string(sprites.cellsDrawn()) + " of " + std::to_string(sprites.cellCount()) +
-                          " sprite cells were drawn, " + std::to_string(sprites.uploads()) + " uploads, texture room for " +
+        engine::Log::Info("tileduel: " + std::to_string(sprites.cellsDrawn()) + " of " +
+                          std::to_string(sprites.cellCount()) + " sprite cells were drawn, " +
+                          std::to_string(sprites.uploads()) + " uploads, texture room for " +
                           std::to_string(sprites.capacity()));
     }
     if (!context.prefs().Flush()) {
@@ -198,8 +201,8 @@ int RunGame(const app::Options& options) {
             }
             names += (names.empty() ? "" : ", ") + key;
         }
-        engine::Log::Error("tileduel: progress not saved: " + std::to_string(keys.size()) + " values could not be written to " +
-                           context.prefs().Path() + " (" + names + ")");
+        engine::Log::Error("tileduel: progress not saved: " + std::to_string(keys.size()) +
+                           " values could not be written to " + context.prefs().Path() + " (" + names + ")");
         status = 1;
     }
     engine::Log::Info("tileduel: exiting after " + std::to_string(context.time().frameCount) + " frames");
@@ -211,7 +214,8 @@ int RunGame(const app::Options& options) {
 
 int main(int argc, char** argv) {
     // The helper the window starts to compile its shader programs (never a player's command).
-    if (argc == 2 && argv[1] == engine::ShaderCompileProcess::kOption) return engine::SdlPlatform::CompileShadersForAnother();
+    if (argc == 2 && argv[1] == engine::ShaderCompileProcess::kOption)
+        return engine::SdlPlatform::CompileShadersForAnother();
     std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.error.empty()) {

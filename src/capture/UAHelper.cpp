@@ -36,10 +36,15 @@
 using DataKey = ZembrikGames::GameDataManager::DataKey;
 
 const char* const UAHelperSettings::TileStyleNames[UAHelperSettings::TileStyleCount] = {
-    "Animal", "Fruit",      "Ball",  "Face",  "Food",  "Car",     "Clothes",    "Dessert", "Drink",
-    "Flower", "Hand",       "Instrument", "Shoes", "Stationery", "Vegetable", "Bag", "Bird", "Dog",
-    "Fish",   "Gun",        "Origami", "Profession", "Weapons", "Zodiac", "TilesA", "TilesB",
-    "TilesInSortColorsMode"};
+    "Animal",     "Fruit",      "Ball",
+    "Face",       "Food",       "Car",
+    "Clothes",    "Dessert",    "Drink",
+    "Flower",     "Hand",       "Instrument",
+    "Shoes",      "Stationery", "Vegetable",
+    "Bag",        "Bird",       "Dog",
+    "Fish",       "Gun",        "Origami",
+    "Profession", "Weapons",    "Zodiac",
+    "TilesA",     "TilesB",     "TilesInSortColorsMode"};
 
 namespace {
 
@@ -188,8 +193,10 @@ int NestingDepth(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -313,7 +320,8 @@ void UAHelper::Apply() {
     }
     if (PushTipTemplate && PushTipTemplate->childCount() > 0) PushTipTemplate->GetChild(0)->SetActive(false);
     // The puzzle look lets its pieces fill the tiles edge to edge: no corners, a larger picture.
-    const bool puzzle = sortColors && s.UseTextureInSortColorsMode && s.ShowTileTexturesInSortColorsMode && s.PuzzleMode;
+    const bool puzzle =
+        sortColors && s.UseTextureInSortColorsMode && s.ShowTileTexturesInSortColorsMode && s.PuzzleMode;
     if (TileTemplate) {
         SetTileCorners(*TileTemplate, !puzzle);
         SetTilePictureScale(*TileTemplate, puzzle ? kPuzzlePictureScale : TilePictureScale);
@@ -367,7 +375,8 @@ void UAHelper::Apply() {
         modes.ForceSortingColorsDifficulty = s.DifficultyForSortColorsMode;
         modes.ForceSortingColorsMoves = s.LimitedMoveForSortColorsMode;
         modes.ForceFlagIdInSortingColors = s.UseTextureInSortColorsMode ? kSortColorsCaptureFlag : 0;
-        modes.HideTilesInSortingColors = sortColors && s.UseTextureInSortColorsMode && !s.ShowTileTexturesInSortColorsMode;
+        modes.HideTilesInSortingColors =
+            sortColors && s.UseTextureInSortColorsMode && !s.ShowTileTexturesInSortColorsMode;
         modes.DontShuffleInSortingColors = puzzle;
         modes.RevertCoinStackPositionX = true;
         CoinStack::CoinRate = s.MoneyRate;
@@ -398,7 +407,7 @@ void UAHelper::Apply() {
     if (TileResourceManagerRef) {
         for (::Tiles& set : TileResourceManagerRef->UATiles) {
             const std::vector<std::string>* names = set.Name == "TilesA"                  ? &s.TilesA
-                                                    : set.Name == "TilesB"                  ? &s.TilesB
+                                                    : set.Name == "TilesB"                ? &s.TilesB
                                                     : set.Name == "TilesInSortColorsMode" ? &s.TilesInSortColorsMode
                                                                                           : nullptr;
             if (!names) continue;
@@ -410,15 +419,16 @@ void UAHelper::Apply() {
         reportedMissing_ = true;
         // Switches whose parts this table does not have yet are kept but cannot act.
         if (s.AutoPlay && !sortColors && !PlayerMeAI) {
-            engine::Log::Error("UAHelper: \"AutoPlay\" needs a computer controller on the human side, which this "
-                                 "table has not; the human side stays with the player");
+            engine::Log::Error(
+                "UAHelper: \"AutoPlay\" needs a computer controller on the human side, which this "
+                "table has not; the human side stays with the player");
         } else if (s.AutoPlay && sortColors) {
             engine::Log::Info("UAHelper: \"AutoPlay\" leaves a sort-colors table to the player");
         }
         engine::Log::Info("UAHelper: capture settings applied: " + std::to_string(s.TileColumnsCount) + " x " +
-                             std::to_string(s.TileRowsCount) + ", styles " +
-                             UAHelperSettings::TileStyleNames[static_cast<int>(s.MyTileStyle)] + " and " +
-                             UAHelperSettings::TileStyleNames[static_cast<int>(s.OpponentStyle)]);
+                          std::to_string(s.TileRowsCount) + ", styles " +
+                          UAHelperSettings::TileStyleNames[static_cast<int>(s.MyTileStyle)] + " and " +
+                          UAHelperSettings::TileStyleNames[static_cast<int>(s.OpponentStyle)]);
     }
 }
 

@@ -20,8 +20,32 @@ class TileResourceManager;
 struct UAHelperSettings {
     // The tile families, in order; style s draws tile set s + 1.
     enum class TileStyle {
-        Animal, Fruit, Ball, Face, Food, Car, Clothes, Dessert, Drink, Flower, Hand, Instrument, Shoes,
-        Stationery, Vegetable, Bag, Bird, Dog, Fish, Gun, Origami, Profession, Weapons, Zodiac, TilesA, TilesB,
+        Animal,
+        Fruit,
+        Ball,
+        Face,
+        Food,
+        Car,
+        Clothes,
+        Dessert,
+        Drink,
+        Flower,
+        Hand,
+        Instrument,
+        Shoes,
+        Stationery,
+        Vegetable,
+        Bag,
+        Bird,
+        Dog,
+        Fish,
+        Gun,
+        Origami,
+        Profession,
+        Weapons,
+        Zodiac,
+        TilesA,
+        TilesB,
         TilesInSortColorsMode
     };
     static constexpr int TileStyleCount = 27;

@@ -62,7 +62,8 @@ Read ReadCommandLine(const std::vector<std::string>& args, std::span<const Optio
     std::string shorts = ":";  // a leading ':' tells a missing value apart from an unknown option
     for (size_t i = 0; i < table.size(); ++i) {
         const Option& o = table[i];
-        longs.push_back({o.name, o.valueName ? required_argument : no_argument, nullptr, FirstLong + static_cast<int>(i)});
+        longs.push_back(
+            {o.name, o.valueName ? required_argument : no_argument, nullptr, FirstLong + static_cast<int>(i)});
         if (o.shortName) {
             shorts += o.shortName;
             if (o.valueName) shorts += ':';

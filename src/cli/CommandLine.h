@@ -11,8 +11,8 @@
 namespace cli {
 
 struct Option {
-    const char* name;     // without the leading "--"
-    char shortName;       // 0 when the option has no one-letter form
+    const char* name;       // without the leading "--"
+    char shortName;         // 0 when the option has no one-letter form
     const char* valueName;  // the value as --help names it ("DIR", "N"); nullptr for a switch
     const char* help;       // its --help text; '\n' starts a new line under the first
 };

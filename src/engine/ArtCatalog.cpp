@@ -18,9 +18,9 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array<std::string_view, ArtCatalog::kRegularSetCount> kFamilyNames = {
-    "Animal",     "Fruit",  "Ball",      "Face", "Food", "Car",     "Clothes",    "Dessert",
-    "Drink",      "Flower", "Hand",      "Instrument", "Shoes", "Stationery", "Vegetable", "Bag",
-    "Bird",       "Dog",    "Fish",      "Gun",  "Origami", "Profession", "Weapons", "Zodiac"};
+    "Animal", "Fruit",  "Ball", "Face",       "Food",    "Car",        "Clothes",   "Dessert",
+    "Drink",  "Flower", "Hand", "Instrument", "Shoes",   "Stationery", "Vegetable", "Bag",
+    "Bird",   "Dog",    "Fish", "Gun",        "Origami", "Profession", "Weapons",   "Zodiac"};
 
 // A fault in the table, with the path of the offending value.
 struct TableError : std::runtime_error {
@@ -110,7 +110,8 @@ Table ParseTable(const json& root) {
         Fail("sets", "needs exactly " + std::to_string(ArtCatalog::kRegularSetCount) + " tile sets, has " +
                          std::to_string(sets.size()));
     }
-    for (size_t i = 0; i < sets.size(); ++i) table.sets.push_back(ParseSet(sets[i], "sets[" + std::to_string(i) + "]", false));
+    for (size_t i = 0; i < sets.size(); ++i)
+        table.sets.push_back(ParseSet(sets[i], "sets[" + std::to_string(i) + "]", false));
 
     const json& captures = ArrayMember(root, "capture_sets", "table");
     if (captures.size() != ArtCatalog::kCaptureSetNames.size()) Fail("capture_sets", "needs exactly 3 sets");
@@ -192,9 +193,11 @@ Table BuiltInTable() {
     for (int i = 0; i < ArtCatalog::kVoxelPictureCount; ++i) {
         table.voxelPictures.push_back({"Picture " + std::to_string(i + 1), {static_cast<char32_t>(0x1F330 + i)}});
     }
-    table.icons = {{"coin", {0x1FA99}}, {"key", {0x1F511}}, {"chest", {0x1F381}}, {"gear", {0x2699}}, {"hint", {0x1F4A1}}};
-    table.palette = {{236, 240, 245, 255}, {229, 72, 77, 255}, {62, 123, 250, 255}, {245, 197, 24, 255}, {61, 190, 90, 255},
-                     {142, 92, 247, 255}, {255, 138, 31, 255}, {255, 111, 181, 255}, {34, 199, 214, 255}};
+    table.icons = {
+        {"coin", {0x1FA99}}, {"key", {0x1F511}}, {"chest", {0x1F381}}, {"gear", {0x2699}}, {"hint", {0x1F4A1}}};
+    table.palette = {{236, 240, 245, 255}, {229, 72, 77, 255},   {62, 123, 250, 255},
+                     {245, 197, 24, 255},  {61, 190, 90, 255},   {142, 92, 247, 255},
+                     {255, 138, 31, 255},  {255, 111, 181, 255}, {34, 199, 214, 255}};
     return table;
 }
 
@@ -308,7 +311,8 @@ std::string ArtCatalog::FormatCodepoints(const Codepoints& codepoints) {
         auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint32_t>(c), 16);
         (void)ec;
         std::string digits(buffer, end);
-        std::transform(digits.begin(), digits.end(), digits.begin(), [](char d) { return static_cast<char>(std::toupper(d)); });
+        std::transform(digits.begin(), digits.end(), digits.begin(),
+                       [](char d) { return static_cast<char>(std::toupper(d)); });
         text += digits;
     }
     return text;

@@ -45,11 +45,9 @@ public:
     static constexpr int kVoxelPictureCount = 17;
     static constexpr int kOpponentModelCount = 5;
     // The capture sets, in id order after the regular sets (ids 25, 26, 27).
-    static constexpr std::array<std::string_view, 3> kCaptureSetNames = {"TilesA", "TilesB",
-                                                                         "TilesInSortColorsMode"};
+    static constexpr std::array<std::string_view, 3> kCaptureSetNames = {"TilesA", "TilesB", "TilesInSortColorsMode"};
     // Icon roles every table must name.
-    static constexpr std::array<std::string_view, 5> kRequiredIconRoles = {"coin", "key", "chest", "gear",
-                                                                           "hint"};
+    static constexpr std::array<std::string_view, 5> kRequiredIconRoles = {"coin", "key", "chest", "gear", "hint"};
 
     // Starts with the built-in table.
     ArtCatalog();

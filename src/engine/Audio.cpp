@@ -59,7 +59,8 @@ const AudioMixer::Voice* AudioMixer::FindLocked(VoiceHandle voice) const {
 
 uint64_t AudioMixer::StepLocked(const Voice& voice) const {
     const float playerPitch = voice.player ? voice.player->pitch_ : 1.0f;
-    const double speed = static_cast<double>(ClampPitch(voice.pitch * playerPitch)) * voice.clip->sampleRate / outputRate_;
+    const double speed =
+        static_cast<double>(ClampPitch(voice.pitch * playerPitch)) * voice.clip->sampleRate / outputRate_;
     return std::max<uint64_t>(1, static_cast<uint64_t>(std::llround(speed * static_cast<double>(kOne))));
 }
 
@@ -266,7 +267,9 @@ void AudioPlayer::Play() {
     mainVoice_ = clip_ ? mixer_->Play(*clip_, this, 1.0f, 1.0f, loop_) : VoiceHandle{};
 }
 
-void AudioPlayer::PlayOneShot(const AudioClip& clip, float volumeScale) { mixer_->Play(clip, this, volumeScale, 1.0f, false); }
+void AudioPlayer::PlayOneShot(const AudioClip& clip, float volumeScale) {
+    mixer_->Play(clip, this, volumeScale, 1.0f, false);
+}
 
 void AudioPlayer::Stop() {
     std::lock_guard lock(mixer_->mutex_);

@@ -56,7 +56,9 @@ public:
         return *raw;
     }
     template <class T>
-    bool HasService() const { return services_.count(std::type_index(typeid(T))) != 0; }
+    bool HasService() const {
+        return services_.count(std::type_index(typeid(T))) != 0;
+    }
 
 private:
     struct HolderBase {

@@ -68,7 +68,9 @@ void PointerTranslator::MouseDown(glm::vec2 position, Input& input) {
     Dispatch({kMouseFingerId, Action::Down, position}, input);
 }
 
-void PointerTranslator::MouseUp(glm::vec2 position, Input& input) { Dispatch({kMouseFingerId, Action::Up, position}, input); }
+void PointerTranslator::MouseUp(glm::vec2 position, Input& input) {
+    Dispatch({kMouseFingerId, Action::Up, position}, input);
+}
 
 void PointerTranslator::MouseMove(glm::vec2 position, Input& input) {
     const Slot& s = slots_[kMouseFingerId];

@@ -128,8 +128,8 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::string& data
     const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd < 0) {
         const int err = errno;
-        *error = "data directory " + dataDir + " is not writable: cannot create " + lockPath + ": " +
-                 std::strerror(err);
+        *error =
+            "data directory " + dataDir + " is not writable: cannot create " + lockPath + ": " + std::strerror(err);
         return nullptr;
     }
     // From here the store owns the lock descriptor and closes it on every failure path.
@@ -137,8 +137,9 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::string& data
     if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         const bool elsewhere = storePath != (fs::weakly_canonical(fs::path(dataDir), resolveEc) / kFileName).string();
-        *error = err == EWOULDBLOCK ? "another Tile Duel is using " + dataDir + (elsewhere ? " (its store " + storePath + ")" : "")
-                                    : "cannot lock " + lockPath + ": " + std::strerror(err);
+        *error = err == EWOULDBLOCK
+                     ? "another Tile Duel is using " + dataDir + (elsewhere ? " (its store " + storePath + ")" : "")
+                     : "cannot lock " + lockPath + ": " + std::strerror(err);
         return nullptr;
     }
 
@@ -177,8 +178,8 @@ PreferencesStore::OpenStatus PreferencesStore::OpenDatabase(std::string* reason)
         *reason = text.empty() ? ErrorText(db_, rc) : std::move(text);
         return IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Failed;
     };
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
     // Until the store is known to be sound, closing must not fold the WAL into the main file or delete
@@ -209,7 +210,8 @@ PreferencesStore::OpenStatus PreferencesStore::OpenDatabase(std::string* reason)
     const auto refuse = [&](int code, std::string text) {
         // The reason first: putting the journal mode back runs statements of its own.
         if (text.empty()) text = ErrorText(db_, code);
-        if (!inMemory && mode != "wal" && std::all_of(mode.begin(), mode.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+        if (!inMemory && mode != "wal" &&
+            std::all_of(mode.begin(), mode.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
             std::string ignored;
             QueryText(db_, ("PRAGMA journal_mode=" + mode).c_str(), &ignored);
         }
@@ -217,13 +219,15 @@ PreferencesStore::OpenStatus PreferencesStore::OpenDatabase(std::string* reason)
     };
     // Exclusive locking: the store is held by this connection for the whole run, beside the lock file,
     // and its WAL index lives in memory (no -shm file to create).
-    if (!inMemory && (rc = QueryText(db_, "PRAGMA locking_mode=EXCLUSIVE", &answer)) != SQLITE_OK) return refuse(rc, {});
+    if (!inMemory && (rc = QueryText(db_, "PRAGMA locking_mode=EXCLUSIVE", &answer)) != SQLITE_OK)
+        return refuse(rc, {});
     if ((rc = QueryText(db_, "PRAGMA journal_mode=WAL", &answer)) != SQLITE_OK) return refuse(rc, {});
     if (!inMemory && answer != "wal") {
         Log::Error("preferences: " + path_ + " could not switch to WAL (journal mode " + answer + ")");
     }
     if ((rc = QueryText(db_, "PRAGMA synchronous=NORMAL", &answer)) != SQLITE_OK) return refuse(rc, {});
-    if (!exists && (rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) return refuse(rc, {});
+    if (!exists && (rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return refuse(rc, {});
 
     const OpenStatus loaded = LoadRows(reason);
     if (loaded != OpenStatus::Ok) return loaded;

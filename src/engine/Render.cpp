@@ -49,7 +49,8 @@ void ParticleSystem::Play() {
         Particle p{};
         p.position = origin;
         p.velocity = glm::normalize(dir) * startSpeed * rng.Range(0.6f, 1.2f);
-        p.color = palette.empty() ? glm::vec4(1.0f) : palette[static_cast<size_t>(rng.Range(0, static_cast<int>(palette.size())))];
+        p.color = palette.empty() ? glm::vec4(1.0f)
+                                  : palette[static_cast<size_t>(rng.Range(0, static_cast<int>(palette.size())))];
         p.size = startSize * rng.Range(0.7f, 1.3f);
         p.life = lifetime * rng.Range(0.7f, 1.0f);
         p.spin = rng.Range(-8.0f, 8.0f);

@@ -24,7 +24,7 @@ struct Sprite {
 // Picture names ("tiles/3/5", "icons/coin") to stable ids; the same in headless and window runs.
 class SpriteRegistry {
 public:
-    Sprite Get(std::string_view name);      // registers on first use
+    Sprite Get(std::string_view name);         // registers on first use
     Sprite Find(std::string_view name) const;  // invalid when unknown
     const std::string& Name(Sprite sprite) const;
     size_t size() const { return names_.size(); }

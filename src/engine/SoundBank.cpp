@@ -15,8 +15,8 @@ constexpr float kRate = static_cast<float>(SoundBank::kSampleRate);
 constexpr float kTwoPi = 6.28318530717958647692f;
 
 constexpr std::array<std::string_view, SoundBank::kClipCount> kNames = {
-    "PrepareWinSound", "WinSound",           "MahjongHit",        "GetCoins",   "Buy",        "Spin",
-    "TileDrop",        "CollectTilesSound",  "RankItemPopupSound", "RankItemRollSound", "PopupSound", "PixelSound",
+    "PrepareWinSound", "WinSound",          "MahjongHit",         "GetCoins",          "Buy",        "Spin",
+    "TileDrop",        "CollectTilesSound", "RankItemPopupSound", "RankItemRollSound", "PopupSound", "PixelSound",
     "RefuseSound",
 };
 
@@ -88,12 +88,14 @@ float Sine(double x) {
 // A mono float buffer that recipes add notes and noise into, finished into a 16-bit clip.
 class Synth {
 public:
-    explicit Synth(float seconds, float rate = kRate) : rate_(rate), buffer_(static_cast<size_t>(seconds * rate + 0.5f), 0.0f) {}
+    explicit Synth(float seconds, float rate = kRate)
+        : rate_(rate), buffer_(static_cast<size_t>(seconds * rate + 0.5f), 0.0f) {}
 
     void Add(const Tone& t) {
         const auto [first, count] = Span(t.start, t.length);
         // Glides and decays advance by a constant factor per sample.
-        const double glide = t.freqEnd > 0.0f ? std::pow(static_cast<double>(t.freqEnd) / t.freq, 1.0 / (t.length * rate_)) : 1.0;
+        const double glide =
+            t.freqEnd > 0.0f ? std::pow(static_cast<double>(t.freqEnd) / t.freq, 1.0 / (t.length * rate_)) : 1.0;
         std::array<float, 8> level{};
         std::array<float, 8> fall{};
         const size_t partials = std::min(t.partials.size(), level.size());
@@ -131,8 +133,9 @@ public:
             const float u = time / n.length;
             // The filter centre moves slowly enough to be recomputed every 16 samples.
             if (i % 16 == 0) {
-                const float cutoff = u < n.peakAt ? Glide(n.cutoffStart, n.cutoffPeak, u / n.peakAt)
-                                                  : Glide(n.cutoffPeak, n.cutoffEnd, (u - n.peakAt) / (1.0f - n.peakAt));
+                const float cutoff = u < n.peakAt
+                                         ? Glide(n.cutoffStart, n.cutoffPeak, u / n.peakAt)
+                                         : Glide(n.cutoffPeak, n.cutoffEnd, (u - n.peakAt) / (1.0f - n.peakAt));
                 f = 2.0f * std::sin(kTwoPi * 0.5f * std::min(cutoff, rate_ / 6.0f) / rate_);
             }
             // Chamberlin state-variable filter, band-pass output.
@@ -186,7 +189,8 @@ private:
         clip.name.assign(name);
         clip.sampleRate = static_cast<int>(rate_);
         clip.samples.resize(buffer_.size());
-        for (size_t i = 0; i < buffer_.size(); ++i) clip.samples[i] = static_cast<int16_t>(std::lrint(buffer_[i] * scale));
+        for (size_t i = 0; i < buffer_.size(); ++i)
+            clip.samples[i] = static_cast<int16_t>(std::lrint(buffer_[i] * scale));
         return clip;
     }
 
@@ -221,10 +225,17 @@ private:
 // A tile striking the column: a short wooden knock, then a faint rebound.
 AudioClip MakeMahjongHit() {
     Synth s(0.22f);
-    s.Add(Noise{.length = 0.012f, .amp = 0.5f, .cutoffStart = 3500, .cutoffPeak = 3500, .cutoffEnd = 3500, .decay = 0.003f});
+    s.Add(Noise{
+        .length = 0.012f, .amp = 0.5f, .cutoffStart = 3500, .cutoffPeak = 3500, .cutoffEnd = 3500, .decay = 0.003f});
     s.Add(Tone{.length = 0.2f, .freq = 820, .attack = 0.0008f, .decay = 0.035f, .partials = kWood});
     s.Add(Tone{.length = 0.08f, .freq = 300, .amp = 0.25f, .attack = 0.001f, .decay = 0.02f});
-    s.Add(Tone{.start = 0.028f, .length = 0.15f, .freq = 860, .amp = 0.3f, .attack = 0.0008f, .decay = 0.02f, .partials = kWood});
+    s.Add(Tone{.start = 0.028f,
+               .length = 0.15f,
+               .freq = 860,
+               .amp = 0.3f,
+               .attack = 0.0008f,
+               .decay = 0.02f,
+               .partials = kWood});
     return s.Finish(SoundClip::MahjongHit, 0.6f);
 }
 
@@ -233,14 +244,16 @@ AudioClip MakeTileDrop() {
     Synth s(0.2f);
     s.Add(Tone{.length = 0.19f, .freq = 180, .freqEnd = 110, .attack = 0.001f, .decay = 0.05f});
     s.Add(Tone{.length = 0.1f, .freq = 1500, .amp = 0.45f, .attack = 0.0005f, .decay = 0.012f, .partials = kWood});
-    s.Add(Noise{.length = 0.02f, .amp = 0.4f, .cutoffStart = 1200, .cutoffPeak = 1200, .cutoffEnd = 1200, .decay = 0.008f});
+    s.Add(Noise{
+        .length = 0.02f, .amp = 0.4f, .cutoffStart = 1200, .cutoffPeak = 1200, .cutoffEnd = 1200, .decay = 0.008f});
     return s.Finish(SoundClip::TileDrop, 0.7f);
 }
 
 // The turn arrow sweeping past: a band of air rising and falling.
 AudioClip MakeSpin() {
     Synth s(0.32f);
-    s.Add(Noise{.length = 0.32f, .cutoffStart = 500, .cutoffPeak = 2200, .cutoffEnd = 800, .peakAt = 0.45f, .damping = 0.5f});
+    s.Add(Noise{
+        .length = 0.32f, .cutoffStart = 500, .cutoffPeak = 2200, .cutoffEnd = 800, .peakAt = 0.45f, .damping = 0.5f});
     return s.Finish(SoundClip::Spin, 0.45f);
 }
 
@@ -251,9 +264,20 @@ AudioClip MakeGetCoins() {
     constexpr float kAmps[] = {1.0f, 0.8f, 0.9f, 0.75f, 0.85f, 0.7f};
     Synth s(0.9f);
     for (int i = 0; i < 6; ++i) {
-        s.Add(Noise{.start = kTimes[i], .length = 0.006f, .amp = 0.25f, .cutoffStart = 6000, .cutoffPeak = 6000, .cutoffEnd = 6000, .decay = 0.002f});
-        s.Add(Tone{.start = kTimes[i], .length = 0.5f, .freq = kFreqs[i], .amp = kAmps[i], .attack = 0.001f,
-                   .decay = 0.12f + 0.015f * static_cast<float>(i), .partials = kCoin});
+        s.Add(Noise{.start = kTimes[i],
+                    .length = 0.006f,
+                    .amp = 0.25f,
+                    .cutoffStart = 6000,
+                    .cutoffPeak = 6000,
+                    .cutoffEnd = 6000,
+                    .decay = 0.002f});
+        s.Add(Tone{.start = kTimes[i],
+                   .length = 0.5f,
+                   .freq = kFreqs[i],
+                   .amp = kAmps[i],
+                   .attack = 0.001f,
+                   .decay = 0.12f + 0.015f * static_cast<float>(i),
+                   .partials = kCoin});
     }
     s.Echo(0.045f, 0.25f);
     return s.Finish(SoundClip::GetCoins, 0.7f);
@@ -262,11 +286,25 @@ AudioClip MakeGetCoins() {
 // A purchase: a quick "ka" and two rising bells with a coin shimmer.
 AudioClip MakeBuy() {
     Synth s(0.9f);
-    s.Add(Noise{.length = 0.035f, .amp = 0.6f, .cutoffStart = 2500, .cutoffPeak = 2500, .cutoffEnd = 2500, .damping = 0.6f, .decay = 0.01f});
-    s.Add(Tone{.start = 0.03f, .length = 0.3f, .freq = 988, .amp = 0.7f, .attack = 0.002f, .decay = 0.12f, .partials = kBell});
+    s.Add(Noise{.length = 0.035f,
+                .amp = 0.6f,
+                .cutoffStart = 2500,
+                .cutoffPeak = 2500,
+                .cutoffEnd = 2500,
+                .damping = 0.6f,
+                .decay = 0.01f});
+    s.Add(Tone{
+        .start = 0.03f, .length = 0.3f, .freq = 988, .amp = 0.7f, .attack = 0.002f, .decay = 0.12f, .partials = kBell});
     s.Add(Tone{.start = 0.11f, .length = 0.78f, .freq = 1319, .attack = 0.002f, .decay = 0.35f, .partials = kBell});
-    s.Add(Tone{.start = 0.11f, .length = 0.6f, .freq = 2637, .amp = 0.3f, .attack = 0.001f, .decay = 0.2f, .partials = kCoin});
-    s.Add(Tone{.start = 0.14f, .length = 0.5f, .freq = 3951, .amp = 0.2f, .attack = 0.001f, .decay = 0.15f, .partials = kCoin});
+    s.Add(Tone{
+        .start = 0.11f, .length = 0.6f, .freq = 2637, .amp = 0.3f, .attack = 0.001f, .decay = 0.2f, .partials = kCoin});
+    s.Add(Tone{.start = 0.14f,
+               .length = 0.5f,
+               .freq = 3951,
+               .amp = 0.2f,
+               .attack = 0.001f,
+               .decay = 0.15f,
+               .partials = kCoin});
     return s.Finish(SoundClip::Buy, 0.75f);
 }
 
@@ -280,15 +318,32 @@ AudioClip MakeWinSound() {
     constexpr float kChord[] = {523, 659, 784, 1047};
     Synth s(2.1f);
     for (const Note& n : kCall) {
-        s.Add(Tone{.start = n.start, .length = n.length, .freq = n.freq, .amp = 0.8f, .attack = 0.015f, .release = 0.03f,
-                   .vibratoHz = 5.5f, .vibratoDepth = 0.003f, .partials = kBrass});
+        s.Add(Tone{.start = n.start,
+                   .length = n.length,
+                   .freq = n.freq,
+                   .amp = 0.8f,
+                   .attack = 0.015f,
+                   .release = 0.03f,
+                   .vibratoHz = 5.5f,
+                   .vibratoDepth = 0.003f,
+                   .partials = kBrass});
     }
     for (float f : kChord) {
-        s.Add(Tone{.start = 1.05f, .length = 1.0f, .freq = f, .amp = 0.45f, .attack = 0.02f, .decay = 0.7f, .release = 0.15f,
-                   .vibratoHz = 5.0f, .vibratoDepth = 0.004f, .partials = kBrass});
+        s.Add(Tone{.start = 1.05f,
+                   .length = 1.0f,
+                   .freq = f,
+                   .amp = 0.45f,
+                   .attack = 0.02f,
+                   .decay = 0.7f,
+                   .release = 0.15f,
+                   .vibratoHz = 5.0f,
+                   .vibratoDepth = 0.004f,
+                   .partials = kBrass});
     }
-    s.Add(Tone{.start = 1.05f, .length = 1.0f, .freq = 131, .amp = 0.5f, .attack = 0.01f, .decay = 0.5f, .release = 0.15f});
-    s.Add(Tone{.start = 1.05f, .length = 1.0f, .freq = 262, .amp = 0.3f, .attack = 0.01f, .decay = 0.5f, .release = 0.15f});
+    s.Add(Tone{
+        .start = 1.05f, .length = 1.0f, .freq = 131, .amp = 0.5f, .attack = 0.01f, .decay = 0.5f, .release = 0.15f});
+    s.Add(Tone{
+        .start = 1.05f, .length = 1.0f, .freq = 262, .amp = 0.3f, .attack = 0.01f, .decay = 0.5f, .release = 0.15f});
     s.Echo(0.09f, 0.2f);
     return s.Finish(SoundClip::WinSound, 0.85f);
 }
@@ -297,10 +352,17 @@ AudioClip MakeWinSound() {
 AudioClip MakePrepareWinSound() {
     constexpr float kFreqs[] = {523, 659, 784, 1047, 1319, 1568};
     Synth s(1.0f);
-    s.Add(Noise{.length = 0.45f, .amp = 0.15f, .cutoffStart = 800, .cutoffPeak = 4000, .cutoffEnd = 4000, .peakAt = 0.9f});
+    s.Add(Noise{
+        .length = 0.45f, .amp = 0.15f, .cutoffStart = 800, .cutoffPeak = 4000, .cutoffEnd = 4000, .peakAt = 0.9f});
     for (int i = 0; i < 6; ++i) {
-        s.Add(Tone{.start = 0.07f * static_cast<float>(i), .length = 0.55f, .freq = kFreqs[i],
-                   .amp = 0.6f + 0.08f * static_cast<float>(i), .attack = 0.003f, .decay = 0.25f, .release = 0.05f, .partials = kBell});
+        s.Add(Tone{.start = 0.07f * static_cast<float>(i),
+                   .length = 0.55f,
+                   .freq = kFreqs[i],
+                   .amp = 0.6f + 0.08f * static_cast<float>(i),
+                   .attack = 0.003f,
+                   .decay = 0.25f,
+                   .release = 0.05f,
+                   .partials = kBell});
     }
     s.Echo(0.07f, 0.3f);
     return s.Finish(SoundClip::PrepareWinSound, 0.75f);
@@ -309,22 +371,42 @@ AudioClip MakePrepareWinSound() {
 // The tiles flying off the table: a run of wooden plinks climbing in whole tones, with air behind.
 AudioClip MakeCollectTilesSound() {
     Synth s(1.15f);
-    s.Add(Noise{.length = 0.9f, .amp = 0.15f, .cutoffStart = 600, .cutoffPeak = 3000, .cutoffEnd = 2000, .peakAt = 0.7f});
+    s.Add(
+        Noise{.length = 0.9f, .amp = 0.15f, .cutoffStart = 600, .cutoffPeak = 3000, .cutoffEnd = 2000, .peakAt = 0.7f});
     for (int i = 0; i < 10; ++i) {
         const float fi = static_cast<float>(i);
-        s.Add(Tone{.start = 0.09f * fi, .length = 0.2f, .freq = 700.0f * std::exp2(2.0f * fi / 12.0f),
-                   .amp = 0.6f + 0.03f * fi, .attack = 0.0008f, .decay = 0.03f, .partials = kWood});
+        s.Add(Tone{.start = 0.09f * fi,
+                   .length = 0.2f,
+                   .freq = 700.0f * std::exp2(2.0f * fi / 12.0f),
+                   .amp = 0.6f + 0.03f * fi,
+                   .attack = 0.0008f,
+                   .decay = 0.03f,
+                   .partials = kWood});
     }
-    s.Add(Tone{.start = 0.9f, .length = 0.25f, .freq = 2093, .amp = 0.4f, .attack = 0.002f, .decay = 0.1f, .partials = kBell});
+    s.Add(Tone{
+        .start = 0.9f, .length = 0.25f, .freq = 2093, .amp = 0.4f, .attack = 0.002f, .decay = 0.1f, .partials = kBell});
     return s.Finish(SoundClip::CollectTilesSound, 0.65f);
 }
 
 // The rank table starting to roll: a rising pop and two answering bells.
 AudioClip MakeRankItemPopupSound() {
     Synth s(0.45f);
-    s.Add(Tone{.length = 0.14f, .freq = 260, .freqEnd = 900, .amp = 0.8f, .attack = 0.005f, .release = 0.03f, .partials = kSweep});
-    s.Add(Tone{.start = 0.1f, .length = 0.3f, .freq = 1319, .amp = 0.6f, .attack = 0.002f, .decay = 0.15f, .partials = kBell});
-    s.Add(Tone{.start = 0.16f, .length = 0.29f, .freq = 1760, .amp = 0.5f, .attack = 0.002f, .decay = 0.15f, .partials = kBell});
+    s.Add(Tone{.length = 0.14f,
+               .freq = 260,
+               .freqEnd = 900,
+               .amp = 0.8f,
+               .attack = 0.005f,
+               .release = 0.03f,
+               .partials = kSweep});
+    s.Add(Tone{
+        .start = 0.1f, .length = 0.3f, .freq = 1319, .amp = 0.6f, .attack = 0.002f, .decay = 0.15f, .partials = kBell});
+    s.Add(Tone{.start = 0.16f,
+               .length = 0.29f,
+               .freq = 1760,
+               .amp = 0.5f,
+               .attack = 0.002f,
+               .decay = 0.15f,
+               .partials = kBell});
     return s.Finish(SoundClip::RankItemPopupSound, 0.7f);
 }
 
@@ -332,15 +414,28 @@ AudioClip MakeRankItemPopupSound() {
 AudioClip MakeRankItemRollSound() {
     Synth s(0.06f);
     s.Add(Tone{.length = 0.06f, .freq = 2200, .attack = 0.0005f, .decay = 0.008f, .partials = kWood});
-    s.Add(Noise{.length = 0.004f, .amp = 0.4f, .cutoffStart = 5000, .cutoffPeak = 5000, .cutoffEnd = 5000, .decay = 0.0015f});
+    s.Add(Noise{
+        .length = 0.004f, .amp = 0.4f, .cutoffStart = 5000, .cutoffPeak = 5000, .cutoffEnd = 5000, .decay = 0.0015f});
     return s.Finish(SoundClip::RankItemRollSound, 0.5f);
 }
 
 // A panel appearing: an upward bloop with a small bell.
 AudioClip MakePopupSound() {
     Synth s(0.35f);
-    s.Add(Tone{.length = 0.09f, .freq = 380, .freqEnd = 1050, .amp = 0.9f, .attack = 0.003f, .release = 0.02f, .partials = kSweep});
-    s.Add(Tone{.start = 0.07f, .length = 0.28f, .freq = 1568, .amp = 0.4f, .attack = 0.002f, .decay = 0.09f, .partials = kBell});
+    s.Add(Tone{.length = 0.09f,
+               .freq = 380,
+               .freqEnd = 1050,
+               .amp = 0.9f,
+               .attack = 0.003f,
+               .release = 0.02f,
+               .partials = kSweep});
+    s.Add(Tone{.start = 0.07f,
+               .length = 0.28f,
+               .freq = 1568,
+               .amp = 0.4f,
+               .attack = 0.002f,
+               .decay = 0.09f,
+               .partials = kBell});
     return s.Finish(SoundClip::PopupSound, 0.65f);
 }
 
@@ -348,7 +443,13 @@ AudioClip MakePopupSound() {
 AudioClip MakePixelSound() {
     Synth s(0.16f);
     s.Add(Tone{.length = 0.055f, .freq = 880, .attack = 0.002f, .release = 0.01f, .partials = kSoftSquare});
-    s.Add(Tone{.start = 0.06f, .length = 0.095f, .freq = 1319, .attack = 0.002f, .decay = 0.06f, .release = 0.01f, .partials = kSoftSquare});
+    s.Add(Tone{.start = 0.06f,
+               .length = 0.095f,
+               .freq = 1319,
+               .attack = 0.002f,
+               .decay = 0.06f,
+               .release = 0.01f,
+               .partials = kSoftSquare});
     return s.Finish(SoundClip::PixelSound, 0.5f);
 }
 
@@ -356,8 +457,14 @@ AudioClip MakePixelSound() {
 AudioClip MakeRefuseSound() {
     Synth s(0.2f);
     s.Add(Tone{.length = 0.09f, .freq = 392, .attack = 0.002f, .decay = 0.03f, .release = 0.01f, .partials = kWood});
-    s.Add(Tone{.start = 0.085f, .length = 0.11f, .freq = 294, .amp = 0.85f, .attack = 0.002f, .decay = 0.035f,
-               .release = 0.015f, .partials = kWood});
+    s.Add(Tone{.start = 0.085f,
+               .length = 0.11f,
+               .freq = 294,
+               .amp = 0.85f,
+               .attack = 0.002f,
+               .decay = 0.035f,
+               .release = 0.015f,
+               .partials = kWood});
     return s.Finish(SoundClip::RefuseSound, 0.42f);
 }
 
@@ -393,21 +500,43 @@ AudioClip MakeLoop(std::string_view name, float bpm, std::span<const Bar> bars, 
         const float at = bar * static_cast<float>(b);
         for (int note : in.chord) {
             if (note <= 0) continue;
-            s.Add(Tone{.start = at, .length = bar + 0.9f, .freq = Midi(note), .amp = padAmp, .attack = 0.45f,
-                       .release = 1.1f, .partials = kPad});
+            s.Add(Tone{.start = at,
+                       .length = bar + 0.9f,
+                       .freq = Midi(note),
+                       .amp = padAmp,
+                       .attack = 0.45f,
+                       .release = 1.1f,
+                       .partials = kPad});
         }
-        s.Add(Tone{.start = at, .length = 2.0f * beat, .freq = Midi(in.bass), .amp = 0.36f, .attack = 0.02f,
-                   .decay = 1.2f, .release = 0.25f, .partials = kBass});
-        s.Add(Tone{.start = at + 2.0f * beat, .length = 2.0f * beat, .freq = Midi(in.bass + 7), .amp = 0.22f,
-                   .attack = 0.02f, .decay = 1.0f, .release = 0.25f, .partials = kBass});
+        s.Add(Tone{.start = at,
+                   .length = 2.0f * beat,
+                   .freq = Midi(in.bass),
+                   .amp = 0.36f,
+                   .attack = 0.02f,
+                   .decay = 1.2f,
+                   .release = 0.25f,
+                   .partials = kBass});
+        s.Add(Tone{.start = at + 2.0f * beat,
+                   .length = 2.0f * beat,
+                   .freq = Midi(in.bass + 7),
+                   .amp = 0.22f,
+                   .attack = 0.02f,
+                   .decay = 1.0f,
+                   .release = 0.25f,
+                   .partials = kBass});
         for (size_t step = 0; step < in.arpeggio.size(); ++step) {
             const int index = in.arpeggio[step];
             if (index < 0 || in.chord[static_cast<size_t>(index)] <= 0) continue;
             // Off-beats a little softer: the pattern breathes.
             const float amp = leadAmp * (step % 2 == 0 ? 1.0f : 0.7f);
-            s.Add(Tone{.start = at + 0.5f * beat * static_cast<float>(step), .length = 1.2f,
-                       .freq = Midi(in.chord[static_cast<size_t>(index)] + 12), .amp = amp, .attack = 0.006f,
-                       .decay = leadDecay, .release = 0.3f, .partials = lead});
+            s.Add(Tone{.start = at + 0.5f * beat * static_cast<float>(step),
+                       .length = 1.2f,
+                       .freq = Midi(in.chord[static_cast<size_t>(index)] + 12),
+                       .amp = amp,
+                       .attack = 0.006f,
+                       .decay = leadDecay,
+                       .release = 0.3f,
+                       .partials = lead});
         }
     }
     s.Echo(0.75f * beat, 0.22f);
@@ -450,8 +579,18 @@ constexpr std::array<AudioClip (*)(), SoundBank::kMusicCount> kMusicRecipes = {M
 
 // In the order of SoundClip.
 constexpr std::array<AudioClip (*)(), SoundBank::kClipCount> kRecipes = {
-    MakePrepareWinSound, MakeWinSound,          MakeMahjongHit,         MakeGetCoins,      MakeBuy,        MakeSpin,
-    MakeTileDrop,        MakeCollectTilesSound, MakeRankItemPopupSound, MakeRankItemRollSound, MakePopupSound, MakePixelSound,
+    MakePrepareWinSound,
+    MakeWinSound,
+    MakeMahjongHit,
+    MakeGetCoins,
+    MakeBuy,
+    MakeSpin,
+    MakeTileDrop,
+    MakeCollectTilesSound,
+    MakeRankItemPopupSound,
+    MakeRankItemRollSound,
+    MakePopupSound,
+    MakePixelSound,
     MakeRefuseSound,
 };
 

@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -95,8 +95,10 @@ int CheckShape(sqlite3* db, const char* table, std::initializer_list<const char*
     if (rc == SQLITE_DONE) {
         // No table of ours: a new file, unless it holds tables of someone else's.
         std::string others;
-        if ((rc = QueryText(db, "SELECT group_concat(name, ', ') FROM sqlite_master WHERE type = 'table'"
-                                " AND substr(name, 1, 7) <> 'sqlite_'", &others)) != SQLITE_OK) {
+        if ((rc = QueryText(db,
+                            "SELECT group_concat(name, ', ') FROM sqlite_master WHERE type = 'table'"
+                            " AND substr(name, 1, 7) <> 'sqlite_'",
+                            &others)) != SQLITE_OK) {
             return rc;
         }
         if (others.empty()) return SQLITE_OK;

@@ -20,18 +20,30 @@ float Evaluate(Ease ease, float t) {
     if (t >= 1.0f) return 1.0f;  // some curves (exponential) never reach 1 by themselves
     using E = tweeny::easing;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::OutExpo: return E::exponentialOut.run(t, 0.0f, 1.0f);
-        case Ease::InCubic: return E::cubicIn.run(t, 0.0f, 1.0f);
-        case Ease::OutCubic: return E::cubicOut.run(t, 0.0f, 1.0f);
-        case Ease::InOutCubic: return E::cubicInOut.run(t, 0.0f, 1.0f);
-        case Ease::OutQuad: return E::quadraticOut.run(t, 0.0f, 1.0f);
-        case Ease::InOutSine: return E::sinusoidalInOut.run(t, 0.0f, 1.0f);
-        case Ease::OutCirc: return E::circularOut.run(t, 0.0f, 1.0f);
-        case Ease::InBack: return E::backIn.run(t, 0.0f, 1.0f);
-        case Ease::OutBack: return E::backOut.run(t, 0.0f, 1.0f);
-        case Ease::OutElastic: return E::elasticOut.run(t, 0.0f, 1.0f);
-        case Ease::OutBounce: return E::bounceOut.run(t, 0.0f, 1.0f);
+        case Ease::Linear:
+            return t;
+        case Ease::OutExpo:
+            return E::exponentialOut.run(t, 0.0f, 1.0f);
+        case Ease::InCubic:
+            return E::cubicIn.run(t, 0.0f, 1.0f);
+        case Ease::OutCubic:
+            return E::cubicOut.run(t, 0.0f, 1.0f);
+        case Ease::InOutCubic:
+            return E::cubicInOut.run(t, 0.0f, 1.0f);
+        case Ease::OutQuad:
+            return E::quadraticOut.run(t, 0.0f, 1.0f);
+        case Ease::InOutSine:
+            return E::sinusoidalInOut.run(t, 0.0f, 1.0f);
+        case Ease::OutCirc:
+            return E::circularOut.run(t, 0.0f, 1.0f);
+        case Ease::InBack:
+            return E::backIn.run(t, 0.0f, 1.0f);
+        case Ease::OutBack:
+            return E::backOut.run(t, 0.0f, 1.0f);
+        case Ease::OutElastic:
+            return E::elasticOut.run(t, 0.0f, 1.0f);
+        case Ease::OutBounce:
+            return E::bounceOut.run(t, 0.0f, 1.0f);
     }
     return t;
 }
@@ -99,9 +111,7 @@ TweenManager::Entry* TweenManager::Find(uint64_t id) {
     }
     return nullptr;
 }
-const TweenManager::Entry* TweenManager::Find(uint64_t id) const {
-    return const_cast<TweenManager*>(this)->Find(id);
-}
+const TweenManager::Entry* TweenManager::Find(uint64_t id) const { return const_cast<TweenManager*>(this)->Find(id); }
 
 bool TweenManager::IsActive(uint64_t id) const { return Find(id) != nullptr; }
 
@@ -166,9 +176,8 @@ void TweenManager::Run(const Time& time) {
             }
         }
         e.elapsed += dt;
-        const float raw = e.elapsed + kTimeSlack >= e.duration
-                              ? 1.0f
-                              : static_cast<float>(std::min(e.elapsed / e.duration, 1.0));
+        const float raw =
+            e.elapsed + kTimeSlack >= e.duration ? 1.0f : static_cast<float>(std::min(e.elapsed / e.duration, 1.0));
         const bool backward = e.loopType == LoopType::Yoyo && (e.loopIndex % 2) == 1;
         const float eased = Evaluate(e.ease, backward ? 1.0f - raw : raw);
         // Callbacks run moved out of the entry: they may create tweens and grow (move) the vector.

@@ -14,12 +14,18 @@ inline constexpr std::array<BufferType, 5> kBufferTypes{BufferType::Hint, Buffer
 // The enumerator's name as text ("Hint", "TurnOverColumn", ...); empty for a value outside the enumeration.
 constexpr std::string_view BufferTypeName(BufferType type) {
     switch (type) {
-        case BufferType::Hint: return "Hint";
-        case BufferType::TurnOverColumn: return "TurnOverColumn";
-        case BufferType::Robot: return "Robot";
-        case BufferType::FlipTiles: return "FlipTiles";
-        case BufferType::ReplaceTheTile: return "ReplaceTheTile";
-        case BufferType::None: break;
+        case BufferType::Hint:
+            return "Hint";
+        case BufferType::TurnOverColumn:
+            return "TurnOverColumn";
+        case BufferType::Robot:
+            return "Robot";
+        case BufferType::FlipTiles:
+            return "FlipTiles";
+        case BufferType::ReplaceTheTile:
+            return "ReplaceTheTile";
+        case BufferType::None:
+            break;
     }
     return {};
 }

@@ -22,15 +22,13 @@ public:
 
     // `method` of `object`; the method takes the message, or nothing for events that carry no value.
     template <class T, class U>
-        requires std::is_base_of_v<U, T>
+    requires std::is_base_of_v<U, T>
     static EventHandler Bind(T* object, void (U::*method)(const EventMessage&)) {
         return BindMember<U>(static_cast<U*>(object), method);
     }
     template <class T, class U>
-        requires std::is_base_of_v<U, T>
-    static EventHandler Bind(T* object, void (U::*method)()) {
-        return BindMember<U>(static_cast<U*>(object), method);
-    }
+    requires std::is_base_of_v<U, T>
+    static EventHandler Bind(T* object, void (U::*method)()) { return BindMember<U>(static_cast<U*>(object), method); }
 
     // A closure. With an owner and a key it equals every closure made with the same pair (so its owner
     // can take it off the bus again); without, it equals only its own copies.

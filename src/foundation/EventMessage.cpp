@@ -10,8 +10,8 @@ const EventMessage& EventMessage::None() {
 }
 
 void EventMessage::LogWrongType(const std::type_info& wanted) const {
-    engine::Log::Error(std::string("EventMessage: param holds ") + param.type().name() + ", read as " +
-                       wanted.name() + "; using the default");
+    engine::Log::Error(std::string("EventMessage: param holds ") + param.type().name() + ", read as " + wanted.name() +
+                       "; using the default");
 }
 
 }  // namespace EasyMessageSystem

@@ -12,8 +12,8 @@ class EventMessage {
 public:
     EventMessage() = default;
     template <class T>
-        requires(!std::is_same_v<std::decay_t<T>, EventMessage>)
-    explicit EventMessage(T&& value) : param(std::forward<T>(value)) {}
+    requires(!std::is_same_v<std::decay_t<T>, EventMessage>) explicit EventMessage(T&& value)
+        : param(std::forward<T>(value)) {}
 
     std::any param;
 

@@ -142,7 +142,8 @@ const GameDataManager::RangesTable& GameDataManager::DataKey::Ranges() {
 const GameDataManager::IntRange* GameDataManager::RangeOf(std::string_view key) {
     const RangesTable& ranges = DataKey::Ranges();
     if (const auto it = ranges.find(key); it != ranges.end()) return &it->second;
-    for (const std::string_view prefix : {DataKey::SkinUnlockWayPre, DataKey::UsedBufferCountPre, DataKey::BufferCountPre}) {
+    for (const std::string_view prefix :
+         {DataKey::SkinUnlockWayPre, DataKey::UsedBufferCountPre, DataKey::BufferCountPre}) {
         if (key.size() > prefix.size() && key.starts_with(prefix)) return &ranges.find(prefix)->second;
     }
     return nullptr;
@@ -198,7 +199,8 @@ int32_t GameDataManager::AddIntSaturating(std::string_view key, int64_t delta) {
     const IntRange* range = RangeOf(key);
     const int64_t low = range ? range->min : std::numeric_limits<int32_t>::min();
     const int64_t high = range ? range->max : std::numeric_limits<int32_t>::max();
-    const int64_t sum = std::clamp<int64_t>(int64_t{GetIntValue(key)} + std::clamp<int64_t>(delta, -high + low, high - low), low, high);
+    const int64_t sum =
+        std::clamp<int64_t>(int64_t{GetIntValue(key)} + std::clamp<int64_t>(delta, -high + low, high - low), low, high);
     SetIntClamped(key, sum);
     return GetIntValue(key);
 }
@@ -214,8 +216,8 @@ void GameDataManager::SetIntClamped(std::string_view key, int64_t value) {
         if (logged.find(key) == logged.end()) {
             logged.emplace(key);
             engine::Log::Error("GameDataManager: " + std::to_string(value) + " for \"" + std::string(key) +
-                               "\" is outside " + std::to_string(low) + " to " + std::to_string(high) +
-                               "; stored as " + std::to_string(stored));
+                               "\" is outside " + std::to_string(low) + " to " + std::to_string(high) + "; stored as " +
+                               std::to_string(stored));
         }
     }
     Store().SetInt(key, static_cast<int32_t>(stored));

@@ -33,12 +33,12 @@ public:
 
     // A method of the derived component, bound to this object.
     template <class U, class Method>
-        requires std::is_member_function_pointer_v<Method U::*>
+    requires std::is_member_function_pointer_v<Method U::*>
     void RegisterEvent(std::string_view eventName, Method U::*method) {
         if (U* self = Self<U>(eventName)) RegisterEvent(eventName, EventHandler::Bind(self, method));
     }
     template <class U, class Method>
-        requires std::is_member_function_pointer_v<Method U::*>
+    requires std::is_member_function_pointer_v<Method U::*>
     void UnregisterEvent(std::string_view eventName, Method U::*method) {
         if (U* self = Self<U>(eventName)) UnregisterEvent(eventName, EventHandler::Bind(self, method));
     }

@@ -221,7 +221,8 @@ std::string ShippedPath() {
         folders = {exe.parent_path() / "assets", (exe.parent_path() / TILEDUEL_ASSETS_FROM_BIN).lexically_normal()};
     }
 #if defined(TILEDUEL_SOURCE_ASSETS) && defined(TILEDUEL_BUILD_DIR)
-    if (!ec && exe.string().rfind(std::string(TILEDUEL_BUILD_DIR) + "/", 0) == 0) folders.emplace_back(TILEDUEL_SOURCE_ASSETS);
+    if (!ec && exe.string().rfind(std::string(TILEDUEL_BUILD_DIR) + "/", 0) == 0)
+        folders.emplace_back(TILEDUEL_SOURCE_ASSETS);
 #endif
     for (const fs::path& folder : folders) {
         const fs::path file = folder / "level_tables.json";

@@ -30,8 +30,7 @@ void AI::Start() {
     }
     if (IsCharacter) {
         PlayerRef->OnPlayerFinishColumn = [](Tile* tile) {
-            EventManager::Instance().Notify(MessageSystemEvents::Game::OnCharacterFinishedAColumn,
-                                            EventMessage(tile));
+            EventManager::Instance().Notify(MessageSystemEvents::Game::OnCharacterFinishedAColumn, EventMessage(tile));
         };
     }
     const int columns = static_cast<int>(PlayerRef->CurrentTiles.size());
@@ -73,9 +72,9 @@ void AI::ChooseAndPush() {
     // brings its own.
     const rules::Duel& duel = Controller->Model();
     const bool human = !Controller->Scene.Players.empty() && PlayerRef == Controller->Scene.Players[0];
-    const int column = human ? duel.ChooseColumn(rules::HumanSide, {duel.Config().LevelIndex, OrderInsert},
-                                                 Controller->RulesRandom())
-                             : duel.ChooseColumn(rules::ComputerSide, Controller->RulesRandom());
+    const int column =
+        human ? duel.ChooseColumn(rules::HumanSide, {duel.Config().LevelIndex, OrderInsert}, Controller->RulesRandom())
+              : duel.ChooseColumn(rules::ComputerSide, Controller->RulesRandom());
     if (column < 0) {
         engine::Log::Error("AI: no column takes the current tile");
         return;

@@ -57,10 +57,9 @@ constexpr int kReplaceTextLevel = 8;
 void BoosterEffects::Press(BufferType type) {
     Me* me = game_.Scene.MeRef;
     // The buttons are covered outside the human side's turn; a press that slips through changes nothing.
-    if (!me || !duel_.BoostersEnabled() || !me->AcceptInput || game_.Human()->IsPushing() ||
-        !duel_.CanUse(type)) {
+    if (!me || !duel_.BoostersEnabled() || !me->AcceptInput || game_.Human()->IsPushing() || !duel_.CanUse(type)) {
         engine::Log::Error("GameController: booster " + std::string(BufferTypeName(type)) +
-                             " pressed while it cannot act; nothing happens");
+                           " pressed while it cannot act; nothing happens");
         return;
     }
     AIEmojiController* emoji = game_.Scene.AIEmojiControllerRef;
@@ -113,7 +112,8 @@ void BoosterEffects::TurnOverColumn() {
         if (exchange.SourceTurnedUp) source->Rotate(true);
         if (exchange.Source.IsCurrent()) source->TurnAround();
     }
-    for (int row = 0; row < static_cast<int>(column.size()); ++row) game_.SyncTile({rules::HumanSide, result.Column, row});
+    for (int row = 0; row < static_cast<int>(column.size()); ++row)
+        game_.SyncTile({rules::HumanSide, result.Column, row});
     for (const int row : result.TurnedUpRows) column[static_cast<size_t>(row)]->Rotate(true);
     Tile* entry = column.front();
     Publish(Events::OnCharacterFinishedAColumn, entry);

@@ -33,7 +33,8 @@ void GameCamera::Update() {
     const float gap = TargetFieldOfView - CameraRef->fieldOfView;
     if (std::abs(gap) <= 0.01f) return;
     const float step = FieldOfViewAniSpeed * engine::Context::Current().time().deltaTime;
-    CameraRef->fieldOfView = step >= std::abs(gap) ? TargetFieldOfView : CameraRef->fieldOfView + std::copysign(step, gap);
+    CameraRef->fieldOfView =
+        step >= std::abs(gap) ? TargetFieldOfView : CameraRef->fieldOfView + std::copysign(step, gap);
 }
 
 void GameCamera::OnMakeCameraFollowObj(const EventMessage& msg) {

@@ -126,7 +126,8 @@ void GameController::Start() {
     if (Setup.NeedInitDesk) Setup.InitDesk();
     MatchScreen& screen = Screen();
     screen.RefreshSoundSwitches();
-    screen.ShowTournament(GameSceneData::Instance().TournamentMode, GameDataManager::Instance().GetIntValue(DataKey::PlayerMatchStatus));
+    screen.ShowTournament(GameSceneData::Instance().TournamentMode,
+                          GameDataManager::Instance().GetIntValue(DataKey::PlayerMatchStatus));
     if (TapToStartAuto && !Types.IntroStartsPlay()) TapToStartSoon();
 }
 
@@ -281,8 +282,9 @@ void GameController::StartWithArrow() {
 
     preMakeSoundArrowAngle_ = 0;
     const float endAngle = first == rules::HumanSide ? kArrowHumanFirstAngle : kArrowComputerFirstAngle;
-    engine::tween::Float(gameObject(), 0.0f, endAngle, kArrowSpinSeconds, [this](float angle) { RotateArrow(angle); })
-        .SetEase(engine::Ease::OutCirc);
+    engine::tween::Float(gameObject(), 0.0f, endAngle, kArrowSpinSeconds, [this](float angle) {
+        RotateArrow(angle);
+    }).SetEase(engine::Ease::OutCirc);
 
     StartCoroutine(DelayUtil::Delay(kDropDelay, [this, first] {
         engine::GameObject* arrow = Scene.Arrow;
@@ -336,7 +338,7 @@ void GameController::OnPushBegan(Player* side) {
         const int index = side == Human() ? rules::HumanSide : rules::ComputerSide;
         if (!duel_.Push(index, side->BePushedTilesIndex, RulesRandom()).Accepted) {
             engine::Log::Error("GameController: the duel refused a push the table accepted, into column " +
-                                 std::to_string(side->BePushedTilesIndex));
+                               std::to_string(side->BePushedTilesIndex));
         }
     }
     if (side == Human()) SetBufferButtonsStatus(false);
@@ -395,8 +397,9 @@ void GameController::ApplyDecision(const rules::TurnDecision& decision) {
             break;
         case TurnKind::Turn:
             if (decision.Passed) {
-                engine::Log::Info(std::string("GameController: no column takes the current tile; the turn passes to the ") +
-                                     (decision.Side == rules::HumanSide ? "human" : "computer") + " side");
+                engine::Log::Info(
+                    std::string("GameController: no column takes the current tile; the turn passes to the ") +
+                    (decision.Side == rules::HumanSide ? "human" : "computer") + " side");
             }
             break;
     }

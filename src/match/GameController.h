@@ -6,18 +6,18 @@
 
 #include <glm/vec2.hpp>
 
+#include "foundation/BufferType.h"
 #include "foundation/GameStatus.h"
 #include "foundation/LevelType.h"
 #include "foundation/MessageSystemBehaviour.h"
 #include "match/BoosterEffects.h"
 #include "match/DeveloperOrders.h"
+#include "match/EngineRandomSource.h"
 #include "match/LevelModes.h"
 #include "match/LevelOutcome.h"
 #include "match/LevelSetup.h"
 #include "match/LevelTypeSwitch.h"
 #include "match/TableKey.h"
-#include "match/EngineRandomSource.h"
-#include "foundation/BufferType.h"
 #include "match/rules/Duel.h"
 #include "match/rules/LevelManagerInterface.h"
 
@@ -36,11 +36,11 @@ class Tile;
 
 // The turn controller of the table scene: it reads the run record when the scene wakes, has the level set
 // up (Setup; what differs by level type is Types'), has the duel model it holds deal the table the sides
-// draw, starts play on a tap and runs the turn loop between the two sides and the model: a side's push goes into the model as it begins, and when its tile reaches the centre the model
-// decides what follows (the next side, a pass, the completed-column notice, the end) and the scene carries
-// it out. The level's end is booked by Outcome; boosters, the key and the developer's orders are parts of
-// their own. It never pushes a tile itself and decides no rule; what the player sees of it besides the
-// table goes through the MatchScreen.
+// draw, starts play on a tap and runs the turn loop between the two sides and the model: a side's push goes into the
+// model as it begins, and when its tile reaches the centre the model decides what follows (the next side, a pass, the
+// completed-column notice, the end) and the scene carries it out. The level's end is booked by Outcome; boosters, the
+// key and the developer's orders are parts of their own. It never pushes a tile itself and decides no rule; what the
+// player sees of it besides the table goes through the MatchScreen.
 class GameController : public EasyMessageSystem::MessageSystemBehaviour {
 public:
     // The scene objects the controller works with.
@@ -174,7 +174,8 @@ public:
     Player* Computer() const { return Scene.Players.size() < 2 ? nullptr : Scene.Players[1]; }
     // The scene side of a model side (0 human, 1 computer); none for -1.
     Player* SideObject(int side) const {
-        return side >= 0 && side < static_cast<int>(Scene.Players.size()) ? Scene.Players[static_cast<size_t>(side)] : nullptr;
+        return side >= 0 && side < static_cast<int>(Scene.Players.size()) ? Scene.Players[static_cast<size_t>(side)]
+                                                                          : nullptr;
     }
     // The scene tile at a place of the model's table.
     Tile* TileAt(const rules::TilePlace& place) const;

@@ -106,9 +106,8 @@ void LevelModes::InitSortColorsLevel() {
     SetShown(owner_.Scene.Arrow, false);
     computer->gameObject()->SetActive(false);
     engine::Log::Info("GameController: sort-colors level " + std::to_string(run.CurrentLevelIndex) + " (step " +
-                         std::to_string(run.CurrentChallengeProgressIndex) + "), " +
-                         std::to_string(setup.TileCount.x) + " x " + std::to_string(setup.TileCount.y) + ", moves " +
-                         std::to_string(deal_.Moves));
+                      std::to_string(run.CurrentChallengeProgressIndex) + "), " + std::to_string(setup.TileCount.x) +
+                      " x " + std::to_string(setup.TileCount.y) + ", moves " + std::to_string(deal_.Moves));
 }
 
 void LevelModes::TapToStartInSortColorsLevel() {
@@ -137,7 +136,8 @@ void LevelModes::OnSortColorsLevelWin() {
 
 void LevelModes::InitDoubleMoneyLevel() {
     LevelSetup& setup = owner_.Setup;
-    if (setup.TileCount.x < 0) setup.TileCount = {rules::CoinPot::DefaultTileCount.x, rules::CoinPot::DefaultTileCount.y};
+    if (setup.TileCount.x < 0)
+        setup.TileCount = {rules::CoinPot::DefaultTileCount.x, rules::CoinPot::DefaultTileCount.y};
     // The forced size and the camera, as on a regular level.
     setup.InitTileCountForDefaultLevel();
     setup.InitTilesForRegularGameplay(false);

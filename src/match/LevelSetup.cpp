@@ -27,13 +27,13 @@
 #include "match/EngineRandomSource.h"
 #include "match/GameCamera.h"
 #include "match/GameController.h"
+#include "match/LevelPolicyInUse.h"
 #include "match/MatchProgress.h"
 #include "match/MatchScreen.h"
 #include "match/Player.h"
 #include "match/Presentation.h"
 #include "match/Tile.h"
 #include "match/TileTemplates.h"
-#include "match/LevelPolicyInUse.h"
 #include "match/rules/LevelManager.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
@@ -78,8 +78,7 @@ void LevelSetup::ProcessDifficultyForDefaultLevels() {
         WinControlFactor =
             policy.Manager->GetDifficulty(run.CurrentLevelIndex, run.TournamentMode, tournamentStage_, random);
     }
-    engine::Log::Info(std::to_string(run.CurrentLevelIndex) + " WinControlFactor:" +
-                         std::to_string(WinControlFactor));
+    engine::Log::Info(std::to_string(run.CurrentLevelIndex) + " WinControlFactor:" + std::to_string(WinControlFactor));
 }
 
 // --- Regular level set-up ---
@@ -254,7 +253,8 @@ bool LevelSetup::FollowScreen() {
 bool LevelSetup::FollowBand() {
     if (!AutoInitCamera || !sceneFraming_.kept || TileCount.x <= 0 || sortColorsCameraBack_ >= 0.0f) return false;
     const GameSceneData& run = GameSceneData::Instance();
-    const engine::Rect band = owner_.Screen().TableBand(run.CurrentLevelIndex, run.CurrentLevelType, run.TournamentMode);
+    const engine::Rect band =
+        owner_.Screen().TableBand(run.CurrentLevelIndex, run.CurrentLevelType, run.TournamentMode);
     if (band.min == framedBand_.min && band.max == framedBand_.max) return false;
     framedScreen_ = glm::vec2(-1.0f);
     return FollowScreen();
@@ -289,7 +289,8 @@ void LevelSetup::InitCameraForTileCount() {
 
 void LevelSetup::FitTableInBand(engine::Camera& camera) {
     const GameSceneData& run = GameSceneData::Instance();
-    const engine::Rect band = owner_.Screen().TableBand(run.CurrentLevelIndex, run.CurrentLevelType, run.TournamentMode);
+    const engine::Rect band =
+        owner_.Screen().TableBand(run.CurrentLevelIndex, run.CurrentLevelType, run.TournamentMode);
     framedBand_ = band;
     if (!CanvasRef || band.size().x <= 0.0f || TileCount.x <= 0 || TileCount.y <= 0) return;
     // The outer corners of both sides' tiles where they rest in play, and of the key's place behind the human
@@ -308,7 +309,8 @@ void LevelSetup::FitTableInBand(engine::Camera& camera) {
                 const glm::vec3 at = rest + Player::LayoutPosition(column, row, TileCount.x);
                 const glm::vec3 sign(column == 0 ? -1.0f : 1.0f, 0.0f, row == 0 ? 1.0f : -1.0f);
                 corners[count++] = side->transform().TransformPoint(at + sign * half);
-                corners[count++] = side->transform().TransformPoint(at + sign * half + glm::vec3(0.0f, TileThickness, 0.0f));
+                corners[count++] =
+                    side->transform().TransformPoint(at + sign * half + glm::vec3(0.0f, TileThickness, 0.0f));
             }
         }
     }
@@ -322,7 +324,8 @@ void LevelSetup::FitTableInBand(engine::Camera& camera) {
         for (const int column : {0, TileCount.x - 1}) {
             const glm::vec3 back = rest + Player::LayoutPosition(column, TileCount.y - 1, TileCount.x);
             const glm::vec3 sign(column == 0 ? -1.0f : 1.0f, 0.0f, 1.0f);
-            const glm::vec3 key = human.transform().TransformPoint(back) + glm::vec3(0.0f, 0.0f, -TableKey::BehindBackTile);
+            const glm::vec3 key =
+                human.transform().TransformPoint(back) + glm::vec3(0.0f, 0.0f, -TableKey::BehindBackTile);
             corners[count++] = key + sign * glm::vec3(TableKey::Radius, 0.0f, -TableKey::Radius);
             corners[count++] = key + glm::vec3(sign.x * TableKey::Radius, 0.0f, TableKey::Radius);
         }

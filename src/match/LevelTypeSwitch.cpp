@@ -41,8 +41,8 @@ void LevelTypeSwitch::Wake() {
     switch (run.CurrentLevelType) {
         case LevelType::DoubleMoney:
             owner_.Setup.WinControlFactor = kCoinLevelWinControlFactor;
-            engine::Log::Info(std::to_string(run.CurrentLevelIndex) + " WinControlFactor:" +
-                              std::to_string(owner_.Setup.WinControlFactor));
+            engine::Log::Info(std::to_string(run.CurrentLevelIndex) +
+                              " WinControlFactor:" + std::to_string(owner_.Setup.WinControlFactor));
             break;
         case LevelType::SortColors: {
             run.CurrentLevelIndex = data.GetIntValue(DataKey::NextSortColorsLevel);
@@ -54,8 +54,9 @@ void LevelTypeSwitch::Wake() {
             run.CurrentLevelIndex = data.GetIntValue(DataKey::NextLevel);
             // Drawn before the stage is read: the level's difficulty, title and reports follow the stage.
             if (!owner_.Scene.Progress) {
-                engine::Log::Error("GameController: the scene wired no progression; no tournament is drawn and the "
-                                   "rank stays");
+                engine::Log::Error(
+                    "GameController: the scene wired no progression; no tournament is drawn and the "
+                    "rank stays");
             }
             owner_.Progress().InitTournament();
             if (rules::IsTournamentLevel(run.CurrentLevelIndex)) {

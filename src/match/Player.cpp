@@ -77,7 +77,7 @@ void Player::Init(const rules::Side& dealt) {
     FlagId = flagId;
     if (!TileTemplate || !TilesContainer) {
         engine::Log::Error("Player: cannot deal side " + std::to_string(flagId) +
-                             " without a tile template and a tiles container");
+                           " without a tile template and a tiles container");
         return;
     }
     const int n = dealt.ColumnCount();
@@ -127,7 +127,8 @@ void Player::Init(const rules::Side& dealt) {
         for (size_t r = 0; r < rows; ++r) {
             for (size_t c = 0; c < static_cast<size_t>(n); ++c) {
                 Column& column = CurrentTiles[first + c];
-                if (r < column.size()) column[r]->ForceTileSprite = ForceTileSprites[(r * static_cast<size_t>(n) + c) % count];
+                if (r < column.size())
+                    column[r]->ForceTileSprite = ForceTileSprites[(r * static_cast<size_t>(n) + c) % count];
             }
         }
     }
@@ -186,7 +187,9 @@ bool Player::IsFinishedTiles(int index) const {
     return side.IsFinishedTiles(side.CurrentTiles[static_cast<size_t>(index)], model_->Config().Switches);
 }
 
-bool Player::CheckFinished() const { return model_ && side_ >= 0 && ModelSide().CheckFinished(model_->Config().Switches); }
+bool Player::CheckFinished() const {
+    return model_ && side_ >= 0 && ModelSide().CheckFinished(model_->Config().Switches);
+}
 
 int Player::TowardUpCount() const { return ModelSide().TowardUpCount(); }
 
@@ -207,7 +210,7 @@ bool Player::PushTile(int index, Tile* tile, TileCallback onPushFinish) {
     if (index < 0 || index >= static_cast<int>(CurrentTiles.size())) {
         // Reached with the matching rules lifted by a tap outside this side's columns.
         engine::Log::Error("Player: refused a push into column " + std::to_string(index) + "; side " +
-                             std::to_string(FlagId) + " has " + std::to_string(CurrentTiles.size()) + " columns");
+                           std::to_string(FlagId) + " has " + std::to_string(CurrentTiles.size()) + " columns");
         return false;
     }
     if (!tile) {
@@ -300,9 +303,8 @@ void Player::FinishPush() {
         return;
     }
     if (CheckFinished()) return;
-    StartCoroutine(engine::Routine::Delay(kWaveDelay, [this, tiles = CurrentTiles[static_cast<size_t>(index)]] {
-        WaveTiles(tiles);
-    }));
+    StartCoroutine(engine::Routine::Delay(
+        kWaveDelay, [this, tiles = CurrentTiles[static_cast<size_t>(index)]] { WaveTiles(tiles); }));
 }
 
 void Player::CrushColumn(const Column& column) {
@@ -334,8 +336,8 @@ void Player::ShakeColumn(int index) {
                                    .Create(object, ColumnShakeSeconds,
                                            [object, restZ](float p, bool) {
                                                // A fading sine: exactly 0 at the end.
-                                               const float swing = std::sin(p * kColumnShakeTurns * glm::two_pi<float>()) *
-                                                                   (1.0f - p);
+                                               const float swing =
+                                                   std::sin(p * kColumnShakeTurns * glm::two_pi<float>()) * (1.0f - p);
                                                object->transform().localPosition.z = restZ + ColumnShakeReach * swing;
                                            })
                                    .SetEase(engine::Ease::Linear));

@@ -43,8 +43,8 @@ float TableCameraZ(glm::ivec2 tileCount) {
 TableFraming FrameForTileCount(glm::vec2 fieldOfViewPair, float currentFieldOfView, glm::ivec2 tileCount) {
     TableFraming framing;
     // A pair without a largest-table value has no ratio to keep: both ends take the current value.
-    const float lo = fieldOfViewPair.y != 0.0f ? fieldOfViewPair.x / fieldOfViewPair.y * currentFieldOfView
-                                               : currentFieldOfView;
+    const float lo =
+        fieldOfViewPair.y != 0.0f ? fieldOfViewPair.x / fieldOfViewPair.y * currentFieldOfView : currentFieldOfView;
     const float hi = currentFieldOfView;
     framing.fieldOfViewPair = glm::vec2(lo, hi);
     const float x = static_cast<float>(tileCount.x);
@@ -127,31 +127,43 @@ std::optional<std::string_view> GuideText(LevelType type, int totalPushCount) {
 std::string_view RefusalGuide(rules::Duel::Refusal reason) {
     using Refusal = rules::Duel::Refusal;
     switch (reason) {
-        case Refusal::None: return {};
-        case Refusal::NoColumn: return "Choose a column to insert your tile!";
+        case Refusal::None:
+            return {};
+        case Refusal::NoColumn:
+            return "Choose a column to insert your tile!";
         case Refusal::OtherColumnFirst:
-        case Refusal::OtherPicture: return "The tile can be inserted into the column with same pattern.";
-        case Refusal::Finished: return "This column is finished: it takes no more tiles.";
+        case Refusal::OtherPicture:
+            return "The tile can be inserted into the column with same pattern.";
+        case Refusal::Finished:
+            return "This column is finished: it takes no more tiles.";
     }
     return {};
 }
 
 std::string_view LessonGuide(Lesson lesson) {
     switch (lesson) {
-        case Lesson::BlankTileAgain: return "An empty tile came out: your turn again!";
-        case Lesson::OwnTileAgain: return "Your own tile came out: your turn again!";
-        case Lesson::Key: return "Push into the key's column to collect it. 3 keys open a chest!";
-        case Lesson::BoostersWait: return "Boosters wait for your turn.";
-        case Lesson::WandWaits: return "The wand needs a face-up opponent tile.";
+        case Lesson::BlankTileAgain:
+            return "An empty tile came out: your turn again!";
+        case Lesson::OwnTileAgain:
+            return "Your own tile came out: your turn again!";
+        case Lesson::Key:
+            return "Push into the key's column to collect it. 3 keys open a chest!";
+        case Lesson::BoostersWait:
+            return "Boosters wait for your turn.";
+        case Lesson::WandWaits:
+            return "The wand needs a face-up opponent tile.";
     }
     return {};
 }
 
 DeskLook DeskLookFor(LevelType type, bool tournamentMode) {
     switch (type) {
-        case LevelType::DoubleMoney: return DeskLook::DoubleMoney;
-        case LevelType::SortColors: return DeskLook::SortColors;
-        case LevelType::Default: break;
+        case LevelType::DoubleMoney:
+            return DeskLook::DoubleMoney;
+        case LevelType::SortColors:
+            return DeskLook::SortColors;
+        case LevelType::Default:
+            break;
     }
     return tournamentMode ? DeskLook::Trophy : DeskLook::Colored;
 }
@@ -246,8 +258,8 @@ LabelFit FitBelowTable(glm::vec2 point, glm::vec2 size, glm::vec2 half, std::spa
     fit.position.x = Within(point.x, left, right);
     for (const engine::Rect& label : labels) {
         const engine::Rect at{fit.position - scaled * 0.5f, fit.position + scaled * 0.5f};
-        const bool overlaps = at.min.x < label.max.x && label.min.x < at.max.x && at.min.y < label.max.y &&
-                              label.min.y < at.max.y;
+        const bool overlaps =
+            at.min.x < label.max.x && label.min.x < at.max.x && at.min.y < label.max.y && label.min.y < at.max.y;
         if (!overlaps) continue;
         // To the side of the label with the more room.
         const float pastRight = label.max.x + kStatusLabelTileGap + scaled.x * 0.5f;

@@ -59,10 +59,10 @@ void Tile::Refresh() {
         if (TileModelBottomRenderer && TileColorMaterial) TileModelBottomRenderer->material = TileColorMaterial;
         return;
     }
-    const engine::Sprite symbol =
-        catalog && ZembrikGames::GameDataManager::Instance().GetBoolValue(ZembrikGames::GameDataManager::DataKey::ColorBlindAid)
-            ? catalog->GetColorSymbol(TextureId)
-            : engine::Sprite{};
+    const engine::Sprite symbol = catalog && ZembrikGames::GameDataManager::Instance().GetBoolValue(
+                                                 ZembrikGames::GameDataManager::DataKey::ColorBlindAid)
+                                      ? catalog->GetColorSymbol(TextureId)
+                                      : engine::Sprite{};
     if (TextureRenderer) {
         TextureRenderer->SetEnabled(symbol.valid());
         if (symbol.valid()) TextureRenderer->sprite = symbol;
@@ -83,8 +83,8 @@ void Tile::FinishTurn() {
 void Tile::Rotate(bool ani) {
     FinishTurn();
     if (ani) {
-        motion_.turn = engine::tween::RotateBy(gameObject(), kDepthAxis, 180.0f, kTurnSeconds)
-                           .SetEase(engine::Ease::OutCubic);
+        motion_.turn =
+            engine::tween::RotateBy(gameObject(), kDepthAxis, 180.0f, kTurnSeconds).SetEase(engine::Ease::OutCubic);
     } else {
         transform().SetRotation(TowardUp ? glm::angleAxis(glm::pi<float>(), kDepthAxis)
                                          : glm::quat(1.0f, 0.0f, 0.0f, 0.0f));

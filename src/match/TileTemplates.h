@@ -16,8 +16,8 @@ class Scene;
 inline constexpr float TileThickness = 0.2f;
 
 // A tile template: the Tile component, a top and a bottom body part, the picture on the top face, the
-// hidden corner decorations around it ("Corners"), a box collider on the layer "Tile" and an Animator with the clip "Shake". Placed under parent (the
-// scene's top level when null) and left inactive.
+// hidden corner decorations around it ("Corners"), a box collider on the layer "Tile" and an Animator with the clip
+// "Shake". Placed under parent (the scene's top level when null) and left inactive.
 engine::GameObject* MakeTileTemplate(engine::Scene& scene, engine::GameObject* parent = nullptr,
                                      std::string name = "TileTemplate");
 // The scale of the picture on a regular table's tile; a puzzle piece fills more of its tile.

@@ -67,8 +67,7 @@ DailyRewardsCalendar::Decision DailyRewardsCalendar::Decide(std::string_view tod
         if (*now > *pending && *now - *pending <= JumpDays) {
             // Seen on a second day: the unconfirmed date is the last visit. A date that was ahead began a
             // cycle there (it paid day 1); one that was behind paid nothing and leaves the cycle alone.
-            const std::optional<int32_t> start =
-                *pending > *last ? pending : TimeUtil::ParseDay(dailyRewardsDate);
+            const std::optional<int32_t> start = *pending > *last ? pending : TimeUtil::ParseDay(dailyRewardsDate);
             decision = FromLastVisit(*now, *pending, start);
             decision.PendingDate = Decision::Pending::Confirm;
             return decision;
@@ -99,19 +98,21 @@ int DailyRewardsCalendar::ProcessDay() {
         engine::Log::Error("DailyRewards: the stored last visit \"" + last + "\" is not a date; no gift today");
     } else if (decision.PendingDate == Decision::Pending::SetToday) {
         engine::Log::Info("DailyRewards: today " + today + " is more than " + std::to_string(JumpDays) +
-                             " days from the last visit " + last + " (the clock jumped?); it counts once seen on a"
-                             " second day");
+                          " days from the last visit " + last +
+                          " (the clock jumped?); it counts once seen on a"
+                          " second day");
     } else if (decision.PendingDate == Decision::Pending::Confirm) {
         engine::Log::Info("DailyRewards: the date " + pending + " was seen again on " + today +
-                             "; it is the last visit now");
+                          "; it is the last visit now");
     } else if (!decision.StoreToday && decision.Day < 0) {
         engine::Log::Info("DailyRewards: today " + today + " comes before the last visit " + last +
-                             " (the clock went back); no gift until a later day");
+                          " (the clock went back); no gift until a later day");
     }
     using Pending = Decision::Pending;
     // A far date with a gift is kept as unconfirmed when its gift is collected (Collect); one without is
     // kept now.
-    if (decision.PendingDate == Pending::SetToday && decision.Day < 0) data.SetStringValue(DataKey::PendingLoginDate, today);
+    if (decision.PendingDate == Pending::SetToday && decision.Day < 0)
+        data.SetStringValue(DataKey::PendingLoginDate, today);
     if (decision.PendingDate == Pending::Confirm) {
         if (!decision.RestartCycle && TimeUtil::ParseDay(pending) > TimeUtil::ParseDay(last)) {
             data.SetStringValue(DataKey::DailyRewardsDate, pending);
@@ -133,9 +134,9 @@ void DailyRewardsCalendar::Collect(int day, std::string_view date) {
     if (!TimeUtil::ParseDay(date)) return;
     GameDataManager& data = GameDataManager::Instance();
     // A date far from the last visit is only the unconfirmed date until seen on a second day (Decide).
-    const Decision decision = Decide(date, data.GetStringValue(DataKey::LastLoginDate),
-                                     data.GetStringValue(DataKey::DailyRewardsDate),
-                                     data.GetStringValue(DataKey::PendingLoginDate));
+    const Decision decision =
+        Decide(date, data.GetStringValue(DataKey::LastLoginDate), data.GetStringValue(DataKey::DailyRewardsDate),
+               data.GetStringValue(DataKey::PendingLoginDate));
     if (decision.PendingDate == Decision::Pending::SetToday) {
         data.SetStringValue(DataKey::PendingLoginDate, std::string(date));
     } else {

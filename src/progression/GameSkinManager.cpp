@@ -52,7 +52,7 @@ void GameSkinManager::ConfigUnlockingSkin() {
     if (!unlocking.empty() && IsSkinId(unlocking)) return;
     if (!unlocking.empty()) {
         engine::Log::Error("GameSkinManager: the stored skin in progress \"" + unlocking +
-                             "\" is not a skin id; progress starts on the first locked skin");
+                           "\" is not a skin id; progress starts on the first locked skin");
     }
     const std::vector<std::string> locked = GetLockSkinIds();
     if (locked.empty()) return;

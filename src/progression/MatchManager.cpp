@@ -22,7 +22,7 @@ void MatchManager::Init() {
     int status = data.GetIntValue(DataKey::PlayerMatchStatus);
     if (status < StatusNone || status > StatusChampion) {
         engine::Log::Error("MatchManager: the stored tournament stage " + std::to_string(status) +
-                             " is not a stage; a new tournament is drawn");
+                           " is not a stage; a new tournament is drawn");
         status = StatusNone;
     }
     // A stage's level that has gone by unwon (skipped, or the level counter moved past it) abandons the
@@ -71,10 +71,14 @@ int MatchManager::OpponentSlot(int status) {
     switch (status) {
         case StatusNone:
         case StatusQuarter:
-        case StatusChampion: return 1;
-        case StatusSemiFinal: return 3;
-        case StatusFinal: return 7;
-        default: return 0;
+        case StatusChampion:
+            return 1;
+        case StatusSemiFinal:
+            return 3;
+        case StatusFinal:
+            return 7;
+        default:
+            return 0;
     }
 }
 
@@ -99,13 +103,13 @@ MatchManager::OpponentInfo MatchManager::String2OpponentInfo(std::string_view te
     if (comma == std::string_view::npos || number.empty() || error != std::errc() ||
         end != number.data() + number.size()) {
         engine::Log::Error("MatchManager: the stored opponent \"" + std::string(text) +
-                             "\" is not a name and a model number; it reads as \"" + info.Name + "\", model 0");
+                           "\" is not a name and a model number; it reads as \"" + info.Name + "\", model 0");
         return info;
     }
     if (comma > 0) info.Name = std::string(text.substr(0, comma));
     if (model < 0 || model >= ModelCount) {
         engine::Log::Error("MatchManager: the stored opponent \"" + std::string(text) +
-                             "\" has no model of that number; it reads as model 0");
+                           "\" has no model of that number; it reads as model 0");
         model = 0;
     }
     info.ModelIndex = model;

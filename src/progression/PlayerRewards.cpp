@@ -12,7 +12,8 @@ using DataKey = ZembrikGames::GameDataManager::DataKey;
 
 void PlayerRewards::AddCoins(int coins) {
     GameDataManager::Instance().AddIntSaturating(DataKey::Currency, coins);
-    EasyMessageSystem::EventManager::Instance().Notify(EasyMessageSystem::MessageSystemEvents::Game::UpdateCurrencyCount);
+    EasyMessageSystem::EventManager::Instance().Notify(
+        EasyMessageSystem::MessageSystemEvents::Game::UpdateCurrencyCount);
 }
 
 void PlayerRewards::AddBuffers(BufferType type, int count) {

@@ -24,7 +24,8 @@ EventHandler CheckHandler(RaceManager* owner) {
 RaceManager::RaceManager() { EventManager::Instance().Register(Events::CheckoutRaceEvent, CheckHandler(this)); }
 
 RaceManager::~RaceManager() {
-    if (engine::Context::TryCurrent()) EventManager::Instance().Unregister(Events::CheckoutRaceEvent, CheckHandler(this));
+    if (engine::Context::TryCurrent())
+        EventManager::Instance().Unregister(Events::CheckoutRaceEvent, CheckHandler(this));
 }
 
 void RaceManager::NewRace(int beginLevel) {
@@ -44,8 +45,9 @@ float RaceManager::CurrentTimer() const {
 float RaceManager::GetPlayerRaceProgress(int n) const {
     if (n < 1 || n > RacerCount) return 0.0f;
     const GameDataManager& data = GameDataManager::Instance();
-    const float p = static_cast<float>(data.GetIntValue(DataKey::NextLevel) - data.GetIntValue(DataKey::RaceBeginLevel)) /
-                    static_cast<float>(RaceLength);
+    const float p =
+        static_cast<float>(data.GetIntValue(DataKey::NextLevel) - data.GetIntValue(DataKey::RaceBeginLevel)) /
+        static_cast<float>(RaceLength);
     return kShares[n - 1] * p;
 }
 
@@ -60,7 +62,7 @@ bool RaceManager::DeclinedToday() const {
         if (!loggedBadDeclinedDate_) {
             loggedBadDeclinedDate_ = true;
             engine::Log::Error("RaceManager: the stored \"" + std::string(DataKey::RaceDeclinedDate) + "\" is \"" +
-                                 declined + "\", not a date; read as not declined");
+                               declined + "\", not a date; read as not declined");
         }
         return false;
     }

@@ -12,8 +12,8 @@ int TableProgress::InitRankData() { return RankDrift::InitRankData(); }
 void TableProgress::OnTournamentLevelWin() {
     MatchManager::Instance().OnStageWon();
     // The final's reward replaces the table's, from the booking on (so an unpaid one is owed in full).
-    if (ZembrikGames::GameDataManager::Instance().GetIntValue(ZembrikGames::GameDataManager::DataKey::PlayerMatchStatus) ==
-        MatchManager::StatusChampion) {
+    if (ZembrikGames::GameDataManager::Instance().GetIntValue(
+            ZembrikGames::GameDataManager::DataKey::PlayerMatchStatus) == MatchManager::StatusChampion) {
         GameSceneData::Instance().LevelRewardCoins = MatchManager::ChampionRewardCoins;
     }
 }

@@ -23,16 +23,16 @@
 #include "foundation/GameSceneData.h"
 #include "foundation/GameStatus.h"
 #include "foundation/MessageSystemEvents.h"
+#include "match/EngineRandomSource.h"
 #include "match/GameController.h"
 #include "match/Me.h"
 #include "match/Player.h"
-#include "match/EngineRandomSource.h"
 #include "match/Tile.h"
 #include "match/rules/BoosterChoice.h"
 #include "match/rules/SortColorsRules.h"
-#include "ui/BufferButton.h"
 #include "progression/GameSkinManager.h"
 #include "services/GameAdsManager.h"
+#include "ui/BufferButton.h"
 #include "ui/ChallengeDialog.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DialogButtons.h"
@@ -54,8 +54,8 @@ constexpr int kFingerId = 7;
 constexpr uintptr_t kStatusHandlerKey = 1;
 constexpr uintptr_t kBoosterHandlerKey = 2;
 // The button objects of the five boosters, by BufferType.
-constexpr const char* kBoosterButtonNames[] = {"HintButton", "TurnOverColumnButton", "RobotButton",
-                                               "FlipTilesButton", "ReplaceTheTileButton"};
+constexpr const char* kBoosterButtonNames[] = {"HintButton", "TurnOverColumnButton", "RobotButton", "FlipTilesButton",
+                                               "ReplaceTheTileButton"};
 constexpr uintptr_t kLeaveHandlerKey = 3;
 // The events that send the player from an ended level to the next load.
 constexpr std::string_view kLeaveEvents[] = {Events::ReloadGameScene, Events::ReloadGameSceneWithAd,
@@ -66,9 +66,12 @@ constexpr int kAnswerEveryFrames = 6;
 // The level type as --mode names it.
 const char* LevelModeName(LevelType type) {
     switch (type) {
-        case LevelType::Default: return "default";
-        case LevelType::SortColors: return "sortcolors";
-        case LevelType::DoubleMoney: return "coins";
+        case LevelType::Default:
+            return "default";
+        case LevelType::SortColors:
+            return "sortcolors";
+        case LevelType::DoubleMoney:
+            return "coins";
     }
     return "default";
 }
@@ -103,7 +106,8 @@ void SendTouch(glm::vec2 position, engine::TouchPhase phase) {
 Autoplay::Autoplay(AutoplaySettings settings) : settings_(std::move(settings)) {
     for (std::string_view name : kLeaveEvents) {
         EventManager::Instance().Register(
-            name, EventHandler::FromFunction([this](const EventMessage&) { TakeStoredValues(); }, this, kLeaveHandlerKey));
+            name,
+            EventHandler::FromFunction([this](const EventMessage&) { TakeStoredValues(); }, this, kLeaveHandlerKey));
     }
     EventManager::Instance().Register(Events::ChangeGameStatus, StatusHandler(this, [this](const EventMessage& msg) {
                                           OnChangeGameStatus(static_cast<int>(msg.GetParam<GameStatus>()));
@@ -397,7 +401,8 @@ bool Autoplay::LeaveUnaffordableChallenge() {
     const ChallengeDialog* dialog = ui_ && ui_->ChallengeDialog && ui_->ChallengeDialog->activeInHierarchy()
                                         ? ui_->ChallengeDialog->GetComponent<ChallengeDialog>()
                                         : nullptr;
-    if (!dialog || ZembrikGames::GameDataManager::Instance().GetIntValue(DataKey::Currency) >= dialog->Price) return false;
+    if (!dialog || ZembrikGames::GameDataManager::Instance().GetIntValue(DataKey::Currency) >= dialog->Price)
+        return false;
     engine::SceneManager& scenes = engine::Context::Current().scenes();
     if (scenes.loadPending()) return true;
     // A person without the coins for the fee plays a regular level instead of tapping Play for ever.
@@ -424,9 +429,8 @@ void Autoplay::VoxelArtStep() {
         return;
     }
     if (canHold && voxelLeaveAt_ < 0.0) {
-        const std::optional<glm::vec2> at = ObjectCentre(voxelArt_->BlocksBirthPositionUIElement
-                                                             ? voxelArt_->BlocksBirthPositionUIElement->gameObject()
-                                                             : nullptr);
+        const std::optional<glm::vec2> at = ObjectCentre(
+            voxelArt_->BlocksBirthPositionUIElement ? voxelArt_->BlocksBirthPositionUIElement->gameObject() : nullptr);
         if (!at) return;
         SendTouch(*at, engine::TouchPhase::Began);
         touchPosition_ = *at;
@@ -447,7 +451,8 @@ std::optional<glm::vec2> StartTapPoint(const GameController& game) {
     if (ui->ChallengeDialog && ui->ChallengeDialog->activeInHierarchy()) {
         return ObjectCentre(ui->ChallengeDialog->FindDeep("PlayButton"));
     }
-    if (ui->SkinDialog && ui->SkinDialog->activeInHierarchy()) return ObjectCentre(ui->SkinDialog->FindDeep("PlayButton"));
+    if (ui->SkinDialog && ui->SkinDialog->activeInHierarchy())
+        return ObjectCentre(ui->SkinDialog->FindDeep("PlayButton"));
     return std::nullopt;
 }
 

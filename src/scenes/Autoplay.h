@@ -7,8 +7,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "match/rules/Side.h"
 #include "foundation/LevelType.h"
+#include "match/rules/Side.h"
 #include "scenes/InvariantChecker.h"
 
 namespace engine {
@@ -56,8 +56,8 @@ struct AutoplaySettings {
 // on one frame, ended on the next) where a person would tap: the start control, the column it picks
 // (its front tile, seen through the main camera), the answer of whatever dialog or overlay waits (the
 // completed-column notice, an interstitial's close button once its countdown allows, the end-of-level
-// panels). It never watches a rewarded advert unless told to accept rewarded offers. Each ended level gives one JSON line,
-// written when the next scene loads (the level's panels have paid by then), for example
+// panels). It never watches a rewarded advert unless told to accept rewarded offers. Each ended level gives one JSON
+// line, written when the next scene loads (the level's panels have paid by then), for example
 // {"level":3,"mode":"default","result":"Win","table":"4x4","difficulty":0.4,"pushes":37,"game_seconds":61.2,
 //  "coins":410,"rank":14788}
 // (every field is described in docs/formats.md; a field that does not apply to the level is left out)

@@ -30,33 +30,33 @@
 #include "match/TileTemplates.h"
 #include "match/rules/CoinPot.h"
 #include "progression/ChallengeManager.h"
-#include "ui/MatchBoard.h"
 #include "progression/RaceManager.h"
 #include "progression/TableProgress.h"
 #include "scenes/MatchServicesGateway.h"
-#include "widgets/AudioManager.h"
-#include "ui/ChestDialog.h"
-#include "ui/DailyRewards.h"
-#include "ui/KeysLabel.h"
-#include "ui/SkinsDialog.h"
 #include "ui/BoosterButtonsView.h"
 #include "ui/ChallengeDialog.h"
+#include "ui/ChestDialog.h"
 #include "ui/CoinModeDialog.h"
 #include "ui/CompletedColumnDialog.h"
+#include "ui/DailyRewards.h"
 #include "ui/DialogManager.h"
-#include "widgets/DialogStyle.h"
 #include "ui/GameFailDialog.h"
 #include "ui/GameFinishDialog.h"
 #include "ui/GameUIController.h"
 #include "ui/KeyboardShortcuts.h"
-#include "ui/PauseDialog.h"
+#include "ui/KeysLabel.h"
+#include "ui/MatchBoard.h"
 #include "ui/NewRaceDialog.h"
+#include "ui/PauseDialog.h"
 #include "ui/PublisherOverlays.h"
 #include "ui/RaceButton.h"
 #include "ui/RaceEventProgress.h"
 #include "ui/SettingsDialog.h"
+#include "ui/SkinsDialog.h"
 #include "ui/SortColorsChallengeDialog.h"
 #include "ui/TableInterface.h"
+#include "widgets/AudioManager.h"
+#include "widgets/DialogStyle.h"
 #include "widgets/ToastCanvas.h"
 
 namespace scenes {
@@ -155,15 +155,16 @@ engine::Sprite AngrySprite(const engine::ArtCatalog& art) {
         const auto& pictures = art.Sets()[set].Textures;
         for (size_t i = 0; i < pictures.size(); ++i) {
             if (pictures[i] == angry) {
-                return engine::GetSprite(TileResourceManager::TileSpriteName(static_cast<int>(set) + 1, static_cast<int>(i)));
+                return engine::GetSprite(
+                    TileResourceManager::TileSpriteName(static_cast<int>(set) + 1, static_cast<int>(i)));
             }
         }
     }
     return engine::GetSprite("icons/fire");
 }
 
-GameObject* MakeMesh(engine::Scene& scene, GameObject* parent, std::string name, engine::MeshKind mesh,
-                     glm::vec3 size, vec4 color, bool unlit = false) {
+GameObject* MakeMesh(engine::Scene& scene, GameObject* parent, std::string name, engine::MeshKind mesh, glm::vec3 size,
+                     vec4 color, bool unlit = false) {
     GameObject* object = scene.CreateObject(std::move(name), parent);
     auto* renderer = object->AddComponent<engine::MeshRenderer>();
     renderer->mesh = mesh;
@@ -317,8 +318,9 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
         Label(canvasObject, "DoubleMoneyLabel", kTop, {0.0f, -215.0f}, {520.0f, 84.0f}, "Coin Mode", 48.0f, false)
             ->gameObject();
     // The coin mode's counts of the two stacks, placed in front of and behind the table on a coin level.
-    for (auto [text, stack, name] : {std::tuple{&ui->MyCoinText, game.Modes.MyCoinStack, "MyCoinText"},
-                                     std::tuple{&ui->OpponentCoinText, game.Modes.OpponentCoinStack, "OpponentCoinText"}}) {
+    for (auto [text, stack, name] :
+         {std::tuple{&ui->MyCoinText, game.Modes.MyCoinStack, "MyCoinText"},
+          std::tuple{&ui->OpponentCoinText, game.Modes.OpponentCoinStack, "OpponentCoinText"}}) {
         *text = Label(canvasObject, name, kCentre, vec2(0.0f), {300.0f, 72.0f}, "$0", 52.0f, false);
         (*text)->bold = true;
         (*text)->color = kHighlightColor;
@@ -416,10 +418,11 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     GameObject* skins = Rect(canvasObject, "SkinDialog", kBottom, skinsAt, kSkinsSize, false);
     AddImage(skins, kPanelColor, {}, true);
     SkinsDialog* skinsDialog = BuildSkinsDialog(skins);
-    MakeButton(skins, "PlayButton", kBottom, {0.0f, 80.0f}, {420.0f, 120.0f}, "Play")->AddListener([&game, skinsDialog] {
-        skinsDialog->OnTapPlay();
-        game.TapToStart();
-    });
+    MakeButton(skins, "PlayButton", kBottom, {0.0f, 80.0f}, {420.0f, 120.0f}, "Play")
+        ->AddListener([&game, skinsDialog] {
+            skinsDialog->OnTapPlay();
+            game.TapToStart();
+        });
     ui->SkinDialog = skins;
     // The key counter in the level title's place in the top bar, clear of the table, shown while a collected
     // key flies in.
@@ -436,10 +439,10 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     // settings and store buttons take their clicks; the skins panel and the completed-column notice over
     // the HUD; the HUD's popups, the end-of-level panels and the settings over everything of the table,
     // so the start screen's Play button cannot be pressed through them; the toasts over them all.
-    for (GameObject* panel : {hud.ui, ui->SkinDialog, ui->CompletedColumnDialogRef->gameObject(), hud.storePopup,
-                              hud.debugMenu, panels.failDialog, panels.finishDialog, sortColorsIntro, coinModeIntro,
-                              chestDialog->gameObject(), ui->DailyRewardsRef->gameObject(), panels.matchBoardDialog,
-                              panels.pauseDialog, panels.settingsDialog}) {
+    for (GameObject* panel :
+         {hud.ui, ui->SkinDialog, ui->CompletedColumnDialogRef->gameObject(), hud.storePopup, hud.debugMenu,
+          panels.failDialog, panels.finishDialog, sortColorsIntro, coinModeIntro, chestDialog->gameObject(),
+          ui->DailyRewardsRef->gameObject(), panels.matchBoardDialog, panels.pauseDialog, panels.settingsDialog}) {
         panel->SetAsLastSibling();
     }
     // Three keys lead from the level-complete panel to the chest screen.
@@ -511,22 +514,23 @@ void BuildGameScene(engine::Scene& scene) {
     game->TapToStartAuto = false;
     game->GenerateCoinsCount = {rules::CoinPot::DefaultRefillRange.x, rules::CoinPot::DefaultRefillRange.y};
     setup.FieldOfViewForRegularLevels = {GameSceneLayout::SmallTableFieldOfView, GameSceneLayout::CameraFieldOfView};
-    setup.FieldOfViewForSortColorsLevels = {GameSceneLayout::SmallTableFieldOfView,
-                                            GameSceneLayout::CameraFieldOfView};
+    setup.FieldOfViewForSortColorsLevels = {GameSceneLayout::SmallTableFieldOfView, GameSceneLayout::CameraFieldOfView};
 
     // A round desk: it takes a random turn about y on every level.
-    GameObject* desk = MakeMesh(scene, nullptr, "Desk", engine::MeshKind::Cylinder, {11.0f, 0.1f, 11.0f},
-                                {0.36f, 0.25f, 0.18f, 1.0f});
+    GameObject* desk =
+        MakeMesh(scene, nullptr, "Desk", engine::MeshKind::Cylinder, {11.0f, 0.1f, 11.0f}, {0.36f, 0.25f, 0.18f, 1.0f});
     desk->transform().localPosition = {0.0f, -TileThickness / 2.0f - 0.05f, 0.0f};
     setup.Desk.Renderer = desk->GetComponent<engine::MeshRenderer>();
-    setup.Desk.Colors = {{0.36f, 0.25f, 0.18f, 1.0f}, {0.20f, 0.36f, 0.30f, 1.0f}, {0.26f, 0.28f, 0.42f, 1.0f},
-                        {0.42f, 0.26f, 0.30f, 1.0f}};
+    setup.Desk.Colors = {{0.36f, 0.25f, 0.18f, 1.0f},
+                         {0.20f, 0.36f, 0.30f, 1.0f},
+                         {0.26f, 0.28f, 0.42f, 1.0f},
+                         {0.42f, 0.26f, 0.30f, 1.0f}};
     setup.Desk.TrophyMaterial = engine::MakeMaterial({0.55f, 0.42f, 0.12f, 1.0f});
     setup.Desk.SortColorsMaterial = engine::MakeMaterial({0.22f, 0.22f, 0.30f, 1.0f});
     setup.Desk.DoubleMoneyMaterial = engine::MakeMaterial({0.16f, 0.40f, 0.22f, 1.0f});
 
-    GameObject* arrow = MakeMesh(scene, nullptr, "Arrow", engine::MeshKind::Arrow, {0.5f, 0.04f, 1.2f},
-                                 kHighlightColor, true);
+    GameObject* arrow =
+        MakeMesh(scene, nullptr, "Arrow", engine::MeshKind::Arrow, {0.5f, 0.04f, 1.2f}, kHighlightColor, true);
     arrow->transform().localPosition = {0.0f, -TileThickness / 2.0f + 0.03f, 0.0f};
     game->Scene.Arrow = arrow;
 

@@ -77,8 +77,8 @@ void InvariantChecker::CheckTable(const GameController& game) {
         for (size_t c = 0; c < side->CurrentTiles.size(); ++c) {
             const Player::Column& column = side->CurrentTiles[c];
             if (!crush && static_cast<int>(column.size()) != rows) {
-                Break(name + " column " + std::to_string(c) + " holds " + std::to_string(column.size()) + " tiles, not " +
-                      std::to_string(rows));
+                Break(name + " column " + std::to_string(c) + " holds " + std::to_string(column.size()) +
+                      " tiles, not " + std::to_string(rows));
             }
             for (const Tile* tile : column) place(tile, name + " column " + std::to_string(c));
         }
@@ -99,8 +99,9 @@ void InvariantChecker::OnLevelEnd(const std::string& result, bool skipAllowed) {
     const int32_t stored = StoredNextLevel();
     // The win books the next level at once; a skip is booked later, from the failed panel.
     if (result == "Win") {
-        if (stored != next) Break("a won level " + std::to_string(run.CurrentLevelIndex) + " left the next level at " +
-                                  std::to_string(stored));
+        if (stored != next)
+            Break("a won level " + std::to_string(run.CurrentLevelIndex) + " left the next level at " +
+                  std::to_string(stored));
         allowedNextLevel_ = 0;
     } else {
         allowedNextLevel_ = skipAllowed && result == "Fail" ? next : 0;

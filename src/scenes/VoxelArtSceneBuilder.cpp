@@ -7,14 +7,14 @@
 #include "engine/GameObject.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
-#include "widgets/DialogStyle.h"
 #include "ui/KeyboardShortcuts.h"
 #include "ui/PublisherOverlays.h"
-#include "widgets/ToastCanvas.h"
 #include "voxelart/HoldLayer.h"
 #include "voxelart/VoxelArt.h"
 #include "voxelart/VoxelArtScene.h"
 #include "voxelart/VoxelPicture.h"
+#include "widgets/DialogStyle.h"
+#include "widgets/ToastCanvas.h"
 
 namespace scenes {
 
@@ -27,8 +27,11 @@ using Colors = DialogStyle::Colors;
 
 const vec4 kBackground{0.17f, 0.20f, 0.30f, 1.0f};
 const vec4 kBadge{0.12f, 0.14f, 0.22f, 0.85f};
-const vec4 kGauge[] = {{0.55f, 0.75f, 0.98f, 1.0f}, {0.45f, 0.85f, 0.55f, 1.0f}, {1.0f, 0.78f, 0.25f, 1.0f},
-                       {0.45f, 0.85f, 0.55f, 1.0f}, {0.55f, 0.75f, 0.98f, 1.0f}};
+const vec4 kGauge[] = {{0.55f, 0.75f, 0.98f, 1.0f},
+                       {0.45f, 0.85f, 0.55f, 1.0f},
+                       {1.0f, 0.78f, 0.25f, 1.0f},
+                       {0.45f, 0.85f, 0.55f, 1.0f},
+                       {0.55f, 0.75f, 0.98f, 1.0f}};
 constexpr const char* kGaugeTexts[] = {"x1", "x2", "x4", "x2", "x1"};
 // The gauge's fields: x1 beyond 60 degrees, x2 to 20, x4 in the middle.
 constexpr float kGaugeDegrees[] = {-80.0f, -40.0f, 0.0f, 40.0f, 80.0f};
@@ -117,7 +120,8 @@ void BuildInterface(engine::Scene& scene, VoxelArtScene& controller) {
     // Blocks are born under the hold hint and fly up into the picture. The hint and the gauge belong to the
     // press surface: they go with it when there is nothing to build.
     GameObject* holdArea = holdRect->gameObject();
-    engine::RectTransform* birth = Anchored(holdArea, "BlocksBirthPosition", {0.5f, 0.0f}, {0.0f, 250.0f}, {600.0f, 110.0f});
+    engine::RectTransform* birth =
+        Anchored(holdArea, "BlocksBirthPosition", {0.5f, 0.0f}, {0.0f, 250.0f}, {600.0f, 110.0f});
     controller.BlocksBirthPositionUIElement = birth;
     // No wider than the gap between the gauge's lowest fields, which hang beside it.
     constexpr float kHoldHintWidth = 360.0f;
@@ -133,11 +137,11 @@ void BuildInterface(engine::Scene& scene, VoxelArtScene& controller) {
         engine::Image* field = DialogStyle::RoundedPanel(gauge->gameObject(), std::string("Field") + kGaugeTexts[i],
                                                          {120.0f, 84.0f}, at, kGauge[i], 30.0f);
         field->raycastTarget = false;
-        DialogStyle::Label(field->gameObject(), "Text", kGaugeTexts[i], 48.0f, {120.0f, 84.0f}, vec2(0.0f),
-                           Colors::Ink, true);
+        DialogStyle::Label(field->gameObject(), "Text", kGaugeTexts[i], 48.0f, {120.0f, 84.0f}, vec2(0.0f), Colors::Ink,
+                           true);
     }
-    engine::RectTransform* arrow = Anchored(gauge->gameObject(), "PointInMultipleBlocks", {0.5f, 0.0f},
-                                            {0.0f, 30.0f}, {36.0f, 180.0f});
+    engine::RectTransform* arrow =
+        Anchored(gauge->gameObject(), "PointInMultipleBlocks", {0.5f, 0.0f}, {0.0f, 30.0f}, {36.0f, 180.0f});
     arrow->pivot = {0.5f, 0.0f};
     auto* arrowImage = arrow->gameObject()->AddComponent<engine::Image>();
     arrowImage->color = Colors::White;
@@ -148,8 +152,8 @@ void BuildInterface(engine::Scene& scene, VoxelArtScene& controller) {
 
     // Progress over the picture (placed at the picture's top edge once the camera is set).
     engine::RectTransform* progress = Anchored(root, "Progress", {0.5f, 0.5f}, {0.0f, 600.0f}, {640.0f, 80.0f});
-    engine::Image* track = DialogStyle::RoundedPanel(progress->gameObject(), "Track", {640.0f, 80.0f}, vec2(0.0f),
-                                                     kBadge, 40.0f);
+    engine::Image* track =
+        DialogStyle::RoundedPanel(progress->gameObject(), "Track", {640.0f, 80.0f}, vec2(0.0f), kBadge, 40.0f);
     track->raycastTarget = false;
     engine::RectTransform* bar = Anchored(progress->gameObject(), "Bar", {0.5f, 0.5f}, vec2(0.0f), {620.0f, 60.0f});
     controller.BarInProgress = bar->gameObject()->AddComponent<engine::Image>();
@@ -157,14 +161,14 @@ void BuildInterface(engine::Scene& scene, VoxelArtScene& controller) {
     controller.BarInProgress->type = engine::ImageType::Filled;
     controller.BarInProgress->fillAmount = 0.0f;
     controller.BarInProgress->raycastTarget = false;
-    controller.TextInProgress =
-        DialogStyle::Label(progress->gameObject(), "Text", "0%", 48.0f, {300.0f, 70.0f}, vec2(0.0f), Colors::White, true);
+    controller.TextInProgress = DialogStyle::Label(progress->gameObject(), "Text", "0%", 48.0f, {300.0f, 70.0f},
+                                                   vec2(0.0f), Colors::White, true);
     controller.Progress = progress;
 
     // The top row: back at the left, the blocks owned at the right.
-    controller.BackButton = DialogStyle::BigButton(root, "BackButton", "", {110.0f, -110.0f}, Colors::Blue, {},
-                                                   {140.0f, 140.0f})
-                                ->gameObject();
+    controller.BackButton =
+        DialogStyle::BigButton(root, "BackButton", "", {110.0f, -110.0f}, Colors::Blue, {}, {140.0f, 140.0f})
+            ->gameObject();
     controller.BackButton->GetComponent<engine::RectTransform>()->SetAnchor({0.0f, 1.0f});
     DialogStyle::Icon(controller.BackButton, "Icon", "home", 90.0f, vec2(0.0f));
     controller.BackButton->GetComponent<engine::Button>()->AddListener([&controller] { controller.Back(); });
@@ -181,21 +185,21 @@ void BuildInterface(engine::Scene& scene, VoxelArtScene& controller) {
     controller.CoinsLabel->SetActive(false);
 
     // Paging.
-    controller.PreButton = DialogStyle::BigButton(root, "PreButton", "<", {-400.0f, -150.0f}, Colors::Purple, {},
-                                                  {150.0f, 150.0f})
-                               ->gameObject();
+    controller.PreButton =
+        DialogStyle::BigButton(root, "PreButton", "<", {-400.0f, -150.0f}, Colors::Purple, {}, {150.0f, 150.0f})
+            ->gameObject();
     controller.PreButton->GetComponent<engine::Button>()->AddListener([&controller] { controller.Page(-1); });
-    controller.NextButton = DialogStyle::BigButton(root, "NextPageButton", ">", {400.0f, -150.0f}, Colors::Purple, {},
-                                                   {150.0f, 150.0f})
-                                ->gameObject();
+    controller.NextButton =
+        DialogStyle::BigButton(root, "NextPageButton", ">", {400.0f, -150.0f}, Colors::Purple, {}, {150.0f, 150.0f})
+            ->gameObject();
     controller.NextButton->GetComponent<engine::Button>()->AddListener([&controller] { controller.Page(1); });
 
     // The ways on once the blocks are spent or the picture is done.
-    controller.MoreBlocksButton =
-        DialogStyle::BigButton(root, "MoreBlocksButton", "+100", {0.0f, -500.0f}, Colors::Pink, "advert",
-                               {520.0f, 150.0f})
-            ->gameObject();
-    controller.MoreBlocksButton->GetComponent<engine::Button>()->AddListener([&controller] { controller.MoreBlocks(); });
+    controller.MoreBlocksButton = DialogStyle::BigButton(root, "MoreBlocksButton", "+100", {0.0f, -500.0f},
+                                                         Colors::Pink, "advert", {520.0f, 150.0f})
+                                      ->gameObject();
+    controller.MoreBlocksButton->GetComponent<engine::Button>()->AddListener(
+        [&controller] { controller.MoreBlocks(); });
     controller.MoreBlocksButton->SetActive(false);
     controller.ContinueButton =
         DialogStyle::BigButton(root, "ContinueButton", "CONTINUE", {0.0f, -700.0f}, Colors::Green)->gameObject();

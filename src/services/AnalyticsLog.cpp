@@ -44,8 +44,8 @@ void AnalyticsLog::Write(const nlohmann::json& line) {
     }
     // Invalid UTF-8 in a value is replaced rather than thrown: an odd skin title must not crash the game.
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const bool written = std::fputs(text.c_str(), file_) >= 0 && std::fputc('\n', file_) != EOF &&
-                         std::fflush(file_) == 0;
+    const bool written =
+        std::fputs(text.c_str(), file_) >= 0 && std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
     if (!written) {
         failed_ = true;
         ++dropped_;

@@ -7,7 +7,6 @@
 #include "foundation/TimeUtil.h"
 #include "services/PublisherServices.h"
 
-
 int64_t GameAdsManager::NowSeconds() { return ZembrikGames::TimeUtil::GetTimestampSeconds(); }
 
 void GameAdsManager::Init() { LastShowAdTime = NowSeconds(); }
@@ -57,11 +56,11 @@ void GameAdsManager::ShowIAD(const std::string& location, std::function<void()> 
     }
     PauseGame();
     auto answered = std::make_shared<bool>(false);
-    PublisherServices::Instance().ShowInterstitial(
-        location, [this, answered, onContinueAction = std::move(onContinueAction)] {
-            if (*answered) return;
-            *answered = true;
-            ResumeGame();
-            if (onContinueAction) onContinueAction();
-        });
+    PublisherServices::Instance().ShowInterstitial(location,
+                                                   [this, answered, onContinueAction = std::move(onContinueAction)] {
+                                                       if (*answered) return;
+                                                       *answered = true;
+                                                       ResumeGame();
+                                                       if (onContinueAction) onContinueAction();
+                                                   });
 }

@@ -17,8 +17,9 @@ void GameAnalysis::SendLevel(const std::string& eventName, const char* levelKey,
 }
 
 void GameAnalysis::SendMini(const std::string& eventName, int missionID, int boardSize, int miniMissionID) {
-    Send(eventName,
-         {{"missionID", int32_t{missionID}}, {"boardSize", int32_t{boardSize}}, {"miniMissionID", int32_t{miniMissionID}}});
+    Send(eventName, {{"missionID", int32_t{missionID}},
+                     {"boardSize", int32_t{boardSize}},
+                     {"miniMissionID", int32_t{miniMissionID}}});
 }
 
 void GameAnalysis::OnLevelStart(int levelIndex, bool retry) {

@@ -28,7 +28,7 @@ public:
 private:
     static PublisherServices::AnalyticsParams MissionParams(bool retry);
     static void Send(const std::string& eventName, const PublisherServices::AnalyticsParams& params);
-    static void SendLevel(const std::string& eventName, const char* levelKey, int user_level, const char* idKey,
-                          int id, const std::string& startedType);
+    static void SendLevel(const std::string& eventName, const char* levelKey, int user_level, const char* idKey, int id,
+                          const std::string& startedType);
     static void SendMini(const std::string& eventName, int missionID, int boardSize, int miniMissionID);
 };

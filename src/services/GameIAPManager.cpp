@@ -25,11 +25,12 @@ void GameIAPManager::PurchaseItem(const std::string& itemId, std::function<void(
     // A provider that answers twice must not pay twice.
     auto answered = std::make_shared<bool>(false);
     PublisherServices::Instance().Purchase(
-        itemId, [this, itemId, answered, onPurchasedAction = std::move(onPurchasedAction)](
-                    PublisherServices::PurchaseCode code) {
+        itemId, [this, itemId, answered,
+                 onPurchasedAction = std::move(onPurchasedAction)](PublisherServices::PurchaseCode code) {
             if (*answered) return;
             *answered = true;
-            engine::Log::Info(std::string(Tag) + "PurchaseItem " + itemId + " result " + std::to_string(static_cast<int>(code)));
+            engine::Log::Info(std::string(Tag) + "PurchaseItem " + itemId + " result " +
+                              std::to_string(static_cast<int>(code)));
             Purchasing = false;
             if (code == PublisherServices::PurchaseCode::Success && onPurchasedAction) onPurchasedAction(true);
         });
@@ -39,7 +40,9 @@ void GameIAPManager::RestorePurchases(std::function<void(bool)> onPurchasesResto
     PublisherServices::Instance().RestorePurchases(std::move(onPurchasesRestoredAction));
 }
 
-bool GameIAPManager::IsPurchased(std::string_view itemId) const { return PublisherServices::Instance().IsOwned(itemId); }
+bool GameIAPManager::IsPurchased(std::string_view itemId) const {
+    return PublisherServices::Instance().IsOwned(itemId);
+}
 
 bool GameIAPManager::AnyPurchased() const {
     return std::any_of(IAPItems::All.begin(), IAPItems::All.end(), [this](const char* id) { return IsPurchased(id); });

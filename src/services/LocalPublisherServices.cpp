@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string_view>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <system_error>
 
 #include "engine/Clock.h"
@@ -210,18 +210,16 @@ std::string LocalPublisherServices::Price(std::string_view productId) const {
     return found == settings_.prices.end() ? std::string() : found->second;
 }
 
-bool LocalPublisherServices::IsInterstitialReady() const {
-    return !advert_.up() && elapsed_ >= interstitialReadyAt_;
-}
+bool LocalPublisherServices::IsInterstitialReady() const { return !advert_.up() && elapsed_ >= interstitialReadyAt_; }
 
 bool LocalPublisherServices::IsRewardedReady() const { return !advert_.up() && elapsed_ >= rewardedReadyAt_; }
 
 void LocalPublisherServices::ShowInterstitial(const std::string& location, std::function<void()> onClosed) {
     EnsureDriver();
-    const char* refusal = AdvertsRemoved()          ? "adverts removed by a purchase"
-                          : advert_.up()            ? "another advert is on screen"
-                          : !IsInterstitialReady()  ? "none loaded"
-                                                    : nullptr;
+    const char* refusal = AdvertsRemoved()         ? "adverts removed by a purchase"
+                          : advert_.up()           ? "another advert is on screen"
+                          : !IsInterstitialReady() ? "none loaded"
+                                                   : nullptr;
     if (refusal) {
         engine::Log::Info("PublisherServices: interstitial at " + location + " not shown (" + refusal + ")");
         if (onClosed) onClosed();
@@ -252,9 +250,11 @@ const char* LocalPublisherServices::PaceCap(const std::string& location) const {
     if (lastInterstitialAt_ >= 0.0 && playSeconds_ - lastInterstitialAt_ < interstitialMinInterval_) {
         return "too soon after the last one";
     }
-    if (const auto limit = settings_.interstitialsPerLevel.find(location); limit != settings_.interstitialsPerLevel.end()) {
+    if (const auto limit = settings_.interstitialsPerLevel.find(location);
+        limit != settings_.interstitialsPerLevel.end()) {
         const auto shown = levelInterstitials_.find(location);
-        if (shown != levelInterstitials_.end() && shown->second >= limit->second) return "enough at this location this level";
+        if (shown != levelInterstitials_.end() && shown->second >= limit->second)
+            return "enough at this location this level";
     }
     return nullptr;
 }
@@ -320,12 +320,12 @@ void LocalPublisherServices::RaiseItemPurchased(const PurchaseResult& result) {
 }
 
 void LocalPublisherServices::Purchase(const std::string& productId, std::function<void(PurchaseCode)> onResult) {
-    const bool known = std::find(settings_.products.begin(), settings_.products.end(), productId) !=
-                       settings_.products.end();
-    const char* refusal = sheet_.open               ? "another purchase is in progress"
-                          : !known                  ? "not a product of this store"
+    const bool known =
+        std::find(settings_.products.begin(), settings_.products.end(), productId) != settings_.products.end();
+    const char* refusal = sheet_.open                    ? "another purchase is in progress"
+                          : !known                       ? "not a product of this store"
                           : billing_->IsOwned(productId) ? "already owned"
-                                                    : nullptr;
+                                                         : nullptr;
     if (refusal) {
         engine::Log::Info("PublisherServices: purchase of " + productId + " failed (" + refusal + ")");
         if (onResult) onResult(PurchaseCode::Failed);
@@ -391,8 +391,8 @@ void LocalPublisherServices::RestorePurchases(std::function<void(bool)> onRestor
 
 bool LocalPublisherServices::IsOwned(std::string_view productId) const { return billing_->IsOwned(productId); }
 
-void LocalPublisherServices::LogEvent(int target, const std::string& name, const AnalyticsParams& params,
-                                      bool timed, bool internal) {
+void LocalPublisherServices::LogEvent(int target, const std::string& name, const AnalyticsParams& params, bool timed,
+                                      bool internal) {
     analytics_.Write(nlohmann::json{{"ts", NowMs()},
                                     {"type", "event"},
                                     {"target", target},

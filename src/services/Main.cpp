@@ -45,6 +45,7 @@ void Main::EnterGame() { engine::Context::Current().scenes().LoadScene(std::stri
 void Main::RotateLoading() {
     LoadingRotationZ += LoadingSpeed * engine::Context::Current().time().deltaTime;
     if (Loading) {
-        Loading->transform().localRotation = glm::angleAxis(glm::radians(LoadingRotationZ), glm::vec3(0.0f, 0.0f, 1.0f));
+        Loading->transform().localRotation =
+            glm::angleAxis(glm::radians(LoadingRotationZ), glm::vec3(0.0f, 0.0f, 1.0f));
     }
 }

@@ -46,8 +46,8 @@ int ScorePush(const TableView& view, const rules::Column& column) {
     if (PushFinishes(column, tile, flag)) score += 1000;
     if (tile.FlagId == flag) {
         // Feeding: the run the tile joins, or a fresh start on a column that shows nothing yet.
-        const bool joins = !column.empty() && column[0].FlagId == flag && column[0].TowardUp &&
-                           column[0].TextureId == tile.TextureId;
+        const bool joins =
+            !column.empty() && column[0].FlagId == flag && column[0].TowardUp && column[0].TextureId == tile.TextureId;
         score += 10 * (1 + (joins ? OwnRun(column, flag) : 0));
     } else {
         // A blank or an opponent's tile in front buries whatever run the column has built.
@@ -65,7 +65,7 @@ int ScorePush(const TableView& view, const rules::Column& column) {
 }
 
 constexpr rules::Booster AllBoosters[] = {rules::Booster::Hint, rules::Booster::TurnOverColumn, rules::Booster::Robot,
-                                         rules::Booster::FlipTiles, rules::Booster::ReplaceTheTile};
+                                          rules::Booster::FlipTiles, rules::Booster::ReplaceTheTile};
 // The boosters other than the hint, in the order of their levels.
 constexpr rules::Booster BigBoosters[] = {rules::Booster::TurnOverColumn, rules::Booster::FlipTiles,
                                           rules::Booster::ReplaceTheTile, rules::Booster::Robot};

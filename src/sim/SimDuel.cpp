@@ -26,9 +26,12 @@ SimDuel::SimDuel() : SimDuel(leveltables::Shipped()) {}
 
 PlayRecord SimDuel::Play(SimMode mode, bool limitedMoves, int level, Bot bot, bool boosters, uint64_t playSeed) {
     switch (mode) {
-        case SimMode::SortColors: return PlaySortColors(level, limitedMoves, playSeed);
-        case SimMode::Coins: return PlayCoins(bot, boosters, playSeed);
-        case SimMode::Default: break;
+        case SimMode::SortColors:
+            return PlaySortColors(level, limitedMoves, playSeed);
+        case SimMode::Coins:
+            return PlayCoins(bot, boosters, playSeed);
+        case SimMode::Default:
+            break;
     }
     return Play(level, bot, boosters, playSeed);
 }
@@ -89,14 +92,15 @@ PlayRecord SimDuel::PlaySortColors(int level, bool limitedMoves, uint64_t playSe
             continue;
         }
         if (record.Pushes >= PushLimit) return record;  // a stall
-        const int column = solver_.ChooseColumn(duel_.Sides()[rules::HumanSide].CurrentTiles, duel_.CurrentTile(), random_);
+        const int column =
+            solver_.ChooseColumn(duel_.Sides()[rules::HumanSide].CurrentTiles, duel_.CurrentTile(), random_);
         if (column < 0 || !duel_.Push(rules::HumanSide, column, random_).Accepted) return record;
         ++record.Pushes;
         turn = duel_.DecideNextPlayer();
     }
-    record.Result = turn.Kind == rules::TurnKind::GotWinner ? PlayResult::Win
+    record.Result = turn.Kind == rules::TurnKind::GotWinner    ? PlayResult::Win
                     : turn.Kind == rules::TurnKind::OutOfMoves ? PlayResult::Fail
-                                                                : PlayResult::Stall;
+                                                               : PlayResult::Stall;
     return record;
 }
 
@@ -127,10 +131,16 @@ PlayRecord SimDuel::PlayDealt(int level, Bot bot, bool boosters, uint64_t playSe
     record.Pushes = run.Pushes;
     record.BoostersUsed = static_cast<uint16_t>(human_.BoostersUsed());
     switch (run.Result) {
-        case rules::DuelResult::Win: record.Result = PlayResult::Win; break;
-        case rules::DuelResult::Fail: record.Result = PlayResult::Fail; break;
+        case rules::DuelResult::Win:
+            record.Result = PlayResult::Win;
+            break;
+        case rules::DuelResult::Fail:
+            record.Result = PlayResult::Fail;
+            break;
         case rules::DuelResult::Stalled:
-        case rules::DuelResult::Blocked: record.Result = PlayResult::Stall; break;
+        case rules::DuelResult::Blocked:
+            record.Result = PlayResult::Stall;
+            break;
     }
     return record;
 }

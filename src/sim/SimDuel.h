@@ -58,8 +58,8 @@ private:
     PlayRecord PlaySortColors(int level, bool limitedMoves, uint64_t playSeed);
     // A coin level: the regular duel on a 4 x 3 table at the coin mode's difficulty, with its pot.
     PlayRecord PlayCoins(Bot bot, bool boosters, uint64_t playSeed);
-    PlayRecord PlayDealt(int level, Bot bot, bool boosters, uint64_t playSeed, rules::Vector2Int size,
-                         float difficulty, rules::DuelObserver* observer = nullptr);
+    PlayRecord PlayDealt(int level, Bot bot, bool boosters, uint64_t playSeed, rules::Vector2Int size, float difficulty,
+                         rules::DuelObserver* observer = nullptr);
 
     rules::LevelManager levels_;
     rules::SortColorsDeal sortColors_;

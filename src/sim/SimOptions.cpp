@@ -47,18 +47,33 @@ bool ParseBots(const std::string& text, std::vector<Bot>& bots) {
 
 // The options in the order --help lists them; the parser reads the same rows.
 enum Row : size_t {
-    Levels, Plays, Seed, BotRow, Boosters, ModeRow, LimitedMoves, Threads, Csv, Plot, LevelTablesRow, Help, Version,
+    Levels,
+    Plays,
+    Seed,
+    BotRow,
+    Boosters,
+    ModeRow,
+    LimitedMoves,
+    Threads,
+    Csv,
+    Plot,
+    LevelTablesRow,
+    Help,
+    Version,
 };
 constexpr cli::Option Table[] = {
-    {"levels", 0, "A-B", "regular level indexes to play (or one level N); with --mode sortcolors or coins,\n"
-                         "sort-colors or coin levels"},
+    {"levels", 0, "A-B",
+     "regular level indexes to play (or one level N); with --mode sortcolors or coins,\n"
+     "sort-colors or coin levels"},
     {"plays", 0, "N", "duels per level"},
     {"seed", 0, "N", "seed of every deal and draw (default 1); the same seed gives the same figures"},
-    {"bot", 0, "NAME", "the human side's player: careless (the automatic push) or careful (looks one\n"
-                       "push ahead); give it twice or as careless,careful to run both"},
+    {"bot", 0, "NAME",
+     "the human side's player: careless (the automatic push) or careful (looks one\n"
+     "push ahead); give it twice or as careless,careful to run both"},
     {"boosters", 0, nullptr, "the human side uses boosters as a player with a normal stock would"},
-    {"mode", 0, "NAME", "default (regular levels), sortcolors (sort-colors levels, solved by the built-in\n"
-                        "player; with --limited-moves under a move budget) or coins (coin levels)"},
+    {"mode", 0, "NAME",
+     "default (regular levels), sortcolors (sort-colors levels, solved by the built-in\n"
+     "player; with --limited-moves under a move budget) or coins (coin levels)"},
     {"limited-moves", 0, nullptr, "with --mode sortcolors: each level under its move budget"},
     {"threads", 0, "N", "worker threads (default: one per core)"},
     {"csv", 0, "FILE", "one row per level and bot, with a header (see docs/formats.md)"},
@@ -103,10 +118,18 @@ SimParseResult ParseSimOptions(const std::vector<std::string>& args) {
         const std::string& v = g.value;
         const std::string got = ", got " + cli::Shown(v);
         switch (static_cast<Row>(g.option)) {
-            case Help: o.Help = true; break;
-            case Version: o.Version = true; break;
-            case Boosters: o.Boosters = true; break;
-            case LimitedMoves: o.LimitedMoves = true; break;
+            case Help:
+                o.Help = true;
+                break;
+            case Version:
+                o.Version = true;
+                break;
+            case Boosters:
+                o.Boosters = true;
+                break;
+            case LimitedMoves:
+                o.LimitedMoves = true;
+                break;
             case ModeRow:
                 if (v == "default") {
                     o.Mode = SimMode::Default;

@@ -105,16 +105,16 @@ bool WriteWinRatePlot(const std::string& path, const std::vector<LevelStats>& le
             lineStyles[legendCount] = style;
             opts[legendCount] = PL_LEGEND_LINE;
             texts[legendCount] = curve.front()->BotKind == Bot::Careful ? "careful player (band: 95 % interval)"
-                                                                         : "careless player (band: 95 % interval)";
+                                                                        : "careless player (band: 95 % interval)";
             ++legendCount;
         }
     }
     pls.col0(1);
     PLFLT legendWidth = 0.0, legendHeight = 0.0;
     pls.legend(&legendWidth, &legendHeight, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-               PL_POSITION_BOTTOM | PL_POSITION_LEFT | PL_POSITION_INSIDE, 0.02, 0.03, 0.1, 0, 1, 1, 0, 0,
-               legendCount, opts, 1.0, 1.0, 2.0, 0.0, textColors, texts, nullptr, nullptr, nullptr, nullptr,
-               lineColors, lineStyles, lineWidths, nullptr, nullptr, nullptr, nullptr);
+               PL_POSITION_BOTTOM | PL_POSITION_LEFT | PL_POSITION_INSIDE, 0.02, 0.03, 0.1, 0, 1, 1, 0, 0, legendCount,
+               opts, 1.0, 1.0, 2.0, 0.0, textColors, texts, nullptr, nullptr, nullptr, nullptr, lineColors, lineStyles,
+               lineWidths, nullptr, nullptr, nullptr, nullptr);
     return true;  // the stream writes and closes the file when it goes out of scope
 }
 

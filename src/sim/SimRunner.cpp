@@ -72,8 +72,8 @@ SimRun RunSimulation(const SimOptions& options, const rules::LevelTables& tables
     };
 
     const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int threads = std::max(1, std::min(options.Threads > 0 ? options.Threads : hardware,
-                                             static_cast<int>(units.size())));
+    const int threads =
+        std::max(1, std::min(options.Threads > 0 ? options.Threads : hardware, static_cast<int>(units.size())));
     std::vector<std::thread> pool;
     pool.reserve(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) pool.emplace_back(worker);

@@ -15,18 +15,25 @@ int TournamentStage(int level) {
 
 const char* StageName(int stage) {
     switch (stage) {
-        case 0: return "quarter-final";
-        case 1: return "semi-final";
-        case 2: return "final";
-        default: return "";
+        case 0:
+            return "quarter-final";
+        case 1:
+            return "semi-final";
+        case 2:
+            return "final";
+        default:
+            return "";
     }
 }
 
 const char* ModeName(SimMode mode) {
     switch (mode) {
-        case SimMode::SortColors: return "sortcolors";
-        case SimMode::Coins: return "coins";
-        case SimMode::Default: break;
+        case SimMode::SortColors:
+            return "sortcolors";
+        case SimMode::Coins:
+            return "coins";
+        case SimMode::Default:
+            break;
     }
     return "default";
 }
@@ -150,11 +157,10 @@ void WriteTableRow(std::ostream& out, const LevelStats& s) {
     const char* stage = s.Stage == 0 ? "QF" : s.Stage == 1 ? "SF" : s.Stage == 2 ? "F" : "";
     char line[256];
     std::snprintf(line, sizeof line,
-                  "%5d %-5s  %-7s  %.2f  %-8s %-5s %6d  %5.1f  %5.1f-%5.1f   %5.1f  %11.1f %5d %5d  %6d",
-                  s.Level, stage, s.TableText().c_str(), s.MeanDifficulty, BotName(s.BotKind),
-                  s.Boosters ? "yes" : "no", s.Plays, 100.0 * s.WinRate, 100.0 * s.WinInterval.Lo,
-                  100.0 * s.WinInterval.Hi, 100.0 * s.ConversionShare, s.MeanPushes, s.P95Pushes, s.MaxPushes,
-                  s.Stalls);
+                  "%5d %-5s  %-7s  %.2f  %-8s %-5s %6d  %5.1f  %5.1f-%5.1f   %5.1f  %11.1f %5d %5d  %6d", s.Level,
+                  stage, s.TableText().c_str(), s.MeanDifficulty, BotName(s.BotKind), s.Boosters ? "yes" : "no",
+                  s.Plays, 100.0 * s.WinRate, 100.0 * s.WinInterval.Lo, 100.0 * s.WinInterval.Hi,
+                  100.0 * s.ConversionShare, s.MeanPushes, s.P95Pushes, s.MaxPushes, s.Stalls);
     out << line;
     if (s.CoinLevel) {
         std::snprintf(line, sizeof line, "  reward %.1f a play, %.1f a win", s.MeanReward, s.MeanRewardWon);

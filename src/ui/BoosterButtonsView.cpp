@@ -47,14 +47,17 @@ constexpr Slot kSlots[] = {
 
 // A pill hanging over the button's lower edge.
 engine::GameObject* Pill(engine::GameObject* button, std::string name, vec4 color) {
-    const vec2 at{0.0f, -BoosterButtonsView::ButtonSize * 0.5f + kLabelSize.y * 0.5f - BoosterButtonsView::LabelOverhang};
-    engine::Image* pill = DialogStyle::RoundedPanel(button, std::move(name), kLabelSize, at, color, kLabelSize.y * 0.5f);
+    const vec2 at{0.0f,
+                  -BoosterButtonsView::ButtonSize * 0.5f + kLabelSize.y * 0.5f - BoosterButtonsView::LabelOverhang};
+    engine::Image* pill =
+        DialogStyle::RoundedPanel(button, std::move(name), kLabelSize, at, color, kLabelSize.y * 0.5f);
     pill->raycastTarget = false;
     return pill->gameObject();
 }
 
 engine::Text* PillText(engine::GameObject* pill, vec2 size, vec2 at) {
-    engine::Text* text = DialogStyle::Label(pill, "Text", "", kLabelTextSize, size, at, DialogStyle::Colors::White, true);
+    engine::Text* text =
+        DialogStyle::Label(pill, "Text", "", kLabelTextSize, size, at, DialogStyle::Colors::White, true);
     text->raycastTarget = false;
     return text;
 }
@@ -66,7 +69,8 @@ BufferButton* BuildButton(engine::GameObject* canvas, const Slot& slot, float x)
     engine::GameObject* object = edge->gameObject();
     object->GetComponent<engine::RectTransform>()->SetAnchor(kBottom);
     object->AddComponent<engine::Button>();
-    engine::Image* face = DialogStyle::RoundedPanel(object, "Face", vec2(size - 12.0f), vec2(0.0f), kFace, size * 0.24f);
+    engine::Image* face =
+        DialogStyle::RoundedPanel(object, "Face", vec2(size - 12.0f), vec2(0.0f), kFace, size * 0.24f);
     face->raycastTarget = false;
     DialogStyle::Icon(object, "Icon", slot.icon, size * 0.64f, vec2(0.0f, 8.0f));
 

@@ -32,12 +32,16 @@ int32_t ReadStock(BufferType type) {
 
 int BufferButton::GetBufferCountForRV(BufferType type) {
     switch (type) {
-        case BufferType::Hint: return 5;
-        case BufferType::Robot: return 2;
+        case BufferType::Hint:
+            return 5;
+        case BufferType::Robot:
+            return 2;
         case BufferType::TurnOverColumn:
         case BufferType::FlipTiles:
-        case BufferType::ReplaceTheTile: return 1;
-        case BufferType::None: break;
+        case BufferType::ReplaceTheTile:
+            return 1;
+        case BufferType::None:
+            break;
     }
     return 1;
 }

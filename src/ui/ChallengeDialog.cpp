@@ -15,10 +15,10 @@
 #include "foundation/MessageSystemEvents.h"
 #include "progression/ChallengeManager.h"
 #include "progression/ChallengeTimer.h"
-#include "widgets/AudioManager.h"
 #include "ui/ChallengeProgressItem.h"
-#include "widgets/DialogStyle.h"
 #include "ui/PublisherOverlays.h"
+#include "widgets/AudioManager.h"
+#include "widgets/DialogStyle.h"
 #include "widgets/ToastCanvas.h"
 #include "widgets/UIElementMover.h"
 
@@ -64,7 +64,8 @@ void ChallengeDialog::Start() {
     for (size_t i = 0; i < Items.size(); ++i) {
         ChallengeProgressItem* item = Items[i];
         if (!item) continue;
-        if (item->RewardCoinText && i < RewardValues.size()) item->RewardCoinText->text = std::to_string(RewardValues[i]);
+        if (item->RewardCoinText && i < RewardValues.size())
+            item->RewardCoinText->text = std::to_string(RewardValues[i]);
         SetShown(item->StatusOn, static_cast<int>(i) < step);
     }
     PlaceArrowOver(step, 0.0f);
@@ -188,11 +189,11 @@ ChallengeDialog* BuildChallengeDialog(engine::GameObject* canvas, engine::RectTr
     auto* dialog = root->AddComponent<ChallengeDialog>();
     dialog->CoinIconInCoinsLabel = coinIcon;
 
-    engine::Image* ribbon = DialogStyle::RoundedPanel(root, "Ribbon", vec2(620.0f, 110.0f), vec2(0.0f, 360.0f),
-                                                      Colors::Ribbon, 55.0f);
+    engine::Image* ribbon =
+        DialogStyle::RoundedPanel(root, "Ribbon", vec2(620.0f, 110.0f), vec2(0.0f, 360.0f), Colors::Ribbon, 55.0f);
     ribbon->raycastTarget = false;
-    DialogStyle::Label(ribbon->gameObject(), "Title", "CHALLENGE", 60.0f, vec2(600.0f, 100.0f), vec2(0.0f), Colors::White,
-                       true);
+    DialogStyle::Label(ribbon->gameObject(), "Title", "CHALLENGE", 60.0f, vec2(600.0f, 100.0f), vec2(0.0f),
+                       Colors::White, true);
     dialog->Timer = DialogStyle::Label(root, "Timer", std::string(ChallengeDialog::TimerPrefix) + "04:00:00", 42.0f,
                                        vec2(900.0f, 54.0f), vec2(0.0f, 270.0f), Colors::Ink, true);
 
@@ -204,11 +205,12 @@ ChallengeDialog* BuildChallengeDialog(engine::GameObject* canvas, engine::RectTr
         auto* item = cell->gameObject()->AddComponent<ChallengeProgressItem>();
         DialogStyle::Label(cell->gameObject(), "Step", std::to_string(i + 1), 34.0f, vec2(160.0f, 44.0f),
                            vec2(0.0f, 66.0f), Colors::Ink, true);
-        item->CoinIcon = DialogStyle::Icon(cell->gameObject(), "CoinIcon", "coin", 70.0f, vec2(0.0f, 6.0f))->gameObject();
+        item->CoinIcon =
+            DialogStyle::Icon(cell->gameObject(), "CoinIcon", "coin", 70.0f, vec2(0.0f, 6.0f))->gameObject();
         item->RewardCoinText = DialogStyle::Label(cell->gameObject(), "RewardCoinText", "0", 40.0f, vec2(160.0f, 50.0f),
                                                   vec2(0.0f, -60.0f), Colors::Ink, true);
-        engine::Image* done = DialogStyle::RoundedPanel(cell->gameObject(), "StatusOn", vec2(170.0f, 190.0f), vec2(0.0f),
-                                                        glm::vec4(0.30f, 0.78f, 0.35f, 0.85f), 40.0f);
+        engine::Image* done = DialogStyle::RoundedPanel(cell->gameObject(), "StatusOn", vec2(170.0f, 190.0f),
+                                                        vec2(0.0f), glm::vec4(0.30f, 0.78f, 0.35f, 0.85f), 40.0f);
         done->raycastTarget = false;
         DialogStyle::Icon(done->gameObject(), "Check", "check", 90.0f, vec2(0.0f));
         done->gameObject()->SetActive(false);

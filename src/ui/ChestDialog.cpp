@@ -30,7 +30,8 @@ void ChestDialog::RefreshKeys() {
     if (KeysLabelRef) KeysLabelRef->SetHighlightCount(keys);
     // A closed chest takes a press only while a key is left: the screen shows which chests can open.
     for (ChestItem* item : Items) {
-        if (auto* button = item->gameObject()->GetComponent<engine::Button>()) button->interactable = keys > 0 && !item->Opened;
+        if (auto* button = item->gameObject()->GetComponent<engine::Button>())
+            button->interactable = keys > 0 && !item->Opened;
     }
 }
 
@@ -43,12 +44,21 @@ void ChestDialog::OnClickItem(ChestItem* item) {
         engine::Sprite icon = CoinIcon;
         if (!content.IsCoins) {
             switch (content.Buffer) {
-                case BufferType::Hint: icon = HintIcon; break;
-                case BufferType::TurnOverColumn: icon = TurnOverColumnIcon; break;
-                case BufferType::FlipTiles: icon = FlipTilesIcon; break;
-                case BufferType::Robot: icon = RobotIcon; break;
+                case BufferType::Hint:
+                    icon = HintIcon;
+                    break;
+                case BufferType::TurnOverColumn:
+                    icon = TurnOverColumnIcon;
+                    break;
+                case BufferType::FlipTiles:
+                    icon = FlipTilesIcon;
+                    break;
+                case BufferType::Robot:
+                    icon = RobotIcon;
+                    break;
                 case BufferType::ReplaceTheTile:
-                case BufferType::None: break;
+                case BufferType::None:
+                    break;
             }
         }
         item->RewardIcon->sprite = icon;
@@ -75,7 +85,7 @@ void ChestDialog::OnClickItem(ChestItem* item) {
 
 void ChestDialog::StoreKeys() {
     ZembrikGames::GameDataManager::Instance().SetIntValue(ZembrikGames::GameDataManager::DataKey::KeyCount,
-                                                        std::max(0, GameSceneData::Instance().KeyCount));
+                                                          std::max(0, GameSceneData::Instance().KeyCount));
 }
 
 void ChestDialog::OnClickMoreKeys() {
@@ -140,16 +150,16 @@ ChestDialog* BuildChestDialog(engine::GameObject* canvasParent) {
         item->ChestIcon = DialogStyle::Icon(cell, "ChestIcon", "chest", kCell * 0.8f, glm::vec2(0.0f))->gameObject();
         engine::GameObject* content = DialogStyle::Stretch(cell, "RewardContent")->gameObject();
         item->RewardIcon = DialogStyle::Icon(content, "RewardIcon", "coin", kCell * 0.5f, {0.0f, 20.0f});
-        item->RewardText = DialogStyle::Label(content, "RewardText", "", 54.0f, {kCell, 60.0f}, {0.0f, -72.0f},
-                                              Colors::Ink, true);
+        item->RewardText =
+            DialogStyle::Label(content, "RewardText", "", 54.0f, {kCell, 60.0f}, {0.0f, -72.0f}, Colors::Ink, true);
         content->SetActive(false);
         item->RewardContent = content;
         cell->AddComponent<engine::Button>()->AddListener([dialog, item] { dialog->OnClickItem(item); });
         dialog->Items.push_back(item);
     }
 
-    engine::Button* more = DialogStyle::BigButton(panel, "MoreKeysButton", "+3 KEYS", {0.0f, -510.0f},
-                                                  Colors::Purple, "advert");
+    engine::Button* more =
+        DialogStyle::BigButton(panel, "MoreKeysButton", "+3 KEYS", {0.0f, -510.0f}, Colors::Purple, "advert");
     more->AddListener([dialog] { dialog->OnClickMoreKeys(); });
     more->gameObject()->SetActive(false);
     engine::Button* thanks = DialogStyle::TextButton(panel, "ThanksButton", "No, thanks", {0.0f, -675.0f});

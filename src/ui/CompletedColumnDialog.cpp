@@ -26,7 +26,8 @@ void CompletedColumnDialog::Show(const std::string& name, const Tile* tile, bool
         if (TileIcon) TileIcon->gameObject()->SetActive(false);
         if (EmptyTile) {
             EmptyTile->gameObject()->SetActive(true);
-            const engine::MaterialRef plain = catalog && tile ? catalog->GetPureColorMaterial(tile->TextureId) : nullptr;
+            const engine::MaterialRef plain =
+                catalog && tile ? catalog->GetPureColorMaterial(tile->TextureId) : nullptr;
             if (plain) EmptyTile->color = plain->color;
         }
     }

@@ -9,8 +9,8 @@
 #include "foundation/DelayUtil.h"
 #include "foundation/EventManager.h"
 #include "foundation/MessageSystemEvents.h"
-#include "foundation/TimeUtil.h"
 #include "foundation/RunGuides.h"
+#include "foundation/TimeUtil.h"
 #include "progression/DailyRewardsCalendar.h"
 #include "widgets/AudioManager.h"
 #include "widgets/DialogStyle.h"
@@ -29,12 +29,18 @@ constexpr float kAttentionTime = 0.45f;
 
 const char* BufferIconRole(BufferType type) {
     switch (type) {
-        case BufferType::Hint: return "booster_hint";
-        case BufferType::TurnOverColumn: return "booster_turn_over_column";
-        case BufferType::Robot: return "booster_robot";
-        case BufferType::FlipTiles: return "booster_flip_tiles";
-        case BufferType::ReplaceTheTile: return "booster_replace_tile";
-        case BufferType::None: break;
+        case BufferType::Hint:
+            return "booster_hint";
+        case BufferType::TurnOverColumn:
+            return "booster_turn_over_column";
+        case BufferType::Robot:
+            return "booster_robot";
+        case BufferType::FlipTiles:
+            return "booster_flip_tiles";
+        case BufferType::ReplaceTheTile:
+            return "booster_replace_tile";
+        case BufferType::None:
+            break;
     }
     return "gift";
 }
@@ -131,10 +137,10 @@ DailyRewards* BuildDailyRewards(engine::GameObject* canvasParent) {
             last ? glm::vec2(0.0f, 350.0f - 2.0f * kStepY)
                  : glm::vec2((static_cast<float>(i % 3) - 1.0f) * kStepX, 350.0f - static_cast<float>(i / 3) * kStepY);
         const glm::vec4 color = last ? glm::vec4(1.0f, 0.84f, 0.45f, 1.0f) : glm::vec4(0.98f, 0.90f, 0.74f, 1.0f);
-        engine::GameObject* cell = DialogStyle::RoundedPanel(panel, Joined("Day", day), size, at, color, 40.0f)
-                                       ->gameObject();
-        DialogStyle::Label(cell, "Title", Joined("Day ", day), 44.0f, {size.x, 60.0f}, {0.0f, 110.0f},
-                           Colors::Ink, true);
+        engine::GameObject* cell =
+            DialogStyle::RoundedPanel(panel, Joined("Day", day), size, at, color, 40.0f)->gameObject();
+        DialogStyle::Label(cell, "Title", Joined("Day ", day), 44.0f, {size.x, 60.0f}, {0.0f, 110.0f}, Colors::Ink,
+                           true);
         std::string amount;
         if (gift.Coins > 0 && gift.BufferCount > 0) {
             DialogStyle::Icon(cell, "CoinIcon", "coin", 110.0f, {-150.0f, 5.0f});

@@ -24,14 +24,14 @@ constexpr std::array<std::string_view, 5> kOverlayDeclines = {
 };
 // A player who watches adverts also takes up the race offer.
 constexpr std::array<std::string_view, 7> kRewardedOffers = {
-    "SkipButton", "AddMovesButton", "MultipleCoinsButton", "GetViaRADButton", "GetNowButton", "MoreKeysButton",
-    "GoRaceButton",
+    "SkipButton",   "AddMovesButton", "MultipleCoinsButton", "GetViaRADButton",
+    "GetNowButton", "MoreKeysButton", "GoRaceButton",
 };
 // A daily gift is collected and every chest a key can open is opened before the chest screen is left.
 constexpr std::array<std::string_view, 12> kDialogDeclines = {
-    "CollectButton", "ChestItem",      "ThanksButton", "NoThanksForMultipleRewardCoins", "NoThanksForNewSkin",
-    "LoseGift",      "ReplayText",     "ReplayButton", "NextButton",                     "LaterButton",
-    "ContinueButton", "CloseButton",
+    "CollectButton",      "ChestItem",   "ThanksButton",   "NoThanksForMultipleRewardCoins",
+    "NoThanksForNewSkin", "LoseGift",    "ReplayText",     "ReplayButton",
+    "NextButton",         "LaterButton", "ContinueButton", "CloseButton",
 };
 
 constexpr int kNoRank = std::numeric_limits<int>::max();

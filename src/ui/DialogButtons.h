@@ -16,7 +16,7 @@ namespace ui {
 // A button a tap would reach now: active, interactable, and the topmost target at its centre.
 struct VisibleButton {
     engine::Button* button = nullptr;
-    std::string_view name;  // the button object's name; valid while the object lives
+    std::string_view name;    // the button object's name; valid while the object lives
     engine::Rect screenRect;  // screen pixels, origin bottom-left
 };
 

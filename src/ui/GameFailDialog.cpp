@@ -108,8 +108,9 @@ GameFailDialog* BuildGameFailDialog(engine::GameObject* canvasParent) {
     engine::GameObject* root =
         DialogStyle::ModalFrame(canvasParent, "GameFailDialog", "LEVEL FAILED", kPanelSize, &panel);
     DialogStyle::Icon(panel, "Icon", "hourglass", 240.0f, glm::vec2(0.0f, 250.0f));
-    engine::Text* message = DialogStyle::Label(panel, "Message", "So close!\nDon't give up now.", DialogStyle::BodyTextSize,
-                                               glm::vec2(780.0f, 160.0f), glm::vec2(0.0f, 50.0f));
+    engine::Text* message =
+        DialogStyle::Label(panel, "Message", "So close!\nDon't give up now.", DialogStyle::BodyTextSize,
+                           glm::vec2(780.0f, 160.0f), glm::vec2(0.0f, 50.0f));
 
     auto* dialog = root->AddComponent<GameFailDialog>();
     dialog->Message = message;

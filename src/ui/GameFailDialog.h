@@ -8,7 +8,7 @@
 namespace engine {
 class GameObject;
 class Text;
-}
+}  // namespace engine
 
 // The panel after a lost level. A regular level offers a skip for a rewarded advert, a sort-colors level
 // ten more moves for one; both offer a replay text that appears after a second. A coin level offers a

@@ -274,9 +274,8 @@ void GameFinishDialog::SetProgress(int percent) {
 }
 
 void GameFinishDialog::ProgressBarAni(int targetValue) {
-    const int start = BarInUnlockingSkinProgress
-                          ? static_cast<int>(BarInUnlockingSkinProgress->fillAmount * 100.0f + 0.0001f)
-                          : 0;
+    const int start =
+        BarInUnlockingSkinProgress ? static_cast<int>(BarInUnlockingSkinProgress->fillAmount * 100.0f + 0.0001f) : 0;
     engine::Routine routine;
     routine.step = [this, value = start, targetValue](const engine::Time&) mutable {
         if (value >= targetValue) {
@@ -383,8 +382,8 @@ void GameFinishDialog::Leave() {
     const GameSceneData& run = GameSceneData::Instance();
     GameDataManager& data = GameDataManager::Instance();
     const int keys = run.KeyCount;
-    switch (FirstRoute(run.CurrentLevelIndex, keys, data.GetIntValue(DataKey::NextVoxelArtIndex),
-                       GameConfig::Instance())) {
+    switch (
+        FirstRoute(run.CurrentLevelIndex, keys, data.GetIntValue(DataKey::NextVoxelArtIndex), GameConfig::Instance())) {
         // An introduction comes before a chest, but the keys won with this level are kept for the next one:
         // the next table reads them back from the store, and a key left unstored would be lost.
         case Route::SortColorsIntro:
@@ -399,7 +398,7 @@ void GameFinishDialog::Leave() {
             if (!ChestDialogRef) {
                 // The keys stay: the chest opens once the scene has one.
                 engine::Log::Error("GameFinishDialog: " + std::to_string(keys) +
-                                     " keys but the scene has no chest dialog; the keys are kept");
+                                   " keys but the scene has no chest dialog; the keys are kept");
                 data.SetIntValue(DataKey::KeyCount, keys);
                 Continue();
                 return;
@@ -456,9 +455,11 @@ constexpr float kRewardY = -345.0f;
 constexpr float kMultipleY = -510.0f;
 // Clear of the advert button above it.
 constexpr float kNoThanksY = -692.0f;
-constexpr glm::vec4 kScaleColors[] = {
-    {0.55f, 0.75f, 0.98f, 1.0f}, {0.45f, 0.85f, 0.55f, 1.0f}, {1.0f, 0.78f, 0.25f, 1.0f},
-    {0.45f, 0.85f, 0.55f, 1.0f}, {0.55f, 0.75f, 0.98f, 1.0f}};
+constexpr glm::vec4 kScaleColors[] = {{0.55f, 0.75f, 0.98f, 1.0f},
+                                      {0.45f, 0.85f, 0.55f, 1.0f},
+                                      {1.0f, 0.78f, 0.25f, 1.0f},
+                                      {0.45f, 0.85f, 0.55f, 1.0f},
+                                      {0.55f, 0.75f, 0.98f, 1.0f}};
 constexpr const char* kScaleTexts[] = {"x2", "x3", "x5", "x3", "x2"};
 constexpr glm::vec4 kStageColor{0.93f, 0.88f, 0.80f, 1.0f};
 constexpr glm::vec4 kBarBack{0.86f, 0.82f, 0.76f, 1.0f};
@@ -472,11 +473,12 @@ engine::Image* Plain(engine::GameObject* parent, std::string name, vec2 size, ve
 
 // The coin row: the coin icon and the amount the level pays.
 void BuildRewardRow(engine::GameObject* panel, GameFinishDialog& dialog) {
-    engine::GameObject* row = DialogStyle::Element(panel, "RewardCoinsItem", vec2(600.0f, 110.0f), vec2(0.0f, kRewardY))
-                                  ->gameObject();
+    engine::GameObject* row =
+        DialogStyle::Element(panel, "RewardCoinsItem", vec2(600.0f, 110.0f), vec2(0.0f, kRewardY))->gameObject();
     dialog.RewardCoinsItem = row;
-    dialog.CoinIconInRewardCoins =
-        DialogStyle::Icon(row, "CoinIcon", "coin", 100.0f, vec2(-110.0f, 0.0f))->gameObject()->GetComponent<engine::RectTransform>();
+    dialog.CoinIconInRewardCoins = DialogStyle::Icon(row, "CoinIcon", "coin", 100.0f, vec2(-110.0f, 0.0f))
+                                       ->gameObject()
+                                       ->GetComponent<engine::RectTransform>();
     dialog.CoinTextInRewardCoins =
         DialogStyle::Label(row, "CoinText", "0", 76.0f, vec2(320.0f, 100.0f), vec2(90.0f, 0.0f), Colors::Ink, true);
     dialog.CoinTextInRewardCoins->alignment = engine::TextAlign::Left;
@@ -485,29 +487,31 @@ void BuildRewardRow(engine::GameObject* panel, GameFinishDialog& dialog) {
 // The multiplier: a scale of ×2 ×3 ×5 ×3 ×2 with the pointer that swings over it, and the advert button
 // showing the offer.
 void BuildMultipleRow(engine::GameObject* panel, GameFinishDialog& dialog) {
-    engine::GameObject* row = DialogStyle::Element(panel, "MultipleCoinsItem", vec2(760.0f, 260.0f), vec2(0.0f, kMultipleY))
-                                  ->gameObject();
+    engine::GameObject* row =
+        DialogStyle::Element(panel, "MultipleCoinsItem", vec2(760.0f, 260.0f), vec2(0.0f, kMultipleY))->gameObject();
     dialog.MultipleCoinsItem = row;
     const float travel = GameFinishDialog::PointerHalfTravel * 2.0f;
-    engine::GameObject* scale = DialogStyle::Element(row, "Scale", vec2(travel, 60.0f), vec2(0.0f, 70.0f))->gameObject();
+    engine::GameObject* scale =
+        DialogStyle::Element(row, "Scale", vec2(travel, 60.0f), vec2(0.0f, 70.0f))->gameObject();
     for (int i = 0; i < 5; ++i) {
         const float w = travel / 5.0f;
         engine::Image* cell = Plain(scale, std::string("Cell") + std::to_string(i), vec2(w - 4.0f, 56.0f),
                                     vec2(-travel * 0.5f + w * (static_cast<float>(i) + 0.5f), 0.0f), kScaleColors[i],
                                     i == 0 || i == 4 ? 30.0f : 6.0f);
-        DialogStyle::Label(cell->gameObject(), "Text", kScaleTexts[i], 40.0f, vec2(w, 60.0f), vec2(0.0f), Colors::White, true)
+        DialogStyle::Label(cell->gameObject(), "Text", kScaleTexts[i], 40.0f, vec2(w, 60.0f), vec2(0.0f), Colors::White,
+                           true)
             ->outlineColor = {0.0f, 0.0f, 0.0f, 0.35f};
     }
     engine::GameObject* pointer = DialogStyle::Element(scale, "Point", vec2(28.0f, 90.0f), vec2(0.0f))->gameObject();
     Plain(pointer, "Needle", vec2(14.0f, 86.0f), vec2(0.0f), Colors::Ink, 7.0f);
     dialog.PointInMultipleCoinsButton = pointer->GetComponent<engine::RectTransform>();
 
-    engine::Button* button =
-        DialogStyle::BigButton(row, "MultipleCoinsButton", "", vec2(0.0f, -35.0f), Colors::Green, {}, vec2(560.0f, 120.0f));
+    engine::Button* button = DialogStyle::BigButton(row, "MultipleCoinsButton", "", vec2(0.0f, -35.0f), Colors::Green,
+                                                    {}, vec2(560.0f, 120.0f));
     DialogStyle::Icon(button->gameObject(), "Advert", "advert", 80.0f, vec2(-200.0f, 0.0f));
     DialogStyle::Icon(button->gameObject(), "Coin", "coin", 70.0f, vec2(-100.0f, 0.0f));
-    dialog.CoinTextInMultipleCoinsButton = DialogStyle::Label(button->gameObject(), "CoinText", "0", 64.0f,
-                                                              vec2(300.0f, 100.0f), vec2(90.0f, 0.0f), Colors::White, true);
+    dialog.CoinTextInMultipleCoinsButton = DialogStyle::Label(
+        button->gameObject(), "CoinText", "0", 64.0f, vec2(300.0f, 100.0f), vec2(90.0f, 0.0f), Colors::White, true);
     button->AddListener([d = &dialog] { d->OnClickMultipleRewardCoinsButton(); });
 
     engine::Button* noThanks =
@@ -537,12 +541,13 @@ void BuildTournament(engine::GameObject* panel, GameFinishDialog& dialog) {
                        ->gameObject()
                        ->GetComponent<engine::RectTransform>();
 
-    dialog.ChampionBg = Plain(panel, "ChampionBg", vec2(760.0f, 560.0f), vec2(0.0f, kLadderY), Colors::Glow, 280.0f)
-                            ->gameObject();
+    dialog.ChampionBg =
+        Plain(panel, "ChampionBg", vec2(760.0f, 560.0f), vec2(0.0f, kLadderY), Colors::Glow, 280.0f)->gameObject();
     engine::GameObject* champion =
         DialogStyle::Element(panel, "ChampionLabel", vec2(760.0f, 560.0f), vec2(0.0f, kLadderY))->gameObject();
     DialogStyle::Icon(champion, "Crown", "crown", 260.0f, vec2(0.0f, 90.0f));
-    DialogStyle::Label(champion, "Title", "CHAMPION!", 96.0f, vec2(740.0f, 130.0f), vec2(0.0f, -150.0f), Colors::Ribbon, true)
+    DialogStyle::Label(champion, "Title", "CHAMPION!", 96.0f, vec2(740.0f, 130.0f), vec2(0.0f, -150.0f), Colors::Ribbon,
+                       true)
         ->outlineColor = Colors::RibbonEdge;
     dialog.ChampionLabel = champion;
 }
@@ -572,11 +577,13 @@ void BuildSkinOffer(engine::GameObject* panel, GameFinishDialog& dialog) {
     viaAd->AddListener([d = &dialog] { d->OnClickGetViaRAD(); });
     dialog.GetViaRADButton = viaAd->gameObject();
     engine::Button* viaCoins = DialogStyle::BigButton(layer, "GetViaCoinsButton", "", claimAt, Colors::Green, "coin");
-    dialog.TextInGetViaCoinsButton = DialogStyle::Label(viaCoins->gameObject(), "Price", "0", DialogStyle::ButtonTextSize,
-                                                        vec2(400.0f, 120.0f), vec2(40.0f, 0.0f), Colors::White, true);
+    dialog.TextInGetViaCoinsButton =
+        DialogStyle::Label(viaCoins->gameObject(), "Price", "0", DialogStyle::ButtonTextSize, vec2(400.0f, 120.0f),
+                           vec2(40.0f, 0.0f), Colors::White, true);
     viaCoins->AddListener([d = &dialog] { d->OnClickGetViaCoins(); });
     dialog.GetViaCoinsButton = viaCoins->gameObject();
-    engine::Button* noThanks = DialogStyle::TextButton(layer, "NoThanksForNewSkin", "No Thanks", vec2(0.0f, kNoThanksY + 160.0f));
+    engine::Button* noThanks =
+        DialogStyle::TextButton(layer, "NoThanksForNewSkin", "No Thanks", vec2(0.0f, kNoThanksY + 160.0f));
     noThanks->AddListener([d = &dialog] { d->NextLevel(); });
     dialog.NoThanksForNewSkin = noThanks->gameObject();
     engine::Button* lose = DialogStyle::TextButton(layer, "LoseGift", "Lose It", vec2(0.0f, kNoThanksY + 160.0f));
@@ -584,7 +591,8 @@ void BuildSkinOffer(engine::GameObject* panel, GameFinishDialog& dialog) {
     dialog.LoseGift = lose->gameObject();
 
     // Confetti: a ring of pieces that bursts out from the skin and fades.
-    engine::GameObject* confetti = DialogStyle::Element(layer, "Confetti", vec2(10.0f), vec2(0.0f, 250.0f))->gameObject();
+    engine::GameObject* confetti =
+        DialogStyle::Element(layer, "Confetti", vec2(10.0f), vec2(0.0f, 250.0f))->gameObject();
     auto* animator = confetti->AddComponent<Animator>();
     std::vector<Animator::Step> steps;
     steps.push_back([](engine::GameObject& object) {
@@ -617,7 +625,8 @@ void BuildSkinOffer(engine::GameObject* panel, GameFinishDialog& dialog) {
 GameFinishDialogObjects BuildGameFinishDialog(engine::GameObject* canvasParent) {
     GameFinishDialogObjects out;
     engine::GameObject* panel = nullptr;
-    engine::GameObject* root = DialogStyle::ModalFrame(canvasParent, "GameFinishDialog", "LEVEL COMPLETE!", kPanelSize, &panel);
+    engine::GameObject* root =
+        DialogStyle::ModalFrame(canvasParent, "GameFinishDialog", "LEVEL COMPLETE!", kPanelSize, &panel);
     auto* dialog = root->AddComponent<GameFinishDialog>();
     out.dialog = dialog;
     out.root = root;

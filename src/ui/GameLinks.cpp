@@ -5,7 +5,6 @@
 #include "engine/Log.h"
 #include "engine/OpenableUrl.h"
 
-
 namespace {
 
 constexpr std::string_view kHttps = "https://";
@@ -30,7 +29,7 @@ std::string GameLinks::StoreUrl() const {
     // address (a '&' or '#' would end the query), so such an identifier is left out.
     if (PackageId.empty() || !std::all_of(PackageId.begin(), PackageId.end(), IsPackageChar)) {
         engine::Log::Error("GameLinks: package identifier \"" + Printable(PackageId) +
-               "\" is not a valid identifier; store page without it");
+                           "\" is not a valid identifier; store page without it");
         return StorePageUrl;
     }
     return StorePageUrl + "?id=" + PackageId;

@@ -24,7 +24,8 @@ struct GameLinks {
     std::string StoreUrl() const;
 
     // Opens `url` through OpenUrl when it is a plain https address or a page the game's web site ships
-    // ("privacy.html"); anything else is refused with an error line. Returns whether the address was handed over and taken.
+    // ("privacy.html"); anything else is refused with an error line. Returns whether the address was handed over and
+    // taken.
     bool Open(const std::string& url) const;
 
     // Whether `url` is "https://" followed by a host and printable, unspaced characters only.

@@ -92,7 +92,8 @@ void GameUIController::Start() {
     if (LevelTitle) LevelTitle->text = "LEVEL " + std::to_string(run.CurrentLevelIndex);
     // A won level whose panel never paid (the game closed at the advert or the panel) pays now.
     if (const int owed = PlayerRewards::PayUnpaidLevelCoins(); owed > 0) {
-        ZembrikGames::ToastCanvas::Instance().Show("+" + std::to_string(owed) + UnpaidRewardToast, UnpaidRewardToastSeconds);
+        ZembrikGames::ToastCanvas::Instance().Show("+" + std::to_string(owed) + UnpaidRewardToast,
+                                                   UnpaidRewardToastSeconds);
     }
     UpdateCurrencyCount();
     UpdateVoxelBlockCount();
@@ -152,7 +153,8 @@ void GameUIController::LateUpdate() {
     if (!adapted_) return;
     const engine::Input& input = engine::Context::Current().input();
     const float scale = CanvasRef ? CanvasRef->ScaleFactor() : 1.0f;
-    if (input.screenSize != adaptedScreen_ || input.safeArea != adaptedSafeArea_ || scale != adaptedScale_) AdaptScreen();
+    if (input.screenSize != adaptedScreen_ || input.safeArea != adaptedSafeArea_ || scale != adaptedScale_)
+        AdaptScreen();
 }
 
 // --- end of a level ---
@@ -180,7 +182,7 @@ void GameUIController::OnLevelEnd(GameStatus status) {
 }
 
 void GameUIController::ShowPanel(LevelEndPanel panel) {
-    engine::GameObject* object = panel == LevelEndPanel::Fail      ? FailDialog
+    engine::GameObject* object = panel == LevelEndPanel::Fail     ? FailDialog
                                  : panel == LevelEndPanel::Finish ? FinishDialog
                                                                   : ChallengeDialog;
     if (!object) {
@@ -279,12 +281,12 @@ bool GameUIController::ProcessNoAdsPopup() {
     if ((pace.perRun > 0 && session.shown >= pace.perRun) ||
         (pace.levelGap > 0 && lastLevel > 0 && int64_t{nextLevel} - lastLevel < pace.levelGap)) {
         engine::Log::Info("GameUIController: the store offer is due but paced out (next level " +
-                             std::to_string(nextLevel) + ")");
+                          std::to_string(nextLevel) + ")");
         return false;
     }
     ++session.shown;
     engine::Log::Info("GameUIController: store offer shown (next level " + std::to_string(nextLevel) + ", clock " +
-                         std::to_string(now) + " s)");
+                      std::to_string(now) + " s)");
     data.AddIntSaturating(Key::IAPPopupShowCount, 1);
     data.SetTimeValue(Key::LastIAPPopupShowTime, now);
     data.SetIntValue(Key::LastIAPPopupShowLevel, nextLevel);
@@ -360,7 +362,8 @@ engine::GameObject* IconAt(engine::GameObject* parent, std::string name, std::st
 // A counter in the top bar: a dark rounded plate, an icon at its left and the count.
 engine::GameObject* Counter(engine::GameObject* parent, std::string name, std::string_view icon, vec2 anchor,
                             vec2 position, engine::Text** text, engine::RectTransform** iconRect) {
-    engine::Image* plate = DialogStyle::RoundedPanel(parent, std::move(name), vec2(300.0f, 110.0f), position, kBarColor, 55.0f);
+    engine::Image* plate =
+        DialogStyle::RoundedPanel(parent, std::move(name), vec2(300.0f, 110.0f), position, kBarColor, 55.0f);
     Anchored(plate->gameObject()->GetComponent<engine::RectTransform>(), anchor);
     plate->raycastTarget = false;
     engine::Image* image = DialogStyle::Icon(plate->gameObject(), "Icon", icon, 86.0f, vec2(-95.0f, 0.0f));
@@ -373,13 +376,14 @@ engine::GameObject* Counter(engine::GameObject* parent, std::string name, std::s
 // A round side button with an icon and a caption under it, hidden until the match controller shows it.
 engine::GameObject* SideButton(engine::GameObject* parent, std::string name, std::string_view icon, std::string caption,
                                vec2 anchor, vec2 position, glm::vec4 color, std::function<void()> onClick) {
-    engine::Button* button = DialogStyle::BigButton(parent, std::move(name), "", position, color, {}, vec2(kSideButton));
+    engine::Button* button =
+        DialogStyle::BigButton(parent, std::move(name), "", position, color, {}, vec2(kSideButton));
     Anchored(button->gameObject()->GetComponent<engine::RectTransform>(), anchor);
     DialogStyle::Icon(button->gameObject(), "Icon", icon, kSideButton * 0.62f, vec2(0.0f, 6.0f));
     if (!caption.empty()) {
         engine::Text* label = DialogStyle::Label(button->gameObject(), "Caption", std::move(caption), 34.0f,
-                                                 vec2(kSideCaptionWidth, 44.0f), vec2(0.0f, -kSideButton * 0.5f - 26.0f),
-                                                 Colors::White, true);
+                                                 vec2(kSideCaptionWidth, 44.0f),
+                                                 vec2(0.0f, -kSideButton * 0.5f - 26.0f), Colors::White, true);
         label->outlineColor = kTitleOutline;
     }
     if (onClick) button->AddListener(std::move(onClick));
@@ -390,8 +394,8 @@ engine::GameObject* SideButton(engine::GameObject* parent, std::string name, std
 // One offer row of the store popup: what it holds, and its buy button.
 void OfferRow(engine::GameObject* panel, std::string name, std::string title, std::string contents, float y,
               std::string_view product, std::function<void()> onBuy) {
-    engine::Image* row = DialogStyle::RoundedPanel(panel, std::move(name), vec2(820.0f, 220.0f), vec2(0.0f, y),
-                                                   Colors::White, 40.0f);
+    engine::Image* row =
+        DialogStyle::RoundedPanel(panel, std::move(name), vec2(820.0f, 220.0f), vec2(0.0f, y), Colors::White, 40.0f);
     row->raycastTarget = false;
     DialogStyle::Label(row->gameObject(), "Title", std::move(title), 50.0f, vec2(520.0f, 70.0f), vec2(-130.0f, 40.0f),
                        Colors::Ink, true);
@@ -406,7 +410,8 @@ void OfferRow(engine::GameObject* panel, std::string name, std::string title, st
 
 engine::GameObject* BuildStorePopup(engine::GameObject* canvas, GameUIController* hud) {
     engine::GameObject* panel = nullptr;
-    engine::GameObject* popup = DialogStyle::ModalFrame(canvas, "StorePopup", "SPECIAL OFFER", vec2(920.0f, 1000.0f), &panel);
+    engine::GameObject* popup =
+        DialogStyle::ModalFrame(canvas, "StorePopup", "SPECIAL OFFER", vec2(920.0f, 1000.0f), &panel);
     OfferRow(panel, "NoAdsOffer", "No Ads", "Play without adverts", 190.0f, IAPItems::NoAds,
              [hud] { hud->OnCickNoAdsButton(); });
     OfferRow(panel, "PackageAOffer", "No Ads + Coins", "2500 coins", -50.0f, IAPItems::PackageA,
@@ -423,9 +428,15 @@ engine::GameObject* BuildDebugMenu(engine::GameObject* canvas, GameUIController*
         const char* label;
     };
     static constexpr Order kOrders[] = {
-        {"PreviousLevel", "PREV LEVEL"}, {"NextLevel", "NEXT LEVEL"}, {"AddCoins", "+1000 COINS"},
-        {"ClearCoins", "NO COINS"},      {"AddBlocks", "+50 BLOCKS"}, {"Win", "WIN"},
-        {"Fail", "FAIL"},                {"6x3", "6 x 3"},            {"7x4", "7 x 4"},
+        {"PreviousLevel", "PREV LEVEL"},
+        {"NextLevel", "NEXT LEVEL"},
+        {"AddCoins", "+1000 COINS"},
+        {"ClearCoins", "NO COINS"},
+        {"AddBlocks", "+50 BLOCKS"},
+        {"Win", "WIN"},
+        {"Fail", "FAIL"},
+        {"6x3", "6 x 3"},
+        {"7x4", "7 x 4"},
         {"8x5", "8 x 5"},
     };
     engine::GameObject* panel = nullptr;
@@ -475,7 +486,8 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
     // For a developer the title doubles as the hidden way into the developer menu.
     if (GameConfig::Instance().DeveloperMode) {
         title->raycastTarget = true;
-        title->gameObject()->AddComponent<engine::Button>()->AddListener([controller] { controller->OnClickDebugMenuOpener(); });
+        title->gameObject()->AddComponent<engine::Button>()->AddListener(
+            [controller] { controller->OnClickDebugMenuOpener(); });
     }
     controller->LevelTitle = title;
     hud.levelTitle = title->gameObject();
@@ -484,12 +496,13 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
         DialogStyle::BigButton(ui, "SettingButton", "", vec2(-100.0f, -90.0f), Colors::Purple, {}, vec2(kCornerButton));
     Anchored(settings->gameObject()->GetComponent<engine::RectTransform>(), kTopRight);
     DialogStyle::Icon(settings->gameObject(), "Icon", "gear", kCornerButton * 0.6f, vec2(0.0f));
-    if (engine::GameObject* dialog = panels.settingsDialog) settings->AddListener([dialog] { dialog->SetActive(true); });
+    if (engine::GameObject* dialog = panels.settingsDialog)
+        settings->AddListener([dialog] { dialog->SetActive(true); });
     hud.settingButton = settings->gameObject();
     // In its place while a level is under way: the pause, when the scene has a pause panel.
     if (engine::GameObject* pause = panels.pauseDialog) {
-        engine::Button* button =
-            DialogStyle::BigButton(ui, "PauseButton", "", vec2(-100.0f, -90.0f), Colors::Purple, {}, vec2(kCornerButton));
+        engine::Button* button = DialogStyle::BigButton(ui, "PauseButton", "", vec2(-100.0f, -90.0f), Colors::Purple,
+                                                        {}, vec2(kCornerButton));
         Anchored(button->gameObject()->GetComponent<engine::RectTransform>(), kTopRight);
         DialogStyle::Icon(button->gameObject(), "Icon", "pause", kCornerButton * 0.6f, vec2(0.0f));
         button->AddListener([pause] { pause->SetActive(true); });
@@ -499,8 +512,8 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
 
     // The way back from the other level types, under the coins.
     const auto backButton = [&](std::string name) {
-        engine::Button* button =
-            DialogStyle::BigButton(ui, std::move(name), "", vec2(100.0f, -240.0f), Colors::Blue, {}, vec2(kCornerButton));
+        engine::Button* button = DialogStyle::BigButton(ui, std::move(name), "", vec2(100.0f, -240.0f), Colors::Blue,
+                                                        {}, vec2(kCornerButton));
         Anchored(button->gameObject()->GetComponent<engine::RectTransform>(), kTopLeft);
         DialogStyle::Icon(button->gameObject(), "Icon", "home", kCornerButton * 0.6f, vec2(0.0f));
         button->AddListener([controller] { controller->BackToDefaultMode(); });
@@ -523,11 +536,13 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
     hud.tournamentButton = SideButton(ui, "TournamentButton", "trophy", "", kRight, vec2(-110.0f, 40.0f),
                                       Colors::Ribbon, std::move(openBracket));
     engine::GameObject* tournament = hud.tournamentButton;
-    hud.titleInTournamentButton = DialogStyle::Label(tournament, "Title", "Quarter", 36.0f, vec2(kSideCaptionWidth, 46.0f),
-                                                     vec2(0.0f, -kSideButton * 0.5f - 26.0f), Colors::White, true);
+    hud.titleInTournamentButton =
+        DialogStyle::Label(tournament, "Title", "Quarter", 36.0f, vec2(kSideCaptionWidth, 46.0f),
+                           vec2(0.0f, -kSideButton * 0.5f - 26.0f), Colors::White, true);
     hud.titleInTournamentButton->outlineColor = kTitleOutline;
-    controller->TextInMatchButton = DialogStyle::Label(tournament, "MatchDay", "LEVEL", 32.0f, vec2(kSideCaptionWidth, 42.0f),
-                                                       vec2(0.0f, -kSideButton * 0.5f - 70.0f), Colors::White, true);
+    controller->TextInMatchButton =
+        DialogStyle::Label(tournament, "MatchDay", "LEVEL", 32.0f, vec2(kSideCaptionWidth, 42.0f),
+                           vec2(0.0f, -kSideButton * 0.5f - 70.0f), Colors::White, true);
     controller->TextInMatchButton->outlineColor = kTitleOutline;
     // The cup a little smaller and higher, so the champion count beside the crown in the lower corner keeps
     // off it, and off the caption of the button above; the lock in the upper corner.
@@ -538,8 +553,8 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
     constexpr vec2 kBottomLeft{0.0f, 0.0f};
     hud.lockInTournamentButton = IconAt(tournament, "Lock", "lock", 52.0f, kTopRight, vec2(-28.0f, -30.0f));
     IconAt(tournament, "Crown", "crown", 44.0f, kBottomLeft, vec2(28.0f, 26.0f));
-    controller->TextInChampionCountLabel = DialogStyle::Label(tournament, "ChampionCount", ": 0", 30.0f,
-                                                              vec2(100.0f, 40.0f), vec2(102.0f, 26.0f), Colors::White, true);
+    controller->TextInChampionCountLabel = DialogStyle::Label(
+        tournament, "ChampionCount", ": 0", 30.0f, vec2(100.0f, 40.0f), vec2(102.0f, 26.0f), Colors::White, true);
     controller->TextInChampionCountLabel->alignment = engine::TextAlign::Left;
     Anchored(controller->TextInChampionCountLabel->gameObject()->GetComponent<engine::RectTransform>(), kBottomLeft);
 

@@ -1,9 +1,9 @@
 #pragma once
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string_view>
 #include <vector>

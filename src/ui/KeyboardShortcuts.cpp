@@ -32,11 +32,15 @@ bool PressFirst(const std::string_view (&names)[N]) {
 // (the panels under it are covered, so only its own buttons are reachable), then the free way on of the
 // panels that have no way out (a notice, the daily gift, a finished level's panels); from the start screen
 // the settings, in play the pause.
-constexpr std::string_view kBack[] = {
-    Names::StoreCancel, Names::InterstitialClose, Names::RateUsLater, Names::PrivacyDecline, "ResumeButton",
-    "CloseButton", "BackButton", "NextButton", "ContinueButton", "ThanksButton", "LaterButton",
-    "NoThanksForMultipleRewardCoins", "NoThanksForNewSkin", "ReplayText", "ReplayButton", "CollectButton",
-    "SettingButton", "PauseButton"};
+constexpr std::string_view kBack[] = {Names::StoreCancel,   Names::InterstitialClose,
+                                      Names::RateUsLater,   Names::PrivacyDecline,
+                                      "ResumeButton",       "CloseButton",
+                                      "BackButton",         "NextButton",
+                                      "ContinueButton",     "ThanksButton",
+                                      "LaterButton",        "NoThanksForMultipleRewardCoins",
+                                      "NoThanksForNewSkin", "ReplayText",
+                                      "ReplayButton",       "CollectButton",
+                                      "SettingButton",      "PauseButton"};
 constexpr std::string_view kStart[] = {"PlayButton", "TapToStartLayer"};
 
 bool PressDialogAnswer() {

@@ -24,8 +24,8 @@ void SetPlace(engine::Text* text, const std::string& name, bool you) {
 }
 
 // Place 0 is the player; places 1.. the opponents of the given slots, or "?" for all when undecided.
-void FillRound(const std::vector<engine::Text*>& texts, bool decided, const std::vector<MatchManager::OpponentInfo>& infos,
-               std::initializer_list<int> slots) {
+void FillRound(const std::vector<engine::Text*>& texts, bool decided,
+               const std::vector<MatchManager::OpponentInfo>& infos, std::initializer_list<int> slots) {
     if (!decided) {
         for (engine::Text* text : texts) SetPlace(text, kUndecided, false);
         return;
@@ -93,8 +93,9 @@ std::vector<float> BuildRound(engine::GameObject* board, int round, const std::v
                                    vec2(w, kBoxHeight), vec2(x, ys[i]), kBoxColor, 30.0f);
         // With a model picture at its left, the name keeps to the rest of the box.
         const float picture = models ? kBoxHeight - 24.0f : 0.0f;
-        texts.push_back(DialogStyle::Label(box->gameObject(), "Name", kUndecided, 36.0f, vec2(w - 20.0f - picture, 80.0f),
-                                           vec2(picture * 0.5f, 0.0f), DialogStyle::Colors::Ink, true));
+        texts.push_back(DialogStyle::Label(box->gameObject(), "Name", kUndecided, 36.0f,
+                                           vec2(w - 20.0f - picture, 80.0f), vec2(picture * 0.5f, 0.0f),
+                                           DialogStyle::Colors::Ink, true));
         if (models) {
             models->push_back(DialogStyle::Icon(box->gameObject(), "Model", "star", picture,
                                                 vec2(-w * 0.5f + 10.0f + picture * 0.5f, 0.0f)));
@@ -110,7 +111,8 @@ std::vector<float> BuildRound(engine::GameObject* board, int round, const std::v
         const float b = ys[i + 1];
         const float mid = (a + b) * 0.5f;
         next.push_back(mid);
-        for (const float y : {a, b}) Plain(board, "Line", vec2(joint - from, 6.0f), vec2((from + joint) * 0.5f, y), kLineColor, 0.0f);
+        for (const float y : {a, b})
+            Plain(board, "Line", vec2(joint - from, 6.0f), vec2((from + joint) * 0.5f, y), kLineColor, 0.0f);
         Plain(board, "Line", vec2(6.0f, a - b + 6.0f), vec2(joint, mid), kLineColor, 0.0f);
         Plain(board, "Line", vec2(to - joint, 6.0f), vec2((joint + to) * 0.5f, mid), kLineColor, 0.0f);
     }
@@ -139,8 +141,10 @@ protected:
 
 engine::GameObject* BuildMatchBoardDialog(engine::GameObject* canvasParent) {
     engine::GameObject* panel = nullptr;
-    engine::GameObject* root = DialogStyle::ModalFrame(canvasParent, "MatchBoardDialog", "TOURNAMENT", kPanelSize, &panel);
-    engine::GameObject* boardObject = DialogStyle::Element(panel, "MatchBoard", vec2(940.0f, 1100.0f), vec2(0.0f, -10.0f))->gameObject();
+    engine::GameObject* root =
+        DialogStyle::ModalFrame(canvasParent, "MatchBoardDialog", "TOURNAMENT", kPanelSize, &panel);
+    engine::GameObject* boardObject =
+        DialogStyle::Element(panel, "MatchBoard", vec2(940.0f, 1100.0f), vec2(0.0f, -10.0f))->gameObject();
     auto* board = boardObject->AddComponent<MatchBoard>();
     std::vector<float> ys;
     for (int i = 0; i < 8; ++i) ys.push_back(kTopRow - kRowPitch * static_cast<float>(i) - 35.0f);

@@ -95,35 +95,41 @@ RaceDialogs BuildRaceDialogs(engine::GameObject* canvasParent) {
     engine::GameObject* offer = DialogStyle::ModalFrame(holder, "NewRaceDialog", "RACE", {900.0f, 1000.0f}, &panel);
     auto* dialog = holder->AddComponent<NewRaceDialog>();
     dialog->Root = offer;
-    engine::Image* light = DialogStyle::RoundedPanel(panel, "LightingBg", {420.0f, 420.0f}, {0.0f, 170.0f}, Colors::Glow, 80.0f);
+    engine::Image* light =
+        DialogStyle::RoundedPanel(panel, "LightingBg", {420.0f, 420.0f}, {0.0f, 170.0f}, Colors::Glow, 80.0f);
     light->raycastTarget = false;
     dialog->LightingBg = light->gameObject();
     dialog->RaceProgress = DialogStyle::Icon(panel, "RaceProgress", "race_flag", 260.0f, {0.0f, 170.0f})->gameObject();
     DialogStyle::Label(panel, "Des", "Win 20 levels in 6 hours and beat four racers to get 1000 coins!",
                        DialogStyle::BodyTextSize, {800.0f, 170.0f}, {0.0f, -115.0f});
-    DialogStyle::BigButton(panel, "GoRaceButton", "GO!", {0.0f, -290.0f}, Colors::Green)
-        ->AddListener([dialog] { dialog->OnClickGo(); });
+    DialogStyle::BigButton(panel, "GoRaceButton", "GO!", {0.0f, -290.0f}, Colors::Green)->AddListener([dialog] {
+        dialog->OnClickGo();
+    });
     engine::Button* thanks = DialogStyle::TextButton(panel, "ThanksButton", "No Thanks", {0.0f, -430.0f});
     thanks->AddListener([dialog] { dialog->OnClickThanks(); });
     dialog->ThanksButton = thanks->gameObject();
     dialogs.newRace = dialog;
 
     engine::GameObject* endPanel = nullptr;
-    engine::GameObject* ended = DialogStyle::ModalFrame(holder, "RaceEndedDialog", "RACE OVER", {900.0f, 820.0f}, &endPanel);
+    engine::GameObject* ended =
+        DialogStyle::ModalFrame(holder, "RaceEndedDialog", "RACE OVER", {900.0f, 820.0f}, &endPanel);
     auto* end = holder->AddComponent<RaceEndedDialog>();
     end->Root = ended;
-    engine::GameObject* win = DialogStyle::Element(endPanel, "WinContent", {800.0f, 420.0f}, {0.0f, 80.0f})->gameObject();
+    engine::GameObject* win =
+        DialogStyle::Element(endPanel, "WinContent", {800.0f, 420.0f}, {0.0f, 80.0f})->gameObject();
     DialogStyle::Icon(win, "Trophy", "trophy", 200.0f, {0.0f, 90.0f});
-    DialogStyle::Label(win, "Text", "You won the race! +1000", DialogStyle::BodyTextSize, {800.0f, 120.0f}, {0.0f, -110.0f},
-                       Colors::Ink, true);
-    engine::GameObject* fail = DialogStyle::Element(endPanel, "FailContent", {800.0f, 420.0f}, {0.0f, 80.0f})->gameObject();
+    DialogStyle::Label(win, "Text", "You won the race! +1000", DialogStyle::BodyTextSize, {800.0f, 120.0f},
+                       {0.0f, -110.0f}, Colors::Ink, true);
+    engine::GameObject* fail =
+        DialogStyle::Element(endPanel, "FailContent", {800.0f, 420.0f}, {0.0f, 80.0f})->gameObject();
     DialogStyle::Icon(fail, "Hourglass", "hourglass", 200.0f, {0.0f, 90.0f});
     DialogStyle::Label(fail, "Text", "Time is up! Try the next race.", DialogStyle::BodyTextSize, {800.0f, 120.0f},
                        {0.0f, -110.0f}, Colors::Ink, true);
     end->WinContent = win;
     end->FailContent = fail;
-    DialogStyle::BigButton(endPanel, "ContinueButton", "CONTINUE", {0.0f, -250.0f}, Colors::Green)
-        ->AddListener([end] { end->OnClickContinue(); });
+    DialogStyle::BigButton(endPanel, "ContinueButton", "CONTINUE", {0.0f, -250.0f}, Colors::Green)->AddListener([end] {
+        end->OnClickContinue();
+    });
     dialogs.raceEnded = end;
     return dialogs;
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 
-#include "foundation/MessageSystemEvents.h"
 #include "foundation/MessageSystemBehaviour.h"
+#include "foundation/MessageSystemEvents.h"
 
 namespace engine {
 class GameObject;

@@ -3,8 +3,8 @@
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
-#include "engine/Time.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "widgets/AudioManager.h"
 #include "widgets/DialogStyle.h"
 
@@ -44,7 +44,8 @@ void PauseDialog::GoHome() {
 PauseDialog* BuildPauseDialog(engine::GameObject* canvas, engine::GameObject* settingsDialog) {
     using Colors = DialogStyle::Colors;
     engine::GameObject* panel = nullptr;
-    engine::GameObject* root = DialogStyle::ModalFrame(canvas, "PauseDialog", "PAUSED", glm::vec2(820.0f, 860.0f), &panel);
+    engine::GameObject* root =
+        DialogStyle::ModalFrame(canvas, "PauseDialog", "PAUSED", glm::vec2(820.0f, 860.0f), &panel);
     auto* dialog = root->AddComponent<PauseDialog>();
     dialog->SettingsDialog = settingsDialog;
     DialogStyle::BigButton(panel, "ResumeButton", "RESUME", glm::vec2(0.0f, 190.0f), Colors::Green, "play")
@@ -53,6 +54,7 @@ PauseDialog* BuildPauseDialog(engine::GameObject* canvas, engine::GameObject* se
         ->AddListener([dialog] { dialog->OpenSettings(); });
     DialogStyle::BigButton(panel, "HomeButton", "HOME", glm::vec2(0.0f, -190.0f), Colors::Blue, "home")
         ->AddListener([dialog] { dialog->GoHome(); });
-    DialogStyle::Label(panel, "LeaveNote", PauseDialog::LeaveNote, 40.0f, glm::vec2(720.0f, 60.0f), glm::vec2(0.0f, -320.0f));
+    DialogStyle::Label(panel, "LeaveNote", PauseDialog::LeaveNote, 40.0f, glm::vec2(720.0f, 60.0f),
+                       glm::vec2(0.0f, -320.0f));
     return dialog;
 }

@@ -8,8 +8,8 @@ class GameObject;
 }
 
 // The pause of a level under way, opened by the HUD's pause button or Escape: the game's clock stops and
-// the music fades away while it is up. Resume goes back to the table, Settings opens the settings panel over it, Home leaves the level
-// for its start screen (the level counts as lost, as a failed level books it).
+// the music fades away while it is up. Resume goes back to the table, Settings opens the settings panel over it, Home
+// leaves the level for its start screen (the level counts as lost, as a failed level books it).
 class PauseDialog : public engine::Cloneable<PauseDialog> {
 public:
     static constexpr const char* LeaveNote = "Leaving counts as a lost level.";

@@ -62,13 +62,15 @@ engine::GameObject* Prompt(engine::GameObject* root, std::string name, std::stri
                            std::string_view acceptName, std::string acceptLabel, std::string_view declineName,
                            std::string declineLabel, void (*answer)(bool)) {
     engine::GameObject* panel = nullptr;
-    engine::GameObject* prompt = DialogStyle::ModalFrame(root, std::move(name), std::move(title), vec2(860.0f, 880.0f), &panel);
-    DialogStyle::Label(panel, "Body", std::move(body), DialogStyle::BodyTextSize, vec2(760.0f, 240.0f), vec2(0.0f, 150.0f));
-    DialogStyle::BigButton(panel, std::string(acceptName), std::move(acceptLabel), vec2(0.0f, -90.0f), Colors::Green, {},
-                           kPromptButton)
+    engine::GameObject* prompt =
+        DialogStyle::ModalFrame(root, std::move(name), std::move(title), vec2(860.0f, 880.0f), &panel);
+    DialogStyle::Label(panel, "Body", std::move(body), DialogStyle::BodyTextSize, vec2(760.0f, 240.0f),
+                       vec2(0.0f, 150.0f));
+    DialogStyle::BigButton(panel, std::string(acceptName), std::move(acceptLabel), vec2(0.0f, -90.0f), Colors::Green,
+                           {}, kPromptButton)
         ->AddListener([answer] { answer(true); });
-    DialogStyle::BigButton(panel, std::string(declineName), std::move(declineLabel), vec2(0.0f, -270.0f), Colors::Grey, {},
-                           kPromptButton)
+    DialogStyle::BigButton(panel, std::string(declineName), std::move(declineLabel), vec2(0.0f, -270.0f), Colors::Grey,
+                           {}, kPromptButton)
         ->AddListener([answer] { answer(false); });
     return prompt;
 }
@@ -187,9 +189,9 @@ PublisherOverlays* BuildPublisherOverlays(engine::GameObject* root) {
 
     // The banner strip, at the bottom of the safe area.
     overlays->SafeArea = DialogStyle::Stretch(root, "SafeArea");
-    engine::RectTransform* banner = DialogStyle::Element(overlays->SafeArea->gameObject(), "Banner",
-                                                         vec2(0.0f, PublisherOverlays::BannerHeight),
-                                                         vec2(0.0f, PublisherOverlays::BannerHeight * 0.5f), vec2(0.5f, 0.0f));
+    engine::RectTransform* banner =
+        DialogStyle::Element(overlays->SafeArea->gameObject(), "Banner", vec2(0.0f, PublisherOverlays::BannerHeight),
+                             vec2(0.0f, PublisherOverlays::BannerHeight * 0.5f), vec2(0.5f, 0.0f));
     banner->anchorMin = vec2(0.0f, 0.0f);
     banner->anchorMax = vec2(1.0f, 0.0f);
     banner->gameObject()->AddComponent<engine::Image>()->color = kBannerColor;
@@ -212,12 +214,12 @@ PublisherOverlays* BuildPublisherOverlays(engine::GameObject* root) {
     // The contents take up to four lines: their box keeps clear of the title above and the note below.
     overlays->StoreProductTitle = DialogStyle::Label(sheetPanel, "ProductTitle", "", 60.0f, vec2(820.0f, 80.0f),
                                                      vec2(0.0f, 255.0f), Colors::Ink, true);
-    overlays->StoreProductContents = DialogStyle::Label(sheetPanel, "ProductContents", "", 44.0f, vec2(820.0f, 220.0f),
-                                                        vec2(0.0f, 95.0f));
+    overlays->StoreProductContents =
+        DialogStyle::Label(sheetPanel, "ProductContents", "", 44.0f, vec2(820.0f, 220.0f), vec2(0.0f, 95.0f));
     DialogStyle::Label(sheetPanel, "Note", "Local store: no payment is taken", 36.0f, vec2(820.0f, 50.0f),
                        vec2(0.0f, -55.0f), Colors::Grey);
-    engine::Button* buy = DialogStyle::BigButton(sheetPanel, std::string(Names::StoreBuy), "BUY", vec2(0.0f, -180.0f),
-                                                 Colors::Green);
+    engine::Button* buy =
+        DialogStyle::BigButton(sheetPanel, std::string(Names::StoreBuy), "BUY", vec2(0.0f, -180.0f), Colors::Green);
     overlays->StoreBuyLabel = buy->gameObject()->FindDeep("Label")->GetComponent<engine::Text>();
     buy->AddListener([] { AnswerProvider([](LocalPublisherServices& p) { p.AcceptPurchase(); }); });
     DialogStyle::BigButton(sheetPanel, std::string(Names::StoreCancel), "CANCEL", vec2(0.0f, -370.0f), Colors::Grey)
@@ -236,10 +238,10 @@ PublisherOverlays* BuildPublisherOverlays(engine::GameObject* root) {
     overlays->AdvertTitle = DialogStyle::Label(content, "Title", "Advert", 80.0f, vec2(960.0f, 120.0f),
                                                vec2(0.0f, 380.0f), kLightInk, true);
     DialogStyle::Icon(content, "Art", "advert", 420.0f, vec2(0.0f, 60.0f));
-    overlays->AdvertNote = DialogStyle::Label(content, "Note", "", 44.0f, vec2(960.0f, 70.0f), vec2(0.0f, -230.0f),
-                                              kLightInk);
-    overlays->AdvertCountdown = DialogStyle::Label(content, "Countdown", "", 52.0f, vec2(960.0f, 150.0f),
-                                                   vec2(0.0f, -360.0f), kLightInk, true);
+    overlays->AdvertNote =
+        DialogStyle::Label(content, "Note", "", 44.0f, vec2(960.0f, 70.0f), vec2(0.0f, -230.0f), kLightInk);
+    overlays->AdvertCountdown =
+        DialogStyle::Label(content, "Countdown", "", 52.0f, vec2(960.0f, 150.0f), vec2(0.0f, -360.0f), kLightInk, true);
     const vec2 closeAt(-kCloseSize * 0.5f - 30.0f, -kCloseSize * 0.5f - 30.0f);
     const auto closeButton = [&](std::string_view name, auto answer) {
         engine::Button* button =

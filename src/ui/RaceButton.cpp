@@ -13,8 +13,8 @@
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/TimeUtil.h"
 #include "progression/RaceManager.h"
-#include "widgets/DialogStyle.h"
 #include "ui/RaceEventProgress.h"
+#include "widgets/DialogStyle.h"
 
 using Events = EasyMessageSystem::MessageSystemEvents::Game;
 using ZembrikGames::GameDataManager;
@@ -96,7 +96,8 @@ void RaceButton::OpenPanel() {
     SetShown(Panel, true);
     if (Track) Track->UpdateProgress();
     if (LevelsTextInPanel) {
-        const float won = RaceManager::Instance().GetPlayerRaceProgress(1) * static_cast<float>(RaceManager::RaceLength);
+        const float won =
+            RaceManager::Instance().GetPlayerRaceProgress(1) * static_cast<float>(RaceManager::RaceLength);
         const int levels = std::clamp(static_cast<int>(won + 0.5f), 0, RaceManager::RaceLength);
         LevelsTextInPanel->text =
             "Levels won: " + std::to_string(levels) + " / " + std::to_string(RaceManager::RaceLength);
@@ -127,8 +128,8 @@ RaceButton* BuildRaceButton(engine::GameObject* hud, engine::GameObject* canvas)
     race->Track = BuildRaceEventProgress(body, {0.0f, 140.0f});
     race->TimeTextInPanel = DialogStyle::Label(body, "TimeLeft", "", DialogStyle::BodyTextSize, {800.0f, 80.0f},
                                                {0.0f, -110.0f}, Colors::Ink, true);
-    race->LevelsTextInPanel = DialogStyle::Label(body, "LevelsWon", "", DialogStyle::BodyTextSize, {800.0f, 80.0f},
-                                                 {0.0f, -200.0f});
+    race->LevelsTextInPanel =
+        DialogStyle::Label(body, "LevelsWon", "", DialogStyle::BodyTextSize, {800.0f, 80.0f}, {0.0f, -200.0f});
     DialogStyle::Label(body, "Des", "Win 20 levels in 6 hours and beat four racers to get 1000 coins!", 40.0f,
                        {800.0f, 130.0f}, {0.0f, -330.0f});
     DialogStyle::CloseButton(body)->AddListener([race] { race->ClosePanel(); });

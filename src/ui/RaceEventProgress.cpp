@@ -62,7 +62,8 @@ void RaceEventProgress::UpdateProgress() {
     if (You) You->gameObject()->SetActive(true);
     const RaceManager& race = RaceManager::Instance();
     std::array<float, 5> values{};
-    for (int n = 1; n <= 5; ++n) values[static_cast<size_t>(n - 1)] = std::clamp(race.GetPlayerRaceProgress(n), 0.0f, 1.0f);
+    for (int n = 1; n <= 5; ++n)
+        values[static_cast<size_t>(n - 1)] = std::clamp(race.GetPlayerRaceProgress(n), 0.0f, 1.0f);
     const float you = values[0];
     int youIndex = 0;
     for (size_t i = 1; i < values.size(); ++i) youIndex += values[i] > you ? 1 : 0;
@@ -81,7 +82,8 @@ std::array<float, 5> RaceEventProgress::LaneOffsets(int youIndex, const std::arr
     std::array<float, 5> offsets{};
     // The player's marker first, so it keeps to the line whatever crowds it.
     std::array<int, 5> order{0, 1, 2, 3, 4};
-    if (youIndex > 0 && youIndex < 5) std::rotate(order.begin(), order.begin() + youIndex, order.begin() + youIndex + 1);
+    if (youIndex > 0 && youIndex < 5)
+        std::rotate(order.begin(), order.begin() + youIndex, order.begin() + youIndex + 1);
     for (const int i : order) {
         const float x = length * values[static_cast<size_t>(i)];
         const float start = from ? length * (*from)[static_cast<size_t>(i)] : x;
@@ -177,26 +179,30 @@ RaceEventProgress* BuildRaceEventProgress(engine::GameObject* parent, glm::vec2 
     constexpr float kLength = 460.0f;
     constexpr float kTrackLeft = -300.0f;
     engine::GameObject* holder = DialogStyle::Stretch(parent, "RaceEventProgressHolder")->gameObject();
-    engine::GameObject* panel = DialogStyle::RoundedPanel(holder, "RaceEventProgress", kPanelSize, position,
-                                                          {0.12f, 0.14f, 0.22f, 0.9f}, 40.0f)
-                                    ->gameObject();
+    engine::GameObject* panel =
+        DialogStyle::RoundedPanel(holder, "RaceEventProgress", kPanelSize, position, {0.12f, 0.14f, 0.22f, 0.9f}, 40.0f)
+            ->gameObject();
     panel->GetComponent<engine::Image>()->raycastTarget = false;
-    DialogStyle::Label(panel, "Title", "RACE: win 20 levels", 40.0f, {600.0f, 56.0f}, {0.0f, 162.0f}, Colors::White, true);
-    engine::Image* track = DialogStyle::RoundedPanel(panel, "Track", {kLength + 20.0f, 16.0f},
-                                                     {kTrackLeft + kLength * 0.5f + 10.0f, kLineY},
-                                                     {0.45f, 0.48f, 0.60f, 1.0f}, 8.0f);
+    DialogStyle::Label(panel, "Title", "RACE: win 20 levels", 40.0f, {600.0f, 56.0f}, {0.0f, 162.0f}, Colors::White,
+                       true);
+    engine::Image* track =
+        DialogStyle::RoundedPanel(panel, "Track", {kLength + 20.0f, 16.0f},
+                                  {kTrackLeft + kLength * 0.5f + 10.0f, kLineY}, {0.45f, 0.48f, 0.60f, 1.0f}, 8.0f);
     track->raycastTarget = false;
     DialogStyle::Icon(panel, "Flag", "race_flag", 60.0f, {305.0f, kLineY + 10.0f});
     auto* progress = holder->AddComponent<RaceEventProgress>();
     progress->Panel = panel;
     progress->Length = kLength;
-    constexpr glm::vec4 kRacerColors[] = {{0.30f, 0.78f, 0.35f, 1.0f}, {0.97f, 0.38f, 0.52f, 1.0f},
-                                          {0.60f, 0.40f, 0.96f, 1.0f}, {1.0f, 0.78f, 0.25f, 1.0f},
+    constexpr glm::vec4 kRacerColors[] = {{0.30f, 0.78f, 0.35f, 1.0f},
+                                          {0.97f, 0.38f, 0.52f, 1.0f},
+                                          {0.60f, 0.40f, 0.96f, 1.0f},
+                                          {1.0f, 0.78f, 0.25f, 1.0f},
                                           {0.24f, 0.60f, 0.98f, 1.0f}};
     for (int i = 4; i >= 0; --i) {
         constexpr float kSize = RaceEventProgress::MarkerSize;
-        engine::Image* marker = DialogStyle::RoundedPanel(track->gameObject(), "Item" + std::to_string(i), glm::vec2(kSize),
-                                                          glm::vec2(0.0f), kRacerColors[i], kSize * 0.5f);
+        engine::Image* marker =
+            DialogStyle::RoundedPanel(track->gameObject(), "Item" + std::to_string(i), glm::vec2(kSize),
+                                      glm::vec2(0.0f), kRacerColors[i], kSize * 0.5f);
         marker->raycastTarget = false;
         auto* rect = marker->gameObject()->GetComponent<engine::RectTransform>();
         rect->SetAnchor({0.0f, 0.5f});
@@ -205,8 +211,8 @@ RaceEventProgress* BuildRaceEventProgress(engine::GameObject* parent, glm::vec2 
                            Colors::White, true);
         progress->Items[static_cast<size_t>(i)] = rect;
     }
-    engine::Text* you = DialogStyle::Label(panel, "YouBadge", "YOU", 30.0f, {RaceEventProgress::YouWidth, 44.0f}, {0.0f, 0.0f},
-                                           Colors::White, true);
+    engine::Text* you = DialogStyle::Label(panel, "YouBadge", "YOU", 30.0f, {RaceEventProgress::YouWidth, 44.0f},
+                                           {0.0f, 0.0f}, Colors::White, true);
     progress->You = you->gameObject()->GetComponent<engine::RectTransform>();
     // Its left edge stands at its anchored position: beside the player's marker, clear of its number.
     progress->You->pivot = {0.0f, 0.5f};

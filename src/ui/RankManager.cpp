@@ -31,7 +31,6 @@ void SetRankText(RankItem& row, int64_t rank) {
 
 }  // namespace
 
-
 void RankManager::ClearRows() {
     for (RankItem* row : RankItems) {
         // Out of the layout at once; the object itself goes at the end of the frame.
@@ -52,7 +51,7 @@ void RankManager::Show(int yourNumber, int targetNumber) {
     }
     if (targetNumber > yourNumber) {
         engine::Log::Error("RankManager: a win cannot lower the rank (" + std::to_string(yourNumber) + " to " +
-                             std::to_string(targetNumber) + "); the ladder shows the old rank");
+                           std::to_string(targetNumber) + "); the ladder shows the old rank");
         targetNumber = yourNumber;
     }
     ClearRows();
@@ -153,7 +152,8 @@ void RankManager::ShowRowsInView(float containerY) {
     // The list's bottom stands containerY above the window's bottom; row i (from the top) spans
     // [containerY + (count - i - 1) h, containerY + (count - i) h] and is seen when that meets [0, V h].
     const float shift = containerY / ItemHeight;
-    const int first = std::max(0, static_cast<int>(std::floor(static_cast<float>(count - 1 - VisibleRows) + shift)) + 1);
+    const int first =
+        std::max(0, static_cast<int>(std::floor(static_cast<float>(count - 1 - VisibleRows) + shift)) + 1);
     const int last = std::min(count - 1, static_cast<int>(std::ceil(static_cast<float>(count) + shift)) - 1);
     const auto show = [this](int i, bool shown) {
         RankItem* row = RankItems[static_cast<size_t>(i)];
@@ -181,21 +181,23 @@ RankManager* BuildRankManager(engine::GameObject* parent, glm::vec2 position, fl
     engine::RectTransform* window = DialogStyle::Element(panel->gameObject(), "Window", glm::vec2(width, height), {});
 
     // The row template: a rounded background, the rank at the left, the name at the right.
-    engine::RectTransform* templ =
-        DialogStyle::Element(panel->gameObject(), "RankItemTemplate", glm::vec2(width - 40.0f, RankManager::ItemHeight), {});
+    engine::RectTransform* templ = DialogStyle::Element(panel->gameObject(), "RankItemTemplate",
+                                                        glm::vec2(width - 40.0f, RankManager::ItemHeight), {});
     auto* item = templ->gameObject()->AddComponent<RankItem>();
     engine::RectTransform* content = DialogStyle::Stretch(templ->gameObject(), "Content");
     item->Content = content->gameObject();
-    item->ItemBg = DialogStyle::RoundedPanel(item->Content, "ItemBg", glm::vec2(width - 40.0f, RankManager::ItemHeight - 12.0f),
-                                             {}, kRowColor, 30.0f);
+    item->ItemBg = DialogStyle::RoundedPanel(
+        item->Content, "ItemBg", glm::vec2(width - 40.0f, RankManager::ItemHeight - 12.0f), {}, kRowColor, 30.0f);
     item->ItemBg->raycastTarget = false;
     // The rank at the left third, the name at the right: their boxes never meet.
     const float inner = width - 40.0f;
-    item->TextInLeft = DialogStyle::Label(item->Content, "TextInLeft", "", 46.0f, glm::vec2(inner * 0.36f, 90.0f),
-                                          glm::vec2(-inner * 0.5f + 30.0f + inner * 0.18f, 0.0f), DialogStyle::Colors::Ink, true);
+    item->TextInLeft =
+        DialogStyle::Label(item->Content, "TextInLeft", "", 46.0f, glm::vec2(inner * 0.36f, 90.0f),
+                           glm::vec2(-inner * 0.5f + 30.0f + inner * 0.18f, 0.0f), DialogStyle::Colors::Ink, true);
     item->TextInLeft->alignment = engine::TextAlign::Left;
-    item->TextInRight = DialogStyle::Label(item->Content, "TextInRight", "", 44.0f, glm::vec2(inner * 0.5f, 90.0f),
-                                           glm::vec2(inner * 0.5f - 30.0f - inner * 0.25f, 0.0f), DialogStyle::Colors::Ink);
+    item->TextInRight =
+        DialogStyle::Label(item->Content, "TextInRight", "", 44.0f, glm::vec2(inner * 0.5f, 90.0f),
+                           glm::vec2(inner * 0.5f - 30.0f - inner * 0.25f, 0.0f), DialogStyle::Colors::Ink);
     item->TextInRight->alignment = engine::TextAlign::Right;
     templ->gameObject()->SetActive(false);
     ladder->ItemTemplate = templ->gameObject();
@@ -209,10 +211,10 @@ RankManager* BuildRankManager(engine::GameObject* parent, glm::vec2 position, fl
 
     // Rows half out of the window are covered by the panel's own colour above and below it.
     for (const float sign : {1.0f, -1.0f}) {
-        engine::Image* edge = DialogStyle::RoundedPanel(panel->gameObject(), sign > 0.0f ? "EdgeTop" : "EdgeBottom",
-                                                        glm::vec2(width, RankManager::ItemHeight + 10.0f),
-                                                        glm::vec2(0.0f, sign * (height + RankManager::ItemHeight + 10.0f) * 0.5f),
-                                                        edgeColor, 0.0f);
+        engine::Image* edge = DialogStyle::RoundedPanel(
+            panel->gameObject(), sign > 0.0f ? "EdgeTop" : "EdgeBottom",
+            glm::vec2(width, RankManager::ItemHeight + 10.0f),
+            glm::vec2(0.0f, sign * (height + RankManager::ItemHeight + 10.0f) * 0.5f), edgeColor, 0.0f);
         edge->raycastTarget = false;
     }
     return ladder;

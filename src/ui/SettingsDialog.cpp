@@ -10,10 +10,10 @@
 #include "match/Tile.h"
 #include "services/GameIAPManager.h"
 #include "services/PublisherServices.h"
-#include "widgets/AudioManager.h"
-#include "widgets/DialogStyle.h"
 #include "ui/GameLinks.h"
 #include "ui/StorageNote.h"
+#include "widgets/AudioManager.h"
+#include "widgets/DialogStyle.h"
 #include "widgets/ToastCanvas.h"
 
 using ZembrikGames::GameDataManager;
@@ -141,7 +141,8 @@ engine::Button* SwitchRow(engine::GameObject* panel, const char* name, const cha
     *onIconObject = DialogStyle::Icon(row, offIcon ? "IconOn" : "Icon", onIcon, 110.0f, glm::vec2(left + 70.0f, 0.0f))
                         ->gameObject();
     if (offIcon) {
-        *offIconObject = DialogStyle::Icon(row, "IconOff", offIcon, 110.0f, glm::vec2(left + 70.0f, 0.0f))->gameObject();
+        *offIconObject =
+            DialogStyle::Icon(row, "IconOff", offIcon, 110.0f, glm::vec2(left + 70.0f, 0.0f))->gameObject();
     }
     DialogStyle::Label(row, "Label", label, DialogStyle::BodyTextSize + 8.0f, glm::vec2(360.0f, kRowHeight),
                        glm::vec2(left + 330.0f, 0.0f), Colors::Ink, true)
@@ -166,8 +167,8 @@ SettingsDialog* BuildSettingsDialog(engine::GameObject* canvasParent) {
     DialogStyle::CloseButton(panel)->AddListener([root] { root->SetActive(false); });
 
     const float top = kPanelSize.y * 0.5f - 230.0f;
-    SwitchRow(panel, "SoundRow", "Sound", "sound_on", "sound_off", top, &dialog->VolumeSwitchOn, &dialog->VolumeSwitchOff,
-              &dialog->VolumeIconOn, &dialog->VolumeIconOff)
+    SwitchRow(panel, "SoundRow", "Sound", "sound_on", "sound_off", top, &dialog->VolumeSwitchOn,
+              &dialog->VolumeSwitchOff, &dialog->VolumeIconOn, &dialog->VolumeIconOff)
         ->AddListener([dialog] { dialog->OnVolumeSwitchClick(); });
     engine::Button* vibration =
         SwitchRow(panel, "VibrationRow", "Vibration", "vibration_on", "vibration_off", top - kRowHeight,
@@ -213,9 +214,9 @@ SettingsDialog* BuildSettingsDialog(engine::GameObject* canvasParent) {
         button->AddListener([dialog, click = entry.click] { (dialog->*click)(); });
         if (entry.field) dialog->*entry.field = button->gameObject();
     }
-    dialog->StorageNoteLabel = DialogStyle::Label(panel, "StorageNote", "", DialogStyle::BodyTextSize - 8.0f,
-                                                  glm::vec2(kButtonSize.x, 96.0f),
-                                                  glm::vec2(0.0f, -kPanelSize.y * 0.5f + 62.0f), Colors::Grey);
+    dialog->StorageNoteLabel =
+        DialogStyle::Label(panel, "StorageNote", "", DialogStyle::BodyTextSize - 8.0f, glm::vec2(kButtonSize.x, 96.0f),
+                           glm::vec2(0.0f, -kPanelSize.y * 0.5f + 62.0f), Colors::Grey);
     dialog->StorageNoteLabel->gameObject()->SetActive(false);
     return dialog;
 }

@@ -4,7 +4,7 @@
 namespace engine {
 class GameObject;
 class Text;
-}
+}  // namespace engine
 
 // The settings panel: the sound and vibration switches (persisted, and passed on to the audio manager
 // at once), the privacy controls the player's consent status calls for, rate-us and restoring purchases.

@@ -4,8 +4,8 @@
 #include "engine/GameObject.h"
 #include "foundation/EventManager.h"
 #include "foundation/MessageSystemEvents.h"
-#include "widgets/DialogStyle.h"
 #include "ui/GameLinks.h"
+#include "widgets/DialogStyle.h"
 
 using EasyMessageSystem::EventManager;
 using EasyMessageSystem::MessageSystemEvents;

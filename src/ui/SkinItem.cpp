@@ -138,9 +138,8 @@ void SkinItem::PlayUnlockAnimation() {
         engine::tween::Scale(ShiningBg, glm::vec3(1.0f), kUnlockTime).SetDelay(kUnlockDelay);
     }
     const std::string id = SkinId;
-    StartCoroutine(ZembrikGames::DelayUtil::Delay(kUnlockDelay + kUnlockTime + 1.0f, [id] {
-        GameSkinManager::Instance().SetSkinHighlightStatus(id, true);
-    }));
+    StartCoroutine(ZembrikGames::DelayUtil::Delay(
+        kUnlockDelay + kUnlockTime + 1.0f, [id] { GameSkinManager::Instance().SetSkinHighlightStatus(id, true); }));
 }
 
 void SkinItem::PlayConfetti() {

@@ -10,8 +10,8 @@
 #include "match/TileResourceManager.h"
 #include "progression/GameSkinManager.h"
 #include "services/GameAnalysis.h"
-#include "widgets/DialogStyle.h"
 #include "ui/SkinItem.h"
+#include "widgets/DialogStyle.h"
 
 namespace {
 
@@ -95,49 +95,47 @@ SkinsDialog* BuildSkinsDialog(engine::GameObject* panel) {
     item->ContentImgRef = DialogStyle::Icon(cell, "Content", "gift", kCellSize.x * 0.82f, {0.0f, 8.0f});
     DialogStyle::Icon(item->Selected, "Check", "check", 48.0f, {kCellSize.x * 0.36f, -kCellSize.y * 0.38f});
 
-    engine::Image* lock = DialogStyle::RoundedPanel(cell, "LockLayer", kCellSize, glm::vec2(0.0f),
-                                                    {0.10f, 0.10f, 0.18f, 0.78f}, 24.0f);
+    engine::Image* lock =
+        DialogStyle::RoundedPanel(cell, "LockLayer", kCellSize, glm::vec2(0.0f), {0.10f, 0.10f, 0.18f, 0.78f}, 24.0f);
     lock->raycastTarget = false;
     item->LockLayer = lock->gameObject();
     item->IconInLock = DialogStyle::Icon(item->LockLayer, "IconInLock", "lock", 64.0f, {0.0f, 18.0f})->gameObject();
-    item->TextInLock =
-        DialogStyle::Label(item->LockLayer, "TextInLock", "", 30.0f, {kCellSize.x, 40.0f}, {0.0f, -48.0f},
-                           Colors::White, true);
+    item->TextInLock = DialogStyle::Label(item->LockLayer, "TextInLock", "", 30.0f, {kCellSize.x, 40.0f},
+                                          {0.0f, -48.0f}, Colors::White, true);
 
     engine::Image* price = DialogStyle::RoundedPanel(cell, "Price", {kCellSize.x, 44.0f}, {0.0f, -kCellSize.y * 0.5f},
                                                      Colors::Green, 22.0f);
     price->raycastTarget = false;
     DialogStyle::Icon(price->gameObject(), "Coin", "coin", 34.0f, {-36.0f, 0.0f});
-    item->TextInPrice = DialogStyle::Label(price->gameObject(), "TextInPrice", "", 28.0f, {80.0f, 40.0f},
-                                           {16.0f, 0.0f}, Colors::White, true);
+    item->TextInPrice = DialogStyle::Label(price->gameObject(), "TextInPrice", "", 28.0f, {80.0f, 40.0f}, {16.0f, 0.0f},
+                                           Colors::White, true);
     item->Price = price->gameObject();
-    engine::Image* ad = DialogStyle::RoundedPanel(cell, "Ad", {kCellSize.x, 44.0f}, {0.0f, -kCellSize.y * 0.5f},
-                                                  Colors::Purple, 22.0f);
+    engine::Image* ad =
+        DialogStyle::RoundedPanel(cell, "Ad", {kCellSize.x, 44.0f}, {0.0f, -kCellSize.y * 0.5f}, Colors::Purple, 22.0f);
     ad->raycastTarget = false;
     DialogStyle::Icon(ad->gameObject(), "Icon", "advert", 38.0f, glm::vec2(0.0f));
     item->Ad = ad->gameObject();
-    engine::Image* fresh = DialogStyle::RoundedPanel(cell, "NewLabel", {78.0f, 36.0f},
-                                                     {-kCellSize.x * 0.5f + 41.0f, kCellSize.y * 0.5f}, Colors::Pink, 18.0f);
+    engine::Image* fresh = DialogStyle::RoundedPanel(
+        cell, "NewLabel", {78.0f, 36.0f}, {-kCellSize.x * 0.5f + 41.0f, kCellSize.y * 0.5f}, Colors::Pink, 18.0f);
     fresh->raycastTarget = false;
     DialogStyle::Label(fresh->gameObject(), "Text", "NEW", 24.0f, {78.0f, 34.0f}, glm::vec2(0.0f), Colors::White, true);
     item->NewLabel = fresh->gameObject();
 
-    engine::GameObject* confetti = DialogStyle::Icon(cell, "ConfettiUI", "confetti", kCellSize.x, {0.0f, 30.0f})
-                                       ->gameObject();
+    engine::GameObject* confetti =
+        DialogStyle::Icon(cell, "ConfettiUI", "confetti", kCellSize.x, {0.0f, 30.0f})->gameObject();
     confetti->transform().localScale = glm::vec3(0.0f);
     auto* animator = confetti->AddComponent<Animator>();
-    animator->SetClip("Play", {
-                                  [](engine::GameObject& o) {
-                                      o.transform().localScale = glm::vec3(0.0f);
-                                      return engine::tween::Scale(&o, glm::vec3(1.4f), 0.4f)
-                                          .SetEase(engine::Ease::OutBack);
-                                  },
-                                  [](engine::GameObject& o) {
-                                      return engine::tween::Scale(&o, glm::vec3(0.0f), 0.5f)
-                                          .SetEase(engine::Ease::InBack)
-                                          .SetDelay(0.4f);
-                                  },
-                              });
+    animator->SetClip(
+        "Play",
+        {
+            [](engine::GameObject& o) {
+                o.transform().localScale = glm::vec3(0.0f);
+                return engine::tween::Scale(&o, glm::vec3(1.4f), 0.4f).SetEase(engine::Ease::OutBack);
+            },
+            [](engine::GameObject& o) {
+                return engine::tween::Scale(&o, glm::vec3(0.0f), 0.5f).SetEase(engine::Ease::InBack).SetDelay(0.4f);
+            },
+        });
     item->ConfettiUI = confetti;
     cell->AddComponent<engine::Button>();
     dialog->SkinItemTemplate = cell;
@@ -147,7 +145,8 @@ SkinsDialog* BuildSkinsDialog(engine::GameObject* panel) {
     constexpr glm::vec2 kArrowSize{64.0f, 110.0f};
     // Beside the outer cells with a small gap, never over them.
     const float arrowX = kCellStep * 2.5f + kCellSize.x * 0.5f + 8.0f + kArrowSize.x * 0.5f;
-    engine::Button* pre = DialogStyle::BigButton(panel, "PrePageButton", "<", {-arrowX, 70.0f}, Colors::Blue, {}, kArrowSize);
+    engine::Button* pre =
+        DialogStyle::BigButton(panel, "PrePageButton", "<", {-arrowX, 70.0f}, Colors::Blue, {}, kArrowSize);
     pre->AddListener([dialog] { dialog->Page(-1); });
     engine::Button* next =
         DialogStyle::BigButton(panel, "NextPageButton", ">", {arrowX, 70.0f}, Colors::Blue, {}, kArrowSize);

@@ -111,12 +111,14 @@ engine::Rect TableInterface::TableBand(int levelIndex, LevelType type, bool tour
     if (type == LevelType::SortColors) {
         // The sort-colors table keeps its own framing; on its first level it stays under the guide text.
         if (!GuideShown() || !GuideText) return {};
-        for (const engine::GameObject* object : {GuideText->gameObject(), ChallengeTimerText ? ChallengeTimerText->gameObject() : nullptr}) {
+        for (const engine::GameObject* object :
+             {GuideText->gameObject(), ChallengeTimerText ? ChallengeTimerText->gameObject() : nullptr}) {
             if (const auto r = rectOf(object)) band.max.y = std::min(band.max.y, r->min.y - kGap);
         }
         band.min.y = Presentation::kBottomBarReserve + kGap;
         // Above the challenge's panel, the sort-colors start screen, and the ribbon over its top.
-        for (const engine::GameObject* part : {ChallengeDialog, ChallengeDialog ? ChallengeDialog->FindDeep("Ribbon") : nullptr}) {
+        for (const engine::GameObject* part :
+             {ChallengeDialog, ChallengeDialog ? ChallengeDialog->FindDeep("Ribbon") : nullptr}) {
             if (const auto r = rectOf(part)) band.min.y = std::max(band.min.y, r->max.y + kGap);
         }
         return band;
@@ -137,7 +139,8 @@ engine::Rect TableInterface::TableBand(int levelIndex, LevelType type, bool tour
     }
     // Above the booster bar and the banner in play, and above the start screen's panel or its text.
     band.min.y = Presentation::kBottomBarReserve + kGap;
-    const bool firstLevel = type == LevelType::Default && Presentation::StartScreenFor(levelIndex, GameConfig::Instance()).tapToStartLayer;
+    const bool firstLevel =
+        type == LevelType::Default && Presentation::StartScreenFor(levelIndex, GameConfig::Instance()).tapToStartLayer;
     if (firstLevel) {
         if (TapToStartLayer && TapToStartLayer->childCount() > 0) {
             if (const auto r = rectOf(TapToStartLayer->GetChild(0))) band.min.y = std::max(band.min.y, r->max.y + kGap);
@@ -228,9 +231,9 @@ void TableInterface::PlaceCoinText(engine::Text* text, glm::vec3 world, bool hum
         const glm::vec2 half = status->Rect->sizeDelta * glm::vec2(status->Rect->transform().localScale) * 0.5f;
         labels[count++] = {status->Rect->anchoredPosition - half, status->Rect->anchoredPosition + half};
     }
-    const Presentation::LabelFit fit = Presentation::FitCoinText(
-        point, rect->sizeDelta, CanvasRef->CanvasSize(), rows_, std::span<const engine::Rect>(labels.data(), count),
-        humanSide);
+    const Presentation::LabelFit fit =
+        Presentation::FitCoinText(point, rect->sizeDelta, CanvasRef->CanvasSize(), rows_,
+                                  std::span<const engine::Rect>(labels.data(), count), humanSide);
     rect->anchoredPosition = fit.position;
     rect->transform().localScale = glm::vec3(fit.scale, fit.scale, 1.0f);
 }
@@ -268,7 +271,8 @@ void TableInterface::CollectTileRows(const std::vector<Player*>& players, glm::i
         for (int row = 0; row < tileCount.y; ++row) {
             const glm::vec3 first = rest + Player::LayoutPosition(0, row, n);
             const glm::vec3 last = rest + Player::LayoutPosition(n - 1, row, n);
-            engine::Rect box{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(-std::numeric_limits<float>::max())};
+            engine::Rect box{glm::vec2(std::numeric_limits<float>::max()),
+                             glm::vec2(-std::numeric_limits<float>::max())};
             for (const glm::vec3 end : {first - half, last + half}) {
                 for (const float y : {-half.y, half.y}) {
                     for (const float dz : {-half.z, half.z}) {
@@ -346,11 +350,13 @@ void TableInterface::ShowRobotCounter(int robotCounter) {
 void TableInterface::ShowBufferButton(BufferType type, bool shown) { SetShown(BoosterButtons.Button(type), shown); }
 
 void TableInterface::MaskBufferButton(BufferType type, bool masked) {
-    if (const BufferButton* button = BoosterButtons.components[static_cast<size_t>(type)]) SetShown(button->Mask, masked);
+    if (const BufferButton* button = BoosterButtons.components[static_cast<size_t>(type)])
+        SetShown(button->Mask, masked);
 }
 
 void TableInterface::ShowBufferButtonGuide(BufferType type, bool shown) {
-    if (const BufferButton* button = BoosterButtons.components[static_cast<size_t>(type)]) SetShown(button->Guide, shown);
+    if (const BufferButton* button = BoosterButtons.components[static_cast<size_t>(type)])
+        SetShown(button->Guide, shown);
 }
 
 void TableInterface::ShowRobotFace(int robotCounter) {

@@ -107,7 +107,8 @@ public:
                                glm::ivec2 tileCount, int levelIndex) override;
     void InitAIInfo() override;
     engine::Rect TableBand(int levelIndex, LevelType type, bool tournamentMode) const override;
-    void FitToScreen(const std::vector<Player*>& players, const std::vector<int>& flagIds, glm::ivec2 tileCount) override;
+    void FitToScreen(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+                     glm::ivec2 tileCount) override;
     void ShowTournament(bool tournamentMode, int stage) override;
     void HideStartScreen() override;
     void ShowStatusLabels() override;

@@ -90,9 +90,9 @@ void VoxelArtScene::Start() {
     }
     PageAt(i);
     engine::Log::Info("VoxelArtScene: picture " + std::to_string(CurrentVoxelArtIndex) + " at step " +
-                         std::to_string(VoxelArtRef ? VoxelArtRef->FinishedCount : 0) + ", " +
-                         std::to_string(StoredBlocks()) + " blocks, entered by \"" +
-                         VoxelArtSceneData::Instance().Entrance + "\"");
+                      std::to_string(VoxelArtRef ? VoxelArtRef->FinishedCount : 0) + ", " +
+                      std::to_string(StoredBlocks()) + " blocks, entered by \"" +
+                      VoxelArtSceneData::Instance().Entrance + "\"");
 }
 
 void VoxelArtScene::Update() {
@@ -140,8 +140,10 @@ void VoxelArtScene::InitCamera() {
     }
     framedScreen_ = screen;
     const float aspect = screen.y / screen.x;
-    if (camera) camera->fieldOfView = aspect > ScreenAspect::kWideScreenUpTo ? sceneFieldOfView_ * aspect / ScreenAspect::kReference16x9
-                                                                     : sceneFieldOfView_;
+    if (camera)
+        camera->fieldOfView = aspect > ScreenAspect::kWideScreenUpTo
+                                  ? sceneFieldOfView_ * aspect / ScreenAspect::kReference16x9
+                                  : sceneFieldOfView_;
     if (CanvasRef) CanvasRef->matchWidthOrHeight = Presentation::CanvasMatchFor(screen, sceneCanvasMatch_);
 }
 
@@ -180,9 +182,7 @@ void VoxelArtScene::SetHoldLayerShown(bool shown) {
     if (HoldLayerRef) HoldLayerRef->gameObject()->SetActive(shown);
 }
 
-void VoxelArtScene::Page(int value) {
-    PageAt(std::clamp(CurrentVoxelArtIndex + value, 0, VoxelArtCount - 1));
-}
+void VoxelArtScene::Page(int value) { PageAt(std::clamp(CurrentVoxelArtIndex + value, 0, VoxelArtCount - 1)); }
 
 void VoxelArtScene::PageAt(int index) {
     if (!VoxelArtRef || !Textures || Textures->empty()) return;

@@ -24,10 +24,14 @@ bool ParseColour(const std::string& text, glm::vec4& out) {
     for (size_t i = 1; i < text.size(); ++i) {
         const char c = text[i];
         unsigned digit;
-        if (c >= '0' && c <= '9') digit = unsigned(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = unsigned(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') digit = unsigned(c - 'A' + 10);
-        else return false;
+        if (c >= '0' && c <= '9')
+            digit = unsigned(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = unsigned(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = unsigned(c - 'A' + 10);
+        else
+            return false;
         value = value * 16 + digit;
     }
     out = {float((value >> 16) & 0xFF) / 255.0f, float((value >> 8) & 0xFF) / 255.0f, float(value & 0xFF) / 255.0f,
@@ -83,7 +87,8 @@ std::vector<VoxelPicture> VoxelPictures::Parse(const std::string& text, std::str
         for (int r = 0; r < picture.height; ++r) {
             const nlohmann::json& row = entry["rows"][static_cast<size_t>(r)];
             if (!row.is_string() || row.get<std::string>().size() != static_cast<size_t>(picture.width)) {
-                error = where + " row " + std::to_string(r) + " is not a text of width " + std::to_string(picture.width);
+                error =
+                    where + " row " + std::to_string(r) + " is not a text of width " + std::to_string(picture.width);
                 return {};
             }
             const std::string cells = row.get<std::string>();
@@ -141,7 +146,9 @@ const std::vector<VoxelPicture>& VoxelPictures::All() {
 }
 
 std::vector<engine::PixelPicture> VoxelPictures::AsPixelPictures() {
-    const auto byte = [](float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
+    const auto byte = [](float value) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
     std::vector<engine::PixelPicture> out;
     for (const VoxelPicture& picture : All()) {
         engine::PixelPicture pixels{picture.width, picture.height, {}};

@@ -55,20 +55,34 @@ AudioOutput& Output() {
 template <class Manager>
 auto ClipSlot(Manager& m, engine::SoundClip clip) -> decltype(&m.PrepareWinSound) {
     switch (clip) {
-        case engine::SoundClip::PrepareWinSound: return &m.PrepareWinSound;
-        case engine::SoundClip::WinSound: return &m.WinSound;
-        case engine::SoundClip::MahjongHit: return &m.MahjongHit;
-        case engine::SoundClip::GetCoins: return &m.GetCoins;
-        case engine::SoundClip::Buy: return &m.Buy;
-        case engine::SoundClip::Spin: return &m.Spin;
-        case engine::SoundClip::TileDrop: return &m.TileDrop;
-        case engine::SoundClip::CollectTilesSound: return &m.CollectTilesSound;
-        case engine::SoundClip::RankItemPopupSound: return &m.RankItemPopupSound;
-        case engine::SoundClip::RankItemRollSound: return &m.RankItemRollSound;
-        case engine::SoundClip::PopupSound: return &m.PopupSound;
-        case engine::SoundClip::PixelSound: return &m.PixelSound;
-        case engine::SoundClip::RefuseSound: return &m.RefuseSound;
-        case engine::SoundClip::Count: break;
+        case engine::SoundClip::PrepareWinSound:
+            return &m.PrepareWinSound;
+        case engine::SoundClip::WinSound:
+            return &m.WinSound;
+        case engine::SoundClip::MahjongHit:
+            return &m.MahjongHit;
+        case engine::SoundClip::GetCoins:
+            return &m.GetCoins;
+        case engine::SoundClip::Buy:
+            return &m.Buy;
+        case engine::SoundClip::Spin:
+            return &m.Spin;
+        case engine::SoundClip::TileDrop:
+            return &m.TileDrop;
+        case engine::SoundClip::CollectTilesSound:
+            return &m.CollectTilesSound;
+        case engine::SoundClip::RankItemPopupSound:
+            return &m.RankItemPopupSound;
+        case engine::SoundClip::RankItemRollSound:
+            return &m.RankItemRollSound;
+        case engine::SoundClip::PopupSound:
+            return &m.PopupSound;
+        case engine::SoundClip::PixelSound:
+            return &m.PixelSound;
+        case engine::SoundClip::RefuseSound:
+            return &m.RefuseSound;
+        case engine::SoundClip::Count:
+            break;
     }
     return nullptr;
 }
@@ -109,8 +123,7 @@ void AudioManager::UseBackendWhenReady(std::future<std::unique_ptr<engine::Audio
 
 void AudioManager::TakeReadyBackend() {
     AudioOutput& output = Output();
-    if (!output.opening.valid() ||
-        output.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!output.opening.valid() || output.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         return;
     }
     UseBackend(output.opening.get());

@@ -36,7 +36,8 @@ protected:
         Announce();
     }
     static void Announce() {
-        EasyMessageSystem::EventManager::Instance().Notify(EasyMessageSystem::MessageSystemEvents::Game::UpdateCurrencyCount);
+        EasyMessageSystem::EventManager::Instance().Notify(
+            EasyMessageSystem::MessageSystemEvents::Game::UpdateCurrencyCount);
     }
     Player& Human() const { return *Game()->Scene.Players[0]; }
     // The human side's turn with the hint button uncovered under the mouse; a notice that comes up on the way

@@ -64,7 +64,8 @@ TEST_F(BoosterShotsTest, TurnOverAndFlipOnTheTable) {
     const Player& human = *Game()->Human();
     ASSERT_EQ(static_cast<int>(human.FinishedTextureIds().size()), finishedBefore + 1);
     int finishedColumns = 0;
-    for (int c = 0; c < static_cast<int>(human.CurrentTiles.size()); ++c) finishedColumns += human.IsFinishedTiles(c) ? 1 : 0;
+    for (int c = 0; c < static_cast<int>(human.CurrentTiles.size()); ++c)
+        finishedColumns += human.IsFinishedTiles(c) ? 1 : 0;
     EXPECT_GE(finishedColumns, 1);
     EXPECT_TRUE(Covered("TurnOverColumnButton")) << "the turn is over for the player";
 

@@ -72,9 +72,12 @@ struct Row {
 };
 
 TEST_F(CloseRequestTest, EveryStateQuitsOnTheNextFrameAndKeepsWhatWasBooked) {
-    const Row rows[] = {{State::TapToStart, "tap-to-start layer"}, {State::SkinsPanel, "skins panel"},
-                        {State::MidTurn, "mid-turn"},              {State::Advert, "rewarded advert"},
-                        {State::LevelComplete, "level-complete panel"}, {State::StoreSheet, "store sheet"}};
+    const Row rows[] = {{State::TapToStart, "tap-to-start layer"},
+                        {State::SkinsPanel, "skins panel"},
+                        {State::MidTurn, "mid-turn"},
+                        {State::Advert, "rewarded advert"},
+                        {State::LevelComplete, "level-complete panel"},
+                        {State::StoreSheet, "store sheet"}};
     int index = 0;
     for (const Row& row : rows) {
         for (Request request : {Request::Quit, Request::WindowClose}) {
@@ -228,7 +231,8 @@ TEST(CloseRequestProcessTest, TerminationQuitsTheWindowedGameAtOnce) {
     const std::string root = pattern;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // Outside CTest, keep the game's sprite atlas out of the user's own cache.
-    if (const char* cache = getenv("XDG_CACHE_HOME"); !cache || !*cache) setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+    if (const char* cache = getenv("XDG_CACHE_HOME"); !cache || !*cache)
+        setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
     std::vector<std::string> args{TILEDUEL_BINARY, "--window", "270x480", "--data-dir", root};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -250,7 +254,8 @@ TEST(CloseRequestProcessTest, TerminationQuitsTheWindowedGameAtOnce) {
     ::kill(pid, SIGTERM);
     const auto asked = std::chrono::steady_clock::now();
     int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() - asked < std::chrono::seconds(5)) {
+    while (::waitpid(pid, &status, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() - asked < std::chrono::seconds(5)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const bool exited = std::chrono::steady_clock::now() - asked < std::chrono::seconds(5);

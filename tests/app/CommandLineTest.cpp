@@ -34,9 +34,9 @@ protected:
 };
 
 TEST_F(CommandLineTest, HeadlessScreenshotIsRefusedBeforeAnythingRuns) {
-    const auto run = RunTileduel({"--headless", "--autoplay", "--levels", "3", "--screenshot", root_ + "/x.png",
-                                  "--data-dir", data_},
-                                 root_, std::chrono::seconds(10));
+    const auto run = RunTileduel(
+        {"--headless", "--autoplay", "--levels", "3", "--screenshot", root_ + "/x.png", "--data-dir", data_}, root_,
+        std::chrono::seconds(10));
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("--screenshot"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
@@ -83,9 +83,10 @@ TEST_F(CommandLineTest, NoDisplayIsOneLinePointingAtHeadless) {
 // --verbose, while the log file keeps every line.
 TEST_F(CommandLineTest, HelpExplainsEachOptionAndStderrKeepsToWarningsUnlessVerbose) {
     const auto help = RunTileduel({"--help"}, root_, std::chrono::seconds(10));
-    for (const char* option : {"--data-dir", "--seed", "--window", "--headless", "--autoplay", "--boosters", "--levels",
-                               "--frames", "--screenshot", "--ads", "--capture", "--clock", "--bench", "--mode",
-                               "--check-invariants", "--soak", "--empty-window", "--verbose", "--developer", "--help"}) {
+    for (const char* option :
+         {"--data-dir",         "--seed",       "--window",       "--headless", "--autoplay",  "--boosters", "--levels",
+          "--frames",           "--screenshot", "--ads",          "--capture",  "--clock",     "--bench",    "--mode",
+          "--check-invariants", "--soak",       "--empty-window", "--verbose",  "--developer", "--help"}) {
         const auto at = help.out.find(std::string("\n  ") + option + " ");
         ASSERT_NE(at, std::string::npos) << option << " has no line of its own:\n" << help.out;
         const auto end = help.out.find('\n', at + 1);
@@ -111,7 +112,8 @@ TEST_F(CommandLineTest, BenchPrintsTheGamesFiguresBesideTheEmptyWindowsFloor) {
     const auto empty = RunTileduel({"--empty-window", "--frames", "3", "--window", "270x480"}, root_);
     ASSERT_EQ(empty.exitCode, 0) << empty.err;
     double seconds = 0, megabytes = 0;
-    ASSERT_EQ(std::sscanf(empty.out.c_str(), "empty window: first frame %lf s | peak rss %lf MB", &seconds, &megabytes), 2)
+    ASSERT_EQ(std::sscanf(empty.out.c_str(), "empty window: first frame %lf s | peak rss %lf MB", &seconds, &megabytes),
+              2)
         << empty.out;
     EXPECT_GT(seconds, 0.0);
     EXPECT_GT(megabytes, 1.0);
@@ -152,9 +154,8 @@ TEST_F(CommandLineTest, StoreMessagesReachTheLogFile) {
 // A long run with adverts always ready: the game asks for interstitials as it always did, and the local
 // provider's frequency cap spaces what is shown to at least a minute, none in the first minute.
 TEST_F(CommandLineTest, AFortyLevelRunNeverShowsInterstitialsLessThanAMinuteApart) {
-    const auto run = RunTileduel({"--headless", "--autoplay", "--levels", "40", "--seed", "5", "--ads", "ready",
-                                  "--data-dir", data_},
-                                 root_);
+    const auto run = RunTileduel(
+        {"--headless", "--autoplay", "--levels", "40", "--seed", "5", "--ads", "ready", "--data-dir", data_}, root_);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string log = FileText(data_ + "/tileduel.log");
     const std::string shown = "on screen (session ";
@@ -165,7 +166,8 @@ TEST_F(CommandLineTest, AFortyLevelRunNeverShowsInterstitialsLessThanAMinuteApar
     }
     ASSERT_GE(at.size(), 10u) << "the run should still show interstitials";
     EXPECT_GE(at.front(), 60) << "none in the session's first minute";
-    for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 60) << "interstitials " << i - 1 << " and " << i;
+    for (size_t i = 1; i < at.size(); ++i)
+        EXPECT_GE(at[i] - at[i - 1], 60) << "interstitials " << i - 1 << " and " << i;
     EXPECT_NE(log.find("not shown: frequency cap"), std::string::npos);
 }
 

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "../scenes/SceneLookup.h"
+#include "../scenes/TableInterfaceOf.h"
 #include "engine/Canvas.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
@@ -29,8 +31,6 @@
 #include "foundation/GameDataManager.h"
 #include "foundation/TimeUtil.h"
 #include "match/GameController.h"
-#include "../scenes/TableInterfaceOf.h"
-#include "../scenes/SceneLookup.h"
 #include "scenes/SceneRegistry.h"
 #include "services/LocalPublisherServices.h"
 #include "services/PublisherServices.h"
@@ -82,7 +82,9 @@ protected:
         window_ = engine::SdlPlatform::Create(options, &error_).release();
     }
     // The game's own window when TILEDUEL_UI_SHOTS names a folder for pictures, else the quick one.
-    static void OpenWindowForShots() { OpenWindow(getenv("TILEDUEL_UI_SHOTS") ? engine::SdlPlatformOptions{} : QuickWindow()); }
+    static void OpenWindowForShots() {
+        OpenWindow(getenv("TILEDUEL_UI_SHOTS") ? engine::SdlPlatformOptions{} : QuickWindow());
+    }
     // Writes the frame on screen as <TILEDUEL_UI_SHOTS>/<name> when pictures are wanted.
     void SaveShot(const std::string& name) {
         const char* dir = getenv("TILEDUEL_UI_SHOTS");
@@ -165,8 +167,9 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return Game() != nullptr; }, 5.0, 0.05)) << "the boot did not reach \"Game\"";
         // The deal and its intro need no looking at: long frames until the start screen is up.
         // A due gift's calendar holds the start screen back until it is collected.
-        ASSERT_TRUE(RunUntil([&] { return StartScreenUp() || Game()->Started() || (dailyGiftDue && Shown("DailyRewards")); },
-                             10.0, 0.05))
+        ASSERT_TRUE(
+            RunUntil([&] { return StartScreenUp() || Game()->Started() || (dailyGiftDue && Shown("DailyRewards")); },
+                     10.0, 0.05))
             << "no start screen on level " << level;
         Frames(2);
     }
@@ -174,9 +177,7 @@ protected:
     bool StartScreenUp() const { return Shown("TapToStartLayer") || Shown("SkinDialog"); }
 
     ZembrikGames::GameDataManager& Data() { return ZembrikGames::GameDataManager::Instance(); }
-    LocalPublisherServices& Provider() {
-        return dynamic_cast<LocalPublisherServices&>(PublisherServices::Instance());
-    }
+    LocalPublisherServices& Provider() { return dynamic_cast<LocalPublisherServices&>(PublisherServices::Instance()); }
     GameController* Game() const { return ActiveGameController(*context_); }
     engine::GameObject* Find(std::string_view name) const { return FindOnScreen(*context_, name); }
     bool Shown(std::string_view name) const { return ShownOnScreen(*context_, name); }
@@ -188,7 +189,10 @@ protected:
         if (!rect) return false;
         const engine::Rect r = rect->ScreenRect();
         const glm::vec2 inset = r.size() * 0.2f;
-        const glm::vec2 points[] = {r.center(), r.min + inset, r.max - inset, {r.min.x + inset.x, r.max.y - inset.y},
+        const glm::vec2 points[] = {r.center(),
+                                    r.min + inset,
+                                    r.max - inset,
+                                    {r.min.x + inset.x, r.max.y - inset.y},
                                     {r.max.x - inset.x, r.min.y + inset.y}};
         for (glm::vec2 point : points) {
             const engine::Graphic* hit = engine::Context::Current().eventSystem().Raycast(point);

@@ -12,8 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <random>
@@ -60,7 +60,8 @@ void CatalogKeys(std::vector<std::string>& ints, std::vector<std::string>& texts
         if (!key.ends_with("Pre-") && !Key::Defaults().contains(key)) ints.push_back(key);
     }
     for (const char* skin : {"1", "24", "0", "25", "-1", "abc", "99999999999"}) {
-        for (std::string_view prefix : {Key::UnlockSkinPre, Key::SkinStatusPre, Key::SkinHighlightPre, Key::SkinUnlockWayPre}) {
+        for (std::string_view prefix :
+             {Key::UnlockSkinPre, Key::SkinStatusPre, Key::SkinHighlightPre, Key::SkinUnlockWayPre}) {
             ints.push_back(GameDataManager::ItemKey(prefix, skin));
         }
     }
@@ -87,8 +88,8 @@ protected:
         const std::string healthy = root_ + "/healthy";
         if (!fs::exists(healthy)) {
             fs::create_directories(healthy);
-            const auto run = RunTileduel({"--headless", "--autoplay", "--levels", "2", "--seed", "4", "--data-dir", healthy},
-                                         root_);
+            const auto run =
+                RunTileduel({"--headless", "--autoplay", "--levels", "2", "--seed", "4", "--data-dir", healthy}, root_);
             EXPECT_EQ(run.exitCode, 0) << run.err;
         }
         const std::string data = root_ + "/" + name;
@@ -110,7 +111,8 @@ protected:
         ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
         const std::regex level(R"re("level":(-?\d+))re");
         int lines = 0;
-        for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), level); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), level); it != std::sregex_iterator();
+             ++it) {
             const long value = std::stol((*it)[1]);
             EXPECT_GE(value, 1);
             EXPECT_LE(value, Key::MaxLevel);
@@ -129,14 +131,20 @@ TEST_F(HostileStoreTest, ExtremeAndWrongTypedValuesUnderEveryKeyArePlayed) {
     ASSERT_GT(texts.size(), 10u);
     const std::string huge(100'000, 'W');
     const std::vector<StoredValue> intValues = {
-        {0, std::to_string(std::numeric_limits<int32_t>::min())}, {0, "-1"}, {0, "0"},
-        {0, std::to_string(std::numeric_limits<int32_t>::max())},  {0, "1099511627776"},  // past 32 bits
-        {0, "'abc'"},                                                                       // text in a number
-        {1, "'12abc'"}, {0, "3.5"}, {0, "NULL"}, {7, "1"},
+        {0, std::to_string(std::numeric_limits<int32_t>::min())},
+        {0, "-1"},
+        {0, "0"},
+        {0, std::to_string(std::numeric_limits<int32_t>::max())},
+        {0, "1099511627776"},  // past 32 bits
+        {0, "'abc'"},          // text in a number
+        {1, "'12abc'"},
+        {0, "3.5"},
+        {0, "NULL"},
+        {7, "1"},
     };
     const std::vector<StoredValue> textValues = {
-        {1, "''"},          {1, "'-1'"},        {1, "'99999'"},   {1, Quoted(huge)},  {1, "'NoCommaAtAll'"},
-        {1, "',,,'"},       {1, "'name,-5'"},   {1, "'x,99'"},    {1, "'\xff\xfe,1'"}, {0, "25"},
+        {1, "''"},    {1, "'-1'"},      {1, "'99999'"}, {1, Quoted(huge)},   {1, "'NoCommaAtAll'"},
+        {1, "',,,'"}, {1, "'name,-5'"}, {1, "'x,99'"},  {1, "'\xff\xfe,1'"}, {0, "25"},
     };
     for (size_t i = 0; i < intValues.size(); ++i) {
         const StoredValue& number = intValues[i];
@@ -167,8 +175,9 @@ TEST_F(HostileStoreTest, NextLevelAtTheLimitsIsPlayedWithinRange) {
     for (const char* stored : {"2147483647", "0", "-2147483648"}) {
         SCOPED_TRACE(stored);
         const std::string data = HealthyData(std::string("limit") + stored);
-        testfiles::RunSql(data + "/prefs.sqlite",
-                          ("UPDATE prefs SET value = " + std::string(stored) + " WHERE key = 'GameDataManager.NextLevel'").c_str());
+        testfiles::RunSql(
+            data + "/prefs.sqlite",
+            ("UPDATE prefs SET value = " + std::string(stored) + " WHERE key = 'GameDataManager.NextLevel'").c_str());
         PlayAndJudge(data, false);
     }
 }
@@ -184,18 +193,40 @@ TEST_F(HostileStoreTest, DamagedTruncatedAndHostileFilesNeverCrashOrStall) {
         {"emptied", [](const std::string& p) { WriteBytes(p, ""); }},
         {"cut to 100 bytes", [](const std::string& p) { WriteBytes(p, ReadBytes(p).substr(0, 100)); }},
         {"cut to one page", [](const std::string& p) { WriteBytes(p, ReadBytes(p).substr(0, 4096)); }},
-        {"cut in half", [](const std::string& p) { const std::string b = ReadBytes(p); WriteBytes(p, b.substr(0, b.size() / 2)); }},
-        {"last byte gone", [](const std::string& p) { const std::string b = ReadBytes(p); WriteBytes(p, b.substr(0, b.size() - 1)); }},
-        {"header zeroed", [](const std::string& p) { std::string b = ReadBytes(p); b.replace(0, 100, 100, '\0'); WriteBytes(p, b); }},
+        {"cut in half",
+         [](const std::string& p) {
+             const std::string b = ReadBytes(p);
+             WriteBytes(p, b.substr(0, b.size() / 2));
+         }},
+        {"last byte gone",
+         [](const std::string& p) {
+             const std::string b = ReadBytes(p);
+             WriteBytes(p, b.substr(0, b.size() - 1));
+         }},
+        {"header zeroed",
+         [](const std::string& p) {
+             std::string b = ReadBytes(p);
+             b.replace(0, 100, 100, '\0');
+             WriteBytes(p, b);
+         }},
         {"bytes flipped after the header",
          [&flips](const std::string& p) {
              std::string b = ReadBytes(p);
-             for (int i = 0; i < 64 && b.size() > 200; ++i) b[100 + flips() % (b.size() - 100)] ^= static_cast<char>(1 + flips() % 255);
+             for (int i = 0; i < 64 && b.size() > 200; ++i)
+                 b[100 + flips() % (b.size() - 100)] ^= static_cast<char>(1 + flips() % 255);
              WriteBytes(p, b);
          }},
         {"garbage", [](const std::string& p) { WriteBytes(p, std::string(9000, '\x7f')); }},
-        {"a directory", [](const std::string& p) { fs::remove(p); fs::create_directories(p); }},
-        {"a FIFO", [](const std::string& p) { fs::remove(p); ::mkfifo(p.c_str(), 0644); }},
+        {"a directory",
+         [](const std::string& p) {
+             fs::remove(p);
+             fs::create_directories(p);
+         }},
+        {"a FIFO",
+         [](const std::string& p) {
+             fs::remove(p);
+             ::mkfifo(p.c_str(), 0644);
+         }},
         {"a hostile trigger",
          [](const std::string& p) {
              if (p.ends_with("prefs.sqlite")) {
@@ -236,10 +267,10 @@ TEST_F(HostileStoreTest, ADiskThatFillsDuringTheRunIsToldAndTheExitSaysWhatWasNo
         }
         std::ofstream fill(disk + "/filler", std::ios::binary);
         const std::string block(4096, 'x');
-        while (!stop && fill.write(block.data(), block.size()) && fill.flush()) {
-        }
+        while (!stop && fill.write(block.data(), block.size()) && fill.flush()) {}
     });
-    const auto run = RunTileduel({"--headless", "--autoplay", "--levels", "3", "--seed", "5", "--data-dir", data}, root_);
+    const auto run =
+        RunTileduel({"--headless", "--autoplay", "--levels", "3", "--seed", "5", "--data-dir", data}, root_);
     stop = true;
     filler.join();
     ASSERT_FALSE(run.timedOut);
@@ -257,15 +288,15 @@ TEST_F(HostileStoreTest, ADiskThatFillsDuringTheRunIsToldAndTheExitSaysWhatWasNo
     fs::create_directories(other);
     fs::remove(disk + "/filler");
     fs::remove_all(data);
-    testfiles::RunSql(other + "/prefs.sqlite",
-                      "PRAGMA journal_mode=DELETE; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
-                      " value) WITHOUT ROWID; INSERT INTO prefs VALUES ('GameDataManager.NextLevel', 0, 7);");
+    testfiles::RunSql(
+        other + "/prefs.sqlite",
+        "PRAGMA journal_mode=DELETE; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+        " value) WITHOUT ROWID; INSERT INTO prefs VALUES ('GameDataManager.NextLevel', 0, 7);");
     const std::string before = ReadBytes(other + "/prefs.sqlite");
     {
         std::ofstream fill(disk + "/filler", std::ios::binary);
         const std::string block(4096, 'x');
-        while (fill.write(block.data(), block.size()) && fill.flush()) {
-        }
+        while (fill.write(block.data(), block.size()) && fill.flush()) {}
     }
     const auto refused = RunTileduel({"--headless", "--autoplay", "--levels", "1", "--data-dir", other}, root_);
     EXPECT_EQ(refused.exitCode, 1) << refused.err;

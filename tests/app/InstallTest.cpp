@@ -25,15 +25,20 @@ TEST(InstallTest, TheInstalledGamePlaysWithItsAssetsFromItsOwnPrefix) {
     const std::string command = std::string("'") + TILEDUEL_CMAKE + "' --install '" + TILEDUEL_BUILD_DIR +
                                 "' --prefix '" + prefix + "' > '" + root + "/install.txt' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << apptest::FileText(root + "/install.txt");
-    std::vector<std::string> files{bindir + "/tileduel", bindir + "/tileduel-sim", datadir + "/tileduel/assets/tile_art.json",
-                                   datadir + "/tileduel/assets/NameList.txt", "share/applications/tileduel.desktop",
-                                   "share/metainfo/example.tileduel.TileDuel.metainfo.xml", "share/doc/tileduel/copyright"};
+    std::vector<std::string> files{bindir + "/tileduel",
+                                   bindir + "/tileduel-sim",
+                                   datadir + "/tileduel/assets/tile_art.json",
+                                   datadir + "/tileduel/assets/NameList.txt",
+                                   "share/applications/tileduel.desktop",
+                                   "share/metainfo/example.tileduel.TileDuel.metainfo.xml",
+                                   "share/doc/tileduel/copyright"};
     for (int size : {16, 32, 48, 64, 128, 256, 512}) {
         const std::string s = std::to_string(size);
         files.push_back("share/icons/hicolor/" + s + "x" + s + "/apps/tileduel.png");
     }
     for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(prefix + "/" + file)) << file;
-    EXPECT_NE(apptest::FileText(prefix + "/share/applications/tileduel.desktop").find("Icon=tileduel"), std::string::npos);
+    EXPECT_NE(apptest::FileText(prefix + "/share/applications/tileduel.desktop").find("Icon=tileduel"),
+              std::string::npos);
 
     // Run from another folder; then once more with the installed assets moved away: the game falls back
     // (with its lines) instead of reaching into the build tree.
@@ -42,10 +47,11 @@ TEST(InstallTest, TheInstalledGamePlaysWithItsAssetsFromItsOwnPrefix) {
         SCOPED_TRACE(assets ? "installed assets" : "assets moved away");
         if (!assets) fs::rename(prefix + "/" + datadir + "/tileduel", prefix + "/" + datadir + "/moved");
         const std::string data = root + (assets ? "/data1" : "/data2");
-        const std::string run = "cd / && '" + binary + "' --headless --autoplay --levels 1 --seed 3 --data-dir '" + data +
-                                "' > '" + root + "/lines.txt' 2>/dev/null";
+        const std::string run = "cd / && '" + binary + "' --headless --autoplay --levels 1 --seed 3 --data-dir '" +
+                                data + "' > '" + root + "/lines.txt' 2>/dev/null";
         ASSERT_EQ(std::system(run.c_str()), 0);
-        EXPECT_NE(apptest::FileText(root + "/lines.txt").find("\"result\":"), std::string::npos) << "a level was played";
+        EXPECT_NE(apptest::FileText(root + "/lines.txt").find("\"result\":"), std::string::npos)
+            << "a level was played";
         const std::string log = apptest::FileText(data + "/tileduel.log");
         EXPECT_EQ(log.find("tile_art.json not found") == std::string::npos, assets) << log;
         EXPECT_EQ(log.find("'NameList' not found") == std::string::npos, assets) << log;

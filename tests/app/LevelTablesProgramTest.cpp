@@ -41,14 +41,15 @@ protected:
 TEST_F(LevelTablesProgramTest, BothProgramsRefuseADamagedCopyNamingTheEntry) {
     const std::string mine = Copy("\"4\": 0, \"5\": 0.2", "\"4\": 1.5, \"5\": 0.2");
     const std::string entry = mine + ": variants.A.difficulty.4: the factor 1.5 is outside 0-1\n";
-    const auto sim = apptest::RunProgram(TILEDUEL_SIM_BINARY, {"--level-tables", mine, "--levels", "4", "--plays", "10"},
-                                         root_, std::chrono::seconds(20));
+    const auto sim =
+        apptest::RunProgram(TILEDUEL_SIM_BINARY, {"--level-tables", mine, "--levels", "4", "--plays", "10"}, root_,
+                            std::chrono::seconds(20));
     EXPECT_EQ(sim.exitCode, 2);
     EXPECT_EQ(sim.err, "tileduel-sim: --level-tables: " + entry);
     EXPECT_EQ(sim.out, "");
-    const auto game = apptest::RunTileduel({"--headless", "--autoplay", "--levels", "1", "--level-tables=" + mine,
-                                            "--data-dir", root_ + "/data"},
-                                           root_, std::chrono::seconds(20));
+    const auto game = apptest::RunTileduel(
+        {"--headless", "--autoplay", "--levels", "1", "--level-tables=" + mine, "--data-dir", root_ + "/data"}, root_,
+        std::chrono::seconds(20));
     EXPECT_EQ(game.exitCode, 2);
     EXPECT_EQ(game.err, "tileduel: --level-tables: " + entry);
     EXPECT_TRUE(fs::is_empty(root_ + "/data")) << "nothing was played or stored";

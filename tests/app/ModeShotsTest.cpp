@@ -3,13 +3,13 @@
 #include <map>
 #include <set>
 
+#include "engine/Camera.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameConfig.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/MessageSystemEvents.h"
 #include "match/CoinStack.h"
 #include "match/EngineRandomSource.h"
-#include "engine/Camera.h"
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
@@ -36,10 +36,14 @@ protected:
     void Shot(const std::string& name) { SaveShot(name); }
     TableInterface& Table() { return *dynamic_cast<TableInterface*>(Game()->Scene.Screen); }
     void Enter(std::string_view event) {
-        EasyMessageSystem::EventManager::Instance().Notify(event, EasyMessageSystem::EventMessage(std::string("Button")));
-        ASSERT_TRUE(RunUntil([this] { return Game() && Game()->Setup.TileCount.x > 0 &&
-                                             GameSceneData::Instance().CurrentLevelType != LevelType::Default; },
-                             5.0, 0.05));
+        EasyMessageSystem::EventManager::Instance().Notify(event,
+                                                           EasyMessageSystem::EventMessage(std::string("Button")));
+        ASSERT_TRUE(RunUntil(
+            [this] {
+                return Game() && Game()->Setup.TileCount.x > 0 &&
+                       GameSceneData::Instance().CurrentLevelType != LevelType::Default;
+            },
+            5.0, 0.05));
         Seconds(1.0);
     }
     // Sorts a few columns' worth with the built-in solver, so the table is part-way done.

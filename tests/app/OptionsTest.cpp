@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Options.h"
 #include "../cli/Words.h"
+#include "app/Options.h"
 
 namespace app {
 namespace {
@@ -113,7 +113,8 @@ TEST(OptionsTest, BadCommandLinesNameTheOptionInOneLine) {
 TEST(OptionsTest, ValuesInErrorsAreCutAndEscaped) {
     const std::string huge(120 * 1024, '7');
     const ParseResult big = ParseOptions({"--seed", huge + "x"});
-    EXPECT_EQ(big.error, "tileduel: --seed: expects a whole number, got '" + std::string(80, '7') + "...' (122881 bytes)");
+    EXPECT_EQ(big.error,
+              "tileduel: --seed: expects a whole number, got '" + std::string(80, '7') + "...' (122881 bytes)");
     const ParseResult control = ParseOptions({"--ads", "re\x1b[2Jady\n"});
     EXPECT_EQ(control.error, "tileduel: --ads: expects ready, never or slow, got 're\\x1B[2Jady\\x0A'");
     const ParseResult unknown = ParseOptions({"--\x1b]0;x\x07" + std::string(200, 'a')});

@@ -8,10 +8,10 @@
 #include "capture/UAHelper.h"
 #include "engine/Camera.h"
 #include "engine/backends/gl/FrameImage.h"
-#include "match/Player.h"
-#include "match/Tile.h"
 #include "foundation/EventManager.h"
 #include "foundation/MessageSystemEvents.h"
+#include "match/Player.h"
+#include "match/Tile.h"
 #include "progression/RaceManager.h"
 #include "scenes/CaptureScene.h"
 #include "scenes/GameScene.h"
@@ -68,7 +68,8 @@ TEST_F(RaceAndCaptureShotsTest, CloseRacersStackOnTheTrack) {
     RaceManager::Instance().NewRace(13);
     ASSERT_NO_FATAL_FAILURE(Start(13));
     ASSERT_TRUE(Click("RaceButton"));
-    RaceEventProgress* track = Find("RaceProgressDialog")->FindDeep("RaceEventProgressHolder")->GetComponent<RaceEventProgress>();
+    RaceEventProgress* track =
+        Find("RaceProgressDialog")->FindDeep("RaceEventProgressHolder")->GetComponent<RaceEventProgress>();
     ASSERT_NE(track, nullptr);
     const struct {
         const char* picture;
@@ -84,7 +85,8 @@ TEST_F(RaceAndCaptureShotsTest, CloseRacersStackOnTheTrack) {
         track->SetItemsProgress(0, c.values);
         Seconds(1.2);
         const engine::GameObject* markers = track->Items[0]->gameObject()->parent();
-        EXPECT_EQ(markers->GetChild(markers->childCount() - 1), track->Items[0]->gameObject()) << "the player's marker on top";
+        EXPECT_EQ(markers->GetChild(markers->childCount() - 1), track->Items[0]->gameObject())
+            << "the player's marker on top";
         SaveShot(c.picture);
     }
 }
@@ -114,7 +116,8 @@ TEST_F(RaceAndCaptureShotsTest, TheRaceButtonOpensTheRacePanelAndEscapeOrItsClos
     Data().SetIntValue(DataKey::RaceBeginLevel, 12);
     ASSERT_NO_FATAL_FAILURE(Start(20));
     ASSERT_TRUE(Shown("RaceButton"));
-    EXPECT_FALSE(Ui(*Game()).RaceEventProgressRef->activeInHierarchy()) << "the button stands for the track on the start screen";
+    EXPECT_FALSE(Ui(*Game()).RaceEventProgressRef->activeInHierarchy())
+        << "the button stands for the track on the start screen";
     EXPECT_TRUE(WhollyReachable("RaceButton"));
     const std::string left = Find("RaceButton")->FindDeep("Time")->GetComponent<engine::Text>()->text;
     EXPECT_TRUE(left == "4:30:00" || left.rfind("4:29:", 0) == 0) << left;
@@ -124,7 +127,8 @@ TEST_F(RaceAndCaptureShotsTest, TheRaceButtonOpensTheRacePanelAndEscapeOrItsClos
     ASSERT_TRUE(Shown("RaceProgressDialog"));
     Seconds(1.2);
     EXPECT_EQ(Find("RaceProgressDialog")->FindDeep("YouBadge")->parent()->name, "Item0");
-    EXPECT_EQ(Find("RaceProgressDialog")->FindDeep("LevelsWon")->GetComponent<engine::Text>()->text, "Levels won: 8 / 20");
+    EXPECT_EQ(Find("RaceProgressDialog")->FindDeep("LevelsWon")->GetComponent<engine::Text>()->text,
+              "Levels won: 8 / 20");
     EXPECT_FALSE(Reachable("PlayButton")) << "the panel stands over the start screen";
     SaveShot("race-panel.png");
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -143,7 +147,8 @@ TEST_F(RaceAndCaptureShotsTest, TheRaceButtonOpensTheRacePanelAndEscapeOrItsClos
     ASSERT_TRUE(Click("CloseButton"));
     EXPECT_FALSE(Shown("RaceProgressDialog"));
     ASSERT_TRUE(Click("PlayButton"));
-    EXPECT_TRUE(RunUntil([this] { return !Shown("RaceButton"); }, 5.0)) << "play takes the start screen's controls away";
+    EXPECT_TRUE(RunUntil([this] { return !Shown("RaceButton"); }, 5.0))
+        << "play takes the start screen's controls away";
 }
 
 TEST_F(RaceAndCaptureShotsTest, ACaptureFileRestylesTheLevel) {

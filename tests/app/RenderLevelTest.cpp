@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "../scenes/TableInterfaceOf.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -30,7 +31,6 @@
 #include "foundation/GameDataManager.h"
 #include "foundation/TimeUtil.h"
 #include "match/GameController.h"
-#include "../scenes/TableInterfaceOf.h"
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
@@ -39,8 +39,8 @@
 #include "scenes/SceneRegistry.h"
 #include "services/PublisherServices.h"
 #include "services/ServicesSettings.h"
-#include "widgets/AudioManager.h"
 #include "ui/CompletedColumnDialog.h"
+#include "widgets/AudioManager.h"
 
 // The real game in a real (off-screen) window: the frame read back must show the desk, the tiles and the
 // status labels where the main camera and the canvas say they are. Pixels are sampled, not compared with a
@@ -68,7 +68,9 @@ bool LitShadeOf(Rgb pixel, glm::vec4 material, int tolerance = 14) {
     const int sum = m.r + m.g + m.b;
     if (sum <= 0) return false;
     const float k = static_cast<float>(pixel.r + pixel.g + pixel.b) / static_cast<float>(sum);
-    const auto near = [&](int p, int c) { return std::abs(static_cast<float>(p) - k * static_cast<float>(c)) <= tolerance; };
+    const auto near = [&](int p, int c) {
+        return std::abs(static_cast<float>(p) - k * static_cast<float>(c)) <= tolerance;
+    };
     return k > 0.4f && k < 1.8f && near(pixel.r, m.r) && near(pixel.g, m.g) && near(pixel.b, m.b);
 }
 bool Bluish(Rgb c) { return c.b > c.r + 40 && c.b > c.g + 10; }
@@ -248,7 +250,9 @@ protected:
     }
 
     // --- where things are on screen ---
-    static glm::vec2 ScreenOf(const glm::vec3& world) { return glm::vec2(engine::Camera::main()->WorldToScreenPoint(world)); }
+    static glm::vec2 ScreenOf(const glm::vec3& world) {
+        return glm::vec2(engine::Camera::main()->WorldToScreenPoint(world));
+    }
     // The pixel at a screen point (origin at the bottom left, as the camera and the canvas count).
     static Rgb PixelAt(const FrameImage& image, glm::vec2 screen) {
         return ToRgb(image.At(static_cast<int>(screen.x), image.height - 1 - static_cast<int>(screen.y)));
@@ -330,15 +334,16 @@ TEST_F(RenderLevelTest, TheStartScreenShowsTheDeskAndBothSidesFaceDownWhereTheCa
                 ASSERT_TRUE(OnScreen(frame, at)) << "a tile is off screen at " << at.x << ", " << at.y;
                 if (Inside(panel, at)) continue;
                 const Rgb c = PixelAt(frame, at);
-                SCOPED_TRACE(testing::Message() << (human ? "human" : "computer") << " tile at " << at.x << ", "
-                                                << at.y << ": " << c);
+                SCOPED_TRACE(testing::Message()
+                             << (human ? "human" : "computer") << " tile at " << at.x << ", " << at.y << ": " << c);
                 EXPECT_GT(Distance(c, deskLeft), 60);
                 EXPECT_TRUE(human ? Bluish(c) : Reddish(c));
                 ++seen;
             }
         }
     }
-    EXPECT_GE(seen, 2 * game.Setup.TileCount.x * game.Setup.TileCount.y - game.Setup.TileCount.x) << "the skins panel hides too much";
+    EXPECT_GE(seen, 2 * game.Setup.TileCount.x * game.Setup.TileCount.y - game.Setup.TileCount.x)
+        << "the skins panel hides too much";
 }
 
 TEST_F(RenderLevelTest, InPlayTheStatusLabelsSitBesideTheTableAndTurnedTilesShowTheirPictures) {
@@ -451,7 +456,8 @@ TEST_F(RenderLevelTest, TheCompletedColumnNoticeDimsTheTableAndShowsTheColumnsPi
     int picture = 0;
     for (const float u : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f}) {
         for (const float v : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f}) {
-            picture += Distance(PixelAt(frame, glm::mix(iconRect.min, iconRect.max, glm::vec2(u, v))), paper) > 60 ? 1 : 0;
+            picture +=
+                Distance(PixelAt(frame, glm::mix(iconRect.min, iconRect.max, glm::vec2(u, v))), paper) > 60 ? 1 : 0;
         }
     }
     EXPECT_GE(picture, 5) << "the column's picture is missing from the card";

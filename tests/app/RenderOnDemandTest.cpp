@@ -106,8 +106,8 @@ TEST_F(ChangedAreaTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
             if (differ++ == 0) first = i / 4;
         }
         EXPECT_EQ(differ, 0u) << "frame " << frame << ", drawn again in " << area.width << "x" << area.height << " at "
-                              << area.x << "," << area.y << ": first differing pixel at " << first % inPart.width
-                              << "," << first / inPart.width << " (rows top first)";
+                              << area.x << "," << area.y << ": first differing pixel at " << first % inPart.width << ","
+                              << first / inPart.width << " (rows top first)";
     }
     EXPECT_GE(checked, 5) << "too few frames were drawn in part to compare";
     EXPECT_GE(pushes, 3);

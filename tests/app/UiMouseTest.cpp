@@ -10,9 +10,9 @@
 #include "services/GameAdsManager.h"
 #include "services/GameIAPManager.h"
 #include "services/IAPItems.h"
-#include "widgets/AudioManager.h"
 #include "ui/PublisherOverlays.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/AudioManager.h"
 #include "widgets/ToastCanvas.h"
 
 namespace apptest {

@@ -7,29 +7,28 @@
 #include <vector>
 
 #include "GameWindowFixture.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Time.h"
-#include "match/Me.h"
-#include "match/Player.h"
-#include "match/Tile.h"
-#include "match/TileTemplates.h"
-#include "engine/Camera.h"
 #include "foundation/BufferType.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/MessageSystemEvents.h"
-#include "ui/MatchBoard.h"
-#include "progression/MatchManager.h"
-#include "ui/RankItem.h"
-#include "ui/RankManager.h"
-#include "scenes/Autoplay.h"
-#include "foundation/GameSceneData.h"
 #include "foundation/TimeUtil.h"
+#include "match/Me.h"
+#include "match/Player.h"
+#include "match/Tile.h"
+#include "match/TileTemplates.h"
+#include "progression/MatchManager.h"
+#include "scenes/Autoplay.h"
 #include "ui/ChestDialog.h"
 #include "ui/ChestItem.h"
 #include "ui/DailyRewards.h"
 #include "ui/GameFailDialog.h"
+#include "ui/MatchBoard.h"
 #include "ui/PublisherOverlays.h"
+#include "ui/RankItem.h"
+#include "ui/RankManager.h"
 
 namespace apptest {
 namespace {
@@ -74,9 +73,7 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b, float margin) {
 // the same states are reached and checked in a small window.
 class UiShotsTest : public GameWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        OpenWindow(ShotsDir().empty() ? QuickWindow() : engine::SdlPlatformOptions{});
-    }
+    static void SetUpTestSuite() { OpenWindow(ShotsDir().empty() ? QuickWindow() : engine::SdlPlatformOptions{}); }
 
     // Writes the frame on screen as <dir>/<name> when pictures are wanted.
     void Shot(const std::string& name) {
@@ -144,9 +141,10 @@ protected:
         }
         add(Game()->CurrentTile());
         ASSERT_FALSE(tiles.empty());
-        const engine::Rect labels[] = {Ui(*Game()).MeStatus.Rect->ScreenRect(), Ui(*Game()).AIStatus.Rect->ScreenRect()};
-        for (const char* name : {"HintButton", "TurnOverColumnButton", "RobotButton", "FlipTilesButton",
-                                 "ReplaceTheTileButton"}) {
+        const engine::Rect labels[] = {Ui(*Game()).MeStatus.Rect->ScreenRect(),
+                                       Ui(*Game()).AIStatus.Rect->ScreenRect()};
+        for (const char* name :
+             {"HintButton", "TurnOverColumnButton", "RobotButton", "FlipTilesButton", "ReplaceTheTileButton"}) {
             const engine::GameObject* button = Find(name);
             if (!button || !button->activeInHierarchy()) continue;
             const engine::Rect rect = button->GetComponent<engine::RectTransform>()->ScreenRect();
@@ -169,7 +167,8 @@ protected:
         // column's notice gets its answer.
         const bool reached = RunUntil(
             [game, pushes] {
-                return game->TotalPushCount() > pushes && game->Scene.MeRef->AcceptInput && !game->Scene.MeRef->FingerBusy();
+                return game->TotalPushCount() > pushes && game->Scene.MeRef->AcceptInput &&
+                       !game->Scene.MeRef->FingerBusy();
             },
             60.0, 0.05);
         loop_->beforeUpdate = nullptr;
@@ -284,7 +283,8 @@ TEST_F(UiShotsTest, BoosterBarKeepsClearOfTheTableAndItsLabels) {
     };
     for (const Table table : {Table{10, {0, 0}}, Table{12, {3, 3}}, Table{12, {7, 4}}, Table{12, {5, 4}},
                               Table{12, {6, 3}}, Table{12, {3, 4}}}) {
-        SCOPED_TRACE(testing::Message() << "level " << table.level << ", " << table.forced.x << " x " << table.forced.y);
+        SCOPED_TRACE(testing::Message() << "level " << table.level << ", " << table.forced.x << " x "
+                                        << table.forced.y);
         ASSERT_NO_FATAL_FAILURE(Start(table.level));
         if (table.forced.x > 0) {
             GameSceneData::Instance().ForceTileCount = table.forced;
@@ -302,7 +302,8 @@ TEST_F(UiShotsTest, BoosterBarKeepsClearOfTheTableAndItsLabels) {
         Data().SetIntValue(key(Key::BufferCountPre, BufferType::TurnOverColumn), 3);
         Data().SetIntValue(key(Key::UsedBufferCountPre, BufferType::Robot), 1);
         Data().SetIntValue(key(Key::UsedBufferCountPre, BufferType::FlipTiles), 1);
-        EasyMessageSystem::EventManager::Instance().Notify(EasyMessageSystem::MessageSystemEvents::Game::UpdateCurrencyCount);
+        EasyMessageSystem::EventManager::Instance().Notify(
+            EasyMessageSystem::MessageSystemEvents::Game::UpdateCurrencyCount);
         ASSERT_TRUE(Click("PlayButton"));
         ASSERT_NO_FATAL_FAILURE(PlayUntilPushes(2));
         ASSERT_EQ(Game()->CurrentGameStatus(), GameStatus::Playing);

@@ -43,8 +43,8 @@ TEST_F(CaptureSceneTest, AutoPlayPlaysTheHumanSideToTheEndOfTheLevelWithoutATouc
         uint64_t seed;
     };
     // The regular and the coin sample, with and without the finger acting the pushes out.
-    const Case cases[] = {{"default.json", false, 11}, {"default.json", true, 3}, {"coins.json", false, 5},
-                          {"coins.json", true, 8}};
+    const Case cases[] = {
+        {"default.json", false, 11}, {"default.json", true, 3}, {"coins.json", false, 5}, {"coins.json", true, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " seed " + std::to_string(c.seed) + (c.finger ? " with" : " without") +
                      " the finger");
@@ -64,7 +64,7 @@ TEST_F(CaptureSceneTest, AutoPlayPlaysTheHumanSideToTheEndOfTheLevelWithoutATouc
         EXPECT_FALSE(EventsNamed(Events::NextPlayer).empty()) << "no completed-column notice went by itself";
         EXPECT_GT(Computer()->PushCount(), 0);
         EXPECT_EQ(game_->Model().Status() == rules::DuelStatus::Win ? static_cast<int>(GameStatus::Win)
-                                                                  : static_cast<int>(GameStatus::Fail),
+                                                                    : static_cast<int>(GameStatus::Fail),
                   EndStatus());
         // The human side's finger is the one its own computer controller moves.
         EXPECT_EQ(game_->Scene.MeRef->Finger, helper_->PlayerMeAI->Finger);
@@ -80,8 +80,8 @@ TEST_F(CaptureSceneTest, WithoutAutoPlayOrOnASortColorsTableTheHumanSideWaitsFor
         ASSERT_NO_FATAL_FAILURE(LoadCapture(settings, 4));
         EXPECT_TRUE(game_->Scene.MeRef->enabled());
         EXPECT_FALSE(helper_->PlayerMeAI->enabled());
-        ASSERT_TRUE(RunUntil([this] { return game_->CurrentPlayer() == Human() && game_->Scene.MeRef->AcceptInput; },
-                             60.0))
+        ASSERT_TRUE(
+            RunUntil([this] { return game_->CurrentPlayer() == Human() && game_->Scene.MeRef->AcceptInput; }, 60.0))
             << "the human side never got a turn";
         const int pushes = Human()->PushCount();
         Seconds(8.0);

@@ -62,12 +62,8 @@ TEST(UAHelperSettingsTest, HostileCaptureFilesAreRefusedAtOnceWithALine) {
     std::ofstream(big) << "{\"_note\": \"" << std::string(UAHelperSettings::MaxFileBytes, 'x') << "\"}";
     std::ofstream(deep) << "{\"_note\": " << std::string(100000, '[') << std::string(100000, ']') << "}";
     const std::pair<std::string, std::string> cases[] = {
-        {"/dev/zero", "is not a regular file"},
-        {fifo, "is not a regular file"},
-        {dir, "is not a regular file"},
-        {dir + "/missing.json", "cannot be read"},
-        {big, "is larger than 1024 KB"},
-        {deep, "nests deeper than"},
+        {"/dev/zero", "is not a regular file"},    {fifo, "is not a regular file"}, {dir, "is not a regular file"},
+        {dir + "/missing.json", "cannot be read"}, {big, "is larger than 1024 KB"}, {deep, "nests deeper than"},
     };
     for (const auto& [path, expected] : cases) {
         UAHelperSettings s;
@@ -84,7 +80,9 @@ TEST(UAHelperSettingsTest, HostileCaptureFilesAreRefusedAtOnceWithALine) {
     EXPECT_FALSE(UAHelperSettings::Parse("{\"TilesA\": [\"" + std::string(300, 'n') + "\"]}", s, error));
     EXPECT_NE(error.find("longer than 200 bytes"), std::string::npos) << error;
     ASSERT_TRUE(UAHelperSettings::Parse(R"({"TileColumnsCount":5,"TileRowsCount":4,"MoneyCountMin":1000000,
-                                            "MoneyCountMax":1000000})", s, error)) << error;
+                                            "MoneyCountMax":1000000})",
+                                        s, error))
+        << error;
     EXPECT_EQ(s.MoneyCountMin, 20);
     EXPECT_EQ(s.MoneyCountMax, 20);
 }

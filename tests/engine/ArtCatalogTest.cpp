@@ -63,7 +63,8 @@ TEST(ArtCatalogTest, ShippedSetsNeverShareAPicture) {
     std::set<Codepoints> seen;
     for (const auto& set : catalog.Sets()) {
         for (const Codepoints& picture : set.Textures) {
-            EXPECT_TRUE(seen.insert(picture).second) << set.Name << " repeats " << ArtCatalog::FormatCodepoints(picture);
+            EXPECT_TRUE(seen.insert(picture).second)
+                << set.Name << " repeats " << ArtCatalog::FormatCodepoints(picture);
         }
     }
 }
@@ -104,7 +105,8 @@ TEST(ArtCatalogTest, FaultyTablesFallBackToBuiltInArt) {
              while (pictures.size() > 7) pictures.erase(pictures.size() - 1);
          },
          "sets[2].pictures"},
-        {"repeated picture", [](json& t) { t["sets"][5]["pictures"][3] = t["sets"][5]["pictures"][0]; }, "sets[5].pictures[3]"},
+        {"repeated picture", [](json& t) { t["sets"][5]["pictures"][3] = t["sets"][5]["pictures"][0]; },
+         "sets[5].pictures[3]"},
         {"bad codepoint", [](json& t) { t["sets"][0]["pictures"][1] = "XYZ"; }, "sets[0].pictures[1]"},
         {"codepoint out of range", [](json& t) { t["sets"][0]["icon"] = "110000"; }, "sets[0].icon"},
         {"set without name", [](json& t) { t["sets"][4].erase("name"); }, "sets[4]"},
@@ -112,7 +114,12 @@ TEST(ArtCatalogTest, FaultyTablesFallBackToBuiltInArt) {
         {"flag not a country", [](json& t) { t["flags"][0]["emoji"] = "1F436"; }, "flags[0]"},
         {"16 voxel pictures", [](json& t) { t["voxel_pictures"].erase(0); }, "voxel_pictures"},
         {"missing coin icon", [](json& t) { t["icons"].erase("coin"); }, "coin"},
-        {"8 colours", [](json& t) { t["palette"] = json::array({"#000000", "#111111", "#222222", "#333333", "#444444", "#555555", "#666666", "#777777"}); }, "palette"},
+        {"8 colours",
+         [](json& t) {
+             t["palette"] =
+                 json::array({"#000000", "#111111", "#222222", "#333333", "#444444", "#555555", "#666666", "#777777"});
+         },
+         "palette"},
         {"bad colour", [](json& t) { t["palette"][3] = "#12345"; }, "palette[3]"},
     };
     for (const Case& c : cases) {
@@ -164,7 +171,8 @@ TEST(ArtCatalogTest, ParsesCodepointTexts) {
         {"D800", std::nullopt},
         {"0001F436", std::nullopt},
     };
-    for (const Row& row : rows) EXPECT_EQ(ArtCatalog::ParseCodepoints(row.text), row.expected) << '"' << row.text << '"';
+    for (const Row& row : rows)
+        EXPECT_EQ(ArtCatalog::ParseCodepoints(row.text), row.expected) << '"' << row.text << '"';
     EXPECT_EQ(ArtCatalog::FormatCodepoints({0x1F1EF, 0x1F1F5}), "1F1EF 1F1F5");
     EXPECT_EQ(ArtCatalog::ParseCodepoints(ArtCatalog::FormatCodepoints({0x2B50})), Codepoints{0x2B50});
 }
@@ -172,7 +180,8 @@ TEST(ArtCatalogTest, ParsesCodepointTexts) {
 TEST(ArtCatalogTest, ParsesColours) {
     EXPECT_EQ(ArtCatalog::ParseColor("#FF8000"), (engine::ArtColor{255, 128, 0, 255}));
     EXPECT_EQ(ArtCatalog::ParseColor("#11223344"), (engine::ArtColor{0x11, 0x22, 0x33, 0x44}));
-    for (const char* bad : {"FF8000", "#GG0000", "#123", "#1234567", ""}) EXPECT_FALSE(ArtCatalog::ParseColor(bad)) << bad;
+    for (const char* bad : {"FF8000", "#GG0000", "#123", "#1234567", ""})
+        EXPECT_FALSE(ArtCatalog::ParseColor(bad)) << bad;
     const auto rgba = engine::ArtColor{255, 0, 51, 255}.Rgba();
     EXPECT_FLOAT_EQ(rgba[0], 1.0f);
     EXPECT_FLOAT_EQ(rgba[2], 0.2f);

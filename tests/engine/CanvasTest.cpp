@@ -75,7 +75,15 @@ TEST_F(CanvasTest, RectTransformPlacesElementsOnTheReferenceCanvasAtEveryScreenS
         {"top right", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {300, 150}, 1, {770, 1750}, {1070, 1900}},
         {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, -50}, {-100, 200}, 1, {50, 1670}, {1030, 1870}},
         {"scaled about pivot", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {50, 50}, 2, {100, 100}, {200, 200}},
-        {"scaled about centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, 0.5f, {515, 935}, {565, 985}},
+        {"scaled about centre",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 100},
+         0.5f,
+         {515, 935},
+         {565, 985}},
     };
     for (const glm::vec2 screen : {glm::vec2(1080, 1920), glm::vec2(540, 960)}) {
         SetScreen(screen.x, screen.y);
@@ -123,8 +131,8 @@ TEST_F(CanvasTest, ScaleFactorBlendsWidthAndHeightByTheMatch) {
         float match;
         float scale;
     } cases[] = {
-        {{1080, 1920}, 0.5f, 1.0f},   {{2160, 3840}, 0.5f, 2.0f},       {{1080, 2400}, 0.0f, 1.0f},
-        {{1080, 2400}, 1.0f, 1.25f},  {{1080, 2400}, 0.5f, 1.1180340f}, {{1440, 1920}, 0.5f, 1.1547005f},
+        {{1080, 1920}, 0.5f, 1.0f},  {{2160, 3840}, 0.5f, 2.0f},       {{1080, 2400}, 0.0f, 1.0f},
+        {{1080, 2400}, 1.0f, 1.25f}, {{1080, 2400}, 0.5f, 1.1180340f}, {{1440, 1920}, 0.5f, 1.1547005f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match);
@@ -231,8 +239,8 @@ protected:
 TEST_F(ButtonTest, ClickIsAPressAndReleaseOverTheSameButton) {
     const glm::vec2 onA(135, 480), onA2(200, 520), onB(400, 480), off(270, 100);
     const TapCase cases[] = {
-        {true, onA, onA2, 1, 0, "touch on A"},      {false, onB, onB, 0, 1, "mouse on B"},
-        {true, onA, onB, 0, 0, "touch A to B"},     {false, onA, off, 0, 0, "mouse A to nothing"},
+        {true, onA, onA2, 1, 0, "touch on A"},        {false, onB, onB, 0, 1, "mouse on B"},
+        {true, onA, onB, 0, 0, "touch A to B"},       {false, onA, off, 0, 0, "mouse A to nothing"},
         {true, off, onA, 0, 0, "touch nothing to A"}, {false, onB, onA, 0, 0, "mouse B to A"},
     };
     for (const auto& c : cases) {
@@ -279,11 +287,21 @@ TEST_P(PressedButtonRemoved, ReleaseAfterwardsIsHarmless) {
     Pointer(true, {135, 480}, TouchPhase::Began);
     ASSERT_TRUE(a->pressed());
     switch (GetParam()) {
-        case Removal::Destroy: engine::Destroy(a->gameObject()); break;
-        case Removal::DestroyImmediate: engine::DestroyImmediate(a->gameObject()); break;
-        case Removal::DestroyCanvas: engine::Destroy(canvasObject); break;
-        case Removal::Deactivate: a->gameObject()->SetActive(false); break;
-        case Removal::SceneLoad: h.ctx.scenes().LoadScene("Test"); break;
+        case Removal::Destroy:
+            engine::Destroy(a->gameObject());
+            break;
+        case Removal::DestroyImmediate:
+            engine::DestroyImmediate(a->gameObject());
+            break;
+        case Removal::DestroyCanvas:
+            engine::Destroy(canvasObject);
+            break;
+        case Removal::Deactivate:
+            a->gameObject()->SetActive(false);
+            break;
+        case Removal::SceneLoad:
+            h.ctx.scenes().LoadScene("Test");
+            break;
     }
     h.Frames(2);
     Pointer(true, {135, 480}, TouchPhase::Ended);

@@ -83,7 +83,8 @@ TEST_F(EmojiRasterizerFontTest, FlagWithoutLigatureBecomesALetterBadge) {
     double slots = 0;
     for (int y = 0; y < 128; ++y) {
         for (int x = 22; x < 62; ++x) {
-            for (int c = 0; c < 4; ++c) slots += std::abs(badge.rgba[(y * 128 + x) * 4 + c] - badge.rgba[(y * 128 + x + 44) * 4 + c]);
+            for (int c = 0; c < 4; ++c)
+                slots += std::abs(badge.rgba[(y * 128 + x) * 4 + c] - badge.rgba[(y * 128 + x + 44) * 4 + c]);
         }
     }
     EXPECT_LT(slots / (128 * 40 * 4), 2.0);
@@ -115,7 +116,8 @@ TEST_F(EmojiRasterizerFontTest, AtlasPacksCellsAndSharesEqualEmoji) {
             }
         }
     }
-    const engine::EmojiAtlas paged = rasterizer_->BuildAtlas({{fruit[0], 0}, {fruit[1], 1}, {fruit[2], 2}, {fruit[3], 3}, {fruit[4], 4}}, 32, 80);
+    const engine::EmojiAtlas paged =
+        rasterizer_->BuildAtlas({{fruit[0], 0}, {fruit[1], 1}, {fruit[2], 2}, {fruit[3], 3}, {fruit[4], 4}}, 32, 80);
     EXPECT_EQ(paged.pages.size(), 2u);
     EXPECT_EQ(paged.rects[4].page, 1);
 }
@@ -195,7 +197,8 @@ TEST(EmojiRasterizerNoFontTest, MissingFontDrawsSymbolsAfterOneError) {
 
     // Each picture index of a set gets its own symbol.
     std::vector<AtlasImage> cells;
-    for (int i = 0; i < engine::ArtCatalog::kMinPictures + 1; ++i) cells.push_back(rasterizer.RenderCell(catalog.Sets()[0].Textures[i], 32, i));
+    for (int i = 0; i < engine::ArtCatalog::kMinPictures + 1; ++i)
+        cells.push_back(rasterizer.RenderCell(catalog.Sets()[0].Textures[i], 32, i));
     ExpectDistinctVisibleCells(cells);
 
     const std::vector<AtlasImage> voxels = rasterizer.MakeVoxelPictures(catalog);

@@ -272,8 +272,8 @@ TEST_P(DestroyCascade, OnDestroyMayDestroyOthers) {
             } else if (victim == "Keeper") {
                 engine::Destroy(keeper);
             } else {
-                GameObject* target = victim == "A/Child" ? self.gameObject()->Find("Child")
-                                                         : self.gameObject()->scene()->Find(victim);
+                GameObject* target =
+                    victim == "A/Child" ? self.gameObject()->Find("Child") : self.gameObject()->scene()->Find(victim);
                 engine::Destroy(target);
             }
         };
@@ -291,9 +291,7 @@ TEST_P(DestroyCascade, OnDestroyMayDestroyOthers) {
     }
     h.Frames(2);
     const Journal log = Take();
-    auto destroyed = [&](const std::string& tag) {
-        return std::count(log.begin(), log.end(), tag + ".OnDestroy");
-    };
+    auto destroyed = [&](const std::string& tag) { return std::count(log.begin(), log.end(), tag + ".OnDestroy"); };
     EXPECT_EQ(destroyed("a"), 1);
     EXPECT_EQ(destroyed("child"), 1);
     const std::string victim = c.victim;

@@ -1,8 +1,8 @@
 #include <epoxy/gl.h>
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sched.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -22,8 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kVertex = "layout(location = 0) in vec4 aPosition;\nuniform float uScale;\n"
-                                "void main() { gl_Position = aPosition * uScale; }\n";
+constexpr const char* kVertex =
+    "layout(location = 0) in vec4 aPosition;\nuniform float uScale;\n"
+    "void main() { gl_Position = aPosition * uScale; }\n";
 constexpr const char* kFragment = "out vec4 fragColor;\nuniform vec4 uColor;\nvoid main() { fragColor = uColor; }\n";
 
 class GlProgramTest : public HiddenGlTest {
@@ -98,7 +99,6 @@ TEST_F(GlProgramTest, TheLinkedProgramIsKeptAndLoadedUntilItCannotBe) {
     ExpectBuilt("out vec4 fragColor;\nuniform vec4 uColor;\nvoid main() { fragColor = uColor * 0.5; }\n");
     EXPECT_NE(Inode(path_), before);
 }
-
 
 // Run on fewer processors (as under taskset), the driver would refuse the kept binary: that run keeps one of
 // its own beside it, and the first is still there, unchanged, for runs like the first.
@@ -178,12 +178,14 @@ TEST_F(ShaderHelperTest, AFailedHelperOrBinariesNotLoadedAreCompiledHere) {
     const Case cases[] = {
         {"the helper failed (it told why itself)", [](const std::string&) { return false; }, 0},
         {"the helper said it kept them but did not", [](const std::string&) { return true; }, 1},
-        {"the helper left damaged files", [](const std::string& dir) {
+        {"the helper left damaged files",
+         [](const std::string& dir) {
              for (const char* name : {"mesh", "shadow", "canvas"}) {
                  std::ofstream(GlProgram::BinaryPath(dir, name), std::ios::binary) << "TDSHADER and then nothing good";
              }
              return true;
-         }, 1},
+         },
+         1},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir_);

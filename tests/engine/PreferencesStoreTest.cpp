@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
 #include "SqliteTestFiles.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -205,28 +205,30 @@ TEST_F(PreferencesStoreFileTest, DamagedStoreIsSetAsideAndReplaced) {
          },
          true},
         {"wrong table shape",
-         [](const std::string& path) { RunSql(path, "CREATE TABLE prefs (name TEXT, number INTEGER);"); },
-         true},
+         [](const std::string& path) { RunSql(path, "CREATE TABLE prefs (name TEXT, number INTEGER);"); }, true},
         {"key not unique",
-         [](const std::string& path) { RunSql(path, "CREATE TABLE prefs (key TEXT, kind INTEGER, value);"); },
-         true},
+         [](const std::string& path) { RunSql(path, "CREATE TABLE prefs (key TEXT, kind INTEGER, value);"); }, true},
         {"a column the game cannot fill",
          [](const std::string& path) {
              RunSql(path, "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER, value, owner TEXT NOT NULL);");
          },
          true},
-        {"renamed table", [this](const std::string& path) {
+        {"renamed table",
+         [this](const std::string& path) {
              MakeStore(3);
              RunSql(path, "ALTER TABLE prefs RENAME TO prefs_old;");
-         }, true},
+         },
+         true},
         {"a -wal of another database",
          [this](const std::string& path) {
              MakeStore(3);
              const std::string other = dir_ + "/other.sqlite";
              sqlite3* db = nullptr;
              ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
-             sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE notes (text);"
-                              "INSERT INTO notes VALUES ('not ours');", nullptr, nullptr, nullptr);
+             sqlite3_exec(db,
+                          "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE notes (text);"
+                          "INSERT INTO notes VALUES ('not ours');",
+                          nullptr, nullptr, nullptr);
              WriteBytes(path + "-wal", ReadBytes(other + "-wal"));
              sqlite3_close(db);
              fs::remove(other);
@@ -236,7 +238,9 @@ TEST_F(PreferencesStoreFileTest, DamagedStoreIsSetAsideAndReplaced) {
          },
          true},
         {"a view in the table's place",
-         [](const std::string& path) { RunSql(path, "CREATE VIEW prefs AS SELECT 'k' AS key, 0 AS kind, 1 AS value;"); },
+         [](const std::string& path) {
+             RunSql(path, "CREATE VIEW prefs AS SELECT 'k' AS key, 0 AS kind, 1 AS value;");
+         },
          true},
         {"empty file is a new store", [](const std::string& path) { WriteBytes(path, ""); }, false},
     };
@@ -284,23 +288,26 @@ TEST_F(PreferencesStoreFileTest, DamagedStoreIsSetAsideAndReplaced) {
 // triggers, CHECK and foreign keys are ignored (a unique index that could refuse a save is dropped), extra
 // and reordered columns are left alone, and nothing is set aside.
 TEST_F(PreferencesStoreFileTest, AStoreReadableByItsShapePlaysOn) {
-    const char* const rows =
-        "INSERT INTO prefs (key, kind, value) VALUES ('A', 0, 1), ('B', 0, 7), ('C', 1, 'text');";
+    const char* const rows = "INSERT INTO prefs (key, kind, value) VALUES ('A', 0, 1), ('B', 0, 7), ('C', 1, 'text');";
     struct Case {
         const char* name;
         const char* schema;
     };
     const Case cases[] = {
-        {"an extra index", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-                           "CREATE INDEX by_kind ON prefs (kind);"},
+        {"an extra index",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+         "CREATE INDEX by_kind ON prefs (kind);"},
         {"a trigger that refuses saves",
          "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
          "CREATE TRIGGER no_saves BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"},
         {"an extra column", "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER, value, note TEXT DEFAULT 'x');"},
         {"reordered columns", "CREATE TABLE prefs (value, kind INTEGER, key TEXT PRIMARY KEY);"},
-        {"a CHECK", "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER CHECK (kind < 5), value CHECK (typeof(value) <> 'integer' OR value < 8));"},
-        {"a foreign key", "CREATE TABLE owners (id INTEGER PRIMARY KEY);"
-                          "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER REFERENCES owners (id), value);"},
+        {"a CHECK",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER CHECK (kind < 5), value CHECK (typeof(value) <> "
+         "'integer' OR value < 8));"},
+        {"a foreign key",
+         "CREATE TABLE owners (id INTEGER PRIMARY KEY);"
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER REFERENCES owners (id), value);"},
         {"a generated column",
          "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER, value, twice GENERATED ALWAYS AS (value * 2));"},
         {"a rowid table with a unique key", "CREATE TABLE prefs (key TEXT UNIQUE, kind INTEGER, value);"},
@@ -379,7 +386,8 @@ std::string OpenInChild(const std::string& dir, bool unprivileged) {
     ::close(fds[1]);
     std::string verdict;
     char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) verdict.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        verdict.append(buffer, static_cast<std::size_t>(n));
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -409,8 +417,8 @@ TEST_F(PreferencesStoreFileTest, UnusableDirectoryIsAClearError) {
          "cannot create data directory ", false},
         {"directory is a file", fileInTheWay, "cannot create data directory ", false},
         {"read-only directory", readOnlyDir, "is not writable", true},
-        {"missing directory under a read-only one", [&](const std::string& root) { return readOnlyDir(root) + "/data"; },
-         "cannot create data directory ", true},
+        {"missing directory under a read-only one",
+         [&](const std::string& root) { return readOnlyDir(root) + "/data"; }, "cannot create data directory ", true},
         {"read-only directory holding a store",
          [&](const std::string& root) {
              if (auto store = PreferencesStore::Open(root + "/ro", nullptr)) store->SetInt("Kept", 1);
@@ -466,8 +474,9 @@ TEST_F(PreferencesStoreFileTest, StoreThatCannotSaveIsRefusedAtOpen) {
 // connection reads or writes it while the game runs.
 TEST_F(PreferencesStoreFileTest, TheStoreIsHeldWithExclusiveLocking) {
     fs::create_directories(dir_);
-    RunSql(StorePath(), "PRAGMA journal_mode=DELETE; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
-                        " value) WITHOUT ROWID; INSERT INTO prefs VALUES ('A', 0, 1);");
+    RunSql(StorePath(),
+           "PRAGMA journal_mode=DELETE; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+           " value) WITHOUT ROWID; INSERT INTO prefs VALUES ('A', 0, 1);");
     fs::create_directories(StorePath() + "-shm");
     auto store = OpenOk();
     ASSERT_NE(store, nullptr);
@@ -522,25 +531,41 @@ struct FillingDisk {
             sqlite3_free(Inner(f));
             return rc;
         };
-        methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Inner(f)->pMethods->xRead(Inner(f), b, n, o); };
+        methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+            return Inner(f)->pMethods->xRead(Inner(f), b, n, o);
+        };
         methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
             return full ? SQLITE_FULL : Inner(f)->pMethods->xWrite(Inner(f), b, n, o);
         };
-        methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) { return Inner(f)->pMethods->xTruncate(Inner(f), size); };
+        methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+            return Inner(f)->pMethods->xTruncate(Inner(f), size);
+        };
         methods.xSync = [](sqlite3_file* f, int flags) { return Inner(f)->pMethods->xSync(Inner(f), flags); };
-        methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return Inner(f)->pMethods->xFileSize(Inner(f), size); };
+        methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+            return Inner(f)->pMethods->xFileSize(Inner(f), size);
+        };
         methods.xLock = [](sqlite3_file* f, int l) { return Inner(f)->pMethods->xLock(Inner(f), l); };
         methods.xUnlock = [](sqlite3_file* f, int l) { return Inner(f)->pMethods->xUnlock(Inner(f), l); };
-        methods.xCheckReservedLock = [](sqlite3_file* f, int* out) { return Inner(f)->pMethods->xCheckReservedLock(Inner(f), out); };
-        methods.xFileControl = [](sqlite3_file* f, int op, void* arg) { return Inner(f)->pMethods->xFileControl(Inner(f), op, arg); };
+        methods.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+            return Inner(f)->pMethods->xCheckReservedLock(Inner(f), out);
+        };
+        methods.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+            return Inner(f)->pMethods->xFileControl(Inner(f), op, arg);
+        };
         methods.xSectorSize = [](sqlite3_file* f) { return Inner(f)->pMethods->xSectorSize(Inner(f)); };
-        methods.xDeviceCharacteristics = [](sqlite3_file* f) { return Inner(f)->pMethods->xDeviceCharacteristics(Inner(f)); };
+        methods.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return Inner(f)->pMethods->xDeviceCharacteristics(Inner(f));
+        };
         methods.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
             return Inner(f)->pMethods->xShmMap(Inner(f), page, size, extend, out);
         };
-        methods.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) { return Inner(f)->pMethods->xShmLock(Inner(f), offset, n, flags); };
+        methods.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+            return Inner(f)->pMethods->xShmLock(Inner(f), offset, n, flags);
+        };
         methods.xShmBarrier = [](sqlite3_file* f) { Inner(f)->pMethods->xShmBarrier(Inner(f)); };
-        methods.xShmUnmap = [](sqlite3_file* f, int deleteFlag) { return Inner(f)->pMethods->xShmUnmap(Inner(f), deleteFlag); };
+        methods.xShmUnmap = [](sqlite3_file* f, int deleteFlag) {
+            return Inner(f)->pMethods->xShmUnmap(Inner(f), deleteFlag);
+        };
         sqlite3_vfs_register(&vfs, 1);
     }
     static void Remove() {
@@ -572,8 +597,9 @@ TEST_F(PreferencesStoreFileTest, ADiskThatFillsDuringTheRunLosesNothingItCanSave
         store->SetString("GameDataManager.LastLoginDate", "2027-01-03");
         EXPECT_EQ(told, 1);
         EXPECT_EQ(Log::Count(Log::Level::Error), errors + 1) << "one line, not one per value";
-        EXPECT_EQ(store->UnsavedKeys(), (std::vector<std::string>{"GameDataManager.Currency", "GameDataManager.LastLoginDate",
-                                                                  "GameDataManager.NextLevel"}));
+        EXPECT_EQ(store->UnsavedKeys(),
+                  (std::vector<std::string>{"GameDataManager.Currency", "GameDataManager.LastLoginDate",
+                                            "GameDataManager.NextLevel"}));
         int32_t level = 0;
         EXPECT_TRUE(store->GetInt("GameDataManager.NextLevel", &level));
         EXPECT_EQ(level, 5) << "the run goes on with what it could not save";

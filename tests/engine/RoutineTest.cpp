@@ -44,11 +44,12 @@ struct DelayCase {
 
 TEST_F(RoutineTest, DelayFiresOnceAfterItsTime) {
     const DelayCase cases[] = {
-        {0.0f, 1.0f, false, 1},   {0.5f, 1.0f, false, 30},  {1.0f, 1.0f, false, 60},
-        {0.5f, 0.5f, false, 60},  {0.5f, 2.0f, false, 15},  {0.5f, 0.25f, true, 30},
+        {0.0f, 1.0f, false, 1},  {0.5f, 1.0f, false, 30}, {1.0f, 1.0f, false, 60},
+        {0.5f, 0.5f, false, 60}, {0.5f, 2.0f, false, 15}, {0.5f, 0.25f, true, 30},
     };
     for (const DelayCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.seconds << " s at scale " << c.timeScale << (c.unscaled ? " unscaled" : ""));
+        SCOPED_TRACE(testing::Message() << c.seconds << " s at scale " << c.timeScale
+                                        << (c.unscaled ? " unscaled" : ""));
         fired = 0;
         h.ctx.time().timeScale = c.timeScale;
         auto fn = [this] { ++fired; };
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"DestroyComponent", [](GameObject*, Owner* c) { engine::Destroy(c); }, true},
                       CancelCase{"DestroyParent", [](GameObject* o, Owner*) { engine::Destroy(o->parent()); }, false},
                       CancelCase{"Deactivate", [](GameObject* o, Owner*) { o->SetActive(false); }, true},
-                      CancelCase{"DeactivateParent", [](GameObject* o, Owner*) { o->parent()->SetActive(false); }, true},
+                      CancelCase{"DeactivateParent", [](GameObject* o, Owner*) { o->parent()->SetActive(false); },
+                                 true},
                       CancelCase{"StopAll", [](GameObject*, Owner* c) { c->StopAllCoroutines(); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

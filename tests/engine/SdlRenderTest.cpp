@@ -23,15 +23,15 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Routine.h"
-#include "engine/Tween.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "engine/backends/sdl/FrameStats.h"
+#include "engine/Tween.h"
 #include "engine/backends/gl/GlRenderer.h"
-#include "engine/backends/sdl/SdlInputTranslator.h"
-#include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/backends/gl/TextRasterizer.h"
 #include "engine/backends/gl/UnitMeshes.h"
+#include "engine/backends/sdl/FrameStats.h"
+#include "engine/backends/sdl/SdlInputTranslator.h"
+#include "engine/backends/sdl/SdlPlatform.h"
 
 namespace engine {
 namespace {
@@ -118,7 +118,8 @@ TEST_F(SdlRenderTest, DrawsLitBoxCanvasPanelAndText) {
         box->material = MakeMaterial({0.9f, 0.15f, 0.1f, 1.0f});
         GameObject* canvas = s.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
-        Panel(s, canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {200.0f, 200.0f})->AddComponent<Image>()->color = {0.1f, 0.2f, 0.95f, 1.0f};
+        Panel(s, canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {200.0f, 200.0f})->AddComponent<Image>()->color = {0.1f, 0.2f,
+                                                                                                        0.95f, 1.0f};
         auto* text = Panel(s, canvas, {0.5f, 1.0f}, {0.0f, -40.0f}, {800.0f, 160.0f})->AddComponent<Text>();
         text->text = "Tile Duel";
         text->fontSize = 96.0f;
@@ -317,13 +318,15 @@ TEST_F(SdlInputTranslatorTest, TapWithinOneFrameBeginsThenEndsOnTheNext) {
 
 TEST_F(SdlInputTranslatorTest, TwoTapsOfOneFingerInOneFrameTakeFourFrames) {
     NextFrame();
-    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERDOWN, SDL_FINGERUP}) Send(FingerEvent(type, 5, 0.5f, 0.5f));
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERDOWN, SDL_FINGERUP})
+        Send(FingerEvent(type, 5, 0.5f, 0.5f));
     std::vector<TouchPhase> seen;
     for (int frame = 0; frame < 5; ++frame) {
         for (int i = 0; i < input.touchCount(); ++i) seen.push_back(input.GetTouch(i).phase);
         NextFrame();
     }
-    EXPECT_EQ(seen, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Ended, TouchPhase::Began, TouchPhase::Ended}));
+    EXPECT_EQ(seen,
+              (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Ended, TouchPhase::Began, TouchPhase::Ended}));
 }
 
 TEST_F(SdlInputTranslatorTest, MouseIsTouchZeroAndTheMouseStateInDrawablePixels) {
@@ -361,9 +364,16 @@ TEST_F(SdlInputTranslatorTest, KeysLettersDigitsAndEscape) {
         SDL_Keycode code;
         Key key;
     };
-    const Row rows[] = {{SDLK_a, Key::A}, {SDLK_z, Key::Z}, {SDLK_0, Key::Digit0}, {SDLK_7, static_cast<Key>('7')},
-                        {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_SPACE, Key::Space},
-                        {SDLK_LEFT, Key::ArrowLeft}, {SDLK_RIGHT, Key::ArrowRight}, {SDLK_KP_3, static_cast<Key>('3')}};
+    const Row rows[] = {{SDLK_a, Key::A},
+                        {SDLK_z, Key::Z},
+                        {SDLK_0, Key::Digit0},
+                        {SDLK_7, static_cast<Key>('7')},
+                        {SDLK_ESCAPE, Key::Escape},
+                        {SDLK_AC_BACK, Key::Escape},
+                        {SDLK_SPACE, Key::Space},
+                        {SDLK_LEFT, Key::ArrowLeft},
+                        {SDLK_RIGHT, Key::ArrowRight},
+                        {SDLK_KP_3, static_cast<Key>('3')}};
     for (const Row& row : rows) {
         NextFrame();
         Send(KeyEvent(SDL_KEYDOWN, row.code));
@@ -403,16 +413,11 @@ TEST(SdlPlatformUrlTest, OnlyHttpsAddressesAreOpened) {
         const char* url;
         bool openable;
     };
-    const Row rows[] = {{"https://example.com/privacy", true},
-                        {"HTTPS://example.com", true},
-                        {"http://example.com", false},
-                        {"file:///etc/passwd", false},
-                        {"javascript:alert(1)", false},
-                        {"https://", false},
-                        {"https:///etc/passwd", false},
-                        {"https://example.com/a b", false},
-                        {"https://example.com/\"--x", false},
-                        {"", false}};
+    const Row rows[] = {{"https://example.com/privacy", true}, {"HTTPS://example.com", true},
+                        {"http://example.com", false},         {"file:///etc/passwd", false},
+                        {"javascript:alert(1)", false},        {"https://", false},
+                        {"https:///etc/passwd", false},        {"https://example.com/a b", false},
+                        {"https://example.com/\"--x", false},  {"", false}};
     for (const Row& row : rows) EXPECT_EQ(SdlPlatform::IsOpenableUrl(row.url), row.openable) << row.url;
     Log::SetQuiet(true);
     const int errors = Log::Count(Log::Level::Error);
@@ -551,14 +556,15 @@ TEST(UnitMeshesTest, ClosedShapesWindOutwardsAndHaveTheirVolume) {
     const glm::dvec3 tileRadius = GlRenderer::RoundingRadius(MeshKind::TileBody, tile);
     // A rounding drawn in straight segments through the 45-degree line holds the inscribed box and lies inside
     // the true rounding.
-    const Row rows[] = {{MeshKind::Box, 1.0 - 1e-6, 1.0 + 1e-6},
-                        {MeshKind::RoundedBox, InscribedBoxVolume(glm::dvec3(1.0), roundedRadius),
-                         RoundedVolume(glm::dvec3(1.0), roundedRadius)},
-                        {MeshKind::TileBody, InscribedBoxVolume(tile, tileRadius), RoundedVolume(tile, tileRadius)},
-                        {MeshKind::Cylinder, pi * 0.25 - 0.01, pi * 0.25 + 0.01},
-                        {MeshKind::Coin, pi * 0.25 - 0.01, pi * 0.25 + 0.01},
-                        {MeshKind::Ring, pi * (0.25 - 0.38 * 0.38) - 0.01, pi * (0.25 - 0.38 * 0.38) + 0.01},
-                        {MeshKind::Arrow, 0.34 * 0.52 + 0.5 * 1.0 * 0.48 - 1e-6, 0.34 * 0.52 + 0.5 * 1.0 * 0.48 + 1e-6}};
+    const Row rows[] = {
+        {MeshKind::Box, 1.0 - 1e-6, 1.0 + 1e-6},
+        {MeshKind::RoundedBox, InscribedBoxVolume(glm::dvec3(1.0), roundedRadius),
+         RoundedVolume(glm::dvec3(1.0), roundedRadius)},
+        {MeshKind::TileBody, InscribedBoxVolume(tile, tileRadius), RoundedVolume(tile, tileRadius)},
+        {MeshKind::Cylinder, pi * 0.25 - 0.01, pi * 0.25 + 0.01},
+        {MeshKind::Coin, pi * 0.25 - 0.01, pi * 0.25 + 0.01},
+        {MeshKind::Ring, pi * (0.25 - 0.38 * 0.38) - 0.01, pi * (0.25 - 0.38 * 0.38) + 0.01},
+        {MeshKind::Arrow, 0.34 * 0.52 + 0.5 * 1.0 * 0.48 - 1e-6, 0.34 * 0.52 + 0.5 * 1.0 * 0.48 + 1e-6}};
     for (const Row& row : rows) {
         const MeshData mesh = UnitMeshes::Build(row.kind);
         ASSERT_FALSE(mesh.indices.empty());
@@ -627,9 +633,9 @@ TEST(SdlPlatformTest, AStillWindowSleepsUntilTheNextRoutineIsDue) {
     double firedAt = -1.0;
     // When the wait ends it sets the camera moving.
     context.routines().Start(owner, Routine::Delay(0.5f, [&] {
-        firedAt = context.time().time;
-        tween::Move(holder, {1.0f, 0.0f, 0.0f}, 10.0f);
-    }));
+                                 firedAt = context.time().time;
+                                 tween::Move(holder, {1.0f, 0.0f, 0.0f}, 10.0f);
+                             }));
     const std::uint64_t start = SDL_GetPerformanceCounter();
     int frames = 0;
     while (firedAt < 0.0 && frames < 200) {
@@ -648,7 +654,6 @@ TEST(SdlPlatformTest, AStillWindowSleepsUntilTheNextRoutineIsDue) {
     for (int i = 0; i < 10; ++i) loop.RunFrame();
     EXPECT_EQ(platform->stillSleeps(), sleeps);
 }
-
 
 }  // namespace
 }  // namespace engine

@@ -62,11 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         DueCase{"AnUnscaledDelayWhileTimeStands", 0.0f,
                 [](engine::Context& c, auto*, Owner* o) { c.routines().Start(o, Routine::DelayUnscaled(1.0f, [] {})); },
                 1.0 - kFrame},
-        DueCase{"ASequenceWaitsForItsFirstStep", 1.0f,
-                [](engine::Context& c, auto*, Owner* o) {
-                    c.routines().Start(o, Routine::Sequence({Routine::Delay(0.5f, [] {}), Routine::Delay(3.0f, [] {})}));
-                },
-                0.5 - kFrame},
+        DueCase{
+            "ASequenceWaitsForItsFirstStep", 1.0f,
+            [](engine::Context& c, auto*, Owner* o) {
+                c.routines().Start(o, Routine::Sequence({Routine::Delay(0.5f, [] {}), Routine::Delay(3.0f, [] {})}));
+            },
+            0.5 - kFrame},
         DueCase{"APolledCondition", 1.0f,
                 [](engine::Context& c, auto*, Owner* o) {
                     c.routines().Start(o, Routine::WaitUntil([] { return false; }, [] {}));

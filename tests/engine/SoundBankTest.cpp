@@ -61,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(SoundBank, EveryClip, ::testing::Range(0, SoundBank::kC
                          });
 
 TEST(SoundBank, HoldsEveryClipOfTheAudioManagerUnderItsOwnName) {
-    const char* expected[] = {"PrepareWinSound",   "WinSound",           "MahjongHit",        "GetCoins",
-                              "Buy",               "Spin",               "TileDrop",          "CollectTilesSound",
-                              "RankItemPopupSound", "RankItemRollSound", "PopupSound",        "PixelSound",
-                              "RefuseSound"};
+    const char* expected[] = {
+        "PrepareWinSound", "WinSound",          "MahjongHit",         "GetCoins",          "Buy",        "Spin",
+        "TileDrop",        "CollectTilesSound", "RankItemPopupSound", "RankItemRollSound", "PopupSound", "PixelSound",
+        "RefuseSound"};
     std::set<std::string> names;
     for (const char* name : expected) {
         ASSERT_NE(Bank().Find(name), nullptr) << name;
@@ -138,7 +138,8 @@ TEST(SoundBank, TheMusicIsASoftSeamlessLoopOfEightBars) {
         const char* name;
         float bpm;
     };
-    for (const Row row : {Row{MusicPiece::Table, "TableMusic", 80.0f}, Row{MusicPiece::VoxelArt, "VoxelArtMusic", 96.0f}}) {
+    for (const Row row :
+         {Row{MusicPiece::Table, "TableMusic", 80.0f}, Row{MusicPiece::VoxelArt, "VoxelArtMusic", 96.0f}}) {
         SCOPED_TRACE(row.name);
         const AudioClip& clip = Bank().Music(row.piece);
         EXPECT_TRUE(Bank().MusicRendered(row.piece));

@@ -8,20 +8,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "HiddenGlContext.h"
 #include "engine/ArtCatalog.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/backends/gl/EmojiRasterizer.h"
 #include "engine/backends/gl/SpriteAtlas.h"
 #include "engine/backends/gl/SpriteAtlasCache.h"
-#include "HiddenGlContext.h"
 
 namespace engine {
 namespace {
@@ -82,12 +82,14 @@ protected:
 TEST_F(SpriteAtlasCacheFileTest, WrittenSheetReadsBackIdenticalAndOnlyForItsKey) {
     const SpriteAtlasCache cache(dir_ + "/not/yet/made");
     ASSERT_EQ(SmallInfo().PixelBytes(), (10u * 10 + 5 * 5 + 2 * 2) * 4 * 2);
-    EXPECT_EQ(SmallInfo().CellOffset(1, 1), (10u * 10 * 2 + 5 * 5 + 2 * 2) * 4) << "a cell with all its levels, then the next";
+    EXPECT_EQ(SmallInfo().CellOffset(1, 1), (10u * 10 * 2 + 5 * 5 + 2 * 2) * 4)
+        << "a cell with all its levels, then the next";
     const std::size_t cellBytes = SmallInfo().CellBytes(0);
     const std::vector<std::uint8_t> pixels = PatternBytes(2 * cellBytes);
     ASSERT_TRUE(Store(cache, "key one", pixels));
     EXPECT_TRUE(fs::exists(cache.filePath()));
-    EXPECT_EQ(std::distance(fs::directory_iterator(cache.directory()), fs::directory_iterator()), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(cache.directory()), fs::directory_iterator()), 1)
+        << "no temporary left";
 
     SpriteSheetInfo info;
     SpriteAtlasCache::Reader reader;
@@ -355,8 +357,9 @@ TEST_F(SpriteAtlasCacheGlTest, ACellNotDrawnLatelyMakesRoomForANewOne) {
         const size_t row = static_cast<size_t>(region.v0 * static_cast<float>(rows));
         const size_t layerBytes = static_cast<size_t>(pitch) * pitch * rows * 4;
         const size_t start = static_cast<size_t>(region.layer) * layerBytes + row * pitch * pitch * 4;
-        return std::vector<std::uint8_t>(level0.begin() + static_cast<long>(start),
-                                         level0.begin() + static_cast<long>(start + static_cast<size_t>(pitch) * pitch * 4));
+        return std::vector<std::uint8_t>(
+            level0.begin() + static_cast<long>(start),
+            level0.begin() + static_cast<long>(start + static_cast<size_t>(pitch) * pitch * 4));
     };
     const auto eagerBlock = [&](int cell) {
         SpriteRegion r;
@@ -365,7 +368,8 @@ TEST_F(SpriteAtlasCacheGlTest, ACellNotDrawnLatelyMakesRoomForANewOne) {
         return block(allAtOnce.levels[0], r);
     };
     const auto lookUp = [&](int from, int count) {
-        for (int cell = from; cell < from + count; ++cell) ASSERT_NE(atlas.Find(ofCell[static_cast<size_t>(cell)]), nullptr);
+        for (int cell = from; cell < from + count; ++cell)
+            ASSERT_NE(atlas.Find(ofCell[static_cast<size_t>(cell)]), nullptr);
     };
 
     atlas.BeginFrame(1);
@@ -430,11 +434,17 @@ TEST_F(SpriteAtlasCacheGlTest, AChangeOfArtFontOrLayoutDrawsAfresh) {
     const std::vector<Case> cases = {
         {"the art table", [&](SpriteAtlasSource& s) { s.catalog = &otherArt; }},
         {"the voxel pictures' file", [&](SpriteAtlasSource&) { WriteFile(voxels_, "[1, 2, 3, 4]"); }},
-        {"the voxel pictures from the game's grids", [](SpriteAtlasSource& s) {
-             s.voxelPictures = [] { return std::vector<AtlasImage>(3, AtlasImage{2, 2, std::vector<std::uint8_t>(16, 200)}); };
+        {"the voxel pictures from the game's grids",
+         [](SpriteAtlasSource& s) {
+             s.voxelPictures = [] {
+                 return std::vector<AtlasImage>(3, AtlasImage{2, 2, std::vector<std::uint8_t>(16, 200)});
+             };
          }},
-        {"the voxel pictures' drawing code", [](SpriteAtlasSource& s) {
-             s.voxelPictures = [] { return std::vector<AtlasImage>(3, AtlasImage{2, 2, std::vector<std::uint8_t>(16, 200)}); };
+        {"the voxel pictures' drawing code",
+         [](SpriteAtlasSource& s) {
+             s.voxelPictures = [] {
+                 return std::vector<AtlasImage>(3, AtlasImage{2, 2, std::vector<std::uint8_t>(16, 200)});
+             };
              s.voxelDrawingVersion = 2;
          }},
         {"the font file appears", [&](SpriteAtlasSource& s) { WriteFile(s.fontPath, "not really a font"); }},

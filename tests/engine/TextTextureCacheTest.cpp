@@ -45,7 +45,8 @@ TEST_F(TextTextureCacheTest, ACountingNumberStaysWithinTheBudget) {
         ASSERT_TRUE(title && number);
         cache.Evict(frame, 90);
         // What this frame draws stays even when it alone would pass the budget.
-        const std::size_t thisFrame = static_cast<std::size_t>(title->width * title->height + number->width * number->height) * 4;
+        const std::size_t thisFrame =
+            static_cast<std::size_t>(title->width * title->height + number->width * number->height) * 4;
         EXPECT_LE(cache.bytes(), budget + thisFrame) << "frame " << frame;
     }
     EXPECT_EQ(cache.Get("1300", style, 300), cache.Get("1300", style, 300));

@@ -76,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TweenTiming,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, PausedTweenHoldsItsValueAndFinishesOnTimeAfterwards) {
-    tween::Float(target, 0.0f, 1.0f, 1.0f, [this](float v) { value = v; })
-        .SetEase(Ease::Linear)
-        .OnComplete([this] { done = true; });
+    tween::Float(target, 0.0f, 1.0f, 1.0f, [this](float v) { value = v; }).SetEase(Ease::Linear).OnComplete([this] {
+        done = true;
+    });
     h.Frames(30);
     EXPECT_NEAR(value, 0.5f, 1e-4f);
     SetTimeScale(0.0f);
@@ -92,9 +92,9 @@ TEST_F(TweenTest, PausedTweenHoldsItsValueAndFinishesOnTimeAfterwards) {
 
 // OutExpo stops short of 1 by itself; every helper must still land exactly on its target.
 TEST_F(TweenTest, EveryEaseLandsExactlyOnTheEndValues) {
-    const Ease eases[] = {Ease::Linear, Ease::OutExpo,   Ease::InCubic,    Ease::OutCubic,
-                          Ease::InOutCubic, Ease::OutQuad, Ease::InOutSine, Ease::OutCirc,
-                          Ease::InBack,  Ease::OutBack,   Ease::OutElastic, Ease::OutBounce};
+    const Ease eases[] = {Ease::Linear,     Ease::OutExpo, Ease::InCubic,    Ease::OutCubic,
+                          Ease::InOutCubic, Ease::OutQuad, Ease::InOutSine,  Ease::OutCirc,
+                          Ease::InBack,     Ease::OutBack, Ease::OutElastic, Ease::OutBounce};
     GameObject* parent = h.scene().CreateObject("Parent");
     parent->transform().localScale = glm::vec3(2.0f);
     GameObject* child = parent->CreateChild("Child");

@@ -14,7 +14,8 @@ using ZembrikGames::DelayUtil;
 class DelayUtilTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ctx.scenes().Register("Scene", [](engine::Scene& scene) { scene.CreateObject("Owner")->AddComponent<engine::Component>(); });
+        ctx.scenes().Register(
+            "Scene", [](engine::Scene& scene) { scene.CreateObject("Owner")->AddComponent<engine::Component>(); });
         ASSERT_TRUE(ctx.scenes().LoadNow("Scene"));
         owner = ctx.scenes().activeScene()->Find("Owner")->GetComponent<engine::Component>();
         owner->StartCoroutine(DelayUtil::Delay(0.5f, [this] { ++calls; }));

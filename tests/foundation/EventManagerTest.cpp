@@ -140,7 +140,11 @@ TEST_F(EventManagerTest, NestedPublicationsRunCompletelyBeforeTheOuterOneGoesOn)
     bus.Register(kName, a.Handler());
     bus.Register(kName, b.Handler());
     bus.Register(other, inner.Handler());
-    EXPECT_EQ(Publish(kName), "Ai" "Ai" "BL" "B");
+    EXPECT_EQ(Publish(kName),
+              "Ai"
+              "Ai"
+              "BL"
+              "B");
 }
 
 TEST_F(EventManagerTest, MessagesCarryOneValueAndEmptyOnesReadAsDefaults) {
@@ -149,11 +153,11 @@ TEST_F(EventManagerTest, MessagesCarryOneValueAndEmptyOnesReadAsDefaults) {
     bool flag = true;
     float degrees = 3.0f;
     bus.Register(kName, EventHandler::FromFunction([&](const EventMessage& msg) {
-        status = msg.GetParam<GameStatus>();
-        player = msg.GetParam<const Recorder*>();
-        flag = msg.GetParam<bool>();
-        degrees = msg.GetParam<float>();
-    }));
+                     status = msg.GetParam<GameStatus>();
+                     player = msg.GetParam<const Recorder*>();
+                     flag = msg.GetParam<bool>();
+                     degrees = msg.GetParam<float>();
+                 }));
     bus.Notify(kName);
     EXPECT_EQ(status, GameStatus::Playing);
     EXPECT_EQ(player, nullptr);

@@ -50,14 +50,11 @@ protected:
         engine::Log::SetQuiet(true);
         g_calls.clear();
         for (const char* name : {"First", "Second"}) {
-            ctx.scenes().Register(name, [name](engine::Scene& scene) {
-                scene.CreateObject("Listener")->AddComponent<Listener>(name);
-            });
+            ctx.scenes().Register(
+                name, [name](engine::Scene& scene) { scene.CreateObject("Listener")->AddComponent<Listener>(name); });
         }
     }
-    Listener* ActiveListener() {
-        return ctx.scenes().activeScene()->Find("Listener")->GetComponent<Listener>();
-    }
+    Listener* ActiveListener() { return ctx.scenes().activeScene()->Find("Listener")->GetComponent<Listener>(); }
 
     engine::Context ctx;
     EventManager& bus = EventManager::Instance();
@@ -88,9 +85,8 @@ TEST_F(MessageSystemBehaviourTest, DestroyingAComponentTakesAllItsHandlersOff) {
 }
 
 TEST_F(MessageSystemBehaviourTest, ASecondHandlerUnderAHeldNameIsLoggedAndIgnored) {
-    ctx.scenes().Register("Duplicate", [](engine::Scene& scene) {
-        scene.CreateObject("Listener")->AddComponent<Listener>("D", true);
-    });
+    ctx.scenes().Register(
+        "Duplicate", [](engine::Scene& scene) { scene.CreateObject("Listener")->AddComponent<Listener>("D", true); });
     const int errors = engine::Log::Count(engine::Log::Level::Error);
     ASSERT_TRUE(ctx.scenes().LoadNow("Duplicate"));
     EXPECT_EQ(engine::Log::Count(engine::Log::Level::Error), errors + 1);

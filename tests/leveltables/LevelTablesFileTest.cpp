@@ -33,15 +33,30 @@ TEST(LevelTablesFileTest, DamagedCopiesAreRefusedWithTheEntryAtFault) {
          "copy.json: tournament.stages[1].difficulty: the factor -0.1 is outside 0-1"},
         {"a factor as text", [](json& j) { j["drawn_difficulty"]["chance"] = "0.7"; },
          "copy.json: drawn_difficulty.chance: should be a number from 0 to 1, not \"0.7\""},
-        {"a table larger than the desk", [](json& j) { j["table_sizes"]["4"] = {9, 4}; },
+        {"a table larger than the desk",
+         [](json& j) {
+             j["table_sizes"]["4"] = {9, 4};
+         },
          "copy.json: table_sizes.4: the table 9 x 4 is larger than the desk (8 x 5)"},
-        {"a tournament table too deep", [](json& j) { j["tournament"]["table"] = {7, 6}; },
+        {"a tournament table too deep",
+         [](json& j) {
+             j["tournament"]["table"] = {7, 6};
+         },
          "copy.json: tournament.table: the table 7 x 6 is larger than the desk (8 x 5)"},
-        {"a variant's table of one column", [](json& j) { j["variants"]["C"]["table_sizes"]["2"] = {1, 2}; },
+        {"a variant's table of one column",
+         [](json& j) {
+             j["variants"]["C"]["table_sizes"]["2"] = {1, 2};
+         },
          "copy.json: variants.C.table_sizes.2: a table needs at least 2 columns of 2 tiles"},
-        {"drawn rows beyond the desk", [](json& j) { j["drawn_table"]["rows"] = {3, 6}; },
+        {"drawn rows beyond the desk",
+         [](json& j) {
+             j["drawn_table"]["rows"] = {3, 6};
+         },
          "copy.json: drawn_table.rows[1]: 6 is outside 2-5"},
-        {"a range upside down", [](json& j) { j["drawn_table"]["columns"] = {7, 3}; },
+        {"a range upside down",
+         [](json& j) {
+             j["drawn_table"]["columns"] = {7, 3};
+         },
          "copy.json: drawn_table.columns: the lowest is above the highest"},
         {"a misspelt entry", [](json& j) { j["variants"]["A"]["dificulty"] = j["variants"]["A"]["difficulty"]; },
          "copy.json: variants.A.dificulty: unknown entry"},

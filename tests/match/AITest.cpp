@@ -54,20 +54,30 @@ INSTANTIATE_TEST_SUITE_P(
     Choices, AIChoiceTest,
     ::testing::Values(
         ChoiceCase{"ForcedIsTheLowestShowingColumnWhateverOrderInsert",
-                   {{kDown, kDown}, {{C, 2, true}, kDown}, {{H, 2, true}, kDown}}, 5, true, 1},
+                   {{kDown, kDown}, {{C, 2, true}, kDown}, {{H, 2, true}, kDown}},
+                   5,
+                   true,
+                   1},
         ChoiceCase{"LevelOneTakesTheSecondOfThree", {{kDown, kDown}, {kDown, kDown}, {kDown, kDown}}, 1, false, 1},
         ChoiceCase{"OrderInsertTakesTheLowest", {{{C, 1, true}, kDown}, {kDown, kDown}, {kDown, kDown}}, 5, true, 1},
         ChoiceCase{"AFinishedForcedColumnFallsBackToAnAcceptingOne",
-                   {{{C, 2, true}, {C, 2, true}}, {kDown, kDown}, {kDown, kDown}}, 5, true, 1},
+                   {{{C, 2, true}, {C, 2, true}}, {kDown, kDown}, {kDown, kDown}},
+                   5,
+                   true,
+                   1},
         ChoiceCase{"NoColumnTakesTheTile",
-                   {{{C, 0, true}, kDown}, {{C, 1, true}, kDown}, {{H, 3, true}, kDown}}, 5, false, -1}),
+                   {{{C, 0, true}, kDown}, {{C, 1, true}, kDown}, {{H, 3, true}, kDown}},
+                   5,
+                   false,
+                   -1}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AITest, WithIsCharacterOffAFinishedColumnIsRecordedButNotRecycled) {
     for (const bool character : {true, false}) {
         SCOPED_TRACE(character ? "IsCharacter on" : "IsCharacter off");
-        StartScripted(1, [&] { ComputerFinishesColumnOne(false); },
-                      [&](GameController& game) { game.Scene.AIRef->IsCharacter = character; });
+        StartScripted(
+            1, [&] { ComputerFinishesColumnOne(false); },
+            [&](GameController& game) { game.Scene.AIRef->IsCharacter = character; });
         TapColumn(1);
         ASSERT_TRUE(RunUntil([&] { return !EventsNamed(Events::OnPlayerFinishColumn).empty(); }, 5.0));
         Frames(1);
@@ -77,8 +87,8 @@ TEST_F(AITest, WithIsCharacterOffAFinishedColumnIsRecordedButNotRecycled) {
 }
 
 TEST_F(AITest, TheFingerActsThePushOutAndGoesAwayAfterTheLevelEnds) {
-    StartScripted(1, [&] { ComputerFinishesColumnOne(true); },
-                  [](GameController& game) { game.Scene.AIRef->UseFinger = true; });
+    StartScripted(
+        1, [&] { ComputerFinishesColumnOne(true); }, [](GameController& game) { game.Scene.AIRef->UseFinger = true; });
     TapColumn(1);
     ASSERT_TRUE(RunUntil([&] { return EventsNamed(Events::TurnPlayer).size() == 2; }, 5.0));
     const double turn = Now();

@@ -33,8 +33,8 @@ TEST_F(GameControllerBoostersTest, ButtonsAppearByLevelAndTeachOnTheirLevel) {
     EXPECT_TRUE(Button(BufferType::Hint)->activeSelf());
     EXPECT_FALSE(Component(BufferType::Hint)->Mask->activeSelf());
     EXPECT_TRUE(Component(BufferType::Hint)->Guide->activeSelf());
-    for (const BufferType type : {BufferType::TurnOverColumn, BufferType::Robot, BufferType::FlipTiles,
-                                  BufferType::ReplaceTheTile}) {
+    for (const BufferType type :
+         {BufferType::TurnOverColumn, BufferType::Robot, BufferType::FlipTiles, BufferType::ReplaceTheTile}) {
         EXPECT_FALSE(Button(type)->activeSelf()) << BufferTypeName(type);
     }
     // A push covers them until the player's next turn.

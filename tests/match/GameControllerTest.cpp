@@ -10,8 +10,8 @@
 #include "engine/SoundBank.h"
 #include "foundation/TimeUtil.h"
 #include "scenes/Autoplay.h"
-#include "widgets/AudioManager.h"
 #include "ui/CompletedColumnDialog.h"
+#include "widgets/AudioManager.h"
 
 namespace {
 
@@ -233,9 +233,7 @@ TEST_F(GameControllerTest, LevelOneStartsWithTheHumanSideAndNeverShowsTheColumnD
 }
 
 TEST_F(GameControllerTest, ABlankTileKeepsTheTurnAndATileOfTheOtherFlagPassesIt) {
-    StartScripted(1, [&] {
-        Script(Human(), {{{H, 0, false}, {0, 3, false}}, {{H, 1, false}, {C, 1, false}}});
-    });
+    StartScripted(1, [&] { Script(Human(), {{{H, 0, false}, {0, 3, false}}, {{H, 1, false}, {C, 1, false}}}); });
     ASSERT_EQ(EventsNamed(Events::TurnPlayer).size(), 1u);
     // Level 1 teaches as it goes: one text when play starts, the next once the turn is handed on.
     EXPECT_TRUE(Ui(*game_).GuideText->gameObject()->activeSelf());
@@ -268,10 +266,12 @@ TEST_F(GameControllerTest, TheWinnerIsFoundBeforeTheColumnDialogOfTheSamePush) {
 }
 
 TEST_F(GameControllerTest, WithoutAWiredInterfaceOrServicesTheLevelStillPlaysAndIsBookedButNothingShowsOrReports) {
-    StartScripted(5, [&] { HumanWinsWithTheNextPush(); }, [](GameController& game) {
-        game.Scene.Screen = nullptr;
-        game.Scene.Services = nullptr;
-    });
+    StartScripted(
+        5, [&] { HumanWinsWithTheNextPush(); },
+        [](GameController& game) {
+            game.Scene.Screen = nullptr;
+            game.Scene.Services = nullptr;
+        });
     TapColumn(1);
     ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10.0));
     EXPECT_EQ(game_->CurrentGameStatus(), GameStatus::Win);
@@ -314,7 +314,8 @@ class StatusDelayTest : public GameControllerTest, public ::testing::WithParamIn
 
 TEST_P(StatusDelayTest, TheStatusComesAfterTheVoxelFlightDelayOrAfterTheWinSpin) {
     const StatusDelayCase& row = GetParam();
-    StartScripted(5, [&] { HumanWinsWithTheNextPush(); }, [&](GameController& game) { game.EnableVoxelArt = row.voxelArt; });
+    StartScripted(
+        5, [&] { HumanWinsWithTheNextPush(); }, [&](GameController& game) { game.EnableVoxelArt = row.voxelArt; });
     const int blocks = Data().GetIntValue(DataKey::VoxelBlock);
     TapColumn(1);
     ASSERT_TRUE(RunUntil([&] { return game_->CurrentGameStatus() == GameStatus::Win; }, 10.0));
@@ -391,7 +392,8 @@ TEST_F(GameControllerTest, MissionEventsOfARetryAndOfASkipThroughTheFailedPanel)
     const auto missions = [this] {
         std::vector<Mission> out;
         for (const gametest::RecordingServices::Call& call : services_->calls) {
-            if (call.kind.rfind("mission", 0) == 0) out.push_back({call.kind, call.mission, Text(call.params, "missionStartedType")});
+            if (call.kind.rfind("mission", 0) == 0)
+                out.push_back({call.kind, call.mission, Text(call.params, "missionStartedType")});
         }
         return out;
     };
@@ -461,7 +463,7 @@ TEST_F(GameControllerTest, AWinClimbsFromTheRankTheLevelStartedAtAfterTheDailyDr
         const char* what;
         int level;
         int storedRank;
-        int daysSinceRankDate;  // -1: never stored (a fresh install)
+        int daysSinceRankDate;     // -1: never stored (a fresh install)
         int originMin, originMax;  // inclusive
     };
     const Row rows[] = {

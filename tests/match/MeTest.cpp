@@ -116,7 +116,7 @@ TEST_F(MeTest, TheRobotPlaysFivePushesByItselfAndPutsTheFingerAway) {
     StartScripted(6, {}, [](GameController& game) { game.Setup.TileCount = {4, 4}; });
     ASSERT_TRUE(TheMe().AcceptInput);
     EasyMessageSystem::EventManager::Instance().Notify(Events::TriggerBuffer,
-                                                     EasyMessageSystem::EventMessage(BufferType::Robot));
+                                                       EasyMessageSystem::EventMessage(BufferType::Robot));
     EXPECT_FALSE(TheMe().AcceptInput);
     EXPECT_TRUE(TheMe().Finger->activeSelf());
     bool tapped = false;

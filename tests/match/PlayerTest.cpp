@@ -18,10 +18,10 @@
 #include "foundation/GameConfig.h"
 #include "foundation/MessageSystemEvents.h"
 #include "match/Tile.h"
-#include "match/rules/Duel.h"
-#include "match/rules/MtRandomSource.h"
 #include "match/TileResourceManager.h"
 #include "match/TileTemplates.h"
+#include "match/rules/Duel.h"
+#include "match/rules/MtRandomSource.h"
 
 namespace {
 
@@ -185,9 +185,10 @@ TEST_F(PlayerTest, PushMovesOneTileInAndHandsTheLastOneOut) {
     int sounds = 0;
     Player::OnTilesCollideSound() = [&] { ++sounds; };
     std::vector<std::vector<Tile*>> collisions;
-    EventManager::Instance().Register(Events::OnGeneratePushCollision, EventHandler::FromFunction([&](const EventMessage& m) {
-        collisions.push_back(m.GetParam<std::vector<Tile*>>());
-    }));
+    EventManager::Instance().Register(Events::OnGeneratePushCollision,
+                                      EventHandler::FromFunction([&](const EventMessage& m) {
+                                          collisions.push_back(m.GetParam<std::vector<Tile*>>());
+                                      }));
     Tile* pushedOut = nullptr;
 
     ASSERT_TRUE(Push(1, current, [&](Tile* out) { pushedOut = out; }));
@@ -430,7 +431,8 @@ TEST_F(PlayerTest, TileTurnsShakeAndDrawing) {
     Tile* tile = Current(kMe, 3, glm::vec3(0.5f, 0.0f, 0.0f));
     tile->Rotate(false);
     EXPECT_FALSE(tile->TowardUp);
-    EXPECT_NEAR(std::abs(glm::dot(tile->transform().rotation(), glm::angleAxis(glm::pi<float>(), glm::vec3(0, 0, 1)))), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(tile->transform().rotation(), glm::angleAxis(glm::pi<float>(), glm::vec3(0, 0, 1)))),
+                1.0f, 1e-5f);
     tile->Rotate(true);
     EXPECT_TRUE(tile->TowardUp) << "the face flag changes at once";
     h.Frames(31);

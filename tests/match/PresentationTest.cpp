@@ -32,8 +32,8 @@ TEST(PresentationTest, TableFramingGrowsFromTheSmallToTheLargeTableValue) {
     };
     // Pair (40, 60) at a current field of view of 60: lo 40, hi 60.
     const Row rows[] = {
-        {{2, 2}, 40.0f},       {{1, 1}, 40.0f},       {{8, 2}, 60.0f},       {{2, 5}, 60.0f},
-        {{9, 7}, 60.0f},       {{4, 3}, 46.666667f},  {{5, 4}, 53.333333f},  {{6, 2}, 53.333333f},
+        {{2, 2}, 40.0f}, {{1, 1}, 40.0f},      {{8, 2}, 60.0f},      {{2, 5}, 60.0f},
+        {{9, 7}, 60.0f}, {{4, 3}, 46.666667f}, {{5, 4}, 53.333333f}, {{6, 2}, 53.333333f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.tiles.x << " x " << row.tiles.y);
@@ -278,7 +278,8 @@ TEST(PresentationTest, ACoinCountKeepsBetweenItsSidesBackRowAndTheBarPastIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const engine::Rect tiles[] = {{{-300.0f, -c.backRow}, {300.0f, -200.0f}}, {{-300.0f, 200.0f}, {300.0f, c.backRow}}};
+        const engine::Rect tiles[] = {{{-300.0f, -c.backRow}, {300.0f, -200.0f}},
+                                      {{-300.0f, 200.0f}, {300.0f, c.backRow}}};
         const std::span<const engine::Rect> labels(&statusInTheWay, c.statusLabel ? 1 : 0);
         const Presentation::LabelFit fit = Presentation::FitCoinText(c.point, size, canvas, tiles, labels, c.human);
         EXPECT_NEAR(fit.scale, c.scale, 1e-4f);
@@ -335,7 +336,8 @@ TEST_F(PresentationSceneTest, GameCameraEasesItsFieldOfViewAt50DegreesPerSecond)
     h.Frames(6);
     EXPECT_NEAR(camera->fieldOfView, 65.0f, 1e-3f);
     h.Frames(7);
-    EXPECT_EQ(camera->fieldOfView, gameCamera->TargetFieldOfView) << "the step that would overshoot lands on the target";
+    EXPECT_EQ(camera->fieldOfView, gameCamera->TargetFieldOfView)
+        << "the step that would overshoot lands on the target";
 
     // The offset is from the starting field of view, not from the current one.
     EventManager::Instance().Notify(MessageSystemEvents::Game::SetFieldOfViewOffset, EventMessage(-4.3f));

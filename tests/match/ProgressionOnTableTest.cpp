@@ -5,10 +5,10 @@
 
 #include "../scenes/GameSceneFixture.h"
 #include "foundation/GameSceneData.h"
+#include "foundation/TimeUtil.h"
 #include "match/GameController.h"
 #include "match/Player.h"
 #include "match/Tile.h"
-#include "foundation/TimeUtil.h"
 #include "progression/GameSkinManager.h"
 #include "ui/DailyRewards.h"
 #include "ui/DialogButtons.h"
@@ -126,7 +126,8 @@ TEST_F(ProgressionOnTableTest, SelectingASkinReflagsTheHumanSideAndMovesTheCompu
 TEST_F(ProgressionOnTableTest, ADueGiftHoldsTheStartScreenUntilTheCalendarCloses) {
     // A returning player whose last visit was yesterday, on day 1 of the cycle; this run began at level 4.
     GameSceneData::Instance().LevelIndexOnRun = 4;
-    const std::string yesterday = ZembrikGames::TimeUtil::FormatDate(ZembrikGames::TimeUtil::GetTimestamp() - 86'400'000);
+    const std::string yesterday =
+        ZembrikGames::TimeUtil::FormatDate(ZembrikGames::TimeUtil::GetTimestamp() - 86'400'000);
     Data().SetStringValue(DataKey::DailyRewardsDate, yesterday);
     Data().SetIntValue(DataKey::NextLevel, 4);
     Data().SetStringValue(DataKey::LastLoginDate, yesterday);

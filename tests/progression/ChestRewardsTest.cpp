@@ -22,9 +22,12 @@ TEST(ChestRewards, TheContentTable) {
         int amount;
     };
     const Row rows[] = {
-        {0, true, BufferType::Hint, 57},        {11, true, BufferType::Hint, 57},
-        {12, false, BufferType::Robot, 1},      {13, false, BufferType::FlipTiles, 1},
-        {14, false, BufferType::TurnOverColumn, 1}, {15, false, BufferType::Hint, 1},
+        {0, true, BufferType::Hint, 57},
+        {11, true, BufferType::Hint, 57},
+        {12, false, BufferType::Robot, 1},
+        {13, false, BufferType::FlipTiles, 1},
+        {14, false, BufferType::TurnOverColumn, 1},
+        {15, false, BufferType::Hint, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.a);

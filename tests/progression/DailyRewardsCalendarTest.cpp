@@ -137,15 +137,22 @@ TEST_F(DailyRewardsCalendarTest, ARunFarAheadDoesNotStopTheNextDaysGifts) {
         int shown;
     };
     const Visit visits[] = {
-        {0, 1},  {1, 2},
-        {farAhead2030, 1},   // far ahead: day 1, unconfirmed
-        {2, 3},  {3, 4},     // the next real days carry on with the cycle
+        {0, 1},
+        {1, 2},
+        {farAhead2030, 1},  // far ahead: day 1, unconfirmed
+        {2, 3},
+        {3, 4},              // the next real days carry on with the cycle
         {farAhead2030, -1},  // the far date again pays nothing a second time
         {4, 5},
-        {farAhead2100, 1},   // another jump replaces the unconfirmed date
-        {5, 6},  {6, 7},  {7, 1}, {8, 2},
-        {370, 1}, {371, 2},  // a year later (a real long absence): day 1, then day 2 on the next day
-        {DaysFromFirst(2028y / 12 / 30), 1}, {DaysFromFirst(2028y / 12 / 31), 2},
+        {farAhead2100, 1},  // another jump replaces the unconfirmed date
+        {5, 6},
+        {6, 7},
+        {7, 1},
+        {8, 2},
+        {370, 1},
+        {371, 2},  // a year later (a real long absence): day 1, then day 2 on the next day
+        {DaysFromFirst(2028y / 12 / 30), 1},
+        {DaysFromFirst(2028y / 12 / 31), 2},
     };
     for (const Visit& visit : visits) EXPECT_EQ(VisitOnDay(visit.day), visit.shown) << "day " << visit.day;
     EXPECT_EQ(data.GetStringValue(Key::LastLoginDate), "2028-12-31");
@@ -175,9 +182,8 @@ TEST_F(DailyRewardsCalendarTest, EachDayPaysItsGift) {
         int buffers;
     };
     const Row rows[] = {
-        {1, 200, BufferType::Hint, 0},          {2, 400, BufferType::Hint, 0},
-        {3, 0, BufferType::TurnOverColumn, 3},  {4, 600, BufferType::Hint, 0},
-        {5, 0, BufferType::Robot, 3},           {6, 800, BufferType::Hint, 0},
+        {1, 200, BufferType::Hint, 0},       {2, 400, BufferType::Hint, 0}, {3, 0, BufferType::TurnOverColumn, 3},
+        {4, 600, BufferType::Hint, 0},       {5, 0, BufferType::Robot, 3},  {6, 800, BufferType::Hint, 0},
         {7, 1000, BufferType::FlipTiles, 3},
     };
     for (const Row& row : rows) {

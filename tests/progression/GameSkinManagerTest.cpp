@@ -58,8 +58,8 @@ TEST_F(GameSkinManagerTest, AFreshInstallHasTheStartingCatalog) {
         EXPECT_EQ(skins.GetSkinPrice(row.id), row.price);
         EXPECT_EQ(skins.IsSkinHighlighted(row.id), row.highlighted);
     }
-    EXPECT_EQ(skins.GetLockSkinIds(), (std::vector<std::string>{"6", "7", "9", "11", "12", "13", "14", "16", "17",
-                                                                 "19", "20", "23", "24"}));
+    EXPECT_EQ(skins.GetLockSkinIds(),
+              (std::vector<std::string>{"6", "7", "9", "11", "12", "13", "14", "16", "17", "19", "20", "23", "24"}));
     EXPECT_EQ(skins.GetUnlockSkinIds().size(), 11u);
     EXPECT_EQ(skins.GetUnlockingSkinId(), "6");
     EXPECT_EQ(skins.GetUnlockingSkinFinishLevels(), 0);

@@ -21,7 +21,6 @@ protected:
     void SetUp() override { engine::Log::SetQuiet(true); }
 
 public:
-
     // A regular level laid out: the tournament check runs.
     void Lay(int level) {
         data.SetIntValue(Key::NextLevel, level);
@@ -80,21 +79,62 @@ TEST_F(MatchManagerTest, StagesMoveOnByWinsAndANewTournamentFollowsASkipADayPass
         bool redrawn;
     };
     const Row rows[] = {
-        {"quarter-final won", 0, 10, 0, [](MatchManagerTest& t) { t.Lay(10); t.Win(10); t.Lay(11); }, 1, 20, 0, false},
-        {"quarter-final lost and replayed", 0, 10, 0, [](MatchManagerTest& t) { t.Lay(10); t.Lay(10); }, 0, 10, 0, false},
-        {"semi-final won", 1, 20, 0, [](MatchManagerTest& t) { t.Lay(20); t.Win(20); t.Lay(21); }, 2, 30, 0, false},
-        {"quarter-final skipped", 0, 10, 0, [](MatchManagerTest& t) { t.Lay(10); t.Skip(10); t.Lay(11); }, 0, 20, 0, true},
-        {"final won", 2, 30, 4, [](MatchManagerTest& t) { t.Lay(30); t.Win(30); }, 3, 40, 5, false},
-        {"after the championship", 2, 30, 4, [](MatchManagerTest& t) { t.Lay(30); t.Win(30); t.Lay(31); }, 0, 40, 5, true},
+        {"quarter-final won", 0, 10, 0,
+         [](MatchManagerTest& t) {
+             t.Lay(10);
+             t.Win(10);
+             t.Lay(11);
+         },
+         1, 20, 0, false},
+        {"quarter-final lost and replayed", 0, 10, 0,
+         [](MatchManagerTest& t) {
+             t.Lay(10);
+             t.Lay(10);
+         },
+         0, 10, 0, false},
+        {"semi-final won", 1, 20, 0,
+         [](MatchManagerTest& t) {
+             t.Lay(20);
+             t.Win(20);
+             t.Lay(21);
+         },
+         2, 30, 0, false},
+        {"quarter-final skipped", 0, 10, 0,
+         [](MatchManagerTest& t) {
+             t.Lay(10);
+             t.Skip(10);
+             t.Lay(11);
+         },
+         0, 20, 0, true},
+        {"final won", 2, 30, 4,
+         [](MatchManagerTest& t) {
+             t.Lay(30);
+             t.Win(30);
+         },
+         3, 40, 5, false},
+        {"after the championship", 2, 30, 4,
+         [](MatchManagerTest& t) {
+             t.Lay(30);
+             t.Win(30);
+             t.Lay(31);
+         },
+         0, 40, 5, true},
         {"semi-final's day passed", 1, 20, 0, [](MatchManagerTest& t) { t.Lay(25); }, 0, 30, 0, true},
-        {"regular levels before the day", 1, 20, 0, [](MatchManagerTest& t) { t.Lay(12); t.Win(12); t.Lay(13); }, 1, 20, 0, false},
+        {"regular levels before the day", 1, 20, 0,
+         [](MatchManagerTest& t) {
+             t.Lay(12);
+             t.Win(12);
+             t.Lay(13);
+         },
+         1, 20, 0, false},
         {"a stored stage out of range", 7, 20, 0, [](MatchManagerTest& t) { t.Lay(12); }, 0, 20, 0, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         MatchManager::Instance().ResetMatch();
         for (int slot = 1; slot <= MatchManager::OpponentCount; ++slot) {
-            data.SetStringValue(GameDataManager::ItemKey(Key::OpponentInfoPre, slot), "Old" + std::to_string(slot) + ",1");
+            data.SetStringValue(GameDataManager::ItemKey(Key::OpponentInfoPre, slot),
+                                "Old" + std::to_string(slot) + ",1");
         }
         const std::vector<std::string> before = Entries();
         Store(row.status, row.day, row.champions);
@@ -141,8 +181,8 @@ TEST_F(MatchManagerTest, ADamagedEntryReadsAsTheFallbackNameAndModelZeroWithALog
         bool logged;
     };
     const Row rows[] = {
-        {"Galom,3", "Galom", 3, false}, {"Galom,0", "Galom", 0, false}, {"Jo,Jr,4", "Jo,Jr", 4, false},
-        {",2", "Player", 2, false},     {"Galom", "Player", 0, true},   {"Galom,", "Player", 0, true},
+        {"Galom,3", "Galom", 3, false}, {"Galom,0", "Galom", 0, false},  {"Jo,Jr,4", "Jo,Jr", 4, false},
+        {",2", "Player", 2, false},     {"Galom", "Player", 0, true},    {"Galom,", "Player", 0, true},
         {"Galom,x", "Player", 0, true}, {"Galom,3x", "Player", 0, true}, {"", "Player", 0, true},
         {"Galom,9", "Galom", 0, true},  {"Galom,-1", "Galom", 0, true},
     };

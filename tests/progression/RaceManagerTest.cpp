@@ -20,11 +20,10 @@ protected:
         ASSERT_TRUE(error.empty()) << error;
         RaceManager::Instance();
         EasyMessageSystem::EventManager::Instance().Register(
-            Events::ShowRaceEndedDialog, EasyMessageSystem::EventHandler::FromFunction(
-                                             [this](const EasyMessageSystem::EventMessage& msg) {
-                                                 ended_.push_back(msg.GetParam<bool>());
-                                             },
-                                             this, 0));
+            Events::ShowRaceEndedDialog,
+            EasyMessageSystem::EventHandler::FromFunction(
+                [this](const EasyMessageSystem::EventMessage& msg) { ended_.push_back(msg.GetParam<bool>()); }, this,
+                0));
     }
     void LayOut() { EasyMessageSystem::EventManager::Instance().Notify(Events::CheckoutRaceEvent); }
     void Advance(double seconds) { clock_->AdvanceMs(static_cast<int64_t>(seconds * 1000.0)); }

@@ -46,7 +46,8 @@ TEST_F(AutoplayTest, ThreeLevelsGiveThreeJsonLinesAndAdvanceTheNextLevel) {
         // Level 3 lays a key: its line says whether the key was collected.
         std::vector<std::string> expected{"level", "mode", "result", "table", "difficulty", "pushes", "game_seconds"};
         if (line["level"] == 3) expected.push_back("key");
-        for (const char* stored : {"coins", "rank", "keys", "skins_unlocked", "skins_owned", "blocks"}) expected.push_back(stored);
+        for (const char* stored : {"coins", "rank", "keys", "skins_unlocked", "skins_owned", "blocks"})
+            expected.push_back(stored);
         EXPECT_EQ(keys, expected);
         EXPECT_EQ(line["level"], expectedLevel);
         EXPECT_EQ(line["mode"], "default");

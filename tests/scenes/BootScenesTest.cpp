@@ -100,8 +100,8 @@ TEST_F(BootScenesTest, WaitsForRemoteConfigThenStartsTheServicesInOrderAndOpensT
     h.Frames(1);
     EXPECT_EQ(SceneName(), "Game");
     EXPECT_EQ(gameLoads, 1);
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"SubscribeRemoteConfigReady", "SubscribeItemPurchased",
-                                                         "SetUp", "ShowBanner", "InitGeneralAnalytics"}));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"SubscribeRemoteConfigReady", "SubscribeItemPurchased", "SetUp",
+                                                        "ShowBanner", "InitGeneralAnalytics"}));
 }
 
 TEST_F(BootScenesTest, ShowingTheLoadingScreenAgainStartsNothingTwice) {

@@ -57,12 +57,13 @@ TEST_P(CompletedColumnDialogTest, DismissingGoesThroughTheInterstitialOutsideThe
     EXPECT_EQ(Coins() - before, row.coins);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    QuietPeriod, CompletedColumnDialogTest,
-    ::testing::Values(DismissCase{"OwnColumnWithinThirtySeconds", true, 29, false, 10},
-                      DismissCase{"OwnColumnAtThirtySeconds", true, 30, true, 10},
-                      DismissCase{"OpponentColumnPaysNothing", false, 3600, true, 0}),
-    [](const ::testing::TestParamInfo<DismissCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(QuietPeriod, CompletedColumnDialogTest,
+                         ::testing::Values(DismissCase{"OwnColumnWithinThirtySeconds", true, 29, false, 10},
+                                           DismissCase{"OwnColumnAtThirtySeconds", true, 30, true, 10},
+                                           DismissCase{"OpponentColumnPaysNothing", false, 3600, true, 0}),
+                         [](const ::testing::TestParamInfo<DismissCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class CompletedBlankColumnTest : public gametest::GameSceneTest {};
 

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include "foundation/TimeUtil.h"
 #include "progression/GameSkinManager.h"
 #include "progression/RaceManager.h"
-#include <gtest/gtest.h>
 
 #include <array>
 #include <optional>
@@ -172,7 +172,8 @@ protected:
                 }
             }
         }
-        if (const Tile* current = game_->CurrentTile()) out += Disagreement(*current, model.CurrentTile(), "the centre");
+        if (const Tile* current = game_->CurrentTile())
+            out += Disagreement(*current, model.CurrentTile(), "the centre");
         return out;
     }
     // Plays the level through the scene (pressing a booster at about one human turn in four when boosters
@@ -220,38 +221,37 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters, bool 
         int outcome = -1;
         EventManager& bus = EventManager::Instance();
         const auto key = reinterpret_cast<uintptr_t>(this);
-        bus.Register(Events::OnPushTile, EventHandler::FromFunction(
-                                             [&](const EventMessage& msg) {
-                                                 Player* side = msg.GetParam<Player*>();
-                                                 if (!side->IsPushing()) return;
-                                                 // The hint's and the robot's pushes are the boosters' own.
-                                                 if (side == Human() && (inBooster || robotTurn)) {
-                                                     return;
-                                                 }
-                                                 const Tile* tile = side->TheTileBePushed;
-                                                 scenePushes.push_back({SideOf(side), side->BePushedTilesIndex,
-                                                                        {tile->FlagId, tile->TextureId, true}});
-                                                 if (side == Human()) humanColumns.push_back(side->BePushedTilesIndex);
-                                             },
-                                             this, key));
+        bus.Register(Events::OnPushTile,
+                     EventHandler::FromFunction(
+                         [&](const EventMessage& msg) {
+                             Player* side = msg.GetParam<Player*>();
+                             if (!side->IsPushing()) return;
+                             // The hint's and the robot's pushes are the boosters' own.
+                             if (side == Human() && (inBooster || robotTurn)) {
+                                 return;
+                             }
+                             const Tile* tile = side->TheTileBePushed;
+                             scenePushes.push_back(
+                                 {SideOf(side), side->BePushedTilesIndex, {tile->FlagId, tile->TextureId, true}});
+                             if (side == Human()) humanColumns.push_back(side->BePushedTilesIndex);
+                         },
+                         this, key));
         int agreementChecks = 0;
-        bus.Register(Events::TurnPlayer, EventHandler::FromFunction(
-                                             [&](const EventMessage& msg) {
-                                                 // The turn is handed on: what was drawn so far is the model's.
-                                                 ++agreementChecks;
-                                                 EXPECT_EQ(DrawnAgainstModel(), "")
-                                                     << "turn " << sceneTurns.size() << " at " << Now();
-                                                 sceneTurns.push_back(SideOf(msg.GetParam<Player*>()));
-                                                 robotTurn = msg.GetParam<Player*>() == Human() &&
-                                                             game_->Scene.MeRef->RobotCounter() > 0;
-                                                 if (msg.GetParam<Player*>() == Human() && !robotTurn) ++humanTurns;
-                                             },
-                                             this, key + 1));
-        bus.Register(Events::ChangeGameStatus, EventHandler::FromFunction(
-                                                   [&](const EventMessage& msg) {
-                                                       outcome = static_cast<int>(msg.GetParam<GameStatus>());
-                                                   },
-                                                   this, key + 2));
+        bus.Register(Events::TurnPlayer,
+                     EventHandler::FromFunction(
+                         [&](const EventMessage& msg) {
+                             // The turn is handed on: what was drawn so far is the model's.
+                             ++agreementChecks;
+                             EXPECT_EQ(DrawnAgainstModel(), "") << "turn " << sceneTurns.size() << " at " << Now();
+                             sceneTurns.push_back(SideOf(msg.GetParam<Player*>()));
+                             robotTurn = msg.GetParam<Player*>() == Human() && game_->Scene.MeRef->RobotCounter() > 0;
+                             if (msg.GetParam<Player*>() == Human() && !robotTurn) ++humanTurns;
+                         },
+                         this, key + 1));
+        bus.Register(Events::ChangeGameStatus,
+                     EventHandler::FromFunction(
+                         [&](const EventMessage& msg) { outcome = static_cast<int>(msg.GetParam<GameStatus>()); }, this,
+                         key + 2));
 
         // A player who taps any column the model says the current tile may go into.
         rules::MtRandomSource taps(c.seed);
@@ -319,7 +319,7 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters, bool 
         }
         EXPECT_EQ(replay.Used(), recorder.draws.size());
         const int expected = run.Result == rules::DuelResult::Win ? static_cast<int>(GameStatus::Win)
-                                                                   : static_cast<int>(GameStatus::Fail);
+                                                                  : static_cast<int>(GameStatus::Fail);
         EXPECT_EQ(outcome, expected);
         // The table the scene shows is the table the model alone arrived at.
         for (int s = 0; s < 2; ++s) {

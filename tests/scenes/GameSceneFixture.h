@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TableInterfaceOf.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Clock.h"
@@ -22,13 +23,12 @@
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/TimeUtil.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/GameStatus.h"
 #include "foundation/MessageSystemEvents.h"
+#include "foundation/TimeUtil.h"
 #include "match/AI.h"
 #include "match/GameController.h"
-#include "TableInterfaceOf.h"
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
@@ -90,7 +90,9 @@ public:
     void MissionStarted(int mission, const AnalyticsParams& params) override {
         calls.push_back({"missionStarted", "", mission, params});
     }
-    void MissionComplete(const AnalyticsParams& params) override { calls.push_back({"missionComplete", "", 0, params}); }
+    void MissionComplete(const AnalyticsParams& params) override {
+        calls.push_back({"missionComplete", "", 0, params});
+    }
     void MissionFailed(const AnalyticsParams& params) override { calls.push_back({"missionFailed", "", 0, params}); }
     void ShowRateUs(bool) override {}
     int ConsentStatus() const override { return 0; }
@@ -279,7 +281,9 @@ protected:
     }
     void TapWorld(glm::vec3 world) { Tap(glm::vec2(engine::Camera::main()->WorldToScreenPoint(world))); }
     // Taps the front tile of one of the human side's columns.
-    void TapColumn(int column) { TapWorld(Human()->CurrentTiles[static_cast<size_t>(column)][0]->transform().position()); }
+    void TapColumn(int column) {
+        TapWorld(Human()->CurrentTiles[static_cast<size_t>(column)][0]->transform().position());
+    }
     void TapObject(const engine::GameObject* object) {
         Tap(object->GetComponent<engine::RectTransform>()->ScreenRect().center());
     }

@@ -18,12 +18,15 @@ protected:
     }
     // Loads `level` on every table from 2 x 2 to 8 x 5 on three screens and hands each to `check` with the
     // screen and the tiles' footprints, `wait` seconds after `start` ran.
-    void ForEveryTableAndScreen(int level, double wait, const std::function<void(GameController&)>& start,
-                                const std::function<void(GameController&, glm::vec2, const std::vector<engine::Rect>&)>& check) {
-        for (const glm::vec2 screen : {glm::vec2(540.0f, 960.0f), glm::vec2(1080.0f, 1920.0f), glm::vec2(1080.0f, 1600.0f)}) {
+    void ForEveryTableAndScreen(
+        int level, double wait, const std::function<void(GameController&)>& start,
+        const std::function<void(GameController&, glm::vec2, const std::vector<engine::Rect>&)>& check) {
+        for (const glm::vec2 screen :
+             {glm::vec2(540.0f, 960.0f), glm::vec2(1080.0f, 1920.0f), glm::vec2(1080.0f, 1600.0f)}) {
             for (int columns = 2; columns <= 8; ++columns) {
                 for (int rows = 2; rows <= 5; ++rows) {
-                    SCOPED_TRACE(testing::Message() << columns << " x " << rows << " at " << screen.x << " x " << screen.y);
+                    SCOPED_TRACE(testing::Message()
+                                 << columns << " x " << rows << " at " << screen.x << " x " << screen.y);
                     context_->input().screenSize = screen;
                     GameController& game = Load(level, [&](GameController& g) { g.Setup.TileCount = {columns, rows}; });
                     if (start) start(game);
@@ -37,7 +40,8 @@ protected:
         }
     }
     // A shown element lies whole on screen and covers no tile.
-    static void ExpectOnScreenOffTiles(const engine::Rect& rect, glm::vec2 screen, const std::vector<engine::Rect>& tiles) {
+    static void ExpectOnScreenOffTiles(const engine::Rect& rect, glm::vec2 screen,
+                                       const std::vector<engine::Rect>& tiles) {
         EXPECT_GE(rect.min.x, 0.0f);
         EXPECT_LE(rect.max.x, screen.x);
         EXPECT_GE(rect.min.y, 0.0f);
@@ -61,8 +65,8 @@ TEST_F(GameSceneBuildTest, TheCameraFramesEveryTileOfBothSidesFromTheSmallestToT
                 for (const Tile* tile : column) {
                     for (const float dx : {-0.3f, 0.3f}) {
                         for (const float dz : {-0.4f, 0.4f}) {
-                            const glm::vec3 p = camera->WorldToScreenPoint(tile->transform().position() +
-                                                                           glm::vec3(dx, 0.0f, dz));
+                            const glm::vec3 p =
+                                camera->WorldToScreenPoint(tile->transform().position() + glm::vec3(dx, 0.0f, dz));
                             EXPECT_GT(p.x, 0.02f * screen.x);
                             EXPECT_LT(p.x, 0.98f * screen.x);
                             EXPECT_GT(p.y, 0.05f * screen.y);
@@ -89,38 +93,42 @@ TEST_F(GameSceneBuildTest, TheTableFramingHoldsOnceTheCameraComponentTakesOver) 
 }
 
 TEST_F(GameSceneBuildTest, TheStatusLabelsLieWholeOnScreenAndOffEveryTileOnEveryTableAndScreen) {
-    ForEveryTableAndScreen(5, 1.0, {}, [](GameController& game, glm::vec2 screen, const std::vector<engine::Rect>& tiles) {
-        for (const engine::RectTransform* label : {Ui(game).MeStatus.Rect, Ui(game).AIStatus.Rect}) {
-            const engine::Rect rect = label->ScreenRect();
-            SCOPED_TRACE(label->gameObject()->name);
-            ExpectOnScreenOffTiles(rect, screen, tiles);
-            // Shrunk no further than still reads well.
-            EXPECT_GE(rect.size().x, 0.69f * 240.0f * label->gameObject()->GetComponentInParent<engine::Canvas>()->ScaleFactor());
-        }
-        // The human side's label stays left of the computer side's and below it.
-        EXPECT_LT(Ui(game).MeStatus.Rect->ScreenRect().center().x, Ui(game).AIStatus.Rect->ScreenRect().center().x);
-        EXPECT_LT(Ui(game).MeStatus.Rect->ScreenRect().center().y, Ui(game).AIStatus.Rect->ScreenRect().center().y);
-    });
+    ForEveryTableAndScreen(
+        5, 1.0, {}, [](GameController& game, glm::vec2 screen, const std::vector<engine::Rect>& tiles) {
+            for (const engine::RectTransform* label : {Ui(game).MeStatus.Rect, Ui(game).AIStatus.Rect}) {
+                const engine::Rect rect = label->ScreenRect();
+                SCOPED_TRACE(label->gameObject()->name);
+                ExpectOnScreenOffTiles(rect, screen, tiles);
+                // Shrunk no further than still reads well.
+                EXPECT_GE(rect.size().x,
+                          0.69f * 240.0f * label->gameObject()->GetComponentInParent<engine::Canvas>()->ScaleFactor());
+            }
+            // The human side's label stays left of the computer side's and below it.
+            EXPECT_LT(Ui(game).MeStatus.Rect->ScreenRect().center().x, Ui(game).AIStatus.Rect->ScreenRect().center().x);
+            EXPECT_LT(Ui(game).MeStatus.Rect->ScreenRect().center().y, Ui(game).AIStatus.Rect->ScreenRect().center().y);
+        });
 }
 
 TEST_F(GameSceneBuildTest, ACoinLevelsCountsLieOnScreenOffTheTilesTheStatusLabelsAndTheBoosterBar) {
     GameSceneData::Instance().CurrentLevelType = LevelType::DoubleMoney;
     // The booster bar comes with the first turn.
-    ForEveryTableAndScreen(12, 3.5, [](GameController& game) { game.TapToStart(); },
-                           [](GameController& game, glm::vec2 screen, const std::vector<engine::Rect>& tiles) {
-        const TableInterface& ui = Ui(game);
-        std::vector<engine::Rect> others = {ui.MeStatus.Rect->ScreenRect(), ui.AIStatus.Rect->ScreenRect()};
-        for (const engine::GameObject* button : ui.BoosterButtons.buttons) {
-            if (button && button->activeInHierarchy()) others.push_back(button->GetComponent<engine::RectTransform>()->ScreenRect());
-        }
-        for (const engine::Text* text : {ui.MyCoinText, ui.OpponentCoinText}) {
-            ASSERT_TRUE(text->gameObject()->activeInHierarchy());
-            SCOPED_TRACE(text->gameObject()->name);
-            const engine::Rect rect = text->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect();
-            ExpectOnScreenOffTiles(rect, screen, tiles);
-            for (const engine::Rect& other : others) EXPECT_FALSE(Overlaps(rect, other));
-        }
-    });
+    ForEveryTableAndScreen(
+        12, 3.5, [](GameController& game) { game.TapToStart(); },
+        [](GameController& game, glm::vec2 screen, const std::vector<engine::Rect>& tiles) {
+            const TableInterface& ui = Ui(game);
+            std::vector<engine::Rect> others = {ui.MeStatus.Rect->ScreenRect(), ui.AIStatus.Rect->ScreenRect()};
+            for (const engine::GameObject* button : ui.BoosterButtons.buttons) {
+                if (button && button->activeInHierarchy())
+                    others.push_back(button->GetComponent<engine::RectTransform>()->ScreenRect());
+            }
+            for (const engine::Text* text : {ui.MyCoinText, ui.OpponentCoinText}) {
+                ASSERT_TRUE(text->gameObject()->activeInHierarchy());
+                SCOPED_TRACE(text->gameObject()->name);
+                const engine::Rect rect = text->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect();
+                ExpectOnScreenOffTiles(rect, screen, tiles);
+                for (const engine::Rect& other : others) EXPECT_FALSE(Overlaps(rect, other));
+            }
+        });
     GameSceneData::Instance().CurrentLevelType = LevelType::Default;
 }
 

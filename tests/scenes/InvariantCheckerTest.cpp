@@ -47,7 +47,8 @@ TEST_F(InvariantCheckerTest, TilesInTwoPlacesMissingTilesAndNegativeCoinsAreRepo
 
     // Planted in the store itself: the game never writes outside a key's range.
     engine::Context::Current().prefs().SetInt(Key::Currency, -5);
-    engine::Context::Current().prefs().SetInt(ZembrikGames::GameDataManager::ItemKey(Key::BufferCountPre, BufferType::Robot), -1);
+    engine::Context::Current().prefs().SetInt(
+        ZembrikGames::GameDataManager::ItemKey(Key::BufferCountPre, BufferType::Robot), -1);
     checker.CheckTable(game);
     EXPECT_TRUE(Reported("GameDataManager.Currency is -5"));
     EXPECT_TRUE(Reported("GameDataManager.BufferCountPre-Robot is -1"));

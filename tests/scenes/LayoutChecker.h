@@ -56,7 +56,7 @@ struct Piece {
     engine::Rect rect;
     std::string group;
     bool modal = false;
-    long order = 0;  // drawing order: later is on top
+    long order = 0;    // drawing order: later is on top
     engine::Rect ink;  // a text's letters (Text only)
 };
 
@@ -117,7 +117,8 @@ public:
                 const Piece& b = pieces_[j];
                 if (!Covers(a, b)) continue;
                 if (std::any_of(reported.begin(), reported.end(), [&](const auto& r) {
-                        return (within(a, *r.first) && within(b, *r.second)) || (within(a, *r.second) && within(b, *r.first));
+                        return (within(a, *r.first) && within(b, *r.second)) ||
+                               (within(a, *r.second) && within(b, *r.first));
                     })) {
                     continue;
                 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "LayoutChecker.h"
-#include "TableInterfaceOf.h"
 #include "SceneLookup.h"
+#include "TableInterfaceOf.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
 #include "engine/Engine.h"
@@ -27,10 +27,10 @@
 #include "foundation/GameSceneData.h"
 #include "foundation/MessageSystemEvents.h"
 #include "foundation/TimeUtil.h"
-#include "match/GameController.h"
-#include "match/ColumnMarks.h"
-#include "match/Me.h"
 #include "match/AIEmojiController.h"
+#include "match/ColumnMarks.h"
+#include "match/GameController.h"
+#include "match/Me.h"
 #include "match/Player.h"
 #include "progression/RaceManager.h"
 #include "scenes/SceneRegistry.h"
@@ -201,9 +201,12 @@ protected:
     }
     // Leaves for another level type as its start-screen button would, until its table is dealt.
     void EnterMode(std::string_view event, LevelType type) {
-        EasyMessageSystem::EventManager::Instance().Notify(event, EasyMessageSystem::EventMessage(std::string("Button")));
+        EasyMessageSystem::EventManager::Instance().Notify(event,
+                                                           EasyMessageSystem::EventMessage(std::string("Button")));
         ASSERT_TRUE(RunUntil(
-            [&] { return Game() && GameSceneData::Instance().CurrentLevelType == type && Game()->Setup.TileCount.x > 0; },
+            [&] {
+                return Game() && GameSceneData::Instance().CurrentLevelType == type && Game()->Setup.TileCount.x > 0;
+            },
             5.0));
         Seconds(1.0);
     }
@@ -357,7 +360,8 @@ protected:
                  GameAdsManager::Instance().ShowIAD("LevelEnd", {});
                  t.Seconds(0.3);
                  ASSERT_TRUE(ui::PublisherOverlayUp());
-             }), false},
+             }),
+             false},
             {"level 1 mid-turn with the guide", 1, as([](T& t) { t.PlayUntilHumanTurn(1); })},
             {"completed-column notice", 3, as([](T& t) {
                  t.PlayUntilHumanTurn(1);
@@ -417,7 +421,8 @@ protected:
              })},
             {"race track after a win", 13, as([](T& t) { t.WinDuringRace(13, false); })},
             {"race track after a tournament win", 10, as([](T& t) { t.WinDuringRace(10, false); })},
-            {"race track after a tournament win, the race accepted there", 10, as([](T& t) { t.WinDuringRace(10, true); })},
+            {"race track after a tournament win, the race accepted there", 10,
+             as([](T& t) { t.WinDuringRace(10, true); })},
             {"race ended", 13, as([](T& t) {
                  t.Dismiss();
                  t.Find("RaceDialogs")->GetComponent<RaceEndedDialog>()->Show(true);
@@ -460,8 +465,8 @@ TEST_F(LayoutStates, NothingIsCoveredInAnyStateResizedLive) {
         pacedAdverts_ = state.pacedAdverts;
         ASSERT_NO_FATAL_FAILURE(Start(state.level, kShapes[0].size));
         if (state.reach) {
-                ASSERT_NO_FATAL_FAILURE(state.reach(*this));
-            }
+            ASSERT_NO_FATAL_FAILURE(state.reach(*this));
+        }
         for (const Shape& shape : {kShapes[2], kShapes[3], kShapes[1], kShapes[0]}) {
             Resize(shape.size);
             ExpectNothingCovered(std::string(state.name) + " resized to " + shape.name);
@@ -488,8 +493,9 @@ TEST_F(LayoutTest, NothingIsCoveredMidTurnOnEveryTableSizeInEachShape) {
             Frames(1);
             ExpectNothingCovered(where + ", mid-turn with the keyboard's highlight");
             const layouttest::LayoutChecker checker;
-            const auto highlight = std::find_if(checker.pieces().begin(), checker.pieces().end(),
-                                                [](const layouttest::Piece& p) { return p.group == "ColumnHighlight"; });
+            const auto highlight =
+                std::find_if(checker.pieces().begin(), checker.pieces().end(),
+                             [](const layouttest::Piece& p) { return p.group == "ColumnHighlight"; });
             ASSERT_NE(highlight, checker.pieces().end());
             EXPECT_GE(highlight->rect.min.y, 0.0f) << "the highlight lies on screen";
             // A race accepted on this start screen: the track it shows after the win keeps off the table.

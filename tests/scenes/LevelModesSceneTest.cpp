@@ -301,7 +301,8 @@ TEST_F(LevelModesSceneTest, CoinTextsFollowThePotsPayoutsAndShowOnlyInTheCoinMod
     // In front of the human side's back row, and behind the computer side's.
     const engine::Rect myRect = mine->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect();
     const engine::Rect theirRect = theirs->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect();
-    const glm::vec2 humanBack(engine::Camera::main()->WorldToScreenPoint(Human()->CurrentTiles[0].back()->transform().position()));
+    const glm::vec2 humanBack(
+        engine::Camera::main()->WorldToScreenPoint(Human()->CurrentTiles[0].back()->transform().position()));
     const glm::vec2 computerBack(
         engine::Camera::main()->WorldToScreenPoint(Computer()->CurrentTiles[0].back()->transform().position()));
     EXPECT_LT(myRect.max.y, humanBack.y);

@@ -25,8 +25,8 @@ protected:
         const auto* rect = object.GetComponent<engine::RectTransform>();
         const auto* text = object.GetComponent<engine::Text>();
         const auto* image = object.GetComponent<engine::Image>();
-        const bool shows = object.GetComponent<engine::Button>() || (text && !text->text.empty()) ||
-                           (image && image->color.a > 0.0f);
+        const bool shows =
+            object.GetComponent<engine::Button>() || (text && !text->text.empty()) || (image && image->color.a > 0.0f);
         if (rect && shows) {
             const engine::Rect r = rect->ScreenRect();
             if (r.size().x * r.size().y < 0.8f * screen.x * screen.y) out.emplace_back(&object, r);
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(RaceButtonLayoutTest, TheRaceButtonCoversNothingOnTheStartScreenInPortraitAndLandscape) {
     // Phones tall and short, a tablet, and landscape windows; regular and tournament levels of growing tables.
-    const glm::vec2 screens[] = {{540.0f, 960.0f},  {1080.0f, 1920.0f}, {1080.0f, 2400.0f}, {1080.0f, 1660.0f},
+    const glm::vec2 screens[] = {{540.0f, 960.0f},   {1080.0f, 1920.0f}, {1080.0f, 2400.0f}, {1080.0f, 1660.0f},
                                  {1536.0f, 2048.0f}, {1920.0f, 1080.0f}, {960.0f, 540.0f}};
     for (const glm::vec2 screen : screens) {
         for (const int level : {12, 20, 45, 90}) {
@@ -57,7 +57,8 @@ TEST_F(RaceButtonLayoutTest, TheRaceButtonCoversNothingOnTheStartScreenInPortrai
             ASSERT_NE(race, nullptr);
             ASSERT_TRUE(race->activeInHierarchy());
             EXPECT_EQ(race->GetComponentInChildren<engine::Text>()->text,
-                      RaceButton::TimeLeftText(begin + RaceManager::LastTime - ZembrikGames::TimeUtil::GetTimestampSeconds()));
+                      RaceButton::TimeLeftText(begin + RaceManager::LastTime -
+                                               ZembrikGames::TimeUtil::GetTimestampSeconds()));
             const engine::Rect rect = race->GetComponent<engine::RectTransform>()->ScreenRect();
             EXPECT_GE(rect.min.x, 0.0f);
             EXPECT_GE(rect.min.y, 0.0f);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
 #include "../engine/SqliteTestFiles.h"
+#include "engine/Log.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "ServicesTestFixture.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
-#include "ServicesTestFixture.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "ServicesTestFixture.h"
 #include "engine/PreferencesStore.h"
 #include "foundation/EventHandler.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/MessageSystemEvents.h"
-#include "ServicesTestFixture.h"
 
 namespace {
 
@@ -34,8 +34,9 @@ protected:
         InitProvider();
         Iap().Init();
         purchaseStatus_ = currency_ = 0;
-        EventManager::Instance().Register(MessageSystemEvents::Game::UpdatePurchaseStatus,
-                                          EventHandler::FromFunction([this](const EventMessage&) { ++purchaseStatus_; }));
+        EventManager::Instance().Register(
+            MessageSystemEvents::Game::UpdatePurchaseStatus,
+            EventHandler::FromFunction([this](const EventMessage&) { ++purchaseStatus_; }));
         EventManager::Instance().Register(MessageSystemEvents::Game::UpdateCurrencyCount,
                                           EventHandler::FromFunction([this](const EventMessage&) { ++currency_; }));
     }
@@ -83,8 +84,8 @@ TEST_F(GameIAPManagerTest, EachProductPaysItsContents) {
         int32_t turnOver;
         int32_t flip;
     };
-    for (const Row& row : {Row{IAPItems::NoAds, 0, 0, 0}, Row{IAPItems::PackageA, 2500, 0, 0},
-                           Row{IAPItems::PackageB, 2500, 5, 5}}) {
+    for (const Row& row :
+         {Row{IAPItems::NoAds, 0, 0, 0}, Row{IAPItems::PackageA, 2500, 0, 0}, Row{IAPItems::PackageB, 2500, 5, 5}}) {
         SCOPED_TRACE(row.product);
         NewContext();
         Start();

@@ -128,7 +128,8 @@ TEST_F(LocalPublisherServicesTest, InterstitialsComeAtThePacesOfTheSettings) {
         const char* remote;  // nullptr: the value is not delivered
         double interval;
     };
-    for (const Row row : {Row{nullptr, 240.0}, Row{"90", 90.0}, Row{"12.5", 12.5}, Row{"soon", 240.0}, Row{"-5", 240.0}}) {
+    for (const Row row :
+         {Row{nullptr, 240.0}, Row{"90", 90.0}, Row{"12.5", 12.5}, Row{"soon", 240.0}, Row{"-5", 240.0}}) {
         SCOPED_TRACE(row.remote ? row.remote : "(none)");
         ServicesSettings interval;
         interval.interstitialMinIntervalSeconds = 240.0f;

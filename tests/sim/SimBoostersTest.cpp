@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "leveltables/LevelTablesFile.h"
+#include "match/rules/BoosterChoice.h"
 #include "match/rules/Duel.h"
 #include "match/rules/DuelRunner.h"
-#include "leveltables/LevelTablesFile.h"
 #include "match/rules/LevelManager.h"
-#include "match/rules/BoosterChoice.h"
 #include "sim/SimBots.h"
 #include "sim/SimRandom.h"
 #include "sim/SimRunner.h"
@@ -21,8 +21,8 @@ TEST(SimBoostersTest, NormalStockFollowsTheUnlockLevels) {
         int level;
         std::array<int, 5> stock;  // Hint, TurnOverColumn, Robot, FlipTiles, ReplaceTheTile
     };
-    const Row rows[] = {{1, {0, 0, 0, 0, 0}}, {2, {0, 0, 0, 0, 0}}, {3, {1, 0, 0, 0, 0}},
-                        {4, {1, 0, 0, 0, 0}}, {5, {1, 1, 0, 0, 0}}};
+    const Row rows[] = {
+        {1, {0, 0, 0, 0, 0}}, {2, {0, 0, 0, 0, 0}}, {3, {1, 0, 0, 0, 0}}, {4, {1, 0, 0, 0, 0}}, {5, {1, 1, 0, 0, 0}}};
     for (const Row& row : rows) {
         for (uint64_t seed = 0; seed < 50; ++seed) {
             SimRandom random(seed);
@@ -48,7 +48,7 @@ TEST(SimBoostersTest, NormalStockFollowsTheUnlockLevels) {
     const int others = totals[1] + totals[2] + totals[3] + totals[4];
     EXPECT_NEAR(others / static_cast<double>(Levels), BigBoosterChance, 0.01);
     for (const rules::Booster type : {rules::Booster::TurnOverColumn, rules::Booster::Robot, rules::Booster::FlipTiles,
-                                  rules::Booster::ReplaceTheTile}) {
+                                      rules::Booster::ReplaceTheTile}) {
         EXPECT_NEAR(Held(totals, type) / static_cast<double>(Levels), BigBoosterChance / 4, 0.01)
             << static_cast<int>(type);
     }

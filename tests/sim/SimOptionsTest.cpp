@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sim/SimOptions.h"
 #include "../cli/Words.h"
+#include "sim/SimOptions.h"
 
 namespace sim {
 namespace {
@@ -22,11 +22,23 @@ TEST(SimOptionsTest, GoodCommandLines) {
         {"--levels 7 --plays 1 --seed 42", 7, 7, 1, 42, {Bot::Careless}, false, 0},
         {"--levels 5-5 --plays 3 --bot careful", 5, 5, 3, 1, {Bot::Careful}, false, 0},
         {"--levels 1-2 --plays 3 --bot careful --bot careless", 1, 2, 3, 1, {Bot::Careful, Bot::Careless}, false, 0},
-        {"--levels 1-2 --plays 3 --bot careless,careful --boosters --threads 4", 1, 2, 3, 1,
-         {Bot::Careless, Bot::Careful}, true, 4},
+        {"--levels 1-2 --plays 3 --bot careless,careful --boosters --threads 4",
+         1,
+         2,
+         3,
+         1,
+         {Bot::Careless, Bot::Careful},
+         true,
+         4},
         {"--levels 1-2 --plays 3 --bot careless,careless", 1, 2, 3, 1, {Bot::Careless}, false, 0},
-        {"--plays 9 --levels 10-30 --seed 18446744073709551615", 10, 30, 9, 18446744073709551615ull,
-         {Bot::Careless}, false, 0},
+        {"--plays 9 --levels 10-30 --seed 18446744073709551615",
+         10,
+         30,
+         9,
+         18446744073709551615ull,
+         {Bot::Careless},
+         false,
+         0},
         {"--levels=3-4 --plays=8 --seed=5 --bot=careful --threads=2", 3, 4, 8, 5, {Bot::Careful}, false, 2},
     };
     for (const Row& row : rows) {

@@ -33,7 +33,7 @@ std::map<std::string, std::string> CsvCells(const LevelStats& s) {
 }
 
 TEST(SimStatsTest, TournamentStagesOfAPlayerWhoWinsThemAll) {
-    const int table[][2] = {{1, -1}, {9, -1}, {10, 0}, {11, -1}, {20, 1}, {30, 2}, {40, 0},
+    const int table[][2] = {{1, -1}, {9, -1}, {10, 0}, {11, -1}, {20, 1},  {30, 2}, {40, 0},
                             {50, 1}, {60, 2}, {70, 0}, {95, -1}, {100, 0}, {320, 1}};
     for (const auto& row : table) EXPECT_EQ(TournamentStage(row[0]), row[1]) << row[0];
     EXPECT_STREQ(StageName(0), "quarter-final");
@@ -46,8 +46,11 @@ TEST(SimStatsTest, WilsonInterval) {
         int64_t k, n;
         double lo, hi;
     };
-    const Row rows[] = {{0, 10, 0.0, 0.2775}, {10, 10, 0.7225, 1.0}, {5, 10, 0.2366, 0.7634},
-                        {81, 100, 0.7222, 0.8749}, {1000, 2000, 0.4781, 0.5219}};
+    const Row rows[] = {{0, 10, 0.0, 0.2775},
+                        {10, 10, 0.7225, 1.0},
+                        {5, 10, 0.2366, 0.7634},
+                        {81, 100, 0.7222, 0.8749},
+                        {1000, 2000, 0.4781, 0.5219}};
     for (const Row& r : rows) {
         const Interval i = WilsonInterval(r.k, r.n);
         EXPECT_NEAR(i.Lo, r.lo, 5e-4) << r.k << "/" << r.n;

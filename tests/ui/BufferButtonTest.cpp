@@ -6,10 +6,10 @@
 #include "../ui/DialogsTestFixture.h"
 #include "foundation/BufferType.h"
 #include "foundation/GameDataManager.h"
-#include "ui/BufferButton.h"
 #include "services/GameIAPManager.h"
 #include "services/IAPItems.h"
 #include "ui/BoosterButtonsView.h"
+#include "ui/BufferButton.h"
 
 namespace {
 

@@ -17,14 +17,11 @@ protected:
         Build([this](engine::GameObject* canvas) { dialog_ = BuildDailyRewards(canvas); });
         InitProvider();
         EasyMessageSystem::EventManager::Instance().Register(
-            Events::OnHideDailyRewards,
-            EasyMessageSystem::EventHandler::FromFunction([this](const EasyMessageSystem::EventMessage&) { ++hidden_; },
-                                                          this, 1));
+            Events::OnHideDailyRewards, EasyMessageSystem::EventHandler::FromFunction(
+                                            [this](const EasyMessageSystem::EventMessage&) { ++hidden_; }, this, 1));
     }
     bool Ticked(int day) const { return dialog_->Items[static_cast<size_t>(day - 1)]->Find("Tick")->activeSelf(); }
-    void PressDay(int day) {
-        dialog_->Items[static_cast<size_t>(day - 1)]->GetComponent<engine::Button>()->Click();
-    }
+    void PressDay(int day) { dialog_->Items[static_cast<size_t>(day - 1)]->GetComponent<engine::Button>()->Click(); }
 
     DailyRewards* dialog_ = nullptr;
     int hidden_ = 0;

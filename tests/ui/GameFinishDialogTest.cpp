@@ -13,8 +13,8 @@
 #include "foundation/GameSceneData.h"
 #include "progression/GameSkinManager.h"
 #include "progression/MatchManager.h"
-#include "ui/RankManager.h"
 #include "ui/ChestDialog.h"
+#include "ui/RankManager.h"
 
 namespace {
 

@@ -170,7 +170,8 @@ TEST_F(RaceDialogsTest, CloseRacersStackSoNoMarkerOrTheBadgeCoversAnother) {
         }
     }
     // Racers apart keep to the line.
-    for (const float lane : RaceEventProgress::LaneOffsets(0, cases[5].values, hudTrack_->Length)) EXPECT_EQ(lane, 0.0f);
+    for (const float lane : RaceEventProgress::LaneOffsets(0, cases[5].values, hudTrack_->Length))
+        EXPECT_EQ(lane, 0.0f);
 }
 
 TEST_F(RaceDialogsTest, ADeclinedRaceIsNotOfferedAgainThatDayEvenAfterARestartButIsTheNextDay) {

@@ -30,7 +30,8 @@ protected:
     std::vector<std::string> SeenRows() const {
         std::vector<std::string> out;
         for (RankItem* row : ladder_->RankItems) {
-            if (row != ladder_->YourRankItem && row->Content->activeInHierarchy()) out.push_back(row->gameObject()->name);
+            if (row != ladder_->YourRankItem && row->Content->activeInHierarchy())
+                out.push_back(row->gameObject()->name);
         }
         return out;
     }
@@ -78,7 +79,8 @@ TEST_F(RankManagerTest, TheLadderRollsFromTheOldRankToTheNewBehindThePlayersRow)
         return ladder_->YourRankItem->gameObject()->GetComponent<engine::RectTransform>()->CanvasRect().center();
     };
     const glm::vec2 before = centre();
-    const glm::vec2 window = ladder_->ItemContainer->gameObject()->parent()->GetComponent<engine::RectTransform>()->CanvasRect().center();
+    const glm::vec2 window =
+        ladder_->ItemContainer->gameObject()->parent()->GetComponent<engine::RectTransform>()->CanvasRect().center();
     EXPECT_NEAR(before.y, window.y, 0.5f) << "the player's row starts in the middle of the window";
     RunSeconds(RankManager::RollDelay + 0.05);
     EXPECT_TRUE(ladder_->Rolling());

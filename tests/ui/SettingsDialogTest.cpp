@@ -6,10 +6,10 @@
 #include "DialogsTestFixture.h"
 #include "foundation/GameDataManager.h"
 #include "services/IAPItems.h"
-#include "widgets/AudioManager.h"
 #include "ui/GameLinks.h"
 #include "ui/SettingsDialog.h"
 #include "ui/StorageNote.h"
+#include "widgets/AudioManager.h"
 
 namespace {
 

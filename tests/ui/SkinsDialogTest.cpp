@@ -6,9 +6,9 @@
 #include "DialogsTestFixture.h"
 #include "foundation/GameDataManager.h"
 #include "progression/GameSkinManager.h"
-#include "widgets/DialogStyle.h"
 #include "ui/SkinItem.h"
 #include "ui/SkinsDialog.h"
+#include "widgets/DialogStyle.h"
 
 namespace {
 
@@ -66,9 +66,9 @@ TEST_F(SkinsDialogTest, AFreshInstallShowsEachCellInItsState) {
         bool selected, lock, price, ad, fresh;
     };
     const Row rows[] = {
-        {"1", true, false, false, false, false},  {"2", false, false, false, false, true},
-        {"3", false, false, true, false, false},  {"4", false, false, true, false, false},
-        {"5", false, false, false, true, false},  {"6", false, true, false, false, false},
+        {"1", true, false, false, false, false}, {"2", false, false, false, false, true},
+        {"3", false, false, true, false, false}, {"4", false, false, true, false, false},
+        {"5", false, false, false, true, false}, {"6", false, true, false, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

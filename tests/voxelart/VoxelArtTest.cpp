@@ -7,18 +7,18 @@
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/PixelPicture.h"
 #include "engine/PreferencesStore.h"
 #include "engine/Scene.h"
 #include "foundation/GameDataManager.h"
-#include "engine/PixelPicture.h"
+#include "foundation/VoxelArtSceneData.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/VoxelArtSceneBuilder.h"
 #include "voxelart/HoldLayer.h"
 #include "voxelart/VoxelArt.h"
 #include "voxelart/VoxelArtScene.h"
-#include "widgets/AudioManager.h"
-#include "foundation/VoxelArtSceneData.h"
 #include "voxelart/VoxelPicture.h"
+#include "widgets/AudioManager.h"
 
 using ZembrikGames::GameDataManager;
 using DataKey = ZembrikGames::GameDataManager::DataKey;
@@ -80,8 +80,8 @@ TEST_F(VoxelArtModelTest, AddBlocksStopsAtTheLastPixelAndReportsTheFinish) {
         int placed, finishedCount;
         bool complete;
     } rows[] = {
-        {2, 4, 5, 6, true},   // 3 left: 3 placed, the count passes N
-        {3, 2, 5, 5, true},   // exactly 2 left
+        {2, 4, 5, 6, true},  // 3 left: 3 placed, the count passes N
+        {3, 2, 5, 5, true},  // exactly 2 left
         {0, 2, 2, 2, false},
     };
     for (const Row& row : rows) {
@@ -156,10 +156,10 @@ TEST(VoxelPicturesTest, DamagedFilesAreRefusedWithAReason) {
     const std::string bad[] = {
         "not json",
         list(good, 16),
-        list(R"({"width":2,"height":1,"palette":["#FF0000"],"rows":["ab"]})", 17),   // colour not in the palette
-        list(R"({"width":2,"height":1,"palette":["red"],"rows":["a."]})", 17),       // palette not #RRGGBB
-        list(R"({"width":3,"height":1,"palette":["#FF0000"],"rows":["a."]})", 17),   // short row
-        list(R"({"width":"2","height":1,"palette":[],"rows":[".."]})", 17),          // width a text
+        list(R"({"width":2,"height":1,"palette":["#FF0000"],"rows":["ab"]})", 17),  // colour not in the palette
+        list(R"({"width":2,"height":1,"palette":["red"],"rows":["a."]})", 17),      // palette not #RRGGBB
+        list(R"({"width":3,"height":1,"palette":["#FF0000"],"rows":["a."]})", 17),  // short row
+        list(R"({"width":"2","height":1,"palette":[],"rows":[".."]})", 17),         // width a text
     };
     for (const std::string& text : bad) {
         error.clear();
@@ -351,7 +351,7 @@ TEST_F(VoxelArtSceneTest, AfterTheLastPictureTheSceneShowsItWholeWithNothingToPr
 }
 
 TEST(VoxelArtSceneArrowTest, TheArrowsFieldsGiveFourTwoOrOnePixels) {
-    const std::pair<float, int> rows[] = {{0.0f, 4}, {0.2f, 4}, {-0.2f, 4}, {0.21f, 2}, {0.59f, 2},
-                                          {-0.61f, 1}, {1.0f, 1}};
+    const std::pair<float, int> rows[] = {{0.0f, 4},  {0.2f, 4},   {-0.2f, 4}, {0.21f, 2},
+                                          {0.59f, 2}, {-0.61f, 1}, {1.0f, 1}};
     for (auto [progress, multiple] : rows) EXPECT_EQ(VoxelArtScene::MultipleAt(progress), multiple) << progress;
 }

@@ -209,9 +209,8 @@ TEST_F(AudioManagerTest, TableSoundsPulseOnlyWhileVibrationIsOn) {
 
 TEST_F(AudioManagerTest, SurvivesSceneLoadsAndASceneCopyStandsDown) {
     h.ctx.scenes().Register("Plain", [](engine::Scene&) {});
-    h.ctx.scenes().Register("WithCopy", [](engine::Scene& scene) {
-        scene.CreateObject("Audio")->AddComponent<AudioManager>();
-    });
+    h.ctx.scenes().Register("WithCopy",
+                            [](engine::Scene& scene) { scene.CreateObject("Audio")->AddComponent<AudioManager>(); });
     h.ctx.scenes().LoadNow("Plain");
     AudioManager* first = &AudioManager::Instance();
     EXPECT_EQ(first->gameObject()->scene(), &h.ctx.scenes().persistentScene());
@@ -231,9 +230,8 @@ TEST_F(AudioManagerTest, SurvivesSceneLoadsAndASceneCopyStandsDown) {
 }
 
 TEST_F(AudioManagerTest, TheFirstSceneCopyToWakeBecomesTheLiveManager) {
-    h.ctx.scenes().Register("WithCopy", [](engine::Scene& scene) {
-        scene.CreateObject("Audio")->AddComponent<AudioManager>();
-    });
+    h.ctx.scenes().Register("WithCopy",
+                            [](engine::Scene& scene) { scene.CreateObject("Audio")->AddComponent<AudioManager>(); });
     h.ctx.scenes().LoadNow("WithCopy");
     std::vector<AudioManager*> found;
     h.ctx.scenes().persistentScene().root().GetComponentsInChildren(found, true);

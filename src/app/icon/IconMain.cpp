@@ -35,7 +35,8 @@ engine::AtlasImage OnBackground(const engine::AtlasImage& art, int size) {
             const std::uint8_t* src = &art.rgba[(static_cast<size_t>(y) * art.width + x) * 4];
             std::uint8_t* dst = &out.rgba[(static_cast<size_t>(y + offset) * size + x + offset) * 4];
             const int alpha = src[3];
-            for (int c = 0; c < 3; ++c) dst[c] = static_cast<std::uint8_t>((src[c] * alpha + dst[c] * (255 - alpha) + 127) / 255);
+            for (int c = 0; c < 3; ++c)
+                dst[c] = static_cast<std::uint8_t>((src[c] * alpha + dst[c] * (255 - alpha) + 127) / 255);
         }
     }
     return out;
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::EmojiRasterizer rasterizer;
-    if (!rasterizer.CanDraw(*app)) std::fprintf(stderr, "tileduel-icon: no emoji font draws the icon; a symbol stands in\n");
+    if (!rasterizer.CanDraw(*app))
+        std::fprintf(stderr, "tileduel-icon: no emoji font draws the icon; a symbol stands in\n");
     const int artSize = maskable ? static_cast<int>(size * kMaskableArt) : size;
     engine::AtlasImage image = rasterizer.RenderCell(*app, artSize);
     if (image.width != artSize || image.height != artSize) {

@@ -18,8 +18,8 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "engine/backends/web/WebAudio.h"
 #include "engine/backends/gl/SpriteAtlas.h"
+#include "engine/backends/web/WebAudio.h"
 #include "engine/backends/web/WebPlatform.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
@@ -29,10 +29,10 @@
 #include "scenes/SceneRegistry.h"
 #include "services/PublisherServices.h"
 #include "services/ServicesSettings.h"
-#include "widgets/AudioManager.h"
 #include "ui/DialogButtons.h"
 #include "ui/GameLinks.h"
 #include "ui/StorageNote.h"
+#include "widgets/AudioManager.h"
 
 namespace {
 
@@ -54,19 +54,27 @@ WebGame* g_game = nullptr;
 
 // Saves the data folder to IndexedDB when something in it was written since the last save (the page's
 // script tracks the writes; one save runs at a time).
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(void, tileduel_save_data, (), {
     if (Module.tileduelSave) Module.tileduelSave();
 });
+// clang-format on
 
 // The page is told when the table is first drawn (the loading line goes) and when it first takes a tap.
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(void, tileduel_report, (const char* what), {
     var name = UTF8ToString(what);
     if (name == 'table' && Module.tileduelReady) Module.tileduelReady();
     console.log('tileduel: ' + name + ' at ' + performance.now().toFixed(0) + ' ms');
 });
+// clang-format on
 
 // Asks the browser to keep the page's storage when space runs low (or reads whether it does, `ask` 0);
 // the answer comes back through tileduel_storage_answer.
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(void, tileduel_storage_persist, (int ask), {
     if (!navigator.storage || !navigator.storage.persist) return;
     var answer = function(granted) { Module._tileduel_storage_answer(granted ? 1 : 0, ask); };
@@ -74,6 +82,7 @@ EM_JS(void, tileduel_storage_persist, (int ask), {
         console.warn('tileduel: the browser did not answer about keeping the saves (' + e + ')');
     });
 });
+// clang-format on
 
 GameController* ActiveGame() {
     engine::Scene* scene = g_game->context.scenes().activeScene();
@@ -119,9 +128,12 @@ void Frame() {
 
 const char* StatusName(GameStatus status) {
     switch (status) {
-        case GameStatus::Win: return "Win";
-        case GameStatus::Fail: return "Fail";
-        default: return "Playing";
+        case GameStatus::Win:
+            return "Win";
+        case GameStatus::Fail:
+            return "Fail";
+        default:
+            return "Playing";
     }
 }
 
@@ -151,7 +163,10 @@ int Run() {
 
     scenes::SceneSettings settings;
     settings.dataDir = kDataDir;
+    // JavaScript inside: kept as written.
+    // clang-format off
     settings.developer = EM_ASM_INT({ return new URLSearchParams(location.search).has('developer') ? 1 : 0; }) != 0;
+    // clang-format on
     scenes::RegisterScenes(context, settings);
 
     engine::WebPlatformOptions options;
@@ -160,7 +175,10 @@ int Run() {
         std::fprintf(stderr, "tileduel: cannot draw in this browser: %s\n", error.c_str());
         // Said on the page too (a throwaway context to test for WebGL 2 up front would cost the page a
         // quarter of a second on every start).
+        // JavaScript inside: kept as written.
+        // clang-format off
         EM_ASM({ var s = document.getElementById('status'); if (s) s.textContent = 'Tile Duel needs a browser with WebGL 2.'; });
+        // clang-format on
         return 1;
     }
     AudioManager::UseBackend(engine::WebAudio::OpenOrSilent(AudioManager::Mixer()));
@@ -195,8 +213,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tileduel_query() {
     state["asleep"] = g_game->platform->asleep();
     state["scene"] = scene ? scene->name() : "";
     state["level"] = GameSceneData::Instance().CurrentLevelIndex;
-    state["nextLevel"] = ZembrikGames::GameDataManager::Instance().GetIntValue(
-        ZembrikGames::GameDataManager::DataKey::NextLevel);
+    state["nextLevel"] =
+        ZembrikGames::GameDataManager::Instance().GetIntValue(ZembrikGames::GameDataManager::DataKey::NextLevel);
     std::optional<glm::vec2> tap;
     const char* what = nullptr;
     if (GameController* game = ActiveGame()) {
@@ -205,7 +223,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tileduel_query() {
         state["pushes"] = game->TotalPushCount();
         // A person answers whatever dialog or overlay asks first, then starts the level, then pushes.
         const std::optional<glm::vec2> column = scenes::ColumnTapPoint(*game);
-        if (ui::PublisherOverlayUp() || !game->Started() || game->CurrentGameStatus() != GameStatus::Playing || !column) {
+        if (ui::PublisherOverlayUp() || !game->Started() || game->CurrentGameStatus() != GameStatus::Playing ||
+            !column) {
             if (const std::optional<ui::VisibleButton> answer = ui::ChooseDialogAnswer(ui::AnswerPolicy{})) {
                 tap = answer->screenRect.center();
                 what = "answer";
@@ -216,9 +235,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tileduel_query() {
     }
     if (tap) {
         const double ratio = g_game->platform->cssToPixels();
-        state["tap"] = {{"what", what},
-                        {"x", tap->x / ratio},
-                        {"y", (g_game->platform->drawableHeight() - tap->y) / ratio}};
+        state["tap"] = {
+            {"what", what}, {"x", tap->x / ratio}, {"y", (g_game->platform->drawableHeight() - tap->y) / ratio}};
     } else {
         state["tap"] = nullptr;
     }

@@ -22,7 +22,8 @@ int LargestOwnRun(const Column& column, int flagId) {
 
 bool OneTileFromDone(const Side& side) {
     for (const Column& column : side.CurrentTiles) {
-        if (column.size() >= 2 && LargestOwnRun(column, side.FlagId) == static_cast<int>(column.size()) - 1) return true;
+        if (column.size() >= 2 && LargestOwnRun(column, side.FlagId) == static_cast<int>(column.size()) - 1)
+            return true;
     }
     return false;
 }

@@ -12,12 +12,18 @@ struct BufferRules {
     // 8 and while one is armed, robot until 10.
     static constexpr bool Hidden(Booster type, int n, int computerPushCount, bool replacementArmed) {
         switch (type) {
-            case Booster::Hint: return n <= 2;
-            case Booster::TurnOverColumn: return n < 5;
-            case Booster::Robot: return n < 10;
-            case Booster::FlipTiles: return n < 7 || (n == 7 && computerPushCount <= 3);
-            case Booster::ReplaceTheTile: return n < 8 || replacementArmed;
-            case Booster::None: break;
+            case Booster::Hint:
+                return n <= 2;
+            case Booster::TurnOverColumn:
+                return n < 5;
+            case Booster::Robot:
+                return n < 10;
+            case Booster::FlipTiles:
+                return n < 7 || (n == 7 && computerPushCount <= 3);
+            case Booster::ReplaceTheTile:
+                return n < 8 || replacementArmed;
+            case Booster::None:
+                break;
         }
         return true;
     }
@@ -25,12 +31,18 @@ struct BufferRules {
     // The level index at which the button's teaching pointer shows while the booster was never used.
     static constexpr int GuideLevel(Booster type) {
         switch (type) {
-            case Booster::Hint: return 3;
-            case Booster::TurnOverColumn: return 5;
-            case Booster::FlipTiles: return 7;
-            case Booster::ReplaceTheTile: return 8;
-            case Booster::Robot: return 10;
-            case Booster::None: break;
+            case Booster::Hint:
+                return 3;
+            case Booster::TurnOverColumn:
+                return 5;
+            case Booster::FlipTiles:
+                return 7;
+            case Booster::ReplaceTheTile:
+                return 8;
+            case Booster::Robot:
+                return 10;
+            case Booster::None:
+                break;
         }
         return -1;
     }

@@ -41,8 +41,7 @@ struct CoinPot {
     int Reward(int coinRate = DefaultCoinRate) const { return CountToCoins(Stacks[0], coinRate); }
 
     // The piles beside a table of tileCount (columns, rows); mirrored left to right with revert.
-    static CoinPilePlaces PilePlaces(Vector2Int tileCount, bool revert, float tileSizeX = 0.6f,
-                                     float tileSizeY = 0.8f);
+    static CoinPilePlaces PilePlaces(Vector2Int tileCount, bool revert, float tileSizeX = 0.6f, float tileSizeY = 0.8f);
 };
 
 }  // namespace rules

@@ -8,8 +8,8 @@ int ChooseColumn(const Side& side, const TileValue& tile, const ColumnChoice& ch
                  const RuleSwitches& switches) {
     std::array<int, 16> accepting;  // only the entries written are read
     int count = 0;
-    const int forced = ForcedOrAcceptingColumns(side.CurrentTiles, tile, side.FlagId, side.AlwaysCanPush, switches,
-                                                accepting, count);
+    const int forced =
+        ForcedOrAcceptingColumns(side.CurrentTiles, tile, side.FlagId, side.AlwaysCanPush, switches, accepting, count);
     if (forced >= 0) {
         if (side.CanPush(forced, tile, switches)) return forced;
         // A finished forced column refuses every tile: the choice falls back to the accepting columns.

@@ -54,8 +54,7 @@ bool IsEmptyTiles(const Col& column) {
 
 // Whether the column accepts the tile. An empty column accepts nothing: a push must push a tile out.
 template <class Col, class T>
-bool CanPushColumn(const Col& column, const T& tile, int sideFlagId, bool alwaysCanPush,
-                   const RuleSwitches& switches) {
+bool CanPushColumn(const Col& column, const T& tile, int sideFlagId, bool alwaysCanPush, const RuleSwitches& switches) {
     if (column.empty()) return false;
     if (switches.JustPush) return true;
     const auto& pushed = detail::TileOf(tile);
@@ -204,8 +203,8 @@ int ForcedOrAcceptingColumns(const Cols& columns, const T& tile, int sideFlagId,
 // called with each changed element so that the caller can redraw it.
 template <class Cols, class OnChanged, class R = RandomSource>
 void ChangeCheatTilesIn(Cols& columns, int sideFlagId, int finishedFlagId, int finishedTextureId,
-                        std::span<const int> otherOptions, int otherFlagId, R& random,
-                        const RuleSwitches& switches, OnChanged&& onChanged) {
+                        std::span<const int> otherOptions, int otherFlagId, R& random, const RuleSwitches& switches,
+                        OnChanged&& onChanged) {
     const int newFlagId = finishedFlagId == sideFlagId ? otherFlagId : sideFlagId;
     const int optionCount = static_cast<int>(otherOptions.size());
     for (auto& column : columns) {

@@ -80,8 +80,7 @@ void Duel::Deal(const DuelConfig& config, const DealResult& deal, const TileValu
     currentTile_ = current;
 }
 
-void Duel::Begin(const DuelConfig& config, const std::array<Side, 2>& sides, const TileValue& current,
-                 int lastMover) {
+void Duel::Begin(const DuelConfig& config, const std::array<Side, 2>& sides, const TileValue& current, int lastMover) {
     config_ = config;
     sides_ = sides;
     tileCountX_ = config.PatternCount > 0 ? config.PatternCount : sides_[HumanSide].ColumnCount();
@@ -133,9 +132,7 @@ void Duel::Ready(const DuelConfig& config, const std::array<bool, 2>& alwaysCanP
     IndexAll();
 }
 
-TurnDecision Duel::Start(RandomSource& random) {
-    return StartWith(TurnRules::FirstSide(config_.LevelIndex, random));
-}
+TurnDecision Duel::Start(RandomSource& random) { return StartWith(TurnRules::FirstSide(config_.LevelIndex, random)); }
 
 TurnDecision Duel::StartWith(int firstSide) {
     currentPlayer_ = firstSide;
@@ -342,11 +339,12 @@ const DuelPush& Duel::Push(int side, int column, RandomSource& random) {
         if (robotCounter_ > 0) --robotCounter_;
     }
     // Only the pushed column changed, so the side can only now be finished if that column is.
-    push_.SideFinished = outcome.FinishedColumn && (indexed_ ? index_[static_cast<size_t>(side)].Finished ==
-                                                                    index_[static_cast<size_t>(side)].All
-                                                              : s.CheckFinished(config_.Switches));
+    push_.SideFinished = outcome.FinishedColumn &&
+                         (indexed_ ? index_[static_cast<size_t>(side)].Finished == index_[static_cast<size_t>(side)].All
+                                   : s.CheckFinished(config_.Switches));
     if (push_.SideFinished) winner_ = side;
-    if (config_.LimitedMoves && currentMoveInSortColorsLevel_ > 0 && totalPushCount_ > 1) --currentMoveInSortColorsLevel_;
+    if (config_.LimitedMoves && currentMoveInSortColorsLevel_ > 0 && totalPushCount_ > 1)
+        --currentMoveInSortColorsLevel_;
     recycled_.clear();
     if (outcome.FinishedColumn) {
         hasFinishedColumnTile_ = true;
@@ -435,12 +433,18 @@ void Duel::DeclareFailed() { status_ = DuelStatus::Fail; }
 
 bool Duel::CanUse(Booster type) const {
     switch (type) {
-        case Booster::Hint: return CanPushAnywhere(HumanSide);
-        case Booster::TurnOverColumn: return CanTurnOverColumn();
-        case Booster::Robot: return CanPushAnywhere(HumanSide);
-        case Booster::FlipTiles: return TowardUpCount(sides_[ComputerSide].CurrentTiles) > 0;
-        case Booster::ReplaceTheTile: return !needReplaceCurrentTile_ && CanReplaceCurrentTile();
-        case Booster::None: break;
+        case Booster::Hint:
+            return CanPushAnywhere(HumanSide);
+        case Booster::TurnOverColumn:
+            return CanTurnOverColumn();
+        case Booster::Robot:
+            return CanPushAnywhere(HumanSide);
+        case Booster::FlipTiles:
+            return TowardUpCount(sides_[ComputerSide].CurrentTiles) > 0;
+        case Booster::ReplaceTheTile:
+            return !needReplaceCurrentTile_ && CanReplaceCurrentTile();
+        case Booster::None:
+            break;
     }
     return false;
 }
@@ -580,8 +584,8 @@ bool Duel::CollectSources(int column, int pattern, RandomSource* random) {
                 bool finishes = incoming.FlagId == side.FlagId;
                 for (int k = 0; finishes && k < static_cast<int>(tiles.size()); ++k) {
                     const TileValue& other = tiles[static_cast<size_t>(k)];
-                    finishes = k == r || (other.FlagId == side.FlagId && other.TowardUp &&
-                                          other.TextureId == incoming.TextureId);
+                    finishes = k == r ||
+                               (other.FlagId == side.FlagId && other.TowardUp && other.TextureId == incoming.TextureId);
                 }
                 if (finishes) continue;
                 sources_.push_back({s, c, r});
@@ -602,7 +606,8 @@ bool Duel::PlanTurnOver(RandomSource* random, int& column, int& pattern) {
     for (int c = 0; c < human.ColumnCount(); ++c) {
         const Column& tiles = human.CurrentTiles[static_cast<size_t>(c)];
         int count = 0;
-        for (int r = static_cast<int>(tiles.size()) - 1; r >= 0 && !tiles[static_cast<size_t>(r)].TowardUp; --r) ++count;
+        for (int r = static_cast<int>(tiles.size()) - 1; r >= 0 && !tiles[static_cast<size_t>(r)].TowardUp; --r)
+            ++count;
         // A pattern a column shows at its front is spoken for, also when it shows behind a face-up
         // blank front tile: finishing it elsewhere would re-pattern that tile and leave two columns
         // waiting for one pattern and none for another, and a tile nobody can take.

@@ -278,10 +278,10 @@ private:
     // rescanned at every question: per column whether it takes any tile, which pattern it shows,
     // whether it is finished, as bit masks over the columns.
     struct ColumnIndex {
-        uint32_t Any = 0;       // a face-down front, or a face-up blank front with nothing shown behind it
-        uint32_t Shown = 0;     // a pattern shows at the front (behind a face-up blank front too)
-        uint32_t Finished = 0;  // the side's own tiles, face up, one pattern (an empty column too)
-        uint32_t All = 0;       // every column
+        uint32_t Any = 0;                    // a face-down front, or a face-up blank front with nothing shown behind it
+        uint32_t Shown = 0;                  // a pattern shows at the front (behind a face-up blank front too)
+        uint32_t Finished = 0;               // the side's own tiles, face up, one pattern (an empty column too)
+        uint32_t All = 0;                    // every column
         std::array<uint32_t, 32> Showing{};  // per pattern, the columns that show it
         std::array<int8_t, 32> Key{};        // per column: the pattern shown, -1 any tile, -2 empty
     };

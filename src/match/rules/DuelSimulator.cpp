@@ -11,8 +11,8 @@ struct HumanLikePolicy final : DuelPolicy {
         const int forced = s.CalUniqueTilesListIndex(duel.CurrentTile());
         if (forced >= 0 && s.CanPush(forced, duel.CurrentTile(), duel.Config().Switches)) return forced;
         const int count = duel.CountAcceptingColumns(side);
-        return NthAcceptingColumn(s.CurrentTiles, duel.CurrentTile(), random.Range(0, count), s.FlagId,
-                                  s.AlwaysCanPush, duel.Config().Switches);
+        return NthAcceptingColumn(s.CurrentTiles, duel.CurrentTile(), random.Range(0, count), s.FlagId, s.AlwaysCanPush,
+                                  duel.Config().Switches);
     }
 };
 

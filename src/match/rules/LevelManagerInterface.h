@@ -10,9 +10,7 @@ namespace rules {
 constexpr int TournamentLevelEvery = 10;
 constexpr bool IsTournamentLevel(int levelIndex) { return levelIndex % TournamentLevelEvery == 0; }
 // A regular level lays a key behind one of the human columns: the odd levels from 3 on, outside the tournament.
-constexpr bool LaysKey(int levelIndex, bool tournament) {
-    return levelIndex > 2 && !tournament && levelIndex % 2 == 1;
-}
+constexpr bool LaysKey(int levelIndex, bool tournament) { return levelIndex > 2 && !tournament && levelIndex % 2 == 1; }
 
 // The level policy: table size and difficulty of a regular level. A tournament level's
 // difficulty follows the persisted tournament stage, which the caller passes in.
@@ -24,8 +22,7 @@ public:
 
     // The WinControlFactor of a level: the chance, per computer tile dealt into a human column,
     // that it is turned into a human tile.
-    virtual float GetDifficulty(int levelIndex, bool isTournament, int tournamentStage,
-                                RandomSource& random) const = 0;
+    virtual float GetDifficulty(int levelIndex, bool isTournament, int tournamentStage, RandomSource& random) const = 0;
     // Columns per side (x) and tiles per column (y), after a fresh difficulty draw: the level's fixed
     // size when it has one, otherwise drawn (fewer columns on a fair level); the tournament size on a
     // tournament level.

@@ -9,8 +9,7 @@ namespace rules {
 // fall off the end are parked in spare and brought back when the list grows again, so a table
 // that changes size from one duel to the next stops allocating once it has seen its largest size.
 template <class T>
-void ResizeNested(std::vector<std::vector<T>>& rows, std::vector<std::vector<T>>& spare, size_t count,
-                  size_t width) {
+void ResizeNested(std::vector<std::vector<T>>& rows, std::vector<std::vector<T>>& spare, size_t count, size_t width) {
     while (rows.size() > count) {
         spare.push_back(std::move(rows.back()));
         rows.pop_back();

@@ -45,8 +45,8 @@ public:
     // R is RandomSource or a generator's own type (its draws then inline).
     template <class OnChanged, class R = RandomSource>
     void OnCharacterFinishedAColumn(Side& human, Side& computer, TileValue& currentTile, TileValue finishedTile,
-                                    int tileCountX, R& random, const RuleSwitches& switches,
-                                    OnChanged&& onChanged, std::array<uint32_t, 2> finished = {}) {
+                                    int tileCountX, R& random, const RuleSwitches& switches, OnChanged&& onChanged,
+                                    std::array<uint32_t, 2> finished = {}) {
         UpdateOpenPatterns(tileCountX, human.FinishedTextureIds);
         Side* sides[] = {&human, &computer};
         for (int s = 0; s < 2; ++s) {
@@ -80,8 +80,8 @@ public:
                 recycle(std::countr_zero(todo));
             }
         }
-        if (RepatternCurrentTile(currentTile, finishedTile.FlagId, finishedTile.TextureId, openPatterns_,
-                                 human.FlagId, computer.FlagId, random)) {
+        if (RepatternCurrentTile(currentTile, finishedTile.FlagId, finishedTile.TextureId, openPatterns_, human.FlagId,
+                                 computer.FlagId, random)) {
             onChanged(TilePlace::Current());
         }
     }

@@ -52,8 +52,8 @@ int Side::TowardUpCount() const { return rules::TowardUpCount(CurrentTiles); }
 
 void Side::ChangeCheatTiles(const TileValue& finishedTile, std::span<const int> otherOptions, int otherFlagId,
                             RandomSource& random, const RuleSwitches& switches) {
-    ChangeCheatTilesIn(CurrentTiles, FlagId, finishedTile.FlagId, finishedTile.TextureId, otherOptions,
-                       otherFlagId, random, switches, [](const TileValue&) {});
+    ChangeCheatTilesIn(CurrentTiles, FlagId, finishedTile.FlagId, finishedTile.TextureId, otherOptions, otherFlagId,
+                       random, switches, [](const TileValue&) {});
 }
 
 PushOutcome Side::PushTile(int index, const TileValue& tile, const RuleSwitches& switches) {

@@ -90,8 +90,7 @@ template <class Pick>
 int Side::ForcedOrPickedColumn(const TileValue& tile, const RuleSwitches& switches, Pick&& pick) const {
     std::array<int, 16> accepting;  // only the entries written are read; no need to clear them
     int count = 0;
-    const int forced =
-        ForcedOrAcceptingColumns(CurrentTiles, tile, FlagId, AlwaysCanPush, switches, accepting, count);
+    const int forced = ForcedOrAcceptingColumns(CurrentTiles, tile, FlagId, AlwaysCanPush, switches, accepting, count);
     if (forced >= 0) return forced;
     if (count == 0) return -1;
     const int n = pick(count);

@@ -49,7 +49,9 @@ Vector2Int NumberToTile(int n, bool magic, int tileCountX, const std::array<int,
 
 }  // namespace
 
-std::array<int, 2> TileDealer::ChooseFlagIds(int meFlagId, RandomSource& random) { return FlagIdsFor(meFlagId, random); }
+std::array<int, 2> TileDealer::ChooseFlagIds(int meFlagId, RandomSource& random) {
+    return FlagIdsFor(meFlagId, random);
+}
 
 Vector2Int TileDealer::TileNumberToVector2Int(int n, bool magic, int tileCountX, const std::array<int, 2>& flagIds,
                                               float winControlFactor, RandomSource& random) {
@@ -131,8 +133,8 @@ void TileDealer::InitTilesForRegularGameplay(const DealSettings& settings, const
     WithConcreteRandom(random, [&](auto& r) { RegularDeal(settings, switches, r, out); });
 }
 
-void TileDealer::GenerateSortedTiles(const DealSettings& settings, const RuleSwitches& switches,
-                                     RandomSource& random, DealResult& out) {
+void TileDealer::GenerateSortedTiles(const DealSettings& settings, const RuleSwitches& switches, RandomSource& random,
+                                     DealResult& out) {
     Prepare(settings);
     out.FlagIds = ResolveFlagIds(settings, random);
     NumbersToDeal(settings.WinControlFactor, switches, random, out);

@@ -37,8 +37,8 @@ class TileDealer {
 public:
     // The mixed deal: tile numbers mixed by random exchanges, the flags chosen, the numbers turned
     // into tiles with the conversion draw of WinControlFactor, or the tutorial table on level 1.
-    void InitTilesForRegularGameplay(const DealSettings& settings, const RuleSwitches& switches,
-                                     RandomSource& random, DealResult& out);
+    void InitTilesForRegularGameplay(const DealSettings& settings, const RuleSwitches& switches, RandomSource& random,
+                                     DealResult& out);
     // The sorted deal of the shuffle intro: every column holds one of its side's patterns, face up.
     void GenerateSortedTiles(const DealSettings& settings, const RuleSwitches& switches, RandomSource& random,
                              DealResult& out);
@@ -68,8 +68,8 @@ private:
     template <class R>
     void RegularDeal(const DealSettings& settings, const RuleSwitches& switches, R& random, DealResult& out);
 
-    int columns_ = 0;  // X
-    int rows_ = 0;     // Y
+    int columns_ = 0;           // X
+    int rows_ = 0;              // Y
     std::vector<int> numbers_;  // 2X lists of Y tile numbers, list i at [i * Y, (i + 1) * Y)
     DealColumns spareHuman_;
     DealColumns spareComputer_;

@@ -76,8 +76,8 @@ TEST(ColumnChoiceTest, TurnGoesByTheCurrentTileFlag) {
         int next;
     };
     const Case cases[] = {
-        {Me, ComputerSide, HumanSide},  {Foe, HumanSide, ComputerSide}, {Foe, ComputerSide, ComputerSide},
-        {0, HumanSide, HumanSide},      {0, ComputerSide, ComputerSide}, {9, HumanSide, -1},
+        {Me, ComputerSide, HumanSide}, {Foe, HumanSide, ComputerSide},  {Foe, ComputerSide, ComputerSide},
+        {0, HumanSide, HumanSide},     {0, ComputerSide, ComputerSide}, {9, HumanSide, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TurnRules::NextOne(c.tileFlag, c.currentSide, Me, Foe), c.next) << c.tileFlag << " " << c.currentSide;

@@ -2,13 +2,13 @@
 
 #include <optional>
 
+#include "TableFixtures.h"
+#include "leveltables/LevelTablesFile.h"
 #include "match/rules/ColumnChoice.h"
 #include "match/rules/ColumnRules.h"
 #include "match/rules/DuelRunner.h"
-#include "leveltables/LevelTablesFile.h"
 #include "match/rules/LevelManager.h"
 #include "match/rules/MtRandomSource.h"
-#include "TableFixtures.h"
 
 namespace rules {
 namespace {

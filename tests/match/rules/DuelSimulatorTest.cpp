@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "match/rules/DuelSimulator.h"
 #include "leveltables/LevelTablesFile.h"
+#include "match/rules/DuelSimulator.h"
 #include "match/rules/LevelManager.h"
 #include "match/rules/MtRandomSource.h"
 

@@ -6,10 +6,10 @@
 
 #include "ScriptedRandom.h"
 #include "TableFixtures.h"
+#include "leveltables/LevelTablesFile.h"
 #include "match/rules/BufferRules.h"
 #include "match/rules/Duel.h"
 #include "match/rules/DuelRunner.h"
-#include "leveltables/LevelTablesFile.h"
 #include "match/rules/LevelManager.h"
 #include "match/rules/MtRandomSource.h"
 
@@ -81,7 +81,9 @@ TEST(DuelTest, NextOneFollowsTheCurrentTile) {
         {"the other side's flag", Up(Foe, 0), HumanSide, {TurnKind::Turn, ComputerSide, false}},
         {"a blank tile keeps the side that pushed", Blank(), ComputerSide, {TurnKind::Turn, ComputerSide, false}},
         {"a blank tile keeps the human side too", Blank(), HumanSide, {TurnKind::Turn, HumanSide, false}},
-        {"no human column takes pattern 0: the computer moves", Up(Me, 0), HumanSide,
+        {"no human column takes pattern 0: the computer moves",
+         Up(Me, 0),
+         HumanSide,
          {TurnKind::Turn, ComputerSide, true}},
         {"a flag nobody plays", Up(9, 0), HumanSide, {TurnKind::Deadlock, -1, false}},
     };
@@ -131,8 +133,8 @@ TEST(DuelTest, DecideNextPlayerPutsTheEndAndTheNoticeFirst) {
     EXPECT_EQ(notice.Sides()[HumanSide].FinishedTextureIds, std::vector<int>{1});
 
     // Level 1 shows no notice.
-    Duel tutorial = MakeDuel({{Down(Me, 0), Up(Me, 0)}, {Up(Me, 1), Down(Foe, 1)}}, ComputerOpen, Up(Me, 1),
-                             HumanSide, AtLevel(1));
+    Duel tutorial =
+        MakeDuel({{Down(Me, 0), Up(Me, 0)}, {Up(Me, 1), Down(Foe, 1)}}, ComputerOpen, Up(Me, 1), HumanSide, AtLevel(1));
     tutorial.Push(HumanSide, 1, random);
     EXPECT_EQ(tutorial.DecideNextPlayer().Kind, TurnKind::Turn);
 
@@ -140,8 +142,8 @@ TEST(DuelTest, DecideNextPlayerPutsTheEndAndTheNoticeFirst) {
     DuelConfig limited = AtLevel(5);
     limited.LimitedMoves = true;
     limited.Moves = 1;
-    Duel moves = MakeDuel({{Up(Me, 0), Down(Me, 0)}, {Down(Me, 1), Down(Me, 1)}}, ComputerOpen, Up(Me, 0), HumanSide,
-                          limited);
+    Duel moves =
+        MakeDuel({{Up(Me, 0), Down(Me, 0)}, {Down(Me, 1), Down(Me, 1)}}, ComputerOpen, Up(Me, 0), HumanSide, limited);
     moves.Push(HumanSide, 0, random);
     EXPECT_EQ(moves.CurrentMoveInSortColorsLevel(), 0);
     EXPECT_EQ(moves.DecideNextPlayer().Kind, TurnKind::OutOfMoves);
@@ -177,11 +179,9 @@ TEST(DuelTest, PushMovesTheTableAndCountsTheTurn) {
 TEST(DuelTest, ChoicesOfTapsAndAutomaticPushes) {
     ScriptedRandom random;
     // Column 1 shows pattern 1 and is forced; column 2 is finished with pattern 2.
-    const Duel duel = MakeDuel({{Down(Me, 0), Down(Me, 0)},
-                                {Up(Me, 1), Down(Me, 0)},
-                                {Up(Me, 2), Up(Me, 2)},
-                                {Down(Me, 1), Down(Me, 0)}},
-                               ComputerOpen, Up(Me, 1));
+    const Duel duel = MakeDuel(
+        {{Down(Me, 0), Down(Me, 0)}, {Up(Me, 1), Down(Me, 0)}, {Up(Me, 2), Up(Me, 2)}, {Down(Me, 1), Down(Me, 0)}},
+        ComputerOpen, Up(Me, 1));
     EXPECT_EQ(duel.TappedColumn(HumanSide, 1), 1);
     EXPECT_EQ(duel.TappedColumn(HumanSide, 0), -1) << "a tap beside the forced column";
     EXPECT_EQ(duel.TappedColumn(HumanSide, -1), -1);
@@ -201,12 +201,9 @@ TEST(DuelTest, ChoicesOfTapsAndAutomaticPushes) {
         int tapped;
         Refusal why;
     } kRefusals[] = {
-        {duel, 1, Refusal::None},
-        {duel, 0, Refusal::OtherColumnFirst},
-        {duel, -1, Refusal::NoColumn},
-        {duel, 7, Refusal::NoColumn},
-        {duel, 2, Refusal::Finished},
-        {otherPicture, 1, Refusal::OtherPicture},
+        {duel, 1, Refusal::None},         {duel, 0, Refusal::OtherColumnFirst},
+        {duel, -1, Refusal::NoColumn},    {duel, 7, Refusal::NoColumn},
+        {duel, 2, Refusal::Finished},     {otherPicture, 1, Refusal::OtherPicture},
         {otherPicture, 0, Refusal::None},
     };
     for (const auto& row : kRefusals) {
@@ -238,7 +235,8 @@ TEST(DuelTest, TurnOverTakesTheLaterOfEqualColumns) {
     Duel duel = MakeDuel({{Up(Me, 0), Down(Foe, 2), Down(Me, 2)},
                           {Up(Me, 1), Down(Me, 1), Down(Me, 0)},
                           {Up(Foe, 2), Down(Me, 0), Down(Foe, 0)}},
-                         {{Down(Me, 2), Down(Me, 2), Down(Foe, 1)}, {Up(Foe, 1), Down(Foe, 1), Down(Me, 0)},
+                         {{Down(Me, 2), Down(Me, 2), Down(Foe, 1)},
+                          {Up(Foe, 1), Down(Foe, 1), Down(Me, 0)},
                           {Down(Me, 1), Down(Foe, 0), Down(Foe, 2)}},
                          Up(Me, 0));
     const auto before = Census(duel);
@@ -287,8 +285,8 @@ TEST(DuelTest, TurnOverWithTooFewFaceDownSources) {
     MtRandomSource random(11);
     // Column 1 needs two tiles of pattern 1; one lies face down, one face up in the computer's column.
     Duel duel = MakeDuel({{Up(Me, 0), Up(Me, 0), Down(Me, 0)}, {Down(Foe, 1), Down(Foe, 0), Down(Me, 1)}},
-                         {{Down(Me, 1), Up(Me, 1), Down(Foe, 0)}, {Up(Foe, 1), Down(Me, 0), Down(Foe, 1)}},
-                         Up(Foe, 0), HumanSide);
+                         {{Down(Me, 1), Up(Me, 1), Down(Foe, 0)}, {Up(Foe, 1), Down(Me, 0), Down(Foe, 1)}}, Up(Foe, 0),
+                         HumanSide);
     const auto before = Census(duel);
     EXPECT_TRUE(duel.CanUse(Booster::TurnOverColumn));
     const TurnOverResult& result = duel.TurnOverColumn(random);
@@ -299,8 +297,8 @@ TEST(DuelTest, TurnOverWithTooFewFaceDownSources) {
     EXPECT_EQ(duel.Sides()[ComputerSide].CurrentTiles[0][1], Up(Foe, 0)) << "the face-up source stays face up";
 
     // With no tile of the pattern to spare anywhere the booster is refused and nothing changes.
-    Duel starved = MakeDuel({{Up(Me, 0), Up(Me, 0)}, {Down(Foe, 1), Up(Me, 1)}}, {{Down(Foe, 0), Down(Foe, 1)}},
-                            Up(Foe, 0));
+    Duel starved =
+        MakeDuel({{Up(Me, 0), Up(Me, 0)}, {Down(Foe, 1), Up(Me, 1)}}, {{Down(Foe, 0), Down(Foe, 1)}}, Up(Foe, 0));
     EXPECT_FALSE(starved.CanUse(Booster::TurnOverColumn));
     const auto untouched = Census(starved);
     EXPECT_FALSE(starved.TurnOverColumn(random).Applied);
@@ -352,7 +350,8 @@ TEST(DuelTest, FlipTurnsAndScramblesTheComputerTiles) {
     MtRandomSource random(13);
     Duel duel = MakeDuel(
         MakeSide(Me, HumanWaitsForOne),
-        WithFinished(MakeSide(Foe, {{Up(Foe, 0), Up(Foe, 0)}, {Blank(), Down(Foe, 1)}, {Up(Me, 2), Down(Foe, 2)}}), {0}),
+        WithFinished(MakeSide(Foe, {{Up(Foe, 0), Up(Foe, 0)}, {Blank(), Down(Foe, 1)}, {Up(Me, 2), Down(Foe, 2)}}),
+                     {0}),
         Up(Me, 1));
     const auto before = Census(duel);
     EXPECT_TRUE(duel.CanUse(Booster::FlipTiles));

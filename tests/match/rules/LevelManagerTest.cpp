@@ -68,9 +68,9 @@ TEST(LevelManagerTest, TableSizeOfThePolicyInForce) {
         bool tournament;
         Vector2Int size;
     };
-    const Case cases[] = {{1, false, {2, 2}}, {2, false, {3, 3}},  {3, false, {4, 4}}, {4, false, {6, 4}},
-                          {7, false, {4, 4}}, {10, false, {3, 3}}, {10, true, {7, 3}}, {20, true, {7, 3}},
-                          {3, true, {7, 3}}};
+    const Case cases[] = {{1, false, {2, 2}}, {2, false, {3, 3}}, {3, false, {4, 4}},
+                          {4, false, {6, 4}}, {7, false, {4, 4}}, {10, false, {3, 3}},
+                          {10, true, {7, 3}}, {20, true, {7, 3}}, {3, true, {7, 3}}};
     for (const Case& c : cases) {
         MtRandomSource random(static_cast<uint32_t>(c.level));
         EXPECT_EQ(levels.Manager->GetTileCount(c.level, c.tournament, 0, random), c.size) << c.level;
@@ -102,8 +102,8 @@ TEST(LevelManagerTest, DrawnTableSizesFollowTheDifficulty) {
 
 TEST(LevelManagerTest, OtherVariants) {
     const LevelManager levels(leveltables::Shipped());
-    const LevelValue defaults[] = {{2, 0.5f}, {3, 0.4f},  {4, 0.3f},  {5, 0.2f},  {6, 0.1f},
-                                   {8, 0.1f}, {9, 0.3f},  {10, 0.0f}, {11, 0.3f}, {15, 0.0f}};
+    const LevelValue defaults[] = {{2, 0.5f}, {3, 0.4f}, {4, 0.3f},  {5, 0.2f},  {6, 0.1f},
+                                   {8, 0.1f}, {9, 0.3f}, {10, 0.0f}, {11, 0.3f}, {15, 0.0f}};
     for (const LevelValue& row : defaults) {
         EXPECT_FLOAT_EQ(Difficulty(levels.Default, row.level), row.difficulty) << "Default " << row.level;
     }
@@ -117,8 +117,8 @@ TEST(LevelManagerTest, OtherVariants) {
         float v;
         bool hard;
     };
-    const BCase bCases[] = {{11, 0.66f, true}, {11, 0.68f, false}, {41, 0.24f, true}, {41, 0.26f, false},
-                            {15, 0.0f, false}};
+    const BCase bCases[] = {
+        {11, 0.66f, true}, {11, 0.68f, false}, {41, 0.24f, true}, {41, 0.26f, false}, {15, 0.0f, false}};
     for (const BCase& c : bCases) {
         ScriptedRandom random;
         random.Floats = {1.0f, c.v, 0.5f};  // base draw 0, then v, then the hard difficulty 0.3

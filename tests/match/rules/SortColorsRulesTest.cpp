@@ -90,8 +90,7 @@ TEST(SortColorsRulesTest, ReplayingTheScrambleForwardSolvesTheTableWithinTheBudg
                 EXPECT_EQ(counts.count(0), 0u) << "the colour-0 tile is loose, not on the table";
                 for (int c = 1; c <= size.x; ++c) EXPECT_EQ(counts.at(c), size.y);
                 EXPECT_FALSE(SortColorsRules::IsSolved(deal.Columns));
-                EXPECT_GE(static_cast<int>(deal.Scramble.size()),
-                          SortColorsRules::ScrambleSteps(size.x, completed, 0));
+                EXPECT_GE(static_cast<int>(deal.Scramble.size()), SortColorsRules::ScrambleSteps(size.x, completed, 0));
                 side.Init(0, deal.Columns, true, Plain);
                 TileValue loose{0, 0, true};
                 for (auto it = deal.Scramble.rbegin(); it != deal.Scramble.rend(); ++it) {

@@ -200,10 +200,10 @@ TEST(TileDealerTest, TileNumberToVector2Int) {
         int draws;
     };
     const Case cases[] = {
-        {1, true, 0.0f, {4, 1}, 0},    // a human number is never drawn for
-        {4, true, 0.29f, {4, 1}, 1},   // computer pattern 1, below the factor: converted
-        {4, true, 0.3f, {9, 1}, 1},    // at the factor: kept
-        {5, false, 0.0f, {9, 2}, 0},   // no magic, no draw
+        {1, true, 0.0f, {4, 1}, 0},   // a human number is never drawn for
+        {4, true, 0.29f, {4, 1}, 1},  // computer pattern 1, below the factor: converted
+        {4, true, 0.3f, {9, 1}, 1},   // at the factor: kept
+        {5, false, 0.0f, {9, 2}, 0},  // no magic, no draw
     };
     for (const Case& c : cases) {
         ScriptedRandom random;

@@ -37,7 +37,9 @@ CanvasRenderer::~CanvasRenderer() {
 }
 
 bool CanvasRenderer::Init(bool gles, std::string* error, const std::string& cacheDir, bool loadKept) {
-    if (program_.id() == 0 && !program_.Build("canvas", shaders::kCanvasVertex, shaders::kCanvasFragment, gles, error, cacheDir, loadKept)) return false;
+    if (program_.id() == 0 &&
+        !program_.Build("canvas", shaders::kCanvasVertex, shaders::kCanvasFragment, gles, error, cacheDir, loadKept))
+        return false;
     program_.Use();
     glUniform1i(program_.Uniform("uSprites"), 0);
     glUniform1i(program_.Uniform("uText"), 1);
@@ -98,7 +100,8 @@ bool CanvasRenderer::AddChangedArea(ChangedArea& area) const {
         if (std::memcmp(&instances_[i], &shownInstances_[i], sizeof(Instance)) == 0) continue;
         for (const Instance* inst : {&instances_[i], &shownInstances_[i]}) {
             // The quad's corners, as the vertex shader places them.
-            const glm::vec2 origin(inst->originAxisX), axisX(inst->originAxisX.z, inst->originAxisX.w), axisY(inst->axisY);
+            const glm::vec2 origin(inst->originAxisX), axisX(inst->originAxisX.z, inst->originAxisX.w),
+                axisY(inst->axisY);
             const glm::vec2 corners[] = {origin, origin + axisX, origin + axisY, origin + axisX + axisY};
             glm::vec2 lo = corners[0], hi = corners[0];
             for (const glm::vec2& c : corners) {
@@ -194,8 +197,8 @@ void CanvasRenderer::Walk(GameObject& object, const Rect& parentRect, const Affi
             local.x = ax;
             local.y = ay;
             local.t = pivotPx - (ax * pivotPx.x + ay * pivotPx.y);
-            map = Affine{parentMap.x * local.x.x + parentMap.y * local.x.y, parentMap.x * local.y.x + parentMap.y * local.y.y,
-                         parentMap.Apply(local.t)};
+            map = Affine{parentMap.x * local.x.x + parentMap.y * local.x.y,
+                         parentMap.x * local.y.x + parentMap.y * local.y.y, parentMap.Apply(local.t)};
         }
         if (pressed) {
             const glm::vec2 c = rect.center() * scale_;
@@ -296,7 +299,8 @@ void CanvasRenderer::Flush(GLuint whiteTexture) {
         instanceCapacity_ = std::max<size_t>(instances_.size() + instances_.size() / 2, 256);
     }
     // Orphaning the buffer lets the driver keep drawing last frame's copy while this one uploads.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr,
+                 GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 
     glActiveTexture(GL_TEXTURE1);

@@ -46,7 +46,8 @@ bool ChangedArea::AddCaster(const glm::vec3 (&corners)[8]) {
     if (!view_.shadows) return true;
     const glm::vec3 dir = glm::normalize(view_.lightDir);
     if (!(dir.y < kSteepestLightY)) return false;
-    const glm::vec4 texels(0.0f, 0.0f, static_cast<float>(view_.shadowMapSize), static_cast<float>(view_.shadowMapSize));
+    const glm::vec4 texels(0.0f, 0.0f, static_cast<float>(view_.shadowMapSize),
+                           static_cast<float>(view_.shadowMapSize));
     glm::vec3 lo(1e30f), hi(-1e30f);
     for (const glm::vec3& c : corners) {
         if (!Project(c, view_.lightViewProj, texels, shadow_)) return false;
@@ -83,11 +84,11 @@ PixelBox ChangedArea::Cover(const Bounds& b, int margin, int width, int height) 
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-PixelBox ChangedArea::FramePixels(int margin, int width, int height) const { return Cover(frame_, margin, width, height); }
-
-PixelBox ChangedArea::ShadowTexels() const {
-    return Cover(shadow_, 1, view_.shadowMapSize, view_.shadowMapSize);
+PixelBox ChangedArea::FramePixels(int margin, int width, int height) const {
+    return Cover(frame_, margin, width, height);
 }
+
+PixelBox ChangedArea::ShadowTexels() const { return Cover(shadow_, 1, view_.shadowMapSize, view_.shadowMapSize); }
 
 bool ChangedArea::Touches(const glm::vec3 (&corners)[8], const glm::mat4& m, const glm::vec4& viewport,
                           const PixelBox& area) {
@@ -95,7 +96,8 @@ bool ChangedArea::Touches(const glm::vec3 (&corners)[8], const glm::mat4& m, con
     for (const glm::vec3& c : corners) {
         const glm::vec4 clip = m * glm::vec4(c, 1.0f);
         if (!(clip.w > 1e-4f)) return true;
-        b.Add(glm::vec2(viewport.x, viewport.y) + (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(viewport.z, viewport.w));
+        b.Add(glm::vec2(viewport.x, viewport.y) +
+              (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(viewport.z, viewport.w));
     }
     // One pixel of slack for rounding at the edges.
     return b.hi.x + 1.0f >= static_cast<float>(area.x) && b.lo.x - 1.0f <= static_cast<float>(area.x + area.width) &&

@@ -46,7 +46,8 @@ public:
 
     // Whether a box (its world corners) seen through `m` into `viewport` can reach the area: also when a corner
     // lies behind the eye.
-    static bool Touches(const glm::vec3 (&corners)[8], const glm::mat4& m, const glm::vec4& viewport, const PixelBox& area);
+    static bool Touches(const glm::vec3 (&corners)[8], const glm::mat4& m, const glm::vec4& viewport,
+                        const PixelBox& area);
     // The corners of the local box [lo, hi] under `model`.
     static void BoxCorners(const glm::mat4& model, const glm::vec3& lo, const glm::vec3& hi, glm::vec3 (&out)[8]);
 

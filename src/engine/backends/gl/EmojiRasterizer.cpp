@@ -37,7 +37,8 @@ std::vector<float> Resample(const std::uint8_t* src, int srcStride, int sx, int 
                 const float w = static_cast<float>(std::min<double>(k + 1, end) - std::max<double>(k, begin));
                 for (int c = 0; c < 4; ++c) acc[c] += w * line[k * 4 + c];
             }
-            for (int c = 0; c < 4; ++c) rows[(static_cast<size_t>(y) * dw + x) * 4 + c] = acc[c] / static_cast<float>(scaleX);
+            for (int c = 0; c < 4; ++c)
+                rows[(static_cast<size_t>(y) * dw + x) * 4 + c] = acc[c] / static_cast<float>(scaleX);
         }
     }
     std::vector<float> out(static_cast<size_t>(dw) * dh * 4, 0.0f);
@@ -128,13 +129,16 @@ bool InPolygon(float x, float y, const float* xy, int n) {
 bool InShape(int shape, float x, float y) {
     const float r2 = x * x + y * y;
     switch (shape) {
-        case 0: return r2 < 0.8f * 0.8f;
-        case 1: return std::max(std::abs(x), std::abs(y)) < 0.68f;
+        case 0:
+            return r2 < 0.8f * 0.8f;
+        case 1:
+            return std::max(std::abs(x), std::abs(y)) < 0.68f;
         case 2: {
             static const float tri[] = {0.0f, 0.82f, 0.85f, -0.66f, -0.85f, -0.66f};
             return InPolygon(x, y, tri, 3);
         }
-        case 3: return std::abs(x) / 0.72f + std::abs(y) / 0.9f < 1.0f;
+        case 3:
+            return std::abs(x) / 0.72f + std::abs(y) / 0.9f < 1.0f;
         case 4: {
             static const auto star = [] {
                 std::array<float, 20> p{};
@@ -148,8 +152,10 @@ bool InShape(int shape, float x, float y) {
             }();
             return InPolygon(x, y, star.data(), 10);
         }
-        case 5: return (std::abs(x) < 0.27f && std::abs(y) < 0.8f) || (std::abs(y) < 0.27f && std::abs(x) < 0.8f);
-        case 6: return r2 < 0.8f * 0.8f && r2 > 0.42f * 0.42f;
+        case 5:
+            return (std::abs(x) < 0.27f && std::abs(y) < 0.8f) || (std::abs(y) < 0.27f && std::abs(x) < 0.8f);
+        case 6:
+            return r2 < 0.8f * 0.8f && r2 > 0.42f * 0.42f;
         case 7: {
             static const auto hexagon = [] {
                 std::array<float, 12> p{};
@@ -209,7 +215,8 @@ void QuantizeColors(AtlasImage& image, int maxColors) {
         const size_t far = static_cast<size_t>(std::max_element(nearest.begin(), nearest.end()) - nearest.begin());
         if (nearest[far] < 1.0f) break;  // fewer distinct colours than allowed
         centers.push_back(colors[far]);
-        for (size_t i = 0; i < colors.size(); ++i) nearest[i] = std::min(nearest[i], distance(colors[i], centers.back()));
+        for (size_t i = 0; i < colors.size(); ++i)
+            nearest[i] = std::min(nearest[i], distance(colors[i], centers.back()));
     }
     std::vector<int> owner(colors.size(), 0);
     for (int iteration = 0; iteration < 8; ++iteration) {
@@ -281,7 +288,6 @@ void DrawBanner(std::vector<std::uint8_t>& art) {
 }
 
 }  // namespace
-
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -508,7 +514,8 @@ AtlasImage EmojiRasterizer::MakeVoxelPicture(const Codepoints& emoji, int size, 
         if (image.rgba[i + 3] >= 128) {
             image.rgba[i + 3] = 255;
         } else {
-            std::fill(image.rgba.begin() + static_cast<std::ptrdiff_t>(i), image.rgba.begin() + static_cast<std::ptrdiff_t>(i + 4), 0);
+            std::fill(image.rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                      image.rgba.begin() + static_cast<std::ptrdiff_t>(i + 4), 0);
         }
     }
     QuantizeColors(image, maxColors);
@@ -518,7 +525,8 @@ AtlasImage EmojiRasterizer::MakeVoxelPicture(const Codepoints& emoji, int size, 
 std::vector<AtlasImage> EmojiRasterizer::MakeVoxelPictures(const ArtCatalog& catalog, int size) {
     std::vector<AtlasImage> pictures;
     const auto& entries = catalog.VoxelPictures();
-    for (size_t i = 0; i < entries.size(); ++i) pictures.push_back(MakeVoxelPicture(entries[i].emoji, size, 16, int(i)));
+    for (size_t i = 0; i < entries.size(); ++i)
+        pictures.push_back(MakeVoxelPicture(entries[i].emoji, size, 16, int(i)));
     return pictures;
 }
 
@@ -553,11 +561,13 @@ std::vector<std::pair<std::string, int>> CatalogAtlas::SpriteNames() const {
     std::vector<std::pair<std::string, int>> names;
     for (size_t set = 0; set < pictures.size(); ++set) {
         const std::string prefix = "tiles/" + std::to_string(set + 1) + "/";
-        for (size_t i = 0; i < pictures[set].size(); ++i) names.emplace_back(prefix + std::to_string(i), pictures[set][i]);
+        for (size_t i = 0; i < pictures[set].size(); ++i)
+            names.emplace_back(prefix + std::to_string(i), pictures[set][i]);
         if (setIcons[set] >= 0) names.emplace_back("tileicon/" + std::to_string(set + 1), setIcons[set]);
     }
     for (size_t i = 0; i < flags.size(); ++i) names.emplace_back("flags/" + std::to_string(i), flags[i]);
-    for (size_t i = 0; i < opponentModels.size(); ++i) names.emplace_back("opponents/" + std::to_string(i), opponentModels[i]);
+    for (size_t i = 0; i < opponentModels.size(); ++i)
+        names.emplace_back("opponents/" + std::to_string(i), opponentModels[i]);
     for (const auto& [role, index] : icons) names.emplace_back("icons/" + role, index);
     return names;
 }

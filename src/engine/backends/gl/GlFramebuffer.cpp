@@ -89,8 +89,7 @@ bool GlFramebuffer::Read(FrameImage& out) const {
     out.width = width_;
     out.height = height_;
     out.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
-    while (glGetError() != GL_NO_ERROR) {
-    }  // only this read's errors count below
+    while (glGetError() != GL_NO_ERROR) {}  // only this read's errors count below
     glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());

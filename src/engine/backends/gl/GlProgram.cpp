@@ -104,11 +104,13 @@ bool LoadBinary(const std::string& path, const std::string& key, GLuint program,
     char storedKey[16] = {};
     std::uint64_t stored = 0;
     std::vector<std::uint8_t> bytes;
-    bool ok = std::fread(magic, 1, sizeof magic, file) == sizeof magic && std::memcmp(magic, kBinaryMagic, sizeof magic) == 0 &&
-              std::fread(&version, sizeof version, 1, file) == 1 && std::fread(storedKey, 1, sizeof storedKey, file) == sizeof storedKey;
+    bool ok = std::fread(magic, 1, sizeof magic, file) == sizeof magic &&
+              std::memcmp(magic, kBinaryMagic, sizeof magic) == 0 &&
+              std::fread(&version, sizeof version, 1, file) == 1 &&
+              std::fread(storedKey, 1, sizeof storedKey, file) == sizeof storedKey;
     const bool current = ok && version == kBinaryVersion && std::string(storedKey, sizeof storedKey) == key;
-    ok = current && std::fread(&format, sizeof format, 1, file) == 1 && std::fread(&length, sizeof length, 1, file) == 1 &&
-         length > 0 && length <= kMaxBinaryBytes;
+    ok = current && std::fread(&format, sizeof format, 1, file) == 1 &&
+         std::fread(&length, sizeof length, 1, file) == 1 && length > 0 && length <= kMaxBinaryBytes;
     if (ok) {
         bytes.resize(length);
         ok = std::fread(bytes.data(), 1, length, file) == length && std::fread(&stored, sizeof stored, 1, file) == 1 &&
@@ -116,7 +118,8 @@ bool LoadBinary(const std::string& path, const std::string& key, GLuint program,
     }
     std::fclose(file);
     if (!current) {
-        if (tell) Log::Info("GlProgram: " + path + " was compiled from other sources or by another driver; compiling afresh");
+        if (tell)
+            Log::Info("GlProgram: " + path + " was compiled from other sources or by another driver; compiling afresh");
         return false;
     }
     if (!ok) {
@@ -145,12 +148,15 @@ void SaveBinary(const std::string& path, const std::string& key, GLuint program)
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     const std::string temp = path + ".tmp." + std::to_string(::getpid());
     std::FILE* file = std::fopen(temp.c_str(), "wb");
-    const std::uint32_t version = kBinaryVersion, format32 = format, length32 = static_cast<std::uint32_t>(bytes.size());
+    const std::uint32_t version = kBinaryVersion, format32 = format,
+                        length32 = static_cast<std::uint32_t>(bytes.size());
     const std::uint64_t sum = BytesChecksum(bytes);
     bool ok = file && std::fwrite(kBinaryMagic, 1, sizeof kBinaryMagic, file) == sizeof kBinaryMagic &&
               std::fwrite(&version, sizeof version, 1, file) == 1 && std::fwrite(key.data(), 1, 16, file) == 16 &&
-              std::fwrite(&format32, sizeof format32, 1, file) == 1 && std::fwrite(&length32, sizeof length32, 1, file) == 1 &&
-              std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fwrite(&sum, sizeof sum, 1, file) == 1;
+              std::fwrite(&format32, sizeof format32, 1, file) == 1 &&
+              std::fwrite(&length32, sizeof length32, 1, file) == 1 &&
+              std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+              std::fwrite(&sum, sizeof sum, 1, file) == 1;
     if (file) ok = std::fclose(file) == 0 && ok;
     if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return;
     std::remove(temp.c_str());

@@ -27,7 +27,7 @@
 namespace engine {
 namespace {
 
-constexpr int kTextMeshPixels = 64;       // pixel height a 3D text is drawn at
+constexpr int kTextMeshPixels = 64;  // pixel height a 3D text is drawn at
 constexpr std::int64_t kTextIdleFrames = 90;
 constexpr int kInstanceAttributes = 9;
 constexpr int kAppIconSize = 64;  // the window icon; window managers scale it
@@ -145,7 +145,8 @@ bool GlRenderer::Init(std::string* error) {
         for (size_t i = 0; i < std::size(programs); ++i) {
             const ProgramSource& source = kPrograms[i];
             if (programs[i]->id() == 0) {
-                all = programs[i]->Load(source.name, source.vertex, source.fragment, settings_.gles, cache, tell) && all;
+                all =
+                    programs[i]->Load(source.name, source.vertex, source.fragment, settings_.gles, cache, tell) && all;
             }
         }
         return all;
@@ -155,7 +156,8 @@ bool GlRenderer::Init(std::string* error) {
     if (!cache.empty() && settings_.compileProgramsElsewhere) {
         tried = true;
         if (!loadKept(true) && settings_.compileProgramsElsewhere() && !loadKept(false)) {
-            Log::Info("GlRenderer: the shader programs the helper process kept could not all be loaded; compiling them here");
+            Log::Info(
+                "GlRenderer: the shader programs the helper process kept could not all be loaded; compiling them here");
         }
     }
     for (size_t i = 0; i + 1 < std::size(programs); ++i) {
@@ -201,14 +203,17 @@ GlRenderer::MeshBuffers GlRenderer::CreateMeshBuffers(const MeshData& data) cons
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
@@ -303,8 +308,11 @@ void GlRenderer::PrepareArt(Context& context) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     Log::Info("GlRenderer: " + std::to_string(report.names) + " sprite names in " + std::to_string(report.cells) +
               " cells of " + std::to_string(report.cellPitch) + " px" +
-              (report.fromCache ? " read from the cache in " : report.onDemand ? " planned in " : " drawn in ") + std::to_string(static_cast<int>(ms)) +
-              " ms" + (report.onDemand ? "; each goes to the texture when first drawn" : ", all on the texture"));
+              (report.fromCache  ? " read from the cache in "
+               : report.onDemand ? " planned in "
+                                 : " drawn in ") +
+              std::to_string(static_cast<int>(ms)) + " ms" +
+              (report.onDemand ? "; each goes to the texture when first drawn" : ", all on the texture"));
     source.rasterizer();
     textRasterizer_ = std::make_unique<TextRasterizer>(emoji_.get());
     textRasterizer_->Open(settings_.fontDirs);
@@ -430,7 +438,8 @@ void GlRenderer::Stage() {
     }
     for (int k = 0; k < kKinds; ++k) {
         const auto& v = blended_[static_cast<size_t>(k)];
-        blendedRanges_[static_cast<size_t>(k)] = {static_cast<GLsizei>(staging_.size()), static_cast<GLsizei>(v.size())};
+        blendedRanges_[static_cast<size_t>(k)] = {static_cast<GLsizei>(staging_.size()),
+                                                  static_cast<GLsizei>(v.size())};
         staging_.insert(staging_.end(), v.begin(), v.end());
     }
     textFirst_ = static_cast<GLsizei>(staging_.size());
@@ -453,7 +462,8 @@ void GlRenderer::DrawOnlyChangedArea() {
     drawsCulled_ = true;
     culled_.clear();
     const glm::vec4 viewport(ViewportOf(shownHeader_.pixelRect));
-    const glm::vec4 texels(0.0f, 0.0f, static_cast<float>(settings_.shadowMapSize), static_cast<float>(settings_.shadowMapSize));
+    const glm::vec4 texels(0.0f, 0.0f, static_cast<float>(settings_.shadowMapSize),
+                           static_cast<float>(settings_.shadowMapSize));
     // An instance none of whose box reaches the area draws nothing there: leaving it out changes no pixel.
     const auto touches = [this](MeshKind kind, const Instance& inst, const glm::mat4& m, const glm::vec4& rect,
                                 const PixelBox& area) {
@@ -481,7 +491,8 @@ void GlRenderer::DrawOnlyChangedArea() {
     textDrawList_.clear();
     for (const TextDraw& draw : textDraws_) {
         const Instance& inst = staging_[static_cast<size_t>(textFirst_ + draw.instance)];
-        if (changedPixels_.empty() || !touches(MeshKind::Quad, inst, shownHeader_.viewProj, viewport, changedPixels_)) continue;
+        if (changedPixels_.empty() || !touches(MeshKind::Quad, inst, shownHeader_.viewProj, viewport, changedPixels_))
+            continue;
         textDrawList_.push_back({draw.texture, static_cast<GLsizei>(culled_.size())});
         culled_.push_back(inst);
     }
@@ -492,7 +503,8 @@ void GlRenderer::Upload() {
     if (drawn.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     if (drawn.size() > instanceCapacity_) instanceCapacity_ = std::max<size_t>(drawn.size() + drawn.size() / 2, 512);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr,
+                 GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(drawn.size() * sizeof(Instance)), drawn.data());
 }
 
@@ -502,7 +514,8 @@ bool GlRenderer::FrameChanged(const FrameHeader& header) const {
         return true;
     }
     // Whole instances compared bit for bit: every drawn value (matrix, colour, picture, rounding) is in them.
-    return !staging_.empty() && std::memcmp(staging_.data(), shownStaging_.data(), staging_.size() * sizeof(Instance)) != 0;
+    return !staging_.empty() &&
+           std::memcmp(staging_.data(), shownStaging_.data(), staging_.size() * sizeof(Instance)) != 0;
 }
 
 void GlRenderer::KeepFrame(const FrameHeader& header) {

@@ -59,7 +59,8 @@ void PlacePixelPicture(const AtlasImage& picture, AtlasImage& layer, int left, i
     const int x0 = left + (cell - w) / 2, y0 = top + (cell - h) / 2;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const size_t sx = static_cast<size_t>(x) * picture.width / w, sy = static_cast<size_t>(y) * picture.height / h;
+            const size_t sx = static_cast<size_t>(x) * picture.width / w,
+                         sy = static_cast<size_t>(y) * picture.height / h;
             const auto* from = &picture.rgba[(sy * picture.width + sx) * 4];
             std::copy(from, from + 4, &layer.rgba[(static_cast<size_t>(y0 + y) * layer.width + x0 + x) * 4]);
         }
@@ -107,7 +108,8 @@ SheetCells CutIntoCells(const SpriteSheet& sheet) {
     cellAt.assign(sheet.layers.size() * static_cast<size_t>(columns) * rows, -1);
     for (const auto& [name, region] : sheet.names) {
         const int page = static_cast<int>(region.layer);
-        const int left = static_cast<int>(std::lround(region.u0 * w)), top = static_cast<int>(std::lround(region.v0 * h));
+        const int left = static_cast<int>(std::lround(region.u0 * w)),
+                  top = static_cast<int>(std::lround(region.v0 * h));
         const int column = std::clamp(left / pitch, 0, columns - 1), row = std::clamp(top / pitch, 0, rows - 1);
         if (page < 0 || static_cast<size_t>(page) >= sheet.layers.size()) continue;
         int& cell = cellAt[(static_cast<size_t>(page) * rows + row) * columns + column];
@@ -180,8 +182,8 @@ void DrawPlannedCell(const SpriteSheet::Cell& cell, int pitch, EmojiRasterizer& 
     } else {
         one.layers.push_back({pitch, pitch, std::vector<std::uint8_t>(static_cast<size_t>(pitch) * pitch * 4, 0)});
         if (voxelsFromFont) {
-            const AtlasImage picture = rasterizer.MakeVoxelPicture(cell.request.emoji, EmojiRasterizer::kDefaultVoxelSize,
-                                                                   16, cell.request.symbol);
+            const AtlasImage picture = rasterizer.MakeVoxelPicture(
+                cell.request.emoji, EmojiRasterizer::kDefaultVoxelSize, 16, cell.request.symbol);
             PlacePixelPicture(picture, one.layers[0], kPad, kPad, inner);
         } else if (static_cast<size_t>(cell.voxel) < voxels.size()) {
             PlacePixelPicture(voxels[static_cast<size_t>(cell.voxel)], one.layers[0], kPad, kPad, inner);
@@ -227,7 +229,8 @@ public:
     }
     ~BindingKeeper() {
         // A texture deleted meanwhile (the atlas grew) is not bound again: its name is gone.
-        if (texture_ == 0 || glIsTexture(static_cast<GLuint>(texture_))) glBindTexture(GL_TEXTURE_2D_ARRAY, static_cast<GLuint>(texture_));
+        if (texture_ == 0 || glIsTexture(static_cast<GLuint>(texture_)))
+            glBindTexture(GL_TEXTURE_2D_ARRAY, static_cast<GLuint>(texture_));
         glPixelStorei(GL_UNPACK_ALIGNMENT, alignment_);
     }
     BindingKeeper(const BindingKeeper&) = delete;
@@ -260,7 +263,8 @@ SpriteSheet SpriteAtlas::BuildSheet(const ArtCatalog& catalog, EmojiRasterizer& 
     }
     sheet.layers = std::move(art.atlas.pages);
     if (sheet.layers.empty()) sheet.layers.push_back({});
-    for (const auto& [rect, request] : art.atlas.cells) sheet.cells.push_back({rect.page, rect.x - kPad, rect.y - kPad, request, -1});
+    for (const auto& [rect, request] : art.atlas.cells)
+        sheet.cells.push_back({rect.page, rect.x - kPad, rect.y - kPad, request, -1});
 
     std::vector<std::pair<std::string, AtlasRect>> rects;
     auto name = [&rects](std::string text, const AtlasRect* rect) {
@@ -302,12 +306,14 @@ SpriteSheet SpriteAtlas::BuildSheet(const ArtCatalog& catalog, EmojiRasterizer& 
         rect.width = rect.height = cell;
         if (draw) PlacePixelPicture(voxels[i], target, rect.x, rect.y, cell);
         SpriteSheet::Cell planned{layer, rect.x - kPad, rect.y - kPad, {}, static_cast<int>(i)};
-        if (i < catalog.VoxelPictures().size()) planned.request = {catalog.VoxelPictures()[i].emoji, static_cast<int>(i)};
+        if (i < catalog.VoxelPictures().size())
+            planned.request = {catalog.VoxelPictures()[i].emoji, static_cast<int>(i)};
         sheet.cells.push_back(std::move(planned));
         name("voxel/" + std::to_string(i), &rect);
     }
     for (AtlasImage& l : sheet.layers) PadToLayer(l, sheet.layerWidth, sheet.layerHeight, draw);
-    for (auto& [text, rect] : rects) sheet.names.emplace_back(std::move(text), RegionOf(rect, sheet.layerWidth, sheet.layerHeight));
+    for (auto& [text, rect] : rects)
+        sheet.names.emplace_back(std::move(text), RegionOf(rect, sheet.layerWidth, sheet.layerHeight));
     return sheet;
 }
 
@@ -400,8 +406,8 @@ bool SpriteAtlas::CellLevels(int cell) const {
     if (cells_) {
         if (!cells_->ReadCell(cell, pixels_.data())) return false;
     } else if (!planned_.empty() && drawWith_ && static_cast<size_t>(cell) < planned_.size()) {
-        DrawPlannedCell(planned_[static_cast<size_t>(cell)], layout_.cellPitch, *drawWith_, plannedVoxels_, voxelsFromFont_,
-                        pixels_.data(), scratch_);
+        DrawPlannedCell(planned_[static_cast<size_t>(cell)], layout_.cellPitch, *drawWith_, plannedVoxels_,
+                        voxelsFromFont_, pixels_.data(), scratch_);
     } else {
         return false;
     }
@@ -509,8 +515,8 @@ std::string SpriteAtlas::CacheKey(const SpriteAtlasSource& source) {
                ? "voxel pictures from the game's grids, drawing " + std::to_string(source.voxelDrawingVersion) + "\n"
                : std::string("voxel pictures from the font\n");
     key += "drawing " + std::to_string(kDrawingVersion) + "\n";
-    key += "layout cell " + std::to_string(source.cellSize) + " layer " + std::to_string(source.maxLayerSize) + " pad " +
-           std::to_string(kPad) + " levels " + std::to_string(kLevelCount) + " voxel " +
+    key += "layout cell " + std::to_string(source.cellSize) + " layer " + std::to_string(source.maxLayerSize) +
+           " pad " + std::to_string(kPad) + " levels " + std::to_string(kLevelCount) + " voxel " +
            std::to_string(EmojiRasterizer::kDefaultVoxelSize) + " icon " + std::to_string(source.appIconSize) + "\n";
     return key;
 }
@@ -556,29 +562,31 @@ SpriteAtlasReport SpriteAtlas::Prepare(const SpriteAtlasSource& source, SpriteRe
             plannedVoxels_ = voxels;
             voxelsFromFont_ = !source.voxelPictures;
             drawWith_ = &rasterizer;
-            if (cache) cacheWriter_ = std::thread([info = std::move(info), planned = std::move(cells.planned),
-                                        voxels = std::move(voxels), fromFont = !source.voxelPictures, key,
-                                        directory = cache->directory(), font = rasterizer.FontPath(),
-                                        hasFont = rasterizer.HasFont()]() {
-                const SpriteAtlasCache file(directory);
-                SpriteAtlasCache::Writer writer;
-                if (!file.Create(key, info, writer)) return;
-                // A rasterizer of its own (FreeType is not shared between threads), on the same font.
-                const std::unique_ptr<EmojiRasterizer> own =
-                    hasFont ? std::make_unique<EmojiRasterizer>(font) : EmojiRasterizer::SymbolsOnly();
-                std::vector<std::uint8_t> level0(info.CellBytes(0)), scratch;
-                for (const SpriteSheet::Cell& cell : planned) {
-                    DrawPlannedCell(cell, info.cellPitch, *own, voxels, fromFont, level0.data(), scratch);
-                    writer.WriteCell(level0.data());
-                }
-                writer.Finish();
-            });
+            if (cache)
+                cacheWriter_ =
+                    std::thread([info = std::move(info), planned = std::move(cells.planned), voxels = std::move(voxels),
+                                 fromFont = !source.voxelPictures, key, directory = cache->directory(),
+                                 font = rasterizer.FontPath(), hasFont = rasterizer.HasFont()]() {
+                        const SpriteAtlasCache file(directory);
+                        SpriteAtlasCache::Writer writer;
+                        if (!file.Create(key, info, writer)) return;
+                        // A rasterizer of its own (FreeType is not shared between threads), on the same font.
+                        const std::unique_ptr<EmojiRasterizer> own =
+                            hasFont ? std::make_unique<EmojiRasterizer>(font) : EmojiRasterizer::SymbolsOnly();
+                        std::vector<std::uint8_t> level0(info.CellBytes(0)), scratch;
+                        for (const SpriteSheet::Cell& cell : planned) {
+                            DrawPlannedCell(cell, info.cellPitch, *own, voxels, fromFont, level0.data(), scratch);
+                            writer.WriteCell(level0.data());
+                        }
+                        writer.Finish();
+                    });
         }
         report.appIcon = std::move(icon);
     } else {
         EmojiRasterizer& rasterizer = source.rasterizer();
         ArtCatalog builtIn;
-        const std::vector<AtlasImage> voxels = source.voxelPictures ? source.voxelPictures() : std::vector<AtlasImage>{};
+        const std::vector<AtlasImage> voxels =
+            source.voxelPictures ? source.voxelPictures() : std::vector<AtlasImage>{};
         SpriteSheet sheet = BuildSheet(source.catalog ? *source.catalog : builtIn, rasterizer, source.cellSize,
                                        source.maxLayerSize, source.voxelPictures ? &voxels : nullptr);
         AtlasImage icon = source.appIcon ? rasterizer.RenderCell(*source.appIcon, source.appIconSize) : AtlasImage{};

@@ -133,7 +133,8 @@ public:
 
 private:
     bool UseSheet(const SpriteSheet& sheet, SpriteRegistry& registry);
-    bool UseCache(const SpriteSheetInfo& info, std::unique_ptr<SpriteAtlasCache::Reader> reader, SpriteRegistry& registry);
+    bool UseCache(const SpriteSheetInfo& info, std::unique_ptr<SpriteAtlasCache::Reader> reader,
+                  SpriteRegistry& registry);
     // Draws each cell when first looked up, from the plan (`cells` by cell index).
     void UsePlan(const SpriteSheetInfo& info, std::vector<SpriteSheet::Cell> cells, SpriteRegistry& registry);
     // A cell's levels into pixels_, read from the file or drawn from the plan; false when they cannot be had.
@@ -149,16 +150,16 @@ private:
     bool UploadCell(int cell, int slot) const;
 
     mutable GLuint texture_ = 0;
-    std::unique_ptr<SpriteAtlasCache::Reader> cells_;         // the cache file, when cells are read from it
-    SpriteSheetInfo layout_;                                  // the cells' size, count and levels
+    std::unique_ptr<SpriteAtlasCache::Reader> cells_;  // the cache file, when cells are read from it
+    SpriteSheetInfo layout_;                           // the cells' size, count and levels
     mutable int capacity_ = 0;
-    mutable std::vector<int> slotOfCell_;                     // -1: not on the texture, -2: unreadable
+    mutable std::vector<int> slotOfCell_;  // -1: not on the texture, -2: unreadable
     mutable std::vector<int> cellInSlot_;
-    mutable std::vector<std::int64_t> slotUsed_;              // by slot: the frame it was last looked up in
-    mutable std::vector<bool> everDrawn_;                     // by cell
+    mutable std::vector<std::int64_t> slotUsed_;  // by slot: the frame it was last looked up in
+    mutable std::vector<bool> everDrawn_;         // by cell
     mutable int uploads_ = 0, cellsDrawn_ = 0;
     std::int64_t frame_ = 0;
-    mutable std::vector<std::uint8_t> pixels_;                // one cell's levels, read from the file or drawn
+    mutable std::vector<std::uint8_t> pixels_;  // one cell's levels, read from the file or drawn
     // Drawing cells on first use (a start that found no cache): the plan, the voxel pictures and the rasterizer.
     std::vector<SpriteSheet::Cell> planned_;
     std::vector<AtlasImage> plannedVoxels_;
@@ -167,9 +168,9 @@ private:
     mutable std::vector<std::uint8_t> scratch_;
     // The thread that writes the cache file; the atlas waits for it before it goes.
     std::thread cacheWriter_;
-    std::vector<SpriteRegion> inCell_;                        // by sprite id: its place in its cell
-    mutable std::vector<SpriteRegion> regions_;               // by sprite id: on the texture, while spriteSlot_ holds
-    mutable std::vector<int> spriteSlot_;                     // by sprite id: the slot its region is in, or -1
+    std::vector<SpriteRegion> inCell_;           // by sprite id: its place in its cell
+    mutable std::vector<SpriteRegion> regions_;  // by sprite id: on the texture, while spriteSlot_ holds
+    mutable std::vector<int> spriteSlot_;        // by sprite id: the slot its region is in, or -1
     std::vector<std::pair<std::string, SpriteRegion>> names_;
     const SpriteRegistry* registry_ = nullptr;
 };

@@ -197,7 +197,8 @@ bool SpriteAtlasCache::Reader::Verify() {
     }
     std::uint64_t stored = 0;
     if (std::fread(&stored, sizeof stored, 1, file_) != 1 || stored != checksum.Value()) {
-        Log::Error("SpriteAtlasCache: the pictures in " + path_ + " are damaged (checksum); drawing the sprite atlas afresh");
+        Log::Error("SpriteAtlasCache: the pictures in " + path_ +
+                   " are damaged (checksum); drawing the sprite atlas afresh");
         return false;
     }
     verified_ = true;
@@ -219,7 +220,8 @@ bool SpriteAtlasCache::Reader::ReadCell(int cell, std::uint8_t* out) {
     if (!ok) {
         // The file changed under the game or the disk failed: no later read is tried.
         failed_ = true;
-        Log::Error("SpriteAtlasCache: cannot read pictures from " + path_ + " any more; those not drawn yet show as plain colours");
+        Log::Error("SpriteAtlasCache: cannot read pictures from " + path_ +
+                   " any more; those not drawn yet show as plain colours");
         return false;
     }
     return true;
@@ -276,7 +278,8 @@ bool SpriteAtlasCache::Writer::Finish() {
                   std::to_string(written_ / 1024) + " KB)");
         return true;
     }
-    const std::string why = failed_ || static_cast<int>(cells_.size()) != expected_ ? "not every picture was written" : std::strerror(errno);
+    const std::string why = failed_ || static_cast<int>(cells_.size()) != expected_ ? "not every picture was written"
+                                                                                    : std::strerror(errno);
     std::remove(tempPath_.c_str());
     Log::Error("SpriteAtlasCache: cannot write " + path_ + " (" + why + "); the next start draws the atlas again");
     return false;
@@ -300,14 +303,16 @@ bool SpriteAtlasCache::Open(const std::string& key, SpriteSheetInfo& info, Reade
     HeaderIn in(file);
     char magic[sizeof kMagic];
     std::uint32_t version = 0;
-    if (!in.Bytes(reinterpret_cast<std::uint8_t*>(magic), sizeof magic) || !in.Get(version)) return damaged("too short");
+    if (!in.Bytes(reinterpret_cast<std::uint8_t*>(magic), sizeof magic) || !in.Get(version))
+        return damaged("too short");
     if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return damaged("not a sprite atlas file");
     std::string storedKey;
     if (!in.GetText(storedKey, kMaxKeyLength)) return damaged("bad header");
     if (version != kFormatVersion || storedKey != key) {
         std::fclose(file);
-        Log::Info("SpriteAtlasCache: the cached sprite atlas was drawn from other art (font, art table or layout "
-                  "changed); drawing it afresh");
+        Log::Info(
+            "SpriteAtlasCache: the cached sprite atlas was drawn from other art (font, art table or layout "
+            "changed); drawing it afresh");
         return false;
     }
     SpriteSheetInfo read;
@@ -333,7 +338,8 @@ bool SpriteAtlasCache::Open(const std::string& key, SpriteSheetInfo& info, Reade
     // The table of cells at the end: it says how long the compressed cells are, and the file must be that long.
     const std::size_t tableBytes = static_cast<std::size_t>(read.cellCount) * sizeof(CellEntry) + sizeof(std::uint64_t);
     const std::size_t headerBytes = in.read();
-    if (static_cast<std::size_t>(st.st_size) < headerBytes + sizeof(std::uint64_t) + tableBytes) return damaged("too short");
+    if (static_cast<std::size_t>(st.st_size) < headerBytes + sizeof(std::uint64_t) + tableBytes)
+        return damaged("too short");
     std::vector<CellEntry> cells(static_cast<std::size_t>(read.cellCount));
     std::uint64_t tableStored = 0;
     if (std::fseek(file, static_cast<long>(st.st_size - static_cast<off_t>(tableBytes)), SEEK_SET) != 0 ||
@@ -344,10 +350,12 @@ bool SpriteAtlasCache::Open(const std::string& key, SpriteSheetInfo& info, Reade
     StreamChecksum tableSum;
     tableSum.Add(reinterpret_cast<const std::uint8_t*>(cells.data()), cells.size() * sizeof(CellEntry));
     if (tableSum.Value() != tableStored) return damaged("the table of cells");
-    const std::size_t packedBytes = static_cast<std::size_t>(st.st_size) - headerBytes - sizeof(std::uint64_t) - tableBytes;
+    const std::size_t packedBytes =
+        static_cast<std::size_t>(st.st_size) - headerBytes - sizeof(std::uint64_t) - tableBytes;
     std::uint64_t next = 0;
     for (const CellEntry& entry : cells) {
-        if (entry.offset != next || entry.size == 0 || entry.offset + entry.size > packedBytes) return damaged("the table of cells");
+        if (entry.offset != next || entry.size == 0 || entry.offset + entry.size > packedBytes)
+            return damaged("the table of cells");
         next = entry.offset + entry.size;
     }
     if (next != packedBytes) {
@@ -393,8 +401,9 @@ bool SpriteAtlasCache::Create(const std::string& key, const SpriteSheetInfo& inf
         out.PutText(std::string_view(name).substr(0, kMaxNameLength));
         out.Put(region);
     }
-    const bool iconOk = info.appIcon.rgba.size() == static_cast<std::size_t>(info.appIcon.width) * info.appIcon.height * 4 &&
-                        info.appIcon.width <= kMaxIconSide && info.appIcon.height <= kMaxIconSide;
+    const bool iconOk =
+        info.appIcon.rgba.size() == static_cast<std::size_t>(info.appIcon.width) * info.appIcon.height * 4 &&
+        info.appIcon.width <= kMaxIconSide && info.appIcon.height <= kMaxIconSide;
     out.Put(iconOk ? info.appIcon.width : 0), out.Put(iconOk ? info.appIcon.height : 0);
     if (iconOk) out.PutBytes(info.appIcon.rgba.data(), info.appIcon.rgba.size());
     StreamChecksum headerSum;

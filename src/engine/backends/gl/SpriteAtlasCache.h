@@ -25,7 +25,7 @@ struct SpriteSheetInfo {
     int cellPitch = 0, cellCount = 0, levelCount = 0;
     int missingPictures = 0;
     std::vector<std::pair<std::string, SpriteRegion>> names;  // `layer` is the cell, u and v run over it
-    AtlasImage appIcon;  // straight RGBA; empty when the art table names none
+    AtlasImage appIcon;                                       // straight RGBA; empty when the art table names none
 
     // A cell's side at a mip level (halved per level as OpenGL counts it) and its bytes.
     int CellSide(int level) const { return cellPitch >> level > 0 ? cellPitch >> level : 1; }
@@ -44,7 +44,8 @@ public:
     std::uint64_t Value() const;
 
 private:
-    std::uint64_t lanes_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
+    std::uint64_t lanes_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                               0x082EFA98EC4E6C89ull};
     std::uint8_t tail_[32] = {};
     std::size_t tailLength_ = 0;
     std::uint64_t total_ = 0;

@@ -18,7 +18,7 @@ struct TextStyle {
     bool bold = false;
     std::array<std::uint8_t, 3> color{255, 255, 255};
     std::array<std::uint8_t, 4> outline{0, 0, 0, 0};  // alpha 0: no outline
-    int wrapWidth = 0;                               // pixels; 0: lines break only at '\n'
+    int wrapWidth = 0;                                // pixels; 0: lines break only at '\n'
     TextAlign align = TextAlign::Center;
     bool operator==(const TextStyle&) const = default;
 };

@@ -71,7 +71,8 @@ void TextTextureCache::Evict(std::int64_t frame, std::int64_t maxIdleFrames) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (it->second.lastUsed < frame && it->second.texture != 0) oldest_.push_back(it);
     }
-    std::sort(oldest_.begin(), oldest_.end(), [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+    std::sort(oldest_.begin(), oldest_.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
     for (const auto it : oldest_) {
         if (bytes_ <= budgetBytes_) break;
         Erase(it);

@@ -35,9 +35,12 @@ void AddQuad(MeshData& mesh, const std::array<std::uint16_t, 4>& v, const std::a
 // Texture coordinates of a point on a face: the top face maps x to u and +z to v = 0.
 glm::vec2 FaceUv(int axis, float sign, const glm::vec3& p) {
     switch (axis) {
-        case 1: return {p.x + 0.5f, sign > 0 ? 0.5f - p.z : 0.5f + p.z};
-        case 0: return {sign > 0 ? 0.5f - p.z : p.z + 0.5f, 0.5f - p.y};
-        default: return {sign > 0 ? p.x + 0.5f : 0.5f - p.x, 0.5f - p.y};
+        case 1:
+            return {p.x + 0.5f, sign > 0 ? 0.5f - p.z : 0.5f + p.z};
+        case 0:
+            return {sign > 0 ? 0.5f - p.z : p.z + 0.5f, 0.5f - p.y};
+        default:
+            return {sign > 0 ? p.x + 0.5f : 0.5f - p.x, 0.5f - p.y};
     }
 }
 
@@ -102,9 +105,9 @@ MeshData BuildRoundedBox() {
             }
             for (int i = 0; i + 1 < n; ++i) {
                 for (int j = 0; j + 1 < n; ++j) {
-                    const std::array<size_t, 4> c = {static_cast<size_t>(i * n + j), static_cast<size_t>((i + 1) * n + j),
-                                                     static_cast<size_t>((i + 1) * n + j + 1),
-                                                     static_cast<size_t>(i * n + j + 1)};
+                    const std::array<size_t, 4> c = {
+                        static_cast<size_t>(i * n + j), static_cast<size_t>((i + 1) * n + j),
+                        static_cast<size_t>((i + 1) * n + j + 1), static_cast<size_t>(i * n + j + 1)};
                     AddQuad(mesh, {grid[c[0]], grid[c[1]], grid[c[2]], grid[c[3]]},
                             {placed[c[0]], placed[c[1]], placed[c[2]], placed[c[3]]}, faceNormal);
                 }
@@ -199,8 +202,13 @@ MeshData BuildRing() {
 
 MeshData BuildArrow() {
     // Outline in the x–z plane, drawn with x to the right and z up: the tip first, then round to the left.
-    const std::array<glm::vec2, 7> outline = {
-        {{0.0f, 0.5f}, {-0.5f, 0.02f}, {-0.17f, 0.02f}, {-0.17f, -0.5f}, {0.17f, -0.5f}, {0.17f, 0.02f}, {0.5f, 0.02f}}};
+    const std::array<glm::vec2, 7> outline = {{{0.0f, 0.5f},
+                                               {-0.5f, 0.02f},
+                                               {-0.17f, 0.02f},
+                                               {-0.17f, -0.5f},
+                                               {0.17f, -0.5f},
+                                               {0.17f, 0.02f},
+                                               {0.5f, 0.02f}}};
     MeshData mesh;
     auto at = [](glm::vec2 p, float y) { return glm::vec3(p.x, y, p.y); };
     for (float facing : {1.0f, -1.0f}) {
@@ -221,7 +229,8 @@ MeshData BuildArrow() {
         const glm::vec3 outward(edge.y, 0, -edge.x);
         const std::array<glm::vec3, 4> p = {at(a, 0.5f), at(b, 0.5f), at(b, -0.5f), at(a, -0.5f)};
         std::array<std::uint16_t, 4> ids{};
-        for (int i = 0; i < 4; ++i) ids[i] = AddVertex(mesh, p[i], outward, {i == 1 || i == 2 ? 1.0f : 0.0f, i >= 2 ? 1.0f : 0.0f});
+        for (int i = 0; i < 4; ++i)
+            ids[i] = AddVertex(mesh, p[i], outward, {i == 1 || i == 2 ? 1.0f : 0.0f, i >= 2 ? 1.0f : 0.0f});
         AddQuad(mesh, ids, p, outward);
     }
     return mesh;
@@ -253,15 +262,23 @@ MeshData UnitMeshes::BuildShadowStandIn() {
 
 MeshData UnitMeshes::Build(MeshKind kind) {
     switch (kind) {
-        case MeshKind::Box: return BuildBox();
+        case MeshKind::Box:
+            return BuildBox();
         case MeshKind::RoundedBox:
-        case MeshKind::TileBody: return BuildRoundedBox();
-        case MeshKind::Quad: return BuildQuad();
-        case MeshKind::Cylinder: return BuildCylinder(64);
-        case MeshKind::Coin: return BuildCylinder(24);
-        case MeshKind::Disc: return BuildDisc();
-        case MeshKind::Arrow: return BuildArrow();
-        case MeshKind::Ring: return BuildRing();
+        case MeshKind::TileBody:
+            return BuildRoundedBox();
+        case MeshKind::Quad:
+            return BuildQuad();
+        case MeshKind::Cylinder:
+            return BuildCylinder(64);
+        case MeshKind::Coin:
+            return BuildCylinder(24);
+        case MeshKind::Disc:
+            return BuildDisc();
+        case MeshKind::Arrow:
+            return BuildArrow();
+        case MeshKind::Ring:
+            return BuildRing();
     }
     return BuildBox();
 }

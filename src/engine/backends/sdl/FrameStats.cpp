@@ -109,13 +109,14 @@ FrameStats::Summary FrameStats::Summarize() const {
 std::string FrameStats::Format() const {
     const Summary s = Summarize();
     char line[800];
-    int n = std::snprintf(line, sizeof line,
-                          "frames %zu | cpu ms median %.3f p99 %.3f max %.3f | game cpu ms median %.3f p99 %.3f, driver "
-                          "ms median %.3f | draw calls median %d p99 %d max %d | first frame %.3f s | peak rss %.1f MB | "
-                          "undrawn frames %zu, cpu ms mean %.3f",
-                          s.frames, s.cpuMedianMs, s.cpuP99Ms, s.cpuMaxMs, s.gameMedianMs, s.gameP99Ms, s.driverMedianMs,
-                          s.drawCallsMedian, s.drawCallsP99, s.drawCallsMax, s.firstFrameSeconds,
-                          static_cast<double>(s.peakRssKb) / 1024.0, s.undrawnFrames, s.undrawnCpuMeanMs);
+    int n =
+        std::snprintf(line, sizeof line,
+                      "frames %zu | cpu ms median %.3f p99 %.3f max %.3f | game cpu ms median %.3f p99 %.3f, driver "
+                      "ms median %.3f | draw calls median %d p99 %d max %d | first frame %.3f s | peak rss %.1f MB | "
+                      "undrawn frames %zu, cpu ms mean %.3f",
+                      s.frames, s.cpuMedianMs, s.cpuP99Ms, s.cpuMaxMs, s.gameMedianMs, s.gameP99Ms, s.driverMedianMs,
+                      s.drawCallsMedian, s.drawCallsP99, s.drawCallsMax, s.firstFrameSeconds,
+                      static_cast<double>(s.peakRssKb) / 1024.0, s.undrawnFrames, s.undrawnCpuMeanMs);
     n = std::clamp(n, 0, static_cast<int>(sizeof line) - 1);
     if (s.floorFirstFrameSeconds > 0 && s.floorPeakRssKb > 0) {
         std::snprintf(line + n, sizeof line - static_cast<size_t>(n),

@@ -59,7 +59,8 @@ public:
                 for (const Ligature& ligature : it->second) {
                     const auto& rest = ligature.components;
                     if (i + 1 + rest.size() > glyphs.size()) continue;
-                    if (!std::equal(rest.begin(), rest.end(), glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1))) continue;
+                    if (!std::equal(rest.begin(), rest.end(), glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1)))
+                        continue;
                     glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1),
                                  glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1 + rest.size()));
                     glyphs[i] = ligature.glyph;
@@ -249,12 +250,13 @@ std::unique_ptr<EmojiFont> EmojiFont::Open(const std::string& path) {
     args.stream = &font->stream;
     if (!font->OpenStream(path) || FT_Init_FreeType(&font->library) != 0 ||
         FT_Open_Face(font->library, &args, 0, &font->face) != 0) {
-        Log::Error("EmojiRasterizer: cannot open emoji font " + path + "; tiles and icons are drawn as generated symbols");
+        Log::Error("EmojiRasterizer: cannot open emoji font " + path +
+                   "; tiles and icons are drawn as generated symbols");
         return nullptr;
     }
     // The colour font has one bitmap strike; a scalable font is asked for the same art size.
     const bool sized = FT_HAS_FIXED_SIZES(font->face) ? FT_Select_Size(font->face, 0) == 0
-                                                       : FT_Set_Pixel_Sizes(font->face, 0, kArt) == 0;
+                                                      : FT_Set_Pixel_Sizes(font->face, 0, kArt) == 0;
     if (!sized) {
         Log::Error("EmojiRasterizer: emoji font " + path + " has no usable size; drawing generated symbols");
         return nullptr;

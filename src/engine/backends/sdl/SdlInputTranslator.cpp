@@ -11,15 +11,22 @@ Key KeyOf(SDL_Keycode code) {
     if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(code);
     if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return static_cast<Key>('1' + (code - SDLK_KP_1));
     switch (code) {
-        case SDLK_KP_0: return Key::Digit0;
+        case SDLK_KP_0:
+            return Key::Digit0;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_LEFT: return Key::ArrowLeft;
-        case SDLK_RIGHT: return Key::ArrowRight;
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_LEFT:
+            return Key::ArrowLeft;
+        case SDLK_RIGHT:
+            return Key::ArrowRight;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        default: return Key::None;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        default:
+            return Key::None;
     }
 }
 

@@ -142,7 +142,8 @@ bool SdlPlatform::Open(std::string* error) {
     }
     // Without any kept shader binaries (a first start) the helper compiles them while this window is made.
     const std::shared_ptr<ShaderCompileProcess> helper =
-        !options_.atlasCacheDir.empty() && !options_.emptyWindow && !options_.preferGles ? options_.shaderHelper : nullptr;
+        !options_.atlasCacheDir.empty() && !options_.emptyWindow && !options_.preferGles ? options_.shaderHelper
+                                                                                         : nullptr;
     if (helper && ShaderCompileProcess::NoBinariesIn(options_.atlasCacheDir)) {
         helper->Start(ShaderCompileProcess::OwnExecutable());
     }
@@ -173,7 +174,8 @@ bool SdlPlatform::Open(std::string* error) {
     vsyncActive_ = wantVsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!wantVsync) SDL_GL_SetSwapInterval(0);
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0) {
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
+        mode.refresh_rate > 0) {
         refreshRate_ = mode.refresh_rate;
     }
 
@@ -366,9 +368,9 @@ bool SdlPlatform::PollEvents(Input& input) {
     if (!SleepWhileStill()) WaitForFrameSlot();
     const std::uint64_t now = SDL_GetPerformanceCounter();
     CheckVsyncPacing(now);
-    pendingDelta_ = lastFrameCounter_ == 0
-                        ? 1.0 / 60.0
-                        : static_cast<double>(now - lastFrameCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    pendingDelta_ = lastFrameCounter_ == 0 ? 1.0 / 60.0
+                                           : static_cast<double>(now - lastFrameCounter_) /
+                                                 static_cast<double>(SDL_GetPerformanceFrequency());
     lastFrameCounter_ = now;
     if (options_.bench) stats_.BeginFrame();
 

@@ -23,7 +23,7 @@ class SdlInputTranslator;
 class ShaderCompileProcess;
 
 struct SdlPlatformOptions {
-    int width = 540;   // window size in screen coordinates (portrait)
+    int width = 540;  // window size in screen coordinates (portrait)
     int height = 960;
     std::string title = "Tile Duel";
     bool vsync = true;

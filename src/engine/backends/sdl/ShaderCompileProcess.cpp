@@ -95,10 +95,10 @@ bool ShaderCompileProcess::Wait() {
     }
     succeeded_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!succeeded_) {
-        Log::Info(WIFEXITED(status) ? "ShaderCompileProcess: the helper failed (status " + std::to_string(WEXITSTATUS(status)) +
-                                          "); the shaders are compiled here"
-                                    : "ShaderCompileProcess: the helper ended by signal " + std::to_string(WTERMSIG(status)) +
-                                          "; the shaders are compiled here");
+        Log::Info(WIFEXITED(status) ? "ShaderCompileProcess: the helper failed (status " +
+                                          std::to_string(WEXITSTATUS(status)) + "); the shaders are compiled here"
+                                    : "ShaderCompileProcess: the helper ended by signal " +
+                                          std::to_string(WTERMSIG(status)) + "; the shaders are compiled here");
     }
     return succeeded_;
 }

@@ -57,7 +57,9 @@ bool IsRegionalIndicator(char32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
 bool IsEmojiModifier(char32_t cp) {
     return cp == 0xFE0F || (cp >= 0x1F3FB && cp <= 0x1F3FF) || (cp >= 0xE0020 && cp <= 0xE007F) || cp == 0x20E3;
 }
-bool IsEmojiRange(char32_t cp) { return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF) || (cp >= 0x2B00 && cp <= 0x2BFF); }
+bool IsEmojiRange(char32_t cp) {
+    return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF) || (cp >= 0x2B00 && cp <= 0x2BFF);
+}
 
 // Length of the emoji sequence starting at `at`.
 size_t EmojiClusterLength(const std::u32string& text, size_t at) {
@@ -84,7 +86,8 @@ void Composite(TextImage& image, const std::uint8_t* rgba, int width, int height
         for (int x = 0; x < width; ++x) {
             const int tx = left + x;
             if (tx < 0 || tx >= image.width) continue;
-            const std::uint8_t* s = rgba + static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x) * 4;
+            const std::uint8_t* s =
+                rgba + static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x) * 4;
             const unsigned a = s[3] * alpha / 255;
             if (a == 0) continue;
             std::uint8_t* d = &image.rgba[(static_cast<size_t>(ty) * image.width + tx) * 4];
@@ -104,8 +107,8 @@ void CompositeSurface(TextImage& image, SDL_Surface* surface, int left, int top,
     SDL_FreeSurface(surface);
     if (!rgba) return;
     if (SDL_LockSurface(rgba) == 0) {
-        Composite(image, static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch, left, top, alpha,
-                  false);
+        Composite(image, static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch, left, top,
+                  alpha, false);
         SDL_UnlockSurface(rgba);
     }
     SDL_FreeSurface(rgba);
@@ -170,7 +173,8 @@ bool TextRasterizer::Impl::Open(const std::vector<std::string>& fontDirs, bool s
     if (HasFont()) return true;
     if (!ttfStarted_) {
         if (TTF_Init() != 0) {
-            Log::Error(std::string("TextRasterizer: SDL2_ttf did not start (") + TTF_GetError() + "); texts are not drawn");
+            Log::Error(std::string("TextRasterizer: SDL2_ttf did not start (") + TTF_GetError() +
+                       "); texts are not drawn");
             return false;
         }
         ttfStarted_ = true;
@@ -218,7 +222,8 @@ void TextRasterizer::Impl::Split(const std::u32string& text, bool bold, Line& ou
         const char32_t cp = text[i];
         const bool presentation = i + 1 < text.size() && text[i + 1] == 0xFE0F;
         const bool inPrimary = TTF_GlyphIsProvided32(primary, cp) != 0;
-        const bool wantsEmoji = IsRegionalIndicator(cp) || (IsEmojiRange(cp) && (presentation || cp >= 0x1F000 || !inPrimary));
+        const bool wantsEmoji =
+            IsRegionalIndicator(cp) || (IsEmojiRange(cp) && (presentation || cp >= 0x1F000 || !inPrimary));
         if (wantsEmoji && emoji_) {
             const size_t length = EmojiClusterLength(text, i);
             Codepoints cluster(text.begin() + static_cast<std::ptrdiff_t>(i),
@@ -365,8 +370,8 @@ TextImage TextRasterizer::Impl::Render(std::string_view utf8, const TextStyle& s
     for (Line& line : lines) {
         widths.push_back(Measure(line, s));
         if (widths.back() > maxImageSize - 2 * outline) {
-            Log::Error("TextRasterizer: a line " + std::to_string(widths.back()) + " px wide is cut to the largest texture (" +
-                       std::to_string(maxImageSize) + " px)");
+            Log::Error("TextRasterizer: a line " + std::to_string(widths.back()) +
+                       " px wide is cut to the largest texture (" + std::to_string(maxImageSize) + " px)");
             ClipLine(line, s, maxImageSize - 2 * outline);
             widths.back() = Measure(line, s);
         }
@@ -398,8 +403,8 @@ TextImage TextRasterizer::Impl::Render(std::string_view utf8, const TextStyle& s
             const int top = y + ascent - TTF_FontAscent(font);
             if (outline > 0) {
                 TTF_SetFontOutline(font, outline);
-                CompositeSurface(image, TTF_RenderUTF8_Blended(font, run.text.c_str(), edge), x - outline, top - outline,
-                                 s.outline[3]);
+                CompositeSurface(image, TTF_RenderUTF8_Blended(font, run.text.c_str(), edge), x - outline,
+                                 top - outline, s.outline[3]);
                 TTF_SetFontOutline(font, 0);
             }
             CompositeSurface(image, TTF_RenderUTF8_Blended(font, run.text.c_str(), fill), x, top, 255);

@@ -17,6 +17,8 @@ constexpr const char* kFontFamily = "\"Noto Color Emoji\", sans-serif";
 
 // Whether the browser draws `text` as one picture: its advance stays within one emoji's width, where a
 // sequence the font cannot join comes out as two or more pictures side by side.
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(int, tileduel_emoji_single, (const char* text, const char* family, int pixels), {
     var c = Module.tileduelEmojiCanvas || (Module.tileduelEmojiCanvas = document.createElement('canvas'));
     var g = c.getContext('2d', {willReadFrequently: true});
@@ -24,8 +26,11 @@ EM_JS(int, tileduel_emoji_single, (const char* text, const char* family, int pix
     var width = g.measureText(UTF8ToString(text)).width;
     return width > 0 && width < pixels * 1.6 ? 1 : 0;
 });
+// clang-format on
 
 // Draws `text` centred on a size x size square and copies its straight RGBA to `out`; 0 when nothing drew.
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(int, tileduel_emoji_draw, (const char* text, const char* family, int pixels, int size, unsigned char* out), {
     var c = Module.tileduelEmojiCanvas || (Module.tileduelEmojiCanvas = document.createElement('canvas'));
     if (c.width != size || c.height != size) { c.width = size; c.height = size; }
@@ -46,6 +51,7 @@ EM_JS(int, tileduel_emoji_draw, (const char* text, const char* family, int pixel
     for (var i = 3; i < data.length; i += 4) if (data[i] != 0) return 1;
     return 0;
 });
+// clang-format on
 
 // The browser's own colour emoji font, drawn by a 2D canvas: a glyph is a sequence the browser draws as one
 // picture, numbered in the order it was first asked for.
@@ -72,7 +78,8 @@ public:
         }
         for (size_t i = 0; i < premultiplied.size(); i += 4) {
             const unsigned a = premultiplied[i + 3];
-            for (int c = 0; c < 3; ++c) premultiplied[i + c] = static_cast<std::uint8_t>(premultiplied[i + c] * a / 255);
+            for (int c = 0; c < 3; ++c)
+                premultiplied[i + c] = static_cast<std::uint8_t>(premultiplied[i + c] * a / 255);
         }
         return true;
     }

@@ -17,6 +17,8 @@ constexpr const char* kFamily = "Quicksand, \"DejaVu Sans\", sans-serif";
 
 // Lays out and draws a text on the page's text canvas: lines break at '\n' and, when wrap > 0, between
 // words at the wrap width. Writes width, height and line count to `size` (0 x 0 when nothing draws).
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(void, tileduel_text_draw,
       (const char* utf8, const char* family, int pixels, int bold, int wrap, int align, int fill, int edge,
        int edgeAlpha, int outline, int* size),
@@ -75,11 +77,15 @@ EM_JS(void, tileduel_text_draw,
           HEAP32[(size >> 2) + 1] = height;
           HEAP32[(size >> 2) + 2] = lines.length;
       });
+// clang-format on
 
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(void, tileduel_text_pixels, (unsigned char* out, int width, int height), {
     var g = Module.tileduelTextCanvas.getContext('2d', {willReadFrequently: true});
     HEAPU8.set(g.getImageData(0, 0, width, height).data, out);
 });
+// clang-format on
 
 int Packed(const std::array<std::uint8_t, 3>& c) { return c[0] << 16 | c[1] << 8 | c[2]; }
 int Packed(const std::array<std::uint8_t, 4>& c) { return c[0] << 16 | c[1] << 8 | c[2]; }

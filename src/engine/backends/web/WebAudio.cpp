@@ -16,6 +16,8 @@ bool g_suspendedForSilence = false;
 // Starts an audio context with a node that asks the wasm side for each block; returns the context's sample
 // rate, or 0 when the browser has no Web Audio. The worklet's code is the string below: it queues the blocks
 // it is sent, plays them 128 frames at a time and sends each played block back to be mixed again.
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(int, tileduel_audio_open, (int blockFrames, int blocks), {
     var Ctor = window.AudioContext || window.webkitAudioContext;
     if (!Ctor) return 0;
@@ -89,7 +91,10 @@ EM_JS(int, tileduel_audio_open, (int blockFrames, int blocks), {
     });
     return ctx.sampleRate | 0;
 });
+// clang-format on
 
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(void, tileduel_audio_close, (), {
     var a = Module.tileduelAudio;
     if (!a) return;
@@ -102,16 +107,23 @@ EM_JS(void, tileduel_audio_close, (), {
     a.ctx.close();
     Module.tileduelAudio = null;
 });
+// clang-format on
 
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(int, tileduel_audio_running, (), {
     var a = Module.tileduelAudio;
     return a && a.ctx.state == 'running' ? 1 : 0;
 });
+// clang-format on
 
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(void, tileduel_audio_wake, (), {
     var a = Module.tileduelAudio;
     if (a) a.wake();
 });
+// clang-format on
 
 }  // namespace
 

@@ -21,24 +21,36 @@ namespace {
 
 // The page's safe-area insets (CSS env(safe-area-inset-*)) in CSS pixels: top, right, bottom, left. The page
 // holds an element styled with those insets as its padding.
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(void, tileduel_safe_area, (double* out), {
     var probe = document.getElementById('safe-area');
     var s = probe ? getComputedStyle(probe) : null;
     var sides = ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'];
     for (var i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = s ? (parseFloat(s[sides[i]]) || 0) : 0;
 });
+// clang-format on
 
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(void, tileduel_open_tab, (const char* url), {
     window.open(new URL(UTF8ToString(url), document.baseURI).href, '_blank', 'noopener,noreferrer');
 });
+// clang-format on
 
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(int, tileduel_has_vibrator, (), {
     return typeof navigator.vibrate == 'function' && navigator.maxTouchPoints > 0 ? 1 : 0;
 });
+// clang-format on
 
+// JavaScript inside: kept as written.
+// clang-format off
 EM_JS(void, tileduel_vibrate, (int milliseconds), {
     try { navigator.vibrate(milliseconds); } catch (e) {}
 });
+// clang-format on
 
 // Mouse events within this long after a touch are the browser's copies of it.
 constexpr double kTouchMouseCopyMs = 800.0;
@@ -47,14 +59,15 @@ WebPlatform* Self(void* user) { return static_cast<WebPlatform*>(user); }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
     using Kind = WebPlatform::EventKind;
-    const Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART ? Kind::FingerDown
+    const Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Kind::FingerDown
                       : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Kind::FingerMove
                       : type == EMSCRIPTEN_EVENT_TOUCHEND  ? Kind::FingerUp
                                                            : Kind::FingerCancel;
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& touch = event->touches[i];
         if (!touch.isChanged) continue;
-        Self(user)->Queue({kind, touch.identifier, static_cast<double>(touch.targetX), static_cast<double>(touch.targetY)});
+        Self(user)->Queue(
+            {kind, touch.identifier, static_cast<double>(touch.targetX), static_cast<double>(touch.targetY)});
     }
     // Left to the browser too, so two fingers can still zoom the page (the canvas's touch-action lets only a
     // pinch through: one finger neither scrolls nor double-tap zooms); the mouse copies that follow a touch
@@ -244,7 +257,9 @@ Key WebPlatform::KeyOf(const char* domKey) {
     return Key::None;
 }
 
-bool WebPlatform::TouchedWithin(double milliseconds) const { return emscripten_get_now() - lastTouchMs_ < milliseconds; }
+bool WebPlatform::TouchedWithin(double milliseconds) const {
+    return emscripten_get_now() - lastTouchMs_ < milliseconds;
+}
 
 void WebPlatform::Queue(const Event& event) {
     if (event.kind <= EventKind::FingerCancel) lastTouchMs_ = emscripten_get_now();
@@ -257,18 +272,41 @@ void WebPlatform::Queue(const Event& event) {
 void WebPlatform::Apply(const Event& event, Input& input) {
     const glm::vec2 at = ToPixels(event.x, event.y);
     switch (event.kind) {
-        case EventKind::FingerDown: pointers_.FingerDown(event.id, at, input); break;
-        case EventKind::FingerMove: pointers_.FingerMove(event.id, at, input); break;
-        case EventKind::FingerUp: pointers_.FingerUp(event.id, at, input); break;
-        case EventKind::FingerCancel: pointers_.FingerCancel(event.id, input); break;
-        case EventKind::MouseDown: pointers_.MouseDown(at, input); break;
-        case EventKind::MouseUp: pointers_.MouseUp(at, input); break;
-        case EventKind::MouseMove: pointers_.MouseMove(at, input); break;
-        case EventKind::KeyDown: input.PressKey(static_cast<Key>(event.id)); break;
-        case EventKind::KeyUp: input.ReleaseKey(static_cast<Key>(event.id)); break;
-        case EventKind::FocusLost: pointers_.CancelAll(input); break;
-        case EventKind::Resize: break;
-        case EventKind::Shown: presentPending_ = true; break;
+        case EventKind::FingerDown:
+            pointers_.FingerDown(event.id, at, input);
+            break;
+        case EventKind::FingerMove:
+            pointers_.FingerMove(event.id, at, input);
+            break;
+        case EventKind::FingerUp:
+            pointers_.FingerUp(event.id, at, input);
+            break;
+        case EventKind::FingerCancel:
+            pointers_.FingerCancel(event.id, input);
+            break;
+        case EventKind::MouseDown:
+            pointers_.MouseDown(at, input);
+            break;
+        case EventKind::MouseUp:
+            pointers_.MouseUp(at, input);
+            break;
+        case EventKind::MouseMove:
+            pointers_.MouseMove(at, input);
+            break;
+        case EventKind::KeyDown:
+            input.PressKey(static_cast<Key>(event.id));
+            break;
+        case EventKind::KeyUp:
+            input.ReleaseKey(static_cast<Key>(event.id));
+            break;
+        case EventKind::FocusLost:
+            pointers_.CancelAll(input);
+            break;
+        case EventKind::Resize:
+            break;
+        case EventKind::Shown:
+            presentPending_ = true;
+            break;
         case EventKind::ContextLost:
             Log::Error("WebPlatform: the browser took the WebGL context away; drawing waits for it to come back");
             contextLost_ = true;
@@ -290,8 +328,8 @@ bool WebPlatform::PollEvents(Input& input) {
     const double now = emscripten_get_now();
     // A tab in the background gets no animation frames; coming back must not jump the game ahead.
     // Time asleep counts in full (a routine's wait runs on through it); a stall is clamped.
-    pendingDelta_ = lastFrameMs_ == 0 ? 1.0 / 60.0
-                                      : std::clamp((now - lastFrameMs_) / 1000.0, 0.0, 0.25 + sleptSeconds_);
+    pendingDelta_ =
+        lastFrameMs_ == 0 ? 1.0 / 60.0 : std::clamp((now - lastFrameMs_) / 1000.0, 0.0, 0.25 + sleptSeconds_);
     lastFrameMs_ = now;
     // The page's size is read again only when the window says it changed (rotation, zoom, a keyboard).
     if (std::any_of(queued_.begin(), queued_.end(), [](const Event& e) { return e.kind == EventKind::Resize; })) {
@@ -352,7 +390,8 @@ void WebPlatform::SleepIfStill() {
     asleep_ = true;
     asleepSinceMs_ = emscripten_get_now();
     // A routine's wait or a countdown wakes the page when it is due; without one only the page's events do.
-    if (std::isfinite(nextDueSeconds_)) wakeTimer_ = emscripten_set_timeout(&WebPlatform::OnWakeTimer, nextDueSeconds_ * 1000.0, this);
+    if (std::isfinite(nextDueSeconds_))
+        wakeTimer_ = emscripten_set_timeout(&WebPlatform::OnWakeTimer, nextDueSeconds_ * 1000.0, this);
 }
 
 void WebPlatform::StartLoop(void (*frame)()) {
@@ -379,7 +418,8 @@ void WebPlatform::Wake() {
 bool WebPlatform::OpenUrl(std::string_view url) {
     const std::string text(url);
     if (!IsOpenableUrl(url) && !IsSitePage(url)) {
-        Log::Error("WebPlatform: refused to open \"" + text + "\": only https:// addresses and the site's own pages are opened");
+        Log::Error("WebPlatform: refused to open \"" + text +
+                   "\": only https:// addresses and the site's own pages are opened");
         return false;
     }
     tileduel_open_tab(text.c_str());

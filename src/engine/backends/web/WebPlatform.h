@@ -74,8 +74,22 @@ public:
     const SpriteAtlas* sprites() const;
 
     // What the html5.h callbacks queue for the next frame: positions in CSS pixels from the canvas's top left.
-    enum class EventKind : unsigned char { FingerDown, FingerMove, FingerUp, FingerCancel, MouseDown, MouseUp, MouseMove,
-                                           KeyDown, KeyUp, FocusLost, Shown, Resize, ContextLost, ContextRestored };
+    enum class EventKind : unsigned char {
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        FingerCancel,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        KeyDown,
+        KeyUp,
+        FocusLost,
+        Shown,
+        Resize,
+        ContextLost,
+        ContextRestored
+    };
     struct Event {
         EventKind kind;
         long id = 0;  // finger id, or the engine key for a key event
