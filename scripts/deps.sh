@@ -3,7 +3,7 @@ TILEDUEL_PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev 
 libglm-dev libstb-dev libzstd-dev libfreetype-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev \
 libbenchmark-dev libtweeny-dev libplplot-dev plplot-driver-cairo libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth \
 fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core \
-lintian help2man appstream desktop-file-utils man-db dpkg-dev fakeroot"
+lintian help2man appstream desktop-file-utils man-db dpkg-dev fakeroot clang-format"
 
 tileduel_missing_packages() {
   local missing="" p
