@@ -56,6 +56,9 @@ bool ShaderCompileProcess::Start(const std::string& executable) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    // The helper's own lines (a display library's complaints among them) are not the player's: whether it
+    // worked is told by its exit status and the binaries it keeps, and this side logs what it makes of that.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::string option(kOption);
     char* const argv[] = {const_cast<char*>(executable.c_str()), option.data(), nullptr};
     const int status = posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv, environ);
