@@ -20,8 +20,8 @@ ScreenFraming FrameForScreen(LevelType type, glm::vec2 fieldOfViewForRegularLeve
         type == LevelType::SortColors ? fieldOfViewForSortColorsLevels.y : fieldOfViewForRegularLevels.y;
     if (screenSize.x <= 0.0f || screenSize.y <= 0.0f) return framing;
     const float aspect = screenSize.y / screenSize.x;
-    if (aspect > ScreenAspect::kWideScreenUpTo) {
-        framing.fieldOfView = aspect / ScreenAspect::kReference16x9 * framing.fieldOfView;
+    if (aspect > PortraitShapes::kWideScreenUpTo) {
+        framing.fieldOfView = aspect / PortraitShapes::kReference16x9 * framing.fieldOfView;
     } else {
         framing.canvasMatchHeight = true;
     }
@@ -31,8 +31,8 @@ ScreenFraming FrameForScreen(LevelType type, glm::vec2 fieldOfViewForRegularLeve
 float CanvasMatchFor(glm::vec2 screenSize, float sceneMatch) {
     if (screenSize.x <= 0.0f || screenSize.y <= 0.0f) return sceneMatch;
     const float aspect = screenSize.y / screenSize.x;
-    if (aspect <= ScreenAspect::kWideScreenUpTo) return 1.0f;
-    if (aspect > ScreenAspect::kReference16x9) return 0.0f;
+    if (aspect <= PortraitShapes::kWideScreenUpTo) return 1.0f;
+    if (aspect > PortraitShapes::kReference16x9) return 0.0f;
     return sceneMatch;
 }
 

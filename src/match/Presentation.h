@@ -9,7 +9,7 @@
 
 #include "engine/Canvas.h"
 #include "foundation/LevelType.h"
-#include "foundation/ScreenAspect.h"
+#include "foundation/PortraitShapes.h"
 #include "match/rules/Duel.h"
 
 class GameConfig;
@@ -46,7 +46,7 @@ struct ScreenFraming {
 ScreenFraming FrameForScreen(LevelType type, glm::vec2 fieldOfViewForRegularLevels,
                              glm::vec2 fieldOfViewForSortColorsLevels, glm::vec2 screenSize);
 
-// The canvas scaler's match factor for a screen: the height on screens no taller than ScreenAspect::kWideScreenUpTo
+// The canvas scaler's match factor for a screen: the height on screens no taller than PortraitShapes::kWideScreenUpTo
 // (landscape windows among them), so the interface keeps its height and the table's band; the width on
 // screens taller than 16:9, so the interface keeps the 1080 units across it was laid out for, as the widened
 // camera keeps the table's; the scene's own factor in between.

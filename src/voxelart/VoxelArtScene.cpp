@@ -18,7 +18,7 @@
 #include "foundation/DelayUtil.h"
 #include "foundation/GameConfig.h"
 #include "foundation/GameDataManager.h"
-#include "foundation/ScreenAspect.h"
+#include "foundation/PortraitShapes.h"
 #include "foundation/VoxelArtSceneData.h"
 #include "match/Presentation.h"
 #include "services/GameAdsManager.h"
@@ -141,8 +141,8 @@ void VoxelArtScene::InitCamera() {
     framedScreen_ = screen;
     const float aspect = screen.y / screen.x;
     if (camera)
-        camera->fieldOfView = aspect > ScreenAspect::kWideScreenUpTo
-                                  ? sceneFieldOfView_ * aspect / ScreenAspect::kReference16x9
+        camera->fieldOfView = aspect > PortraitShapes::kWideScreenUpTo
+                                  ? sceneFieldOfView_ * aspect / PortraitShapes::kReference16x9
                                   : sceneFieldOfView_;
     if (CanvasRef) CanvasRef->matchWidthOrHeight = Presentation::CanvasMatchFor(screen, sceneCanvasMatch_);
 }

@@ -69,9 +69,9 @@ TEST(PresentationTest, ScreenFramingWidensOnlyTallScreens) {
     const glm::vec2 regular(40.0f, 60.0f);
     const glm::vec2 sortColors(30.0f, 50.0f);
     const Row rows[] = {
-        {LevelType::Default, {1080.0f, 2160.0f}, 60.0f * 2.0f / ScreenAspect::kReference16x9, false},
-        {LevelType::DoubleMoney, {1080.0f, 2160.0f}, 60.0f * 2.0f / ScreenAspect::kReference16x9, false},
-        {LevelType::SortColors, {1080.0f, 2160.0f}, 50.0f * 2.0f / ScreenAspect::kReference16x9, false},
+        {LevelType::Default, {1080.0f, 2160.0f}, 60.0f * 2.0f / PortraitShapes::kReference16x9, false},
+        {LevelType::DoubleMoney, {1080.0f, 2160.0f}, 60.0f * 2.0f / PortraitShapes::kReference16x9, false},
+        {LevelType::SortColors, {1080.0f, 2160.0f}, 50.0f * 2.0f / PortraitShapes::kReference16x9, false},
         {LevelType::Default, {1080.0f, 1920.0f}, 60.0f, false},
         {LevelType::Default, {1080.0f, 1620.0f}, 60.0f, true},
         {LevelType::SortColors, {1080.0f, 1620.0f}, 50.0f, true},

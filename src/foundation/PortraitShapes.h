@@ -1,7 +1,7 @@
 #pragma once
 
 // Portrait screen shapes, as height ÷ width, that the scenes frame their cameras and interfaces by.
-namespace ScreenAspect {
+namespace PortraitShapes {
 
 // The 16:9 portrait shape the scenes' fields of view are set for.
 inline constexpr float kReference16x9 = 1.7777778f;
@@ -10,4 +10,4 @@ inline constexpr float kReference16x9 = 1.7777778f;
 // height over kReference16x9, so the table keeps its width in view.
 inline constexpr float kWideScreenUpTo = 1.5328494f;
 
-}  // namespace ScreenAspect
+}  // namespace PortraitShapes
