@@ -21,6 +21,9 @@ public:
     int NewRank = 0;
     int Mark = 0;
     bool RetryLevel = false;
+    // The retry flag the level being played was started with, as its start was reported: a level skipped
+    // after its loss completes the mission it started, while RetryLevel already tells of the loss.
+    bool StartedAsRetry = false;
     // One-shot table-size override; used by the next set-up when x > 0, then set back to (0, 0).
     glm::ivec2 ForceTileCount{0, 0};
     std::string SortColorsEntrance;

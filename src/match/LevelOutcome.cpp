@@ -35,8 +35,9 @@ int FinishedPatterns(const GameController& game) {
 }  // namespace
 
 void LevelOutcome::ReportLevelStart() {
-    const GameSceneData& run = GameSceneData::Instance();
+    GameSceneData& run = GameSceneData::Instance();
     MatchServices& services = owner_.Services();
+    run.StartedAsRetry = run.RetryLevel;
     services.OnLevelStart(run.CurrentLevelIndex, run.RetryLevel);
     if (run.TournamentMode) {
         services.TournamentLevelStarted(run.CurrentLevelIndex, run.TournamentModeStatus + 1, kStartedTypeRegular);

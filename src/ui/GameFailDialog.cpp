@@ -73,7 +73,9 @@ void GameFailDialog::OnClickSkip() {
         GameSceneData& run = GameSceneData::Instance();
         GameDataManager::Instance().SetIntClamped(GameDataManager::DataKey::NextLevel,
                                                   int64_t{run.CurrentLevelIndex} + 1);
-        GameAnalysis::Instance().OnLevelFinish(run.CurrentLevelIndex, run.RetryLevel);
+        // The skip completes the mission this attempt started: "new" unless the attempt was itself a retry
+        // (the loss just set RetryLevel for the next start, and the loss was reported already).
+        GameAnalysis::Instance().OnLevelFinish(run.CurrentLevelIndex, run.StartedAsRetry);
         run.RetryLevel = false;
         EventManager::Instance().Notify(MessageSystemEvents::Game::ReloadGameScene);
     });

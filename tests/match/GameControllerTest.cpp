@@ -428,17 +428,29 @@ TEST_F(GameControllerTest, MissionEventsOfARetryAndOfASkipThroughTheFailedPanel)
     };
     EXPECT_EQ(missions(), retried);
 
+    // A skip completes the mission its attempt started: a first attempt's as "new", although its loss has
+    // already set the retry flag for the next start; a replayed attempt's as "retry".
     services_->rewardedReady = true;
     ASSERT_NO_FATAL_FAILURE(loseAndPress(6, "SkipButton"));
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 7);
     const std::vector<Mission> skipped = {
         {"missionStarted", 6, "new"},
         {"missionFailed", 0, "new"},
-        // The skip books the level while the retry flag of its loss stands.
-        {"missionComplete", 0, "retry"},
+        {"missionComplete", 0, "new"},
         {"missionStarted", 7, "new"},
     };
     EXPECT_EQ(missions(), skipped);
+
+    ASSERT_NO_FATAL_FAILURE(loseAndPress(7, "ReplayText"));
+    ASSERT_NO_FATAL_FAILURE(loseAndPress(7, "SkipButton"));
+    EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), 8);
+    const std::vector<Mission> retriedThenSkipped = {
+        {"missionStarted", 7, "retry"},
+        {"missionFailed", 0, "retry"},
+        {"missionComplete", 0, "retry"},
+        {"missionStarted", 8, "new"},
+    };
+    EXPECT_EQ(missions(), retriedThenSkipped);
 }
 
 TEST_F(GameControllerTest, AFreshInstallDrawsTheTournamentAsItsFirstLevelWakesAndTheBadgeNamesItsLevel) {
