@@ -51,17 +51,20 @@ void SettingsDialog::OnEnable() {
     }
     const bool vibrator = PublisherServices::Instance().HasHapticDevice();
     SetShown(VibrationRow, vibrator);
-    if (VibrationRow && ColorBlindAidRow) {
-        auto* row = ColorBlindAidRow->GetComponent<engine::RectTransform>();
-        const auto* vibration = VibrationRow->GetComponent<engine::RectTransform>();
-        row->anchoredPosition.y = vibration->anchoredPosition.y - (vibrator ? kSwitchRowHeight : 0.0f);
-    }
+    LayOutRows(vibrator);
     if (StorageNoteLabel) {
         const std::string& note = StorageNote::Instance().text;
         StorageNoteLabel->text = note;
         SetShown(StorageNoteLabel->gameObject(), !note.empty());
     }
     RefreshSwitches();
+}
+
+void SettingsDialog::LayOutRows(bool vibrationShown) {
+    const float shift = vibrationShown ? 0.0f : kSwitchRowHeight * 0.5f;
+    if (PanelRect) PanelRect->sizeDelta.y = FullPanelHeight - 2.0f * shift;
+    for (const Placed& p : AboveVibration) p.rect->anchoredPosition.y = p.y - shift;
+    for (const Placed& p : BelowVibration) p.rect->anchoredPosition.y = p.y + shift;
 }
 
 void SettingsDialog::RefreshSwitches() const {
@@ -218,5 +221,17 @@ SettingsDialog* BuildSettingsDialog(engine::GameObject* canvasParent) {
         DialogStyle::Label(panel, "StorageNote", "", DialogStyle::BodyTextSize - 8.0f, glm::vec2(kButtonSize.x, 96.0f),
                            glm::vec2(0.0f, -kPanelSize.y * 0.5f + 62.0f), Colors::Grey);
     dialog->StorageNoteLabel->gameObject()->SetActive(false);
+
+    // What lies above the vibration row and what below, as placed with every row shown.
+    dialog->PanelRect = panel->GetComponent<engine::RectTransform>();
+    dialog->FullPanelHeight = kPanelSize.y;
+    const float vibrationY = dialog->VibrationRow->GetComponent<engine::RectTransform>()->anchoredPosition.y;
+    for (size_t i = 0; i < panel->childCount(); ++i) {
+        engine::GameObject* child = panel->GetChild(i);
+        auto* rect = child->GetComponent<engine::RectTransform>();
+        if (child == dialog->VibrationRow || !rect) continue;
+        const float y = rect->anchoredPosition.y;
+        (y > vibrationY ? dialog->AboveVibration : dialog->BelowVibration).push_back({rect, y});
+    }
     return dialog;
 }

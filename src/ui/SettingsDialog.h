@@ -1,8 +1,11 @@
 #pragma once
+#include <vector>
+
 #include "engine/Component.h"
 
 namespace engine {
 class GameObject;
+class RectTransform;
 class Text;
 }  // namespace engine
 
@@ -31,6 +34,15 @@ public:
     // The vibration row shows only where pulses reach a vibrator; the colour-symbols row then takes its place.
     engine::GameObject* VibrationRow = nullptr;
     engine::GameObject* ColorBlindAidRow = nullptr;
+    // The panel is as tall as what it shows: without the vibration row it is one row shorter, what lies above
+    // that row moves down and what lies below moves up by half a row each (both halves stay centred).
+    engine::RectTransform* PanelRect = nullptr;
+    struct Placed {
+        engine::RectTransform* rect;
+        float y;  // its place with every row shown
+    };
+    std::vector<Placed> AboveVibration, BelowVibration;
+    float FullPanelHeight = 0.0f;
     // Where the platform says how it keeps the saved progress (a browser's storage); hidden when it says nothing.
     engine::Text* StorageNoteLabel = nullptr;
 
@@ -56,6 +68,7 @@ protected:
 
 private:
     void RefreshSwitches() const;
+    void LayOutRows(bool vibrationShown);
 };
 
 // Creates the panel (inactive) under the scene's canvas: both switches, the three privacy controls,

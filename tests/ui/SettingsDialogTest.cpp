@@ -85,15 +85,27 @@ TEST_F(SettingsDialogTest, SwitchesPersistAcrossARestartAndReachTheAudioManager)
     EXPECT_FALSE(GameDataManager::Instance().GetBoolValue(Key::EnableVibrate));
 }
 
-// The vibration switch shows only where pulses reach a vibrator, and the colour-symbols row closes the gap;
-// a pulse goes to the vibrator with its preset. The storage note shows what the platform says, or nothing.
+// The vibration switch shows only where pulses reach a vibrator; without it the rows close up and the panel is a
+// row shorter, so the buttons sit as close under the last row and the panel's edges as close around its content.
+// A pulse goes to the vibrator with its preset. The storage note shows what the platform says, or nothing.
 TEST_F(SettingsDialogTest, TheVibrationSwitchShowsOnlyWithAVibratorAndTheStorageNoteOnlyWhenSaid) {
-    const auto rowY = [this](const char* row) {
-        return Panel()->FindDeep(row)->GetComponent<engine::RectTransform>()->anchoredPosition.y;
+    struct Gaps {
+        float aboveSound, soundToLastRow, lastRowToButtons, buttonsToBottom;
+    };
+    const auto gaps = [this](const char* lastRow) {
+        const auto screen = [this](const char* name) {
+            return Panel()->FindDeep(name)->GetComponent<engine::RectTransform>()->ScreenRect();
+        };
+        const engine::Rect panel = screen("Panel"), sound = screen("SoundRow"), last = screen(lastRow);
+        const engine::Rect first = screen("RateUsButton"), bottom = screen("TermsOfUseButton");
+        return Gaps{panel.max.y - sound.max.y, sound.min.y - last.max.y, last.min.y - first.max.y,
+                    bottom.min.y - panel.min.y};
     };
     EXPECT_TRUE(dialog_->VibrationRow->activeSelf());
-    const float vibrationY = rowY("VibrationRow"), symbolsY = rowY("ColorBlindAidRow");
-    EXPECT_LT(symbolsY, vibrationY);
+    const Gaps withVibration = gaps("ColorBlindAidRow");
+    const float vibrationRow =
+        Panel()->FindDeep("VibrationRow")->GetComponent<engine::RectTransform>()->ScreenRect().size().y;
+    EXPECT_NEAR(withVibration.soundToLastRow, vibrationRow, 0.5f) << "the vibration row lies between";
     PublisherServices::Instance().TriggerHaptic(PublisherServices::HapticLightImpact, false);
     EXPECT_EQ(pulses_, std::vector<int>{PublisherServices::HapticLightImpact});
     EXPECT_FALSE(dialog_->StorageNoteLabel->gameObject()->activeSelf());
@@ -101,7 +113,11 @@ TEST_F(SettingsDialogTest, TheVibrationSwitchShowsOnlyWithAVibratorAndTheStorage
     Open(0, false);
     EXPECT_FALSE(dialog_->VibrationRow->activeSelf());
     EXPECT_TRUE(dialog_->ColorBlindAidRow->activeSelf());
-    EXPECT_FLOAT_EQ(rowY("ColorBlindAidRow"), vibrationY) << "the colour symbols take the vibration row's place";
+    const Gaps without = gaps("ColorBlindAidRow");
+    EXPECT_NEAR(without.soundToLastRow, 0.0f, 0.5f) << "the colour symbols take the vibration row's place";
+    EXPECT_NEAR(without.aboveSound, withVibration.aboveSound, 0.5f);
+    EXPECT_NEAR(without.lastRowToButtons, withVibration.lastRowToButtons, 0.5f) << "no gap above the buttons";
+    EXPECT_NEAR(without.buttonsToBottom, withVibration.buttonsToBottom, 0.5f) << "the panel ends as far below";
     PublisherServices::Instance().TriggerHaptic(PublisherServices::HapticLightImpact, false);
     EXPECT_EQ(pulses_.size(), 1u) << "no vibrator: the pulse is only counted";
 
