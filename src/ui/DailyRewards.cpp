@@ -78,7 +78,14 @@ void DailyRewards::Show(int rewardDayIndex) {
         if (engine::GameObject* tick = Tick(day)) tick->SetActive(day < rewardDayIndex);
     }
     if (CollectButton) CollectButton->SetActive(true);
-    if (WandNote) WandNote->SetActive(RunGuides::First(RunGuides::Instance().wand));
+    if (WandNote) {
+        const bool note = RunGuides::First(RunGuides::Instance().wand);
+        WandNote->SetActive(note);
+        // With the note, day 7's gift and its tick move into the cell's left half; without it they are centred.
+        const float x = note ? WandGiftShift : 0.0f;
+        if (WandGift) WandGift->anchoredPosition.x = x;
+        if (WandTick) WandTick->anchoredPosition.x = x;
+    }
     SetAttention(rewardDayIndex, true);
     AudioManager::Instance().OnPopup();
 }
@@ -111,6 +118,10 @@ void DailyRewards::OnClickCollect() {
 
 namespace {
 constexpr const char* WandNoteText = "The wand turns the opponent's tiles face down.";
+constexpr float kWandGiftWidth = 400.0f;
+constexpr float kWandNoteInset = 30.0f;
+// The calendar's message size, its smallest text: still readable on a phone (the wand note uses it too).
+constexpr float kMessageTextSize = DialogStyle::BodyTextSize * 0.75f;
 }  // namespace
 
 DailyRewards* BuildDailyRewards(engine::GameObject* canvasParent) {
@@ -124,7 +135,7 @@ DailyRewards* BuildDailyRewards(engine::GameObject* canvasParent) {
     engine::GameObject* root =
         DialogStyle::ModalFrame(canvasParent, "DailyRewards", "DAILY REWARDS", kPanelSize, &panel);
     auto* dialog = root->AddComponent<DailyRewards>();
-    DialogStyle::Label(panel, "Message", "Come back every day for a bigger gift!", DialogStyle::BodyTextSize * 0.75f,
+    DialogStyle::Label(panel, "Message", "Come back every day for a bigger gift!", kMessageTextSize,
                        glm::vec2(860.0f, 70.0f), glm::vec2(0.0f, 540.0f));
 
     for (int day = 1; day <= DailyRewardsCalendar::Days; ++day) {
@@ -139,31 +150,46 @@ DailyRewards* BuildDailyRewards(engine::GameObject* canvasParent) {
         const glm::vec4 color = last ? glm::vec4(1.0f, 0.84f, 0.45f, 1.0f) : glm::vec4(0.98f, 0.90f, 0.74f, 1.0f);
         engine::GameObject* cell =
             DialogStyle::RoundedPanel(panel, Joined("Day", day), size, at, color, 40.0f)->gameObject();
-        DialogStyle::Label(cell, "Title", Joined("Day ", day), 44.0f, {size.x, 60.0f}, {0.0f, 110.0f}, Colors::Ink,
+        const bool wandNote = last && gift.BufferCount > 0 && gift.Buffer == BufferType::FlipTiles;
+        // The wide day-7 cell holds its gift in a holder of a short cell's width, so that the gift can give way
+        // to the wand's note.
+        engine::GameObject* holder =
+            wandNote
+                ? DialogStyle::Element(cell, "Gift", glm::vec2(kWandGiftWidth, kCell.y), glm::vec2(0.0f))->gameObject()
+                : cell;
+        const float width = wandNote ? kWandGiftWidth : size.x;
+        DialogStyle::Label(holder, "Title", Joined("Day ", day), 44.0f, {width, 60.0f}, {0.0f, 110.0f}, Colors::Ink,
                            true);
         std::string amount;
         if (gift.Coins > 0 && gift.BufferCount > 0) {
-            DialogStyle::Icon(cell, "CoinIcon", "coin", 110.0f, {-150.0f, 5.0f});
-            DialogStyle::Icon(cell, "BufferIcon", BufferIconRole(gift.Buffer), 110.0f, {150.0f, 5.0f});
+            const float apart = wandNote ? 100.0f : 150.0f;
+            DialogStyle::Icon(holder, "CoinIcon", "coin", 110.0f, {-apart, 5.0f});
+            DialogStyle::Icon(holder, "BufferIcon", BufferIconRole(gift.Buffer), 110.0f, {apart, 5.0f});
             amount = Joined(Joined("", gift.Coins) + "  +  ", gift.BufferCount);
         } else if (gift.Coins > 0) {
-            DialogStyle::Icon(cell, "CoinIcon", "coin", 120.0f, {0.0f, 5.0f});
+            DialogStyle::Icon(holder, "CoinIcon", "coin", 120.0f, {0.0f, 5.0f});
             amount = std::to_string(gift.Coins);
         } else {
-            DialogStyle::Icon(cell, "BufferIcon", BufferIconRole(gift.Buffer), 120.0f, {0.0f, 5.0f});
+            DialogStyle::Icon(holder, "BufferIcon", BufferIconRole(gift.Buffer), 120.0f, {0.0f, 5.0f});
             amount = Joined("x", gift.BufferCount);
         }
-        DialogStyle::Label(cell, "Amount", std::move(amount), 46.0f, {size.x, 60.0f}, {0.0f, -100.0f}, Colors::Ink,
+        DialogStyle::Label(holder, "Amount", std::move(amount), 46.0f, {width, 60.0f}, {0.0f, -100.0f}, Colors::Ink,
                            true);
-        if (last && gift.BufferCount > 0 && gift.Buffer == BufferType::FlipTiles) {
-            // Beside the wand: what it does, for a player who has not met it on the table yet.
-            engine::Text* note = DialogStyle::Label(cell, "WandNote", WandNoteText, 30.0f, {210.0f, 150.0f},
-                                                    {320.0f, 5.0f}, Colors::Ink);
-            note->gameObject()->SetActive(false);
-            dialog->WandNote = note->gameObject();
-        }
         engine::GameObject* tick = DialogStyle::Icon(cell, "Tick", "check", 150.0f, {0.0f, 0.0f})->gameObject();
         tick->SetActive(false);
+        if (wandNote) {
+            // Beside the wand: what it does, for a player who has not met it on the table yet. It takes the
+            // cell's right half, in the size of the calendar's own message.
+            const float noteWidth = size.x - kWandGiftWidth - 2.0f * kWandNoteInset;
+            engine::Text* note =
+                DialogStyle::Label(cell, "WandNote", WandNoteText, kMessageTextSize, {noteWidth, size.y - 40.0f},
+                                   {size.x * 0.5f - kWandNoteInset - noteWidth * 0.5f, 0.0f}, Colors::Ink);
+            note->gameObject()->SetActive(false);
+            dialog->WandNote = note->gameObject();
+            dialog->WandGift = holder->GetComponent<engine::RectTransform>();
+            dialog->WandTick = tick->GetComponent<engine::RectTransform>();
+            dialog->WandGiftShift = -(size.x - kWandGiftWidth) * 0.5f;
+        }
         cell->AddComponent<engine::Button>()->AddListener([dialog, day] { dialog->OnClickItem(day); });
         dialog->Items.push_back(cell);
     }

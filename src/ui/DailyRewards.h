@@ -7,7 +7,8 @@
 
 namespace engine {
 class GameObject;
-}
+class RectTransform;
+}  // namespace engine
 
 // The seven-day calendar dialog: past days ticked, today's cell calling for attention, and the collect
 // button that pays today's gift. It closes 2 s after the collection and publishes "Game.OnHideDailyRewards".
@@ -21,6 +22,10 @@ public:
     engine::GameObject* CollectButton = nullptr;
     // Day 7's line on what its wand does, shown the first time the calendar opens in a run.
     engine::GameObject* WandNote = nullptr;
+    // Day 7's gift (title, pictures, amount) and its tick, moved aside while the note shows.
+    engine::RectTransform* WandGift = nullptr;
+    engine::RectTransform* WandTick = nullptr;
+    float WandGiftShift = 0.0f;
     // The day shown, 1 ... 7.
     int RewardDayIndex = 0;
     // The local date the gift was offered on, stored as the last visit when it is collected.

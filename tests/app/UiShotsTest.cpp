@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Time.h"
+#include "engine/backends/gl/TextRasterizer.h"
 #include "foundation/BufferType.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameSceneData.h"
@@ -61,6 +64,27 @@ std::string PathOf(const engine::GameObject* object) {
     std::string path = object->name;
     for (const engine::GameObject* o = object->parent(); o; o = o->parent()) path = o->name + "/" + path;
     return path;
+}
+
+// The height in window pixels of the letters of a text as the renderer draws them: its font at the canvas's
+// scale, shrunk as the renderer shrinks a text wider than its box or wrapped taller than it. 0 without a font.
+float DrawnLetterSize(const engine::Text& text) {
+    static engine::TextRasterizer rasterizer;
+    static const bool opened = rasterizer.Open();
+    if (!opened) return 0.0f;
+    const auto* rect = text.gameObject()->GetComponent<engine::RectTransform>();
+    const engine::Rect box = rect->ScreenRect();
+    engine::TextStyle style;
+    style.pixelSize = static_cast<int>(std::lround(text.fontSize * box.size().y / rect->sizeDelta.y));
+    style.bold = text.bold;
+    style.wrapWidth = static_cast<int>(std::floor(box.size().x));
+    const engine::TextImage image = rasterizer.Render(text.text, style);
+    float fit = 1.0f;
+    if (image.width > box.size().x + 1.0f) fit = std::min(fit, box.size().x / static_cast<float>(image.width));
+    if (image.lines > 1 && image.height > box.size().y + 1.0f) {
+        fit = std::min(fit, box.size().y / static_cast<float>(image.height));
+    }
+    return static_cast<float>(style.pixelSize) * fit;
 }
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b, float margin) {
@@ -352,6 +376,10 @@ TEST_F(UiShotsTest, DailyCalendarOnANewDay) {
     EXPECT_FALSE(Shown("SkinDialog")) << "the start screen waits for the calendar";
     EXPECT_TRUE(Reachable("CollectButton"));
     ExpectUsable(calendar->gameObject());
+    // Day 7's note on the wand reads as large as the calendar's message, its smallest text.
+    ASSERT_TRUE(calendar->WandNote->activeInHierarchy()) << "the first calendar of a run explains the wand";
+    const float message = DrawnLetterSize(*calendar->gameObject()->FindDeep("Message")->GetComponent<engine::Text>());
+    EXPECT_GE(DrawnLetterSize(*calendar->WandNote->GetComponent<engine::Text>()), message * 0.98f);
     Shot("daily-calendar.png");
     const int coins = Data().GetIntValue(ZembrikGames::GameDataManager::DataKey::Currency);
     ASSERT_TRUE(Click("CollectButton"));
