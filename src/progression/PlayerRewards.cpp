@@ -24,9 +24,17 @@ int PlayerRewards::GetBufferCount(BufferType type) {
     return GameDataManager::Instance().GetIntValue(GameDataManager::ItemKey(DataKey::BufferCountPre, type));
 }
 
-void PlayerRewards::PayLevelCoins(int coins) {
+void PlayerRewards::OweLevelCoins(int coins) {
+    GameDataManager::Instance().SetIntClamped(DataKey::UnpaidLevelCoins, coins);
+}
+
+void PlayerRewards::PayLevelCoins(int coins, bool announce) {
     // One frame writes both: the coins and the debt they settle go together.
-    AddCoins(coins);
+    if (announce) {
+        AddCoins(coins);
+    } else {
+        GameDataManager::Instance().AddIntSaturating(DataKey::Currency, coins);
+    }
     GameDataManager::Instance().SetIntValue(DataKey::UnpaidLevelCoins, 0);
 }
 

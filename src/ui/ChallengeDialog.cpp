@@ -15,6 +15,7 @@
 #include "foundation/MessageSystemEvents.h"
 #include "progression/ChallengeManager.h"
 #include "progression/ChallengeTimer.h"
+#include "progression/PlayerRewards.h"
 #include "ui/ChallengeProgressItem.h"
 #include "ui/PublisherOverlays.h"
 #include "widgets/AudioManager.h"
@@ -115,6 +116,10 @@ void ChallengeDialog::Play() {
 void ChallengeDialog::ChangeGameStatus(const EasyMessageSystem::EventMessage& msg) {
     CurrentGameStatus = msg.GetParam<GameStatus>();
     if (CurrentGameStatus != GameStatus::Win) return;
+    // The step's reward is owed from the win until this panel pays it: a game closed during the level-end
+    // wait or advert pays it at the next start, as a regular level's unpaid reward is.
+    if (const int step = Step(); step < static_cast<int>(RewardValues.size()))
+        PlayerRewards::OweLevelCoins(RewardValues[static_cast<size_t>(step)]);
     SetShown(Timer ? Timer->gameObject() : nullptr, false);
     SetShown(PlayButton, false);
     const bool last = Step() >= static_cast<int>(Items.size()) - 1;
@@ -126,8 +131,8 @@ void ChallengeDialog::ChangeGameStatus(const EasyMessageSystem::EventMessage& ms
 void ChallengeDialog::Reward() {
     const int step = Step();
     if (step >= static_cast<int>(RewardValues.size())) return;
-    GameDataManager& data = GameDataManager::Instance();
-    data.AddIntSaturating(DataKey::Currency, RewardValues[static_cast<size_t>(step)]);
+    // Written at once, with the debt it settles; the coin counter shows it as the rain lands.
+    PlayerRewards::PayLevelCoins(RewardValues[static_cast<size_t>(step)], /*announce=*/false);
     AudioManager::Instance().OnPopup();
     ChallengeProgressItem* item = step < static_cast<int>(Items.size()) ? Items[static_cast<size_t>(step)] : nullptr;
     StartCoroutine(DelayUtil::Delay(kRainAfter, [this, item] {

@@ -7,15 +7,20 @@
 #include "GameWindowFixture.h"
 #include "TileduelProcess.h"
 #include "engine/PreferencesStore.h"
+#include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
+#include "foundation/MessageSystemEvents.h"
+#include "match/GameController.h"
 #include "progression/DailyRewardsCalendar.h"
 #include "progression/PlayerRewards.h"
 #include "services/GameAdsManager.h"
+#include "ui/ChallengeDialog.h"
 #include "ui/ChestDialog.h"
 #include "ui/ChestItem.h"
 #include "ui/DailyRewards.h"
 #include "ui/GameUIController.h"
+#include "ui/PublisherOverlays.h"
 
 namespace apptest {
 namespace {
@@ -192,6 +197,56 @@ TEST_F(CloseRequestTest, ClosingWhileTheGameOwesKeysAGiftOrCoinsLosesNone) {
         ASSERT_NO_FATAL_FAILURE(closeNow());
         ASSERT_NO_FATAL_FAILURE(Start(3));
         EXPECT_EQ(Data().GetIntValue(DataKey::Currency), coins + owed);
+    }
+    {
+        SCOPED_TRACE("a won challenge step, at its level-end advert and then on its paid panel");
+        const auto winAStep = [&] {
+            ASSERT_NO_FATAL_FAILURE(Start(6));
+            Data().SetIntValue(DataKey::NextSortColorsLevel, 3);
+            Data().SetIntValue(DataKey::ChallengeBeginLevel, 1);
+            EasyMessageSystem::EventManager::Instance().Notify(
+                EasyMessageSystem::MessageSystemEvents::Game::PlaySortColorsMode,
+                EasyMessageSystem::EventMessage(std::string("Button")));
+            ASSERT_TRUE(RunUntil(
+                [this] {
+                    return Game() && GameSceneData::Instance().CurrentLevelType == LevelType::SortColors &&
+                           Shown("ChallengeDialog");
+                },
+                5.0, 0.05));
+            GameAdsManager::Instance().LastShowAdTime -= 60;
+            ASSERT_TRUE(Click("PlayButton"));
+            ASSERT_TRUE(Game()->Started());
+            Game()->ForceWin();
+        };
+        // Step 2 (0-based) of the challenge begun at level 1.
+        const int reward = ChallengeDialog::DefaultRewardValues[2];
+        ASSERT_NO_FATAL_FAILURE(winAStep());
+        const int coins = Data().GetIntValue(DataKey::Currency);
+        ASSERT_TRUE(RunUntil([this] { return Provider().Advert().up(); }, 15.0, 0.05));
+        ASSERT_NO_FATAL_FAILURE(closeNow());
+        EXPECT_EQ(StoredInt(DataKey::UnpaidLevelCoins), reward);
+        EXPECT_EQ(StoredInt(DataKey::NextSortColorsLevel), 4) << "the won step's booking is kept";
+        ASSERT_NO_FATAL_FAILURE(Start(6));
+        EXPECT_EQ(Data().GetIntValue(DataKey::Currency), coins + reward);
+        EXPECT_EQ(toastText(), "+" + std::to_string(reward) + GameUIController::UnpaidRewardToast);
+        ASSERT_NO_FATAL_FAILURE(closeNow());
+        ASSERT_NO_FATAL_FAILURE(Start(6));
+        EXPECT_EQ(Data().GetIntValue(DataKey::Currency), coins + reward) << "paid once";
+
+        // The panel pays the step at once and settles the debt: a close on it owes nothing more.
+        ASSERT_NO_FATAL_FAILURE(winAStep());
+        const int before = Data().GetIntValue(DataKey::Currency);
+        ASSERT_TRUE(RunUntil(
+            [this] {
+                if (Provider().Advert().up()) Click(PublisherOverlays::ButtonNames::InterstitialClose);
+                return Shown("ChallengeDialog") && Shown("NextButton");
+            },
+            30.0, 0.05));
+        EXPECT_EQ(Data().GetIntValue(DataKey::Currency), before + reward);
+        ASSERT_NO_FATAL_FAILURE(closeNow());
+        EXPECT_EQ(StoredInt(DataKey::UnpaidLevelCoins), 0);
+        ASSERT_NO_FATAL_FAILURE(Start(6));
+        EXPECT_EQ(Data().GetIntValue(DataKey::Currency), before + reward) << "paid once";
     }
     {
         SCOPED_TRACE("the chest screen, one chest of three opened");
