@@ -4,11 +4,13 @@
 #include <string_view>
 
 #include "engine/Context.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "match/ColumnMarks.h"
 #include "match/GameController.h"
 #include "match/Me.h"
 #include "match/Player.h"
+#include "ui/ChallengeDialog.h"
 #include "ui/DialogButtons.h"
 #include "ui/PublisherOverlays.h"
 
@@ -31,7 +33,9 @@ bool PressFirst(const std::string_view (&names)[N]) {
 // The way back, top first: the publisher's overlays lie over everything; then the top panel's own way out
 // (the panels under it are covered, so only its own buttons are reachable), then the free way on of the
 // panels that have no way out (a notice, the daily gift, a finished level's panels); from the start screen
-// the settings, in play the pause.
+// the settings, in play the pause. The daily gift has no way out but its collect button, as a tap has
+// none: Escape collects it (free, and paid once), where a close would leave today unvisited and bring the
+// calendar back at every level of the run.
 constexpr std::string_view kBack[] = {Names::StoreCancel,   Names::InterstitialClose,
                                       Names::RateUsLater,   Names::PrivacyDecline,
                                       "ResumeButton",       "CloseButton",
@@ -42,6 +46,20 @@ constexpr std::string_view kBack[] = {Names::StoreCancel,   Names::InterstitialC
                                       "ReplayButton",       "CollectButton",
                                       "SettingButton",      "PauseButton"};
 constexpr std::string_view kStart[] = {"PlayButton", "TapToStartLayer"};
+
+// Presses the start screen's Play (or a mode introduction's). The challenge panel's Play pays the step's
+// entry fee: a key never spends coins, so it is left to a tap or a click, and the panel's keys press
+// nothing else (its only other button, back, leaves the mode).
+bool PressStart() {
+    for (std::string_view name : kStart) {
+        const auto button = ui::FindVisibleButton(name);
+        if (!button) continue;
+        if (button->button->gameObject()->GetComponentInParent<ChallengeDialog>()) return true;
+        button->button->Click();
+        return true;
+    }
+    return false;
+}
 
 bool PressDialogAnswer() {
     // A rewarded advert being watched plays on: the push key is no way to lose its reward.
@@ -67,7 +85,7 @@ void KeyboardShortcuts::Update() {
     }
     const int step = (input.GetKeyDown(Key::ArrowRight) ? 1 : 0) - (input.GetKeyDown(Key::ArrowLeft) ? 1 : 0);
     const bool push = input.GetKeyDown(Key::Space) || input.GetKeyDown(Key::Enter);
-    if (push && !PressFirst(kStart) && !PressDialogAnswer()) PlayKey(0, 0, true);
+    if (push && !PressStart() && !PressDialogAnswer()) PlayKey(0, 0, true);
     if (step != 0 || digit != 0) PlayKey(step, digit, false);
     FollowTurn();
 }

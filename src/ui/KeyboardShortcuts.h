@@ -6,10 +6,11 @@ class Me;
 
 // The keyboard as a phone's buttons and as a way to play: Escape is the back button (the top panel's own
 // way out, else the free way on of a notice, from the start screen the settings panel, in play the pause);
-// Space or Enter presses a panel's primary button (its free way on: never a purchase or an advert) or the
-// start screen's Play, and in play pushes into the highlighted column; the left and right arrows move the
-// highlight over the human side's columns and the digits 1-9 name one. Each key presses what a tap would
-// reach, and a push goes through the human side's own path, so the duel decides it as it decides a tap.
+// Space or Enter presses a panel's primary button (its free way on: never a purchase or an advert, so not
+// the challenge panel's Play, which pays an entry fee) or the start screen's Play, and in play pushes into the
+// highlighted column; the left and right arrows move the highlight over the human side's columns and the digits 1-9
+// name one. Each key presses what a tap would reach, and a push goes through the human side's own path, so the duel
+// decides it as it decides a tap.
 class KeyboardShortcuts : public engine::Cloneable<KeyboardShortcuts> {
 public:
     // The table's controller; none in a scene without a table.

@@ -7,7 +7,6 @@
 #include "GameWindowFixture.h"
 #include "TileduelProcess.h"
 #include "engine/PreferencesStore.h"
-#include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
 #include "foundation/GameSceneData.h"
 #include "foundation/MessageSystemEvents.h"
@@ -204,15 +203,8 @@ TEST_F(CloseRequestTest, ClosingWhileTheGameOwesKeysAGiftOrCoinsLosesNone) {
             ASSERT_NO_FATAL_FAILURE(Start(6));
             Data().SetIntValue(DataKey::NextSortColorsLevel, 3);
             Data().SetIntValue(DataKey::ChallengeBeginLevel, 1);
-            EasyMessageSystem::EventManager::Instance().Notify(
-                EasyMessageSystem::MessageSystemEvents::Game::PlaySortColorsMode,
-                EasyMessageSystem::EventMessage(std::string("Button")));
-            ASSERT_TRUE(RunUntil(
-                [this] {
-                    return Game() && GameSceneData::Instance().CurrentLevelType == LevelType::SortColors &&
-                           Shown("ChallengeDialog");
-                },
-                5.0, 0.05));
+            ASSERT_NO_FATAL_FAILURE(EnterMode(EasyMessageSystem::MessageSystemEvents::Game::PlaySortColorsMode));
+            ASSERT_TRUE(Shown("ChallengeDialog"));
             GameAdsManager::Instance().LastShowAdTime -= 60;
             ASSERT_TRUE(Click("PlayButton"));
             ASSERT_TRUE(Game()->Started());

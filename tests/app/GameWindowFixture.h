@@ -28,7 +28,9 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/backends/sdl/SdlPlatform.h"
+#include "foundation/EventManager.h"
 #include "foundation/GameDataManager.h"
+#include "foundation/GameSceneData.h"
 #include "foundation/TimeUtil.h"
 #include "match/GameController.h"
 #include "scenes/SceneRegistry.h"
@@ -172,6 +174,19 @@ protected:
                      10.0, 0.05))
             << "no start screen on level " << level;
         Frames(2);
+    }
+    // A mode button's event ("Game.PlaySortColorsMode", "Game.PlayCoinMode") from the start screen, and the
+    // mode's table laid out a second later.
+    void EnterMode(std::string_view event) {
+        EasyMessageSystem::EventManager::Instance().Notify(event,
+                                                           EasyMessageSystem::EventMessage(std::string("Button")));
+        ASSERT_TRUE(RunUntil(
+            [this] {
+                return Game() && Game()->Setup.TileCount.x > 0 &&
+                       GameSceneData::Instance().CurrentLevelType != LevelType::Default;
+            },
+            5.0, 0.05));
+        Seconds(1.0);
     }
     // The start screen waits for the player: the tap-to-start layer of level 1, the skins panel after it.
     bool StartScreenUp() const { return Shown("TapToStartLayer") || Shown("SkinDialog"); }

@@ -4,11 +4,18 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "foundation/GameSceneData.h"
+#include "foundation/MessageSystemEvents.h"
+#include "foundation/TimeUtil.h"
 #include "match/ColumnMarks.h"
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
+#include "progression/ChallengeTimer.h"
+#include "progression/DailyRewardsCalendar.h"
+#include "ui/ChallengeDialog.h"
+#include "ui/DailyRewards.h"
 #include "ui/PauseDialog.h"
+#include "ui/PublisherOverlays.h"
 #include "widgets/AudioManager.h"
 
 namespace apptest {
@@ -161,6 +168,70 @@ TEST_F(KeyboardTest, AWholeLevelIsPlayedAndAnsweredWithTheKeyboardAlone) {
     }
     ASSERT_TRUE(Game() && StartScreenUp()) << "Enter did not answer the end panels";
     EXPECT_EQ(Data().GetIntValue(DataKey::NextLevel), won ? 2 : 1);
+}
+
+// The challenge panel's Play pays the step's entry fee: Space and Enter never press it (nor anything else
+// there), so coins are spent only by a tap or a click on it. After the won step Enter goes on for free.
+TEST_F(KeyboardTest, NoKeySpendsTheChallengeEntryFee) {
+    using DataKey = ZembrikGames::GameDataManager::DataKey;
+    ASSERT_NO_FATAL_FAILURE(Start(6));
+    Data().SetIntValue(DataKey::Currency, 500);
+    Data().SetIntValue(DataKey::NextSortColorsLevel, 3);
+    Data().SetIntValue(DataKey::ChallengeBeginLevel, 1);
+    ASSERT_NO_FATAL_FAILURE(EnterMode(EasyMessageSystem::MessageSystemEvents::Game::PlaySortColorsMode));
+    ASSERT_TRUE(Reachable("PlayButton"));
+    for (SDL_Keycode key : {SDLK_SPACE, SDLK_RETURN, SDLK_KP_ENTER}) {
+        ASSERT_NO_FATAL_FAILURE(Press(key));
+        Seconds(0.2);
+    }
+    EXPECT_EQ(Data().GetIntValue(DataKey::Currency), 500);
+    EXPECT_FALSE(Game()->Started());
+    EXPECT_FALSE(ChallengeTimer::Instance().EnableCounter) << "no countdown without a paid entry";
+    EXPECT_EQ(GameSceneData::Instance().CurrentLevelType, LevelType::SortColors) << "nor did a key leave the mode";
+
+    ASSERT_TRUE(Click("PlayButton"));
+    const int fee = ChallengeDialog::DefaultRewardValues[2] / 2;
+    EXPECT_EQ(Data().GetIntValue(DataKey::Currency), 500 - fee);
+    ASSERT_TRUE(Game()->Started());
+    Game()->ForceWin();
+    ASSERT_TRUE(RunUntil(
+        [this] {
+            if (Provider().Advert().up()) Click(PublisherOverlays::ButtonNames::InterstitialClose);
+            return Reachable("NextButton");
+        },
+        30.0, 0.05));
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_RETURN));
+    ASSERT_TRUE(RunUntil(
+        [this] { return Game() && Reachable("PlayButton") && Data().GetIntValue(DataKey::NextSortColorsLevel) == 4; },
+        10.0, 0.05))
+        << "Enter did not go on to the next step";
+    const int coins = Data().GetIntValue(DataKey::Currency);
+    ASSERT_NO_FATAL_FAILURE(Press(SDLK_RETURN));
+    EXPECT_EQ(Data().GetIntValue(DataKey::Currency), coins) << "the next step's fee was paid by a key";
+    EXPECT_FALSE(Game()->Started());
+}
+
+// The daily gift has no way out but collecting it: Escape, as the back button, and Enter both collect it,
+// once however often they are pressed, and today is then visited.
+TEST_F(KeyboardTest, EscapeOrEnterCollectsTheDailyGiftOnce) {
+    using DataKey = ZembrikGames::GameDataManager::DataKey;
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_RETURN}) {
+        SCOPED_TRACE(SDL_GetKeyName(key));
+        ASSERT_NO_FATAL_FAILURE(Start(2, /*dailyGiftDue=*/true));
+        ASSERT_TRUE(Shown("DailyRewards"));
+        const auto* calendar = Find("DailyRewards")->GetComponent<DailyRewards>();
+        const DailyRewardsCalendar::DailyGift& gift =
+            DailyRewardsCalendar::Gifts[static_cast<size_t>(calendar->RewardDayIndex - 1)];
+        const int coins = Data().GetIntValue(DataKey::Currency);
+        ASSERT_NO_FATAL_FAILURE(Press(key));
+        ASSERT_NO_FATAL_FAILURE(Press(key));
+        EXPECT_EQ(Data().GetIntValue(DataKey::Currency), coins + gift.Coins);
+        EXPECT_EQ(Data().GetStringValue(DataKey::LastLoginDate), ZembrikGames::TimeUtil::GetDate());
+        EXPECT_TRUE(RunUntil([this] { return !Shown("DailyRewards") && StartScreenUp(); }, 5.0, 0.05));
+        EXPECT_FALSE(Game()->Started()) << "a key meant for the calendar started the level";
+        // The next row's start finds a gift due again.
+        Data().SetStringValue(DataKey::LastLoginDate, "");
+    }
 }
 
 // A tap on level 1 that the duel refuses, with the sound off: the tapped column shows a red cross and the

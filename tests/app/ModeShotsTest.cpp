@@ -35,17 +35,6 @@ protected:
     static void SetUpTestSuite() { OpenWindowForShots(); }
     void Shot(const std::string& name) { SaveShot(name); }
     TableInterface& Table() { return *dynamic_cast<TableInterface*>(Game()->Scene.Screen); }
-    void Enter(std::string_view event) {
-        EasyMessageSystem::EventManager::Instance().Notify(event,
-                                                           EasyMessageSystem::EventMessage(std::string("Button")));
-        ASSERT_TRUE(RunUntil(
-            [this] {
-                return Game() && Game()->Setup.TileCount.x > 0 &&
-                       GameSceneData::Instance().CurrentLevelType != LevelType::Default;
-            },
-            5.0, 0.05));
-        Seconds(1.0);
-    }
     // Sorts a few columns' worth with the built-in solver, so the table is part-way done.
     void SolveSome(int pushes) {
         rules::SortColorsSolver solver;
@@ -76,7 +65,7 @@ TEST_F(ModeShotsTest, SortColorsTableWithAndWithoutTheSymbols) {
     ASSERT_NO_FATAL_FAILURE(Start(6));
     Data().SetIntValue(DataKey::Currency, 500);
     Data().SetIntValue(DataKey::NextSortColorsLevel, 3);
-    ASSERT_NO_FATAL_FAILURE(Enter(Events::PlaySortColorsMode));
+    ASSERT_NO_FATAL_FAILURE(EnterMode(Events::PlaySortColorsMode));
     ASSERT_EQ(Game()->Setup.TileCount, glm::ivec2(5, 3));
     ASSERT_TRUE(Click("PlayButton"));
     Seconds(1.0);
@@ -112,7 +101,7 @@ TEST_F(ModeShotsTest, ChallengePanelPartWayThroughAChallenge) {
     Data().SetIntValue(DataKey::ChallengeBeginLevel, 1);
     ChallengeTimer::Instance().StartCounter();
     ChallengeTimer::Instance().CurrentTime = 2 * 3600 + 17 * 60 + 40;
-    ASSERT_NO_FATAL_FAILURE(Enter(Events::PlaySortColorsMode));
+    ASSERT_NO_FATAL_FAILURE(EnterMode(Events::PlaySortColorsMode));
     Seconds(0.5);
     ChallengeDialog* panel = Table().ChallengeDialog->GetComponent<ChallengeDialog>();
     EXPECT_TRUE(panel->gameObject()->activeInHierarchy());
@@ -128,7 +117,7 @@ TEST_F(ModeShotsTest, ChallengePanelPartWayThroughAChallenge) {
 
 TEST_F(ModeShotsTest, CoinLevelWithItsPiles) {
     ASSERT_NO_FATAL_FAILURE(Start(12));
-    ASSERT_NO_FATAL_FAILURE(Enter(Events::PlayCoinMode));
+    ASSERT_NO_FATAL_FAILURE(EnterMode(Events::PlayCoinMode));
     ASSERT_EQ(GameSceneData::Instance().CurrentLevelType, LevelType::DoubleMoney);
     ASSERT_TRUE(Click("PlayButton"));
     // The built-in player plays until the human's stack and the pot both hold coins on its turn.
