@@ -365,7 +365,7 @@ void UAHelper::Apply() {
         game->TapToStartAuto = true;
         game->Setup.TileCount = {s.TileColumnsCount, s.TileRowsCount};
         game->Setup.WinControlFactor = s.MayFail ? 0.0f : 0.2f;
-        game->Setup.FlagIds = {static_cast<int>(s.MyTileStyle) + 1, static_cast<int>(s.OpponentStyle) + 1};
+        game->Setup.GivenFlagIds = {static_cast<int>(s.MyTileStyle) + 1, static_cast<int>(s.OpponentStyle) + 1};
         game->ForceLevelMode = true;
         game->TargetForceLevelMode = s.GameLevelType;
         game->ShowShuffleAnimation = s.ShowIntroAnimation;

@@ -137,8 +137,8 @@ void GameController::TapToStartSoon() {
 
 void GameController::Update() {
     // A window resized live: the table is framed for the new shape and its labels placed beside it again.
-    if (Setup.FollowScreen() && Scene.Screen && !Setup.FlagIds.empty()) {
-        Scene.Screen->FitToScreen(Scene.Players, Setup.FlagIds, Setup.TileCount);
+    if (Setup.FollowScreen() && Scene.Screen && Setup.Dealt()) {
+        Scene.Screen->FitToScreen(Scene.Players, Setup.FlagIds(), Setup.TileCount);
     }
     // Only a developer's run reads the developer keys: a stray key press changes nothing stored.
     if (GameConfig::Instance().DeveloperMode) Developer.ReadKeys();
@@ -232,20 +232,12 @@ void GameController::SyncTile(const rules::TilePlace& place) const {
 }
 
 void GameController::OnSelectSkin() {
-    Player* human = Human();
-    Player* computer = Computer();
-    if (!human || !computer) return;
+    if (!Human() || !Computer()) return;
     // The model gives the human side the skin's flag (the computer draws another if it played it); the
     // table shows every tile it re-flagged.
     EngineRandomSource random;
     duel_.ChangeSkin(LevelSetup::CurrentSkinFlag(), random);
-    const int skin = duel_.HumanFlag();
-    const int newComputer = duel_.ComputerFlag();
-    human->FlagId = skin;
-    computer->FlagId = newComputer;
-    Setup.MeFlagId = skin;
-    Setup.FlagIds = {skin, newComputer};
-    Screen().ShowSideFlags(skin, newComputer);
+    Screen().ShowSideFlags(duel_.HumanFlag(), duel_.ComputerFlag());
     const auto redraw = [this](const rules::TilePlace& place) {
         const Tile* tile = TileAt(place);
         if (tile && tile->FlagId != Model().At(place).FlagId) SyncTile(place);
@@ -465,8 +457,8 @@ void GameController::NextPlayer() { NextOne(); }
 
 void GameController::OnUpdateRaceEventProgress() {
     // A race accepted on the start screen: the table makes room for the track it shows after a win.
-    if (Setup.FollowBand() && Scene.Screen && !Setup.FlagIds.empty()) {
-        Scene.Screen->FitToScreen(Scene.Players, Setup.FlagIds, Setup.TileCount);
+    if (Setup.FollowBand() && Scene.Screen && Setup.Dealt()) {
+        Scene.Screen->FitToScreen(Scene.Players, Setup.FlagIds(), Setup.TileCount);
     }
 }
 

@@ -92,8 +92,6 @@ void LevelModes::InitSortColorsLevel() {
     table_.Computer.clear();
     table_.TowardUp = !HideTilesInSortingColors;
     owner_.DealTable(table_);
-    setup.MeFlagId = flag;
-    setup.FlagIds = {flag, idle};
 
     // The colour-0 tile waits at the centre from the start.
     owner_.LayCurrentTile(setup.InitEmptyTile());
@@ -151,7 +149,7 @@ void LevelModes::InitDoubleMoneyLevel() {
             waited = true;
             return false;
         }
-        owner_.Screen().InitUIForDoubleMoneyLevel(owner_.Scene.Players, owner_.Setup.FlagIds, owner_.Setup.TileCount);
+        owner_.Screen().InitUIForDoubleMoneyLevel(owner_.Scene.Players, owner_.Setup.FlagIds(), owner_.Setup.TileCount);
         return true;
     };
     owner_.StartCoroutine(std::move(routine));

@@ -133,20 +133,29 @@ void LevelSetup::DealBothSides(bool sorted, bool newPlayerLevel) {
     rules::DealSettings settings;
     settings.TileCount = {TileCount.x, TileCount.y};
     settings.WinControlFactor = WinControlFactor;
-    settings.FlagIds = FlagIds;
     settings.NewPlayerLevel = newPlayerLevel;
-    if (FlagIds.empty()) {
-        const int flag = CurrentSkinFlag();
-        MeFlagId = flag;
-        settings.MeFlagId = flag;
+    // The flags are chosen once a scene: a later deal (the one after the shuffle intro) keeps those the table
+    // plays, the selected skin's included.
+    const std::array<int, 2> playing = FlagIds();
+    if (Dealt()) {
+        settings.FlagIds = playing;
+    } else if (!GivenFlagIds.empty()) {
+        settings.FlagIds = GivenFlagIds;
+    } else {
+        settings.MeFlagId = CurrentSkinFlag();
     }
     // The model deals; the sides draw what it dealt.
     owner_.DealTable(settings, sorted);
-    if (FlagIds.empty()) {
-        const std::array<int, 2>& dealt = owner_.Model().LastDeal().FlagIds;
-        FlagIds.assign(dealt.begin(), dealt.end());
-    }
 }
+
+std::array<int, 2> LevelSetup::FlagIds() const {
+    const rules::Duel& model = owner_.Model();
+    return {model.HumanFlag(), model.ComputerFlag()};
+}
+
+int LevelSetup::MeFlagId() const { return owner_.Model().HumanFlag(); }
+
+bool LevelSetup::Dealt() const { return owner_.Model().TileCountX() > 0; }
 
 int LevelSetup::CurrentSkinFlag() {
     const std::string skin = GameDataManager::Instance().GetStringValue(DataKey::CurrentSkin);
@@ -197,7 +206,7 @@ void LevelSetup::InitUIForDefaultLevelDelay() {
 }
 
 void LevelSetup::InitUIForDefaultLevel() {
-    owner_.Screen().InitUIForDefaultLevel(owner_.Scene.Players, FlagIds, TileCount,
+    owner_.Screen().InitUIForDefaultLevel(owner_.Scene.Players, FlagIds(), TileCount,
                                           GameSceneData::Instance().CurrentLevelIndex);
 }
 

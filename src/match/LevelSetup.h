@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -44,9 +45,9 @@ public:
     glm::ivec2 TileCount{-1, -1};
     // Chance per computer tile dealt into a human column to become a human tile; negative: from the policy.
     float WinControlFactor = -1.0f;
-    // [human flag, computer flag]; empty: chosen by the dealing.
-    std::vector<int> FlagIds;
-    int MeFlagId = 0;
+    // The flags the scene gives the first deal, [human flag, computer flag]; empty: the dealing chooses them
+    // (the human side plays the selected skin). Later deals of the scene keep the flags the table plays.
+    std::vector<int> GivenFlagIds;
     // Vertical fields of view for the smallest and the largest table.
     glm::vec2 FieldOfViewForRegularLevels{34.0f, 42.0f};
     glm::vec2 FieldOfViewForSortColorsLevels{34.0f, 42.0f};
@@ -87,6 +88,14 @@ public:
 
     // The selected skin as the human side's flag id; a stored text that is not a positive number plays 1.
     static int CurrentSkinFlag();
+
+    // --- the table's flags: views of the duel model ---
+    // [human flag, computer flag] as the table plays them ({0, 0} before the deal).
+    std::array<int, 2> FlagIds() const;
+    // The human side's flag.
+    int MeFlagId() const;
+    // The table has been dealt (its flags are chosen).
+    bool Dealt() const;
 
     // The tournament stage read at wake.
     int TournamentStage() const { return tournamentStage_; }

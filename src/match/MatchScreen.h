@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +23,7 @@ public:
     virtual ~MatchStartScreen() = default;
     // The side labels' tile-set pictures and titles, their places beside the table, and the start
     // controls of the level.
-    virtual void InitUIForDefaultLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+    virtual void InitUIForDefaultLevel(const std::vector<Player*>& players, std::span<const int> flagIds,
                                        glm::ivec2 tileCount, int levelIndex) = 0;
     // Draws the opponent's flag and name for this level.
     virtual void InitAIInfo() = 0;
@@ -30,7 +31,7 @@ public:
     // the top bar, the start screen's side buttons and panel and the bottom bar; empty: anywhere.
     virtual engine::Rect TableBand(int /*levelIndex*/, LevelType /*type*/, bool /*tournamentMode*/) const { return {}; }
     // The screen changed shape and the table has been framed again: what is placed beside it follows.
-    virtual void FitToScreen(const std::vector<Player*>& /*players*/, const std::vector<int>& /*flagIds*/,
+    virtual void FitToScreen(const std::vector<Player*>& /*players*/, std::span<const int> /*flagIds*/,
                              glm::ivec2 /*tileCount*/) {}
     // The tournament label, logo and lock, and the stage title (1 semi-final, 2 final, else quarter).
     virtual void ShowTournament(bool tournamentMode, int stage) = 0;
@@ -111,7 +112,7 @@ public:
     virtual void ShowBackToDefaultModeButton(bool /*shown*/) {}
     // A coin level is laid out: the side labels as on a regular level, the skins panel to start from,
     // the coin mode's label and way back; the other mode and tournament buttons stay hidden.
-    virtual void InitUIForDoubleMoneyLevel(const std::vector<Player*>& /*players*/, const std::vector<int>& /*flagIds*/,
+    virtual void InitUIForDoubleMoneyLevel(const std::vector<Player*>& /*players*/, std::span<const int> /*flagIds*/,
                                            glm::ivec2 /*tileCount*/) {}
 };
 

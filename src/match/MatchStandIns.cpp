@@ -1,6 +1,7 @@
 #include "match/MatchStandIns.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@ namespace {
 // Stand in for an interface or services the scene did not wire: the level plays on unseen or unreported.
 class SilentScreen final : public MatchScreen {
 public:
-    void InitUIForDefaultLevel(const std::vector<Player*>&, const std::vector<int>&, glm::ivec2, int) override {}
+    void InitUIForDefaultLevel(const std::vector<Player*>&, std::span<const int>, glm::ivec2, int) override {}
     void InitAIInfo() override {}
     void ShowTournament(bool, int) override {}
     void HideStartScreen() override {}

@@ -74,7 +74,6 @@ glm::vec3 Player::LayoutPosition(int column, int row, int columnCount) {
 
 void Player::Init(const rules::Side& dealt) {
     const int flagId = dealt.FlagId;
-    FlagId = flagId;
     if (!TileTemplate || !TilesContainer) {
         engine::Log::Error("Player: cannot deal side " + std::to_string(flagId) +
                            " without a tile template and a tiles container");
@@ -210,7 +209,7 @@ bool Player::PushTile(int index, Tile* tile, TileCallback onPushFinish) {
     if (index < 0 || index >= static_cast<int>(CurrentTiles.size())) {
         // Reached with the matching rules lifted by a tap outside this side's columns.
         engine::Log::Error("Player: refused a push into column " + std::to_string(index) + "; side " +
-                           std::to_string(FlagId) + " has " + std::to_string(CurrentTiles.size()) + " columns");
+                           std::to_string(FlagId()) + " has " + std::to_string(CurrentTiles.size()) + " columns");
         return false;
     }
     if (!tile) {
@@ -218,7 +217,7 @@ bool Player::PushTile(int index, Tile* tile, TileCallback onPushFinish) {
         return false;
     }
     if (IsPushing()) {
-        engine::Log::Error("Player: refused a second push while one is under way on side " + std::to_string(FlagId));
+        engine::Log::Error("Player: refused a second push while one is under way on side " + std::to_string(FlagId()));
         return false;
     }
     if (!CanPush(index, tile)) return false;

@@ -42,7 +42,6 @@ public:
     static constexpr float PitchX = 0.6f + TilesMargin;
     static constexpr float PitchZ = 0.8f + TilesMargin;
 
-    int FlagId = 0;
     engine::GameObject* TileTemplate = nullptr;
     engine::GameObject* TilesContainer = nullptr;
     engine::GameObject* PushTipTemplate = nullptr;
@@ -68,8 +67,8 @@ public:
     // manager, empty until then (kept per engine context).
     static std::function<void()>& OnTilesCollideSound();
 
-    // Draws the side as the model dealt it: its flag and a tile for each of its tiles (flag, pattern, face),
-    // columns front end first, and a push tip per column.
+    // Draws the side as the model dealt it: a tile for each of its tiles (flag, pattern, face), columns front
+    // end first, and a push tip per column.
     void Init(const rules::Side& dealt);
     // The duel model this side draws, and which of its sides it is.
     void ShowModel(const rules::Duel* duel, int side);
@@ -77,6 +76,8 @@ public:
     int SideIndex() const { return side_; }
     // The model's side this side draws; an empty side before a model is shown.
     const rules::Side& ModelSide() const;
+    // The side's flag: its tile set, as the model has it (0 before a model is shown).
+    int FlagId() const { return ModelSide().FlagId; }
     // Pushes the model has counted for this side.
     int PushCount() const { return ModelSide().PushCount; }
     // Pattern of every column this side finished, in the order finished (the model's record).

@@ -505,7 +505,7 @@ void BuildGameScene(engine::Scene& scene) {
     LevelSetup& setup = game->Setup;
     setup.TileCount = {-1, -1};
     setup.WinControlFactor = -1.0f;
-    setup.FlagIds.clear();
+    setup.GivenFlagIds.clear();
     setup.AutoInitCamera = true;
     setup.NeedInitDesk = true;
     game->EnableVoxelArt = true;

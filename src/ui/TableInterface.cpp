@@ -59,7 +59,7 @@ glm::vec2 TableInterface::WorldToCanvas(const engine::Canvas* canvas, const glm:
 
 // --- The start screen ---
 
-void TableInterface::PlaceStatusLabels(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+void TableInterface::PlaceStatusLabels(const std::vector<Player*>& players, std::span<const int> flagIds,
                                        glm::ivec2 tileCount) {
     if (flagIds.size() >= 2) ShowSideFlags(flagIds[0], flagIds[1]);
     statusLabelsPlaced_ = true;
@@ -158,14 +158,14 @@ engine::Rect TableInterface::TableBand(int levelIndex, LevelType type, bool tour
     return band;
 }
 
-void TableInterface::FitToScreen(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+void TableInterface::FitToScreen(const std::vector<Player*>& players, std::span<const int> flagIds,
                                  glm::ivec2 tileCount) {
     // Only labels that have had their place beside the table move; the start screen places them first.
     if (statusLabelsPlaced_) PlaceStatusLabels(players, flagIds, tileCount);
     if (coinTextsPlaced_) PlaceCoinTexts(players, tileCount);
 }
 
-void TableInterface::InitUIForDefaultLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+void TableInterface::InitUIForDefaultLevel(const std::vector<Player*>& players, std::span<const int> flagIds,
                                            glm::ivec2 tileCount, int levelIndex) {
     PlaceStatusLabels(players, flagIds, tileCount);
     const Presentation::StartScreen screen = Presentation::StartScreenFor(levelIndex, GameConfig::Instance());
@@ -193,7 +193,7 @@ void TableInterface::ShowMoves(int moves) {
 
 void TableInterface::ShowBackToDefaultModeButton(bool shown) { SetShown(BackToDefaultModeButton, shown); }
 
-void TableInterface::InitUIForDoubleMoneyLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+void TableInterface::InitUIForDoubleMoneyLevel(const std::vector<Player*>& players, std::span<const int> flagIds,
                                                glm::ivec2 tileCount) {
     PlaceStatusLabels(players, flagIds, tileCount);
     SetShown(SkinDialog, true);

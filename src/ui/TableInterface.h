@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,12 +104,11 @@ public:
     static glm::vec2 WorldToCanvas(const engine::Canvas* canvas, const glm::vec3& worldPosition);
 
     // --- MatchScreen ---
-    void InitUIForDefaultLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
-                               glm::ivec2 tileCount, int levelIndex) override;
+    void InitUIForDefaultLevel(const std::vector<Player*>& players, std::span<const int> flagIds, glm::ivec2 tileCount,
+                               int levelIndex) override;
     void InitAIInfo() override;
     engine::Rect TableBand(int levelIndex, LevelType type, bool tournamentMode) const override;
-    void FitToScreen(const std::vector<Player*>& players, const std::vector<int>& flagIds,
-                     glm::ivec2 tileCount) override;
+    void FitToScreen(const std::vector<Player*>& players, std::span<const int> flagIds, glm::ivec2 tileCount) override;
     void ShowTournament(bool tournamentMode, int stage) override;
     void HideStartScreen() override;
     void ShowStatusLabels() override;
@@ -140,7 +140,7 @@ public:
     void InitUIForSortColorsLevel(bool showMoves, int moves, bool showHint) override;
     void ShowMoves(int moves) override;
     void ShowBackToDefaultModeButton(bool shown) override;
-    void InitUIForDoubleMoneyLevel(const std::vector<Player*>& players, const std::vector<int>& flagIds,
+    void InitUIForDoubleMoneyLevel(const std::vector<Player*>& players, std::span<const int> flagIds,
                                    glm::ivec2 tileCount) override;
     void RefreshSoundSwitches() override;
     void PlaySpin() override;
@@ -157,7 +157,7 @@ protected:
 
 private:
     // The side labels' pictures and their places beside the table.
-    void PlaceStatusLabels(const std::vector<Player*>& players, const std::vector<int>& flagIds, glm::ivec2 tileCount);
+    void PlaceStatusLabels(const std::vector<Player*>& players, std::span<const int> flagIds, glm::ivec2 tileCount);
     // Puts a status label at a canvas point (relative to the centre), whole on screen and off the tiles.
     void PlaceOnCanvas(const StatusLabel& label, glm::vec2 position, const std::vector<Player*>& players,
                        glm::ivec2 tileCount);

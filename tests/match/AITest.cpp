@@ -37,7 +37,7 @@ TEST_P(AIChoiceTest, TheComputerTakesTheForcedColumnElseTheRuleOfTheLevel) {
     const ChoiceCase& row = GetParam();
     Load(5, [](GameController& game) {
         game.Setup.TileCount = {3, 2};
-        game.Setup.FlagIds = {H, C};
+        game.Setup.GivenFlagIds = {H, C};
     });
     Script(Computer(), row.columns);
     Tile* tile = game_->CurrentTile();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <variant>
 
@@ -70,7 +71,7 @@ size_t ObjectCount(const engine::GameObject& object) {
 TEST_F(GameControllerTest, TheShuffleIntroShufflesTheSortedTableThenDealsThePlayTableAndStartsPlayAt5Point2Seconds) {
     const auto setUp = [](GameController& game, bool intro) {
         game.Setup.TileCount = {3, 3};
-        game.Setup.FlagIds = {H, C};
+        game.Setup.GivenFlagIds = {H, C};
         game.Setup.WinControlFactor = 0.0f;
         game.ShowShuffleAnimation = intro;
     };
@@ -102,7 +103,7 @@ TEST_F(GameControllerTest, TheShuffleIntroShufflesTheSortedTableThenDealsThePlay
         ASSERT_EQ(side->CurrentTiles.size(), 3u);
         for (size_t c = 0; c < 3; ++c) {
             for (Tile* tile : side->CurrentTiles[c]) {
-                EXPECT_EQ(tile->FlagId, side->FlagId);
+                EXPECT_EQ(tile->FlagId, side->FlagId());
                 EXPECT_EQ(tile->TextureId, static_cast<int>(c));
                 EXPECT_TRUE(tile->TowardUp);
                 intro.push_back(tile);
@@ -175,6 +176,27 @@ TEST_F(GameControllerTest, TheShuffleIntroShufflesTheSortedTableThenDealsThePlay
     EXPECT_NEAR(Now() - started, 3.0, 1.5 / 60.0);
     Frames(1);
     EXPECT_EQ(ObjectCount(context_->scenes().activeScene()->root()), playObjects) << "nothing is left over";
+}
+
+// The flags are chosen with the intro's deal; the table of play that follows is dealt in the same two flags.
+TEST_F(GameControllerTest, TheTableAfterTheShuffleIntroKeepsTheIntrosFlags) {
+    GameController& game = Load(4, [](GameController& g) {
+        g.Setup.TileCount = {3, 3};
+        g.ShowShuffleAnimation = true;
+    });
+    const std::array<int, 2> flags = game.Setup.FlagIds();
+    EXPECT_EQ(flags[0], LevelSetup::CurrentSkinFlag());
+    EXPECT_NE(flags[1], flags[0]);
+    ASSERT_TRUE(RunUntil([&] { return game.CurrentTile() != nullptr; }, 6.0)) << "the table of play is dealt";
+    EXPECT_EQ(game.Setup.FlagIds(), flags);
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(game.SideObject(s)->FlagId(), flags[static_cast<size_t>(s)]);
+        for (const auto& column : game.Model().Sides()[static_cast<size_t>(s)].CurrentTiles) {
+            for (const rules::TileValue& tile : column) {
+                EXPECT_TRUE(tile.FlagId == flags[0] || tile.FlagId == flags[1]) << "flag " << tile.FlagId;
+            }
+        }
+    }
 }
 
 TEST_F(GameControllerTest, TheArrowSpinsToTheFirstSideWithASoundEveryHalfTurn) {

@@ -38,15 +38,6 @@ constexpr glm::vec3 kSideOrigin{0.0f, 0.0f, -0.9f};
 
 rules::Vector2Int T(int flag, int pattern) { return {flag, pattern}; }
 
-// The side drawn as the model deals it (with the entry row face up when the switch says so).
-void Deal(Player* player, int flag, const rules::DealColumns& columns, bool towardUp) {
-    rules::RuleSwitches switches;
-    switches.ShowTopTile = GameConfig::Instance().ShowTopTile;
-    rules::Side side;
-    side.Init(flag, columns, towardUp, switches);
-    player->Init(side);
-}
-
 // A table scene with the catalog, the templates and one human side facing the centre (+z).
 class PlayerTest : public ::testing::Test {
 protected:
@@ -77,6 +68,16 @@ protected:
         return tile;
     }
 
+    // The side drawn as the model deals it (with the entry row face up when the switch says so).
+    void Deal(Player* side, int flag, const rules::DealColumns& columns, bool towardUp) {
+        rules::RuleSwitches switches;
+        switches.ShowTopTile = GameConfig::Instance().ShowTopTile;
+        rules::Side dealt;
+        dealt.Init(flag, columns, towardUp, switches);
+        dealtFlag = flag;
+        side->Init(dealt);
+    }
+
     static void SetFace(Tile* tile, bool up) {
         if (tile->TowardUp != up) tile->Rotate(false);
     }
@@ -85,12 +86,12 @@ protected:
     // the model answers every rule question of the side.
     void ShowModel(const Tile* current = nullptr) {
         std::array<rules::Side, 2> sides;
-        sides[0].FlagId = player->FlagId;
+        sides[0].FlagId = dealtFlag;
         for (const auto& column : player->CurrentTiles) {
             rules::Column& values = sides[0].CurrentTiles.emplace_back();
             for (const Tile* tile : column) values.push_back({tile->FlagId, tile->TextureId, tile->TowardUp});
         }
-        sides[1].FlagId = player->FlagId == kMe ? kFoe : kMe;
+        sides[1].FlagId = dealtFlag == kMe ? kFoe : kMe;
         rules::DuelConfig config;
         config.Switches.JustPush = GameConfig::Instance().JustPush;
         config.Switches.CrushAfterFinishAColumn = GameConfig::Instance().CrushAfterFinishAColumn;
@@ -120,6 +121,8 @@ protected:
     engine::GameObject* tipTemplate = nullptr;
     engine::GameObject* container = nullptr;
     Player* player = nullptr;
+    // The flag of the side dealt last.
+    int dealtFlag = 0;
     rules::Duel model;
     rules::MtRandomSource random{7};
 };
@@ -127,7 +130,10 @@ protected:
 TEST_F(PlayerTest, DealLaysColumnsOutAtTheTilePitchWithTipsInFront) {
     Deal(player, kMe, {{T(1, 0), T(2, 1), T(1, 2)}, {T(2, 0), T(1, 1), T(2, 2)}, {T(1, 3), T(2, 3), T(1, 4)}}, false);
     ASSERT_EQ(player->CurrentTiles.size(), 3u);
-    EXPECT_EQ(player->FlagId, kMe);
+    // The side's flag is the model's: none until one is shown.
+    EXPECT_EQ(player->FlagId(), 0);
+    ShowModel();
+    EXPECT_EQ(player->FlagId(), kMe);
     for (int c = 0; c < 3; ++c) {
         for (int r = 0; r < 3; ++r) {
             const Tile* tile = player->CurrentTiles[c][r];

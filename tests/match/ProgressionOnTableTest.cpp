@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <vector>
 
@@ -85,12 +86,12 @@ TEST_F(ProgressionOnTableTest, SelectingASkinReflagsTheHumanSideAndMovesTheCompu
     // The skin the computer plays now.
     GameSkinManager::Instance().SetSkin("2");
     EasyMessageSystem::EventManager::Instance().Notify(Events::OnSelectSkin);
-    const int computer = Computer()->FlagId;
-    EXPECT_EQ(Human()->FlagId, C);
+    const int computer = Computer()->FlagId();
+    EXPECT_EQ(Human()->FlagId(), C);
     EXPECT_NE(computer, C);
     EXPECT_GE(computer, 1);
     EXPECT_LE(computer, 15);
-    EXPECT_EQ(game_->Setup.FlagIds, (std::vector<int>{C, computer}));
+    EXPECT_EQ(game_->Setup.FlagIds(), (std::array<int, 2>{C, computer}));
     const std::vector<std::vector<int>> human = {{C, computer}, {C, 0}};
     const std::vector<std::vector<int>> other = {{computer, C}, {computer, computer}};
     for (size_t c = 0; c < 2; ++c) {
@@ -117,9 +118,9 @@ TEST_F(ProgressionOnTableTest, SelectingASkinReflagsTheHumanSideAndMovesTheCompu
     // A skin nobody plays: only the human side changes.
     GameSkinManager::Instance().SetSkin(computer == 9 ? "10" : "9");
     EasyMessageSystem::EventManager::Instance().Notify(Events::OnSelectSkin);
-    EXPECT_EQ(Computer()->FlagId, computer);
-    EXPECT_EQ(Human()->CurrentTiles[0][0]->FlagId, Human()->FlagId);
-    EXPECT_EQ(Computer()->CurrentTiles[0][1]->FlagId, Human()->FlagId);
+    EXPECT_EQ(Computer()->FlagId(), computer);
+    EXPECT_EQ(Human()->CurrentTiles[0][0]->FlagId, Human()->FlagId());
+    EXPECT_EQ(Computer()->CurrentTiles[0][1]->FlagId, Human()->FlagId());
     EXPECT_EQ(Computer()->CurrentTiles[0][0]->FlagId, computer);
 }
 

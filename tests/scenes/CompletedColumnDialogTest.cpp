@@ -32,7 +32,7 @@ TEST_P(CompletedColumnDialogTest, DismissingGoesThroughTheInterstitialOutsideThe
     GameAdsManager::Instance().LastShowAdTime =
         ZembrikGames::TimeUtil::GetTimestampSeconds() - row.secondsSinceQuietStart;
     Tile* tile = Human()->CurrentTiles[0][0];
-    tile->FlagId = row.mine ? Human()->FlagId : Computer()->FlagId;
+    tile->FlagId = row.mine ? Human()->FlagId() : Computer()->FlagId();
     tile->TextureId = 2;
     Dialog().Show(row.mine ? "YOU" : "Lena", tile, row.mine);
     EXPECT_EQ(Dialog().Des->text, std::string(row.mine ? "YOU" : "Lena") + " Completed\nA Column Of");

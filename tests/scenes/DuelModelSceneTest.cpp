@@ -196,11 +196,11 @@ void DuelModelSceneTest::PlayBoth(int level, uint64_t seed, bool boosters, bool 
         Load(c.level);
         if (takeComputerSkin) {
             // The model re-flags its table (the computer draws another flag) and the scene redraws it.
-            const int computerSkin = Computer()->FlagId;
+            const int computerSkin = Computer()->FlagId();
             GameSkinManager::Instance().SetSkin(std::to_string(computerSkin));
             EventManager::Instance().Notify(Events::OnSelectSkin);
             EXPECT_EQ(game_->Model().HumanFlag(), computerSkin);
-            EXPECT_EQ(Human()->FlagId, computerSkin);
+            EXPECT_EQ(Human()->FlagId(), computerSkin);
             EXPECT_NE(game_->Model().ComputerFlag(), game_->Model().HumanFlag());
             EXPECT_EQ(DrawnAgainstModel(), "") << "after the skin was chosen";
         }

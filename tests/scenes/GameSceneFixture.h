@@ -173,7 +173,7 @@ protected:
             context_->random().Seed(seed);
             Load(level, [&](GameController& game) {
                 game.Setup.TileCount = {2, 2};
-                game.Setup.FlagIds = {H, C};
+                game.Setup.GivenFlagIds = {H, C};
                 game.Setup.WinControlFactor = 0.0f;
                 if (configure) configure(game);
             });
@@ -211,7 +211,7 @@ protected:
         std::array<rules::Side, 2> sides;
         for (size_t s = 0; s < sides.size(); ++s) {
             const Player& side = *(s == 0 ? Human() : Computer());
-            sides[s].FlagId = side.FlagId;
+            sides[s].FlagId = side.FlagId();
             sides[s].AlwaysCanPush = side.AlwaysCanPush;
             for (const auto& column : side.CurrentTiles) {
                 rules::Column& values = sides[s].CurrentTiles.emplace_back();
