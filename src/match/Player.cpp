@@ -19,11 +19,9 @@
 #include "foundation/EventMessage.h"
 #include "foundation/GameConfig.h"
 #include "foundation/MessageSystemEvents.h"
-#include "foundation/RandomList.h"
 #include "match/Animator.h"
 #include "match/EngineRandomSource.h"
 #include "match/Tile.h"
-#include "match/rules/ColumnRules.h"
 #include "match/rules/Duel.h"
 
 using EasyMessageSystem::EventManager;
@@ -140,10 +138,6 @@ void Player::Init(const rules::Side& dealt) {
 
 // --- Rules: every answer is the model's ---
 
-namespace {
-rules::TileValue ValueOf(const Tile& tile) { return {tile.FlagId, tile.TextureId, tile.TowardUp}; }
-}  // namespace
-
 void Player::ShowModel(const rules::Duel* duel, int side) {
     model_ = duel;
     side_ = duel && (side == rules::HumanSide || side == rules::ComputerSide) ? side : -1;
@@ -156,12 +150,12 @@ const rules::Side& Player::ModelSide() const {
 
 bool Player::CanPush(int index, const Tile* tile) const {
     if (!tile || !model_ || side_ < 0) return false;
-    return ModelSide().CanPush(index, ValueOf(*tile), model_->Config().Switches);
+    return model_->CanPush(side_, index);
 }
 
 int Player::CalUniqueTilesListIndex(const Tile* tile) const {
-    if (!tile) return -1;
-    return ModelSide().CalUniqueTilesListIndex(ValueOf(*tile));
+    if (!tile || !model_ || side_ < 0) return -1;
+    return ModelSide().CalUniqueTilesListIndex(model_->CurrentTile());
 }
 
 int Player::CalTilesListIndex(const Tile* tile) const {

@@ -91,9 +91,11 @@ public:
     bool TryPushColumn(int tapped, Tile* tile, TileCallback onPushFinish);
     // Column holding touchedTile, -1 when none does.
     int GetTouchTilesIndex(const Tile* touchedTile) const;
-    // The model's answers for this side's columns.
+    // The model's answers for this side's columns, asked for the model's current tile (drawn as tile, the
+    // loose tile this side pushes); without a tile or a model every column refuses.
+    // Whether column index takes the current tile.
     bool CanPush(int index, const Tile* tile) const;
-    // The forced column for tile, -1 when there is none.
+    // The forced column for the current tile, -1 when there is none.
     int CalUniqueTilesListIndex(const Tile* tile) const;
     // The model's choice for this side's move with the current tile (drawn as tile): the forced column if it
     // takes the tile, else a uniformly drawn accepting column; -1 when none accepts.

@@ -266,9 +266,9 @@ TEST_F(PlayerTest, RefusedPushesChangeNothing) {
     Tile* three = Current(kFoe, 3);
     Tile* five = Current(kFoe, 5);
     auto never = [](Tile*) { ADD_FAILURE() << "a refused push must not call back"; };
-    ShowModel(three);
-
+    ShowModel(five);
     EXPECT_FALSE(player->PushTile(0, five, never)) << "face-up 3 refuses a 5";
+    ShowModel(three);
     EXPECT_FALSE(player->TryPushTile(player->CurrentTiles[2][1], three, never)) << "tap beside the forced column";
     EXPECT_FALSE(player->TryPushTile(three, three, never)) << "the current tile names no column";
     EXPECT_FALSE(player->PushTile(7, three, never));
@@ -290,6 +290,20 @@ TEST_F(PlayerTest, RefusedPushesChangeNothing) {
     ShowModel(three);
     EXPECT_TRUE(player->TryPushTile(player->CurrentTiles[0][1], three, [](Tile*) {}));
     EXPECT_FALSE(player->PushTile(1, five, never)) << "one push at a time";
+}
+
+// The side's rule answers are the model's, for the model's current tile: the drawn tile only stands for it.
+TEST_F(PlayerTest, RuleAnswersAreTheModelsForItsCurrentTile) {
+    Deal(player, kMe, {{T(1, 3), T(1, 0)}, {T(2, 1), T(2, 0)}, {T(1, 2), T(2, 2)}}, false);
+    SetFace(player->CurrentTiles[0][0], true);  // column 0 shows 3: it forces a 3 and refuses a 5
+    ShowModel(Current(kFoe, 3));
+    Tile* drawn = Current(kFoe, 5);  // a drawn tile that shows another value than the model's
+    EXPECT_EQ(player->CalUniqueTilesListIndex(drawn), 0);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(player->CanPush(c, drawn), model.CanPush(rules::HumanSide, c)) << c;
+    EXPECT_TRUE(player->CanPush(0, drawn));
+    EXPECT_FALSE(player->CanPush(3, drawn));
+    EXPECT_FALSE(player->CanPush(0, nullptr));
+    EXPECT_EQ(player->CalUniqueTilesListIndex(nullptr), -1);
 }
 
 struct FinishCase {
