@@ -197,6 +197,8 @@ void GameFinishDialog::OnClickMultipleRewardCoinsButton() {
         return;
     }
     enablePointAni_ = false;
+    // Only an advert watched to its end multiplies. One left early, or a game closed while it plays, leaves
+    // the base reward owed, which the next start pays: the multiplier is the advert's reward, not the level's.
     ads.ShowRAD(MultipleRewardCoinsLocation, [this, alive = alive_](bool success) {
         if (!*alive || gotRewardCoins_) return;
         if (!success) {
@@ -214,6 +216,8 @@ void GameFinishDialog::GetCoins() {
     SetShown(NoThanksForMultipleRewardCoins, false);
     gotRewardCoins_ = true;
     enablePointAni_ = false;
+    // The amount is final now (a watched multiplier advert raised it): owed as such until the rain pays it.
+    PlayerRewards::OweLevelCoins(rewardCoins_);
     StartCoinsRain([this] { AfterCoinsRain(); });
 }
 

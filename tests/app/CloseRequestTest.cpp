@@ -18,6 +18,7 @@
 #include "ui/ChestDialog.h"
 #include "ui/ChestItem.h"
 #include "ui/DailyRewards.h"
+#include "ui/GameFinishDialog.h"
 #include "ui/GameUIController.h"
 #include "ui/PublisherOverlays.h"
 
@@ -134,9 +135,10 @@ TEST_F(CloseRequestTest, EveryStateQuitsOnTheNextFrameAndKeepsWhatWasBooked) {
     EXPECT_EQ(index, 12);
 }
 
-// What a close takes with it at the three moments where the game still owed something: the chest screen with
-// keys left, the daily calendar before its gift is collected, and the level-end advert before the won level's
-// panel paid. Each is closed, the store read as the next run reads it, and the next start checked.
+// What a close takes with it at the moments where the game still owed something: the chest screen with keys
+// left, the daily calendar before its gift is collected, the level-end advert before the won level's panel
+// paid, the multiplier advert, and a won challenge step before and after its panel paid. Each is closed, the
+// store read as the next run reads it, and the next start checked.
 TEST_F(CloseRequestTest, ClosingWhileTheGameOwesKeysAGiftOrCoinsLosesNone) {
     const auto closeNow = [this] {
         ASSERT_NO_FATAL_FAILURE(PushClose(Request::WindowClose));
@@ -196,6 +198,37 @@ TEST_F(CloseRequestTest, ClosingWhileTheGameOwesKeysAGiftOrCoinsLosesNone) {
         ASSERT_NO_FATAL_FAILURE(closeNow());
         ASSERT_NO_FATAL_FAILURE(Start(3));
         EXPECT_EQ(Data().GetIntValue(DataKey::Currency), coins + owed);
+    }
+    {
+        SCOPED_TRACE("the multiplier advert, closed while it plays and once it was watched to its end");
+        // Within the quiet half-minute after boot: no level-end advert comes before the panel.
+        const auto toTheMultiplier = [&] {
+            ASSERT_NO_FATAL_FAILURE(Start(2));
+            ASSERT_NO_FATAL_FAILURE(winByDeveloperMenu());
+            ASSERT_TRUE(RunUntil([this] { return Reachable("MultipleCoinsButton"); },
+                                 GameUIController::LevelEndDelay + 3.0, 0.05));
+            ASSERT_TRUE(Click("MultipleCoinsButton"));
+            ASSERT_TRUE(Provider().Advert().up());
+        };
+        ASSERT_NO_FATAL_FAILURE(toTheMultiplier());
+        const int base = GameSceneData::Instance().LevelRewardCoins;
+        int coins = Data().GetIntValue(DataKey::Currency);
+        ASSERT_NO_FATAL_FAILURE(closeNow());
+        EXPECT_EQ(StoredInt(DataKey::UnpaidLevelCoins), base) << "an advert not watched to its end multiplies nothing";
+        ASSERT_NO_FATAL_FAILURE(Start(3));
+        EXPECT_EQ(Data().GetIntValue(DataKey::Currency), coins + base);
+
+        // Watched: the panel's text shows the multiplied amount while the coins fly, before they are paid.
+        ASSERT_NO_FATAL_FAILURE(toTheMultiplier());
+        const engine::Text* amount = Find("GameFinishDialog")->GetComponent<GameFinishDialog>()->CoinTextInRewardCoins;
+        ASSERT_TRUE(RunUntil([&] { return !Provider().Advert().up(); }, 5.0, 0.05));
+        const int multiplied = std::stoi(amount->text);
+        EXPECT_GE(multiplied, 2 * base);
+        coins = Data().GetIntValue(DataKey::Currency);
+        ASSERT_NO_FATAL_FAILURE(closeNow());
+        EXPECT_EQ(StoredInt(DataKey::UnpaidLevelCoins), multiplied);
+        ASSERT_NO_FATAL_FAILURE(Start(3));
+        EXPECT_EQ(Data().GetIntValue(DataKey::Currency), coins + multiplied);
     }
     {
         SCOPED_TRACE("a won challenge step, at its level-end advert and then on its paid panel");
