@@ -373,6 +373,8 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     finish.dialog->SortColorsChallengeDialog = sortColorsIntro;
     finish.dialog->CoinModeDialog = coinModeIntro;
     panels.matchBoardDialog = BuildMatchBoardDialog(canvasObject);
+    // The bracket shows the player's place with the picture of the tile set the player's side label shows.
+    panels.matchBoardDialog->FindDeep("MatchBoard")->GetComponent<MatchBoard>()->PlayerSideIcon = ui->MeStatus.Icon;
     panels.challengeDialog = challenge;
     panels.settingsDialog = BuildSettingsDialog(canvasObject)->gameObject();
     PauseDialog* pause = BuildPauseDialog(canvasObject, panels.settingsDialog);

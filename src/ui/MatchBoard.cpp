@@ -50,7 +50,13 @@ void MatchBoard::Refresh() {
     for (size_t place = 0; place < Models8.size(); ++place) {
         engine::Image* model = Models8[place];
         if (!model) continue;
-        const bool opponent = place >= 1 && place <= infos.size();
+        if (place == 0) {
+            const bool known = PlayerSideIcon && PlayerSideIcon->sprite.valid();
+            model->gameObject()->SetActive(known);
+            if (known) model->sprite = PlayerSideIcon->sprite;
+            continue;
+        }
+        const bool opponent = place <= infos.size();
         model->gameObject()->SetActive(opponent);
         if (opponent) model->sprite = engine::GetSprite("opponents/" + std::to_string(infos[place - 1].ModelIndex));
     }
@@ -61,6 +67,7 @@ void MatchBoard::RemapReferences(const engine::CloneMap& map) {
         for (engine::Text*& text : *list) engine::RemapReference(text, map);
     }
     for (engine::Image*& model : Models8) engine::RemapReference(model, map);
+    engine::RemapReference(PlayerSideIcon, map);
 }
 
 namespace {

@@ -19,8 +19,11 @@ public:
     std::vector<engine::Text*> Texts4;
     // The player and the opponent of slot 7.
     std::vector<engine::Text*> Texts2;
-    // Beside each quarter-final place, the opponent's model picture; none beside the player's.
+    // Beside each quarter-final place its player's picture: an opponent's model, and at place 0 the picture
+    // of the tile set the player plays.
     std::vector<engine::Image*> Models8;
+    // The player's side icon on the table (set from the tile set the player plays); place 0 shows its picture.
+    const engine::Image* PlayerSideIcon = nullptr;
 
     // Fills the places from the stored bracket.
     void Refresh();

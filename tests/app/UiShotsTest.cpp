@@ -436,6 +436,10 @@ TEST_F(UiShotsTest, TournamentBracket) {
     EXPECT_EQ(board->Texts8[7]->text, opponents[6].Name);
     EXPECT_EQ(board->Texts4[1]->text, opponents[2].Name);
     EXPECT_EQ(board->Texts2[0]->text, "?");
+    // The player's place shows the picture of the tile set the player plays, as the side label on the table.
+    EXPECT_TRUE(board->Models8[0]->gameObject()->activeInHierarchy());
+    EXPECT_EQ(board->Models8[0]->sprite, Ui(*Game()).MeStatus.Icon->sprite);
+    EXPECT_TRUE(board->Models8[0]->sprite.valid());
     EXPECT_EQ(dialog->FindDeep("Stage")->GetComponent<engine::Text>()->text, "Semi-Final at LEVEL 20");
     ExpectUsable(dialog);
     Shot("tournament-bracket.png");

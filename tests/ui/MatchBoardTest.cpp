@@ -7,8 +7,10 @@
 
 #include "../ui/DialogsTestFixture.h"
 #include "engine/Canvas.h"
+#include "engine/Render.h"
 #include "foundation/GameDataManager.h"
 #include "progression/MatchManager.h"
+#include "widgets/DialogStyle.h"
 
 namespace {
 
@@ -19,7 +21,11 @@ class MatchBoardTest : public DialogsTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        Build([this](engine::GameObject* canvas) { dialog_ = BuildMatchBoardDialog(canvas); });
+        Build([this](engine::GameObject* canvas) {
+            dialog_ = BuildMatchBoardDialog(canvas);
+            sideIcon_ = DialogStyle::Icon(canvas, "SideIcon", "set_4", 100.0f, glm::vec2(0.0f));
+            dialog_->FindDeep("MatchBoard")->GetComponent<MatchBoard>()->PlayerSideIcon = sideIcon_;
+        });
         for (int slot = 1; slot <= MatchManager::OpponentCount; ++slot) {
             MatchManager::OpponentInfo info;
             info.Name = std::string("P").append(std::to_string(slot));
@@ -34,6 +40,8 @@ protected:
     }
 
     engine::GameObject* dialog_ = nullptr;
+    // The player's side label's picture on the table.
+    engine::Image* sideIcon_ = nullptr;
 };
 
 TEST_F(MatchBoardTest, LaterRoundsShowQuestionMarksUntilThePlayerHasReachedThem) {
@@ -60,11 +68,16 @@ TEST_F(MatchBoardTest, LaterRoundsShowQuestionMarksUntilThePlayerHasReachedThem)
         EXPECT_EQ(board->Texts8[0]->color, (glm::vec4{1.0f, 0.0f, 0.0f, 1.0f}));
         EXPECT_EQ(Texts(board->Texts4), row.four);
         EXPECT_EQ(Texts(board->Texts2), row.two);
-        // Each opponent of the quarter-finals shows its model; the player's place shows none.
+        // Each opponent of the quarter-finals shows its model, and the player's place the player's tile set.
         ASSERT_EQ(board->Models8.size(), 8u);
-        EXPECT_FALSE(board->Models8[0]->gameObject()->activeSelf());
-        for (size_t place = 1; place < 8; ++place) EXPECT_TRUE(board->Models8[place]->gameObject()->activeSelf());
+        for (size_t place = 0; place < 8; ++place) EXPECT_TRUE(board->Models8[place]->gameObject()->activeSelf());
+        EXPECT_EQ(board->Models8[0]->sprite, sideIcon_->sprite);
     }
+    // Before the table has shown the player's tile set, the player's place shows no picture rather than a blank.
+    sideIcon_->sprite = {};
+    dialog_->SetActive(false);
+    dialog_->SetActive(true);
+    EXPECT_FALSE(dialog_->FindDeep("MatchBoard")->GetComponent<MatchBoard>()->Models8[0]->gameObject()->activeSelf());
     EXPECT_TRUE(Shown(dialog_, "CloseButton"));
     Control(dialog_, "CloseButton")->Click();
     EXPECT_FALSE(dialog_->activeSelf());
