@@ -238,7 +238,7 @@ TableInterface::StatusLabel MakeStatus(GameObject* canvas, std::string name, vec
     AddImage(Stretch(status, "Background"), kPanelColor);
     label.Icon = AddImage(Rect(status, "Icon", kLeft, {50.0f, 0.0f}, {80.0f, 80.0f}), kWhite);
     label.Icon->preserveAspect = true;
-    label.Target = Label(status, "Target", kRight, {-75.0f, 22.0f}, {140.0f, 44.0f}, "", 28.0f);
+    label.Target = Label(status, "Target", kRight, {-75.0f, 18.0f}, {140.0f, 44.0f}, "", 28.0f);
     return label;
 }
 
@@ -299,7 +299,9 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     ui->AIStatus = MakeStatus(canvasObject, "AIStatus", {330.0f, 720.0f});
     GameObject* aiStatus = ui->AIStatus.Rect->gameObject();
     ui->NameInAIStatus = Label(aiStatus, "Name", kRight, {-75.0f, -26.0f}, {140.0f, 44.0f}, "", 26.0f);
-    ui->AIFlag = AddImage(Rect(aiStatus, "Flag", kTopRight, {-30.0f, -10.0f}, {64.0f, 48.0f}), kWhite);
+    // The opponent's country flag rides the panel's top edge above the set's name, so that a long name
+    // ("Vegetable", "Instrument") keeps the whole width beside the set's picture.
+    ui->AIFlag = AddImage(Rect(aiStatus, "Flag", kTopRight, {-40.0f, 2.0f}, {52.0f, 39.0f}), kWhite);
     for (size_t i = 0; i < art.Flags().size(); ++i) {
         ui->FlagSprites.push_back(engine::GetSprite("flags/" + std::to_string(i)));
     }

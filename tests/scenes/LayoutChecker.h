@@ -26,10 +26,11 @@
 // plate (a picture at the top of its group: a counter's plate, a panel's card, the banner) and each icon (a picture
 // right on a button that stands alone: a side button's emblem and badges). It then reports every pair that
 // overlaps, unless one lies inside the other in the object tree, or the pair is meant to stack (kAllowedStackings).
-// Within one group (one element of the HUD, one panel) only buttons and texts are held against each other, and
-// icons against texts: a group's own plates are the backgrounds of its content. An icon is held against the ink of
-// a text (its letters, estimated from its length and size), not the text's whole box, which often spans a button
-// beside its icon.
+// Within one group (one element of the HUD, one panel) buttons and texts are held against each other, icons
+// against texts, and a group's pictures against its texts: a group's plain plates are the backgrounds of its
+// content, and a picture may carry a text that lies wholly on it, but not cut into one. An icon or a picture is
+// held against the ink of a text (its letters, estimated from its length and size), not the text's whole box,
+// which often spans a button beside its icon.
 namespace layouttest {
 
 // A group whose backdrop covers the whole screen and catches every press is a modal panel: it may cover
@@ -56,8 +57,9 @@ struct Piece {
     engine::Rect rect;
     std::string group;
     bool modal = false;
-    long order = 0;    // drawing order: later is on top
-    engine::Rect ink;  // a text's letters (Text only)
+    long order = 0;        // drawing order: later is on top
+    engine::Rect ink;      // a text's letters (Text only)
+    bool picture = false;  // a plate that draws a picture, not a plain backdrop (Plate only)
 };
 
 // Whether the piece lies on the table, drawn before every canvas.
@@ -145,6 +147,10 @@ private:
         return a.min.x + kMargin < b.max.x && b.min.x + kMargin < a.max.x && a.min.y + kMargin < b.max.y &&
                b.min.y + kMargin < a.max.y;
     }
+    static bool Contains(const engine::Rect& outer, const engine::Rect& inner) {
+        return inner.min.x >= outer.min.x - kMargin && inner.min.y >= outer.min.y - kMargin &&
+               inner.max.x <= outer.max.x + kMargin && inner.max.y <= outer.max.y + kMargin;
+    }
     static bool Inside(const engine::GameObject* inner, const engine::GameObject* outer) {
         for (const engine::GameObject* o = inner; o; o = o->parent()) {
             if (o == outer) return true;
@@ -177,7 +183,13 @@ private:
             return false;
         }
         if (a.object && b.object && (Inside(a.object, b.object) || Inside(b.object, a.object))) return false;
-        if (a.group == b.group && (a.kind == Piece::Kind::Plate || b.kind == Piece::Kind::Plate)) return false;
+        if (a.group == b.group && (a.kind == Piece::Kind::Plate || b.kind == Piece::Kind::Plate)) {
+            // A picture of the group cuts into the letters of one of its texts (a text wholly on it is its caption).
+            const Piece& plate = a.kind == Piece::Kind::Plate ? a : b;
+            const Piece& other = &plate == &a ? b : a;
+            return plate.picture && other.kind == Piece::Kind::Text && Overlap(plate.rect, other.ink) &&
+                   !Contains(plate.rect, other.ink);
+        }
         if (a.group == b.group) return true;
         const Piece& top = a.order >= b.order ? a : b;
         const Piece& bottom = a.order >= b.order ? b : a;
@@ -277,8 +289,9 @@ private:
         } else {
             return;
         }
-        piece.rect = rect.ScreenRect();
+        piece.rect = DrawnRect(object);
         if (piece.kind == Piece::Kind::Text) piece.ink = Ink(*text, rect, piece.rect);
+        if (piece.kind == Piece::Kind::Plate) piece.picture = &object != group && image->sprite.valid();
         // A full-screen layer (a backdrop, a tap-anywhere layer) is where pieces lie, not a piece.
         if (FullScreen(piece.rect)) return;
         if (piece.rect.size().x <= 0.5f || piece.rect.size().y <= 0.5f) return;
@@ -288,6 +301,45 @@ private:
         piece.modal = modal;
         piece.order = order;
         pieces_.push_back(std::move(piece));
+    }
+
+    // The screen rectangle the object is drawn in. As the renderer draws, each element is laid out in its parent's
+    // rectangle before the parent's scale, and each scale on the way up applies about its element's pivot: a
+    // scaled label scales its pictures and texts with it. (A rectangle's own CanvasRect lays a child out in its
+    // parent's scaled rectangle at the child's unscaled size.)
+    static engine::Rect DrawnRect(const engine::GameObject& object) {
+        std::vector<const engine::RectTransform*> chain;
+        const engine::Canvas* canvas = nullptr;
+        for (const engine::GameObject* o = &object; o; o = o->parent()) {
+            if (const auto* c = o->GetComponent<engine::Canvas>()) canvas = c;
+            if (const auto* rt = o->GetComponent<engine::RectTransform>()) chain.push_back(rt);
+        }
+        if (!canvas) return object.GetComponent<engine::RectTransform>()->ScreenRect();
+        // Laid out from the outermost canvas's whole rectangle down; a point p maps to p * scale + offset.
+        engine::Rect rect{glm::vec2(0.0f), canvas->CanvasSize()};
+        glm::vec2 scale(1.0f), offset(0.0f);
+        bool inside = false;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const engine::RectTransform& rt = **it;
+            if (!inside) {
+                inside = rt.gameObject() == canvas->gameObject();
+                continue;
+            }
+            const glm::vec2 psize = rect.size();
+            const glm::vec2 amin = rect.min + psize * rt.anchorMin;
+            const glm::vec2 amax = rect.min + psize * rt.anchorMax;
+            const glm::vec2 size = (amax - amin) + rt.sizeDelta;
+            const glm::vec2 pivot = glm::mix(amin, amax, rt.pivot) + rt.anchoredPosition;
+            rect.min = pivot - size * rt.pivot;
+            rect.max = rect.min + size;
+            const glm::vec2 own(rt.transform().localScale.x, rt.transform().localScale.y);
+            // p -> pivot + (p - pivot) * own, then the map so far.
+            offset += scale * (pivot - pivot * own);
+            scale *= own;
+        }
+        const float factor = canvas->ScaleFactor();
+        const glm::vec2 a = rect.min * scale + offset, b = rect.max * scale + offset;
+        return {glm::min(a, b) * factor, glm::max(a, b) * factor};
     }
 
     // The letters of a text: about half an em per character on a line, wrapped at its box, as many lines

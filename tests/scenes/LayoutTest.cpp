@@ -32,6 +32,7 @@
 #include "match/GameController.h"
 #include "match/Me.h"
 #include "match/Player.h"
+#include "match/TileResourceManager.h"
 #include "progression/RaceManager.h"
 #include "scenes/SceneRegistry.h"
 #include "services/GameAdsManager.h"
@@ -362,6 +363,18 @@ protected:
                  ASSERT_TRUE(ui::PublisherOverlayUp());
              }),
              false},
+            {"both side labels with the longest set name", 3, as([](T& t) {
+                 t.PlayUntilHumanTurn(2);
+                 const TileResourceManager* catalog = TileResourceManager::Instance();
+                 ASSERT_NE(catalog, nullptr);
+                 int longest = 1;
+                 for (int id = 1; id <= static_cast<int>(catalog->Tiles.size()); ++id) {
+                     if (catalog->GetTitleName(id).size() > catalog->GetTitleName(longest).size()) longest = id;
+                 }
+                 ASSERT_GE(catalog->GetTitleName(longest).size(), 10u);
+                 Ui(*t.Game()).ShowSideFlags(longest, longest);
+                 t.Frames(1);
+             })},
             {"level 1 mid-turn with the guide", 1, as([](T& t) { t.PlayUntilHumanTurn(1); })},
             {"completed-column notice", 3, as([](T& t) {
                  t.PlayUntilHumanTurn(1);
