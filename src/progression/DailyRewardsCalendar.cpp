@@ -123,7 +123,11 @@ int DailyRewardsCalendar::ProcessDay() {
     if (decision.PendingDate == Pending::Clear) data.SetStringValue(DataKey::PendingLoginDate, "");
     if (decision.RestartCycle) data.SetStringValue(DataKey::DailyRewardsDate, today);
     // A day with a gift is marked visited only when its gift is collected (Collect): a game closed before
-    // that offers the gift again the same day.
+    // that offers the gift again the same day. Headless runs are sessions like any other here, with no
+    // exception for them: the built-in player (--autoplay) collects the gift as a person taps it, so its
+    // run marks the day visited; a run that nobody plays (--frames, a test's steps) leaves the calendar open
+    // and the day unvisited, so the player's own next start still gets the gift. A run begun at level 1
+    // evaluates no day at all.
     if (decision.StoreToday && decision.Day < 0) data.SetStringValue(DataKey::LastLoginDate, today);
     return decision.Day;
 }

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "GameSceneFixture.h"
+#include "foundation/TimeUtil.h"
+#include "progression/DailyRewardsCalendar.h"
 #include "services/LocalPublisherServices.h"
 #include "services/ServicesSettings.h"
 
@@ -75,6 +77,19 @@ TEST_F(AutoplayTest, TheStoreOfferAfterAWonLevelIsClosedAndPlayGoesOn) {
     EXPECT_EQ(nlohmann::json::parse(lines[1])["level"], 4);
     EXPECT_NE(nlohmann::json::parse(lines[1])["result"], "Stalled");
     EXPECT_EQ(Data().GetIntValue(DataKey::IAPPopupShowCount), 1);
+}
+
+// A built-in player's run is a session like a person's: the day's gift, due as its first level is laid out,
+// is collected through the calendar, and today is stored as visited.
+TEST_F(AutoplayTest, ThePlayerCollectsTheDailyGiftAndTodayIsVisited) {
+    Data().SetIntValue(DataKey::NextLevel, 2);
+    const int coins = Data().GetIntValue(DataKey::Currency);
+    const std::vector<std::string> lines = Play(1, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Data().GetStringValue(DataKey::LastLoginDate), ZembrikGames::TimeUtil::GetDate());
+    EXPECT_EQ(Data().GetStringValue(DataKey::DailyRewardsDate), ZembrikGames::TimeUtil::GetDate());
+    // Day 1's coins, and whatever the level paid on top.
+    EXPECT_GE(nlohmann::json::parse(lines[0])["coins"].get<int>(), coins + DailyRewardsCalendar::Gifts[0].Coins);
 }
 
 TEST_F(AutoplayTest, WithBoostersThePlayerPressesThemThroughTheButtonsAndNoLevelStalls) {
