@@ -4,22 +4,6 @@
 
 namespace sim {
 
-namespace {
-
-// True when fewer computer tiles than its columns hold were dealt: the computer can never finish.
-bool DealConverted(const rules::DealResult& deal) {
-    int computerTiles = 0, places = 0;
-    for (const auto* columns : {&deal.Human, &deal.Computer}) {
-        for (const auto& column : *columns) {
-            for (const auto& tile : column) computerTiles += tile.x == deal.FlagIds[1] ? 1 : 0;
-        }
-    }
-    for (const auto& column : deal.Computer) places += static_cast<int>(column.size());
-    return computerTiles < places;
-}
-
-}  // namespace
-
 SimDuel::SimDuel(const rules::LevelTables& tables) : levels_(tables) {}
 
 SimDuel::SimDuel() : SimDuel(leveltables::Shipped()) {}
@@ -127,7 +111,7 @@ PlayRecord SimDuel::PlayDealt(int level, Bot bot, bool boosters, uint64_t playSe
     record.TableX = static_cast<uint8_t>(human.ColumnCount());
     record.TableY = static_cast<uint8_t>(human.ColumnCount() > 0 ? human.CurrentTiles[0].size() : 0);
     record.Difficulty = difficulty;
-    record.Converted = DealConverted(duel_.LastDeal());
+    record.Converted = duel_.LastDeal().ConvertedTiles > 0;
     record.Pushes = run.Pushes;
     record.BoostersUsed = static_cast<uint16_t>(human_.BoostersUsed());
     switch (run.Result) {

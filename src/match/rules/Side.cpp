@@ -14,14 +14,17 @@ void Side::Init(int flagId, const DealColumns& columns, bool towardUp, const Rul
     PushCount = 0;
     // A table of the last deal's shape (most deals) keeps its columns as they are; each is overwritten.
     if (CurrentTiles.size() != columns.size()) ResizeNested(CurrentTiles, spareColumns_, columns.size(), 0);
+    const bool frontUp = towardUp || switches.ShowTopTile;
     for (size_t i = 0; i < columns.size(); ++i) {
         const auto& dealt = columns[i];
         Column& column = CurrentTiles[i];
         if (column.size() != dealt.size()) column.resize(dealt.size());
-        for (size_t j = 0; j < dealt.size(); ++j) {
-            column[j] = TileValue{dealt[j].x, dealt[j].y, towardUp};
-        }
-        if (switches.ShowTopTile && !column.empty()) column[0].TowardUp = true;
+        // Through pointers and a local count: the stores cannot then be taken for stores to the vectors.
+        const Vector2Int* from = dealt.data();
+        TileValue* to = column.data();
+        const size_t rows = dealt.size();
+        for (size_t j = 0; j < rows; ++j) to[j] = TileValue{from[j].x, from[j].y, towardUp};
+        if (rows > 0) to[0].TowardUp = frontUp;
     }
 }
 

@@ -33,17 +33,22 @@ std::array<int, 2> FlagIdsFor(int meFlagId, R& random) {
     return {meFlagId, others[0]};
 }
 
+// Tile number n is flag index n / X and pattern n mod X; n < 2X, so the flag index is 0 or 1 and
+// no division is needed.
+Vector2Int NumberedTile(int n, int tileCountX, const std::array<int, 2>& flagIds) {
+    const int flagIndex = static_cast<int>(n >= tileCountX);
+    return {flagIds[static_cast<size_t>(flagIndex)], n - flagIndex * tileCountX};
+}
+
+// Whether a conversion draw turns a computer tile into a human tile. A factor of 1 converts every
+// tile, also on a draw of exactly 1.
+bool Converts(float draw, float winControlFactor) { return draw < winControlFactor || winControlFactor >= 1.0f; }
+
 template <class R>
 Vector2Int NumberToTile(int n, bool magic, int tileCountX, const std::array<int, 2>& flagIds, float winControlFactor,
                         R& random) {
-    // n < 2X, so the flag index is 0 or 1 and no division is needed.
-    const int flagIndex = n >= tileCountX ? 1 : 0;
-    Vector2Int tile{flagIds[static_cast<size_t>(flagIndex)], n - flagIndex * tileCountX};
-    if (flagIndex == 1 && magic) {
-        // A factor of 1 converts every tile, also on a draw of exactly 1.
-        const float u = random.Value01();
-        if (u < winControlFactor || winControlFactor >= 1.0f) tile.x = flagIds[0];
-    }
+    Vector2Int tile = NumberedTile(n, tileCountX, flagIds);
+    if (n >= tileCountX && magic && Converts(random.Value01(), winControlFactor)) tile.x = flagIds[0];
     return tile;
 }
 
@@ -76,43 +81,89 @@ void TileDealer::Prepare(const DealSettings& settings) {
     // A table needs at least one column of one tile; the callers deal at least two rows.
     columns_ = std::max(1, settings.TileCount.x);
     rows_ = std::max(1, settings.TileCount.y);
-    numbers_.resize(static_cast<size_t>(2 * columns_ * rows_));
-    for (int i = 0; i < 2 * columns_; ++i) {
-        std::fill_n(numbers_.begin() + i * rows_, rows_, i);
+    const int lists = 2 * columns_;
+    const int rows = rows_;
+    numbers_.resize(static_cast<size_t>(lists * rows));
+    drawnFor_.resize(static_cast<size_t>(columns_ * rows));
+    int* numbers = numbers_.data();
+    for (int i = 0; i < lists; ++i) {
+        for (int j = 0; j < rows; ++j) *numbers++ = i;
     }
 }
 
 template <class R>
 void TileDealer::MixNumbers(const RuleSwitches& switches, R& random) {
+    // Locals, so that the loop keeps them in registers (a store through numbers could otherwise be
+    // a store to the members).
     const int lists = 2 * columns_;
+    const int rows = rows_;
     const int firstPosition = switches.ShowTopTile ? 1 : 0;
+    int* numbers = numbers_.data();
     for (int i = 0; i < lists; ++i) {
-        for (int j = firstPosition; j < rows_; ++j) {
+        for (int j = firstPosition; j < rows; ++j) {
             const int k = random.Range(0, lists);
-            const int m = random.Range(firstPosition, rows_);
-            std::swap(numbers_[static_cast<size_t>(i * rows_ + j)], numbers_[static_cast<size_t>(k * rows_ + m)]);
+            const int m = random.Range(firstPosition, rows);
+            std::swap(numbers[i * rows + j], numbers[k * rows + m]);
         }
     }
 }
 
+namespace {
+
+// Gives the deal count columns of rows tiles, reusing its buffers; most deals have the last one's shape.
+void ShapeColumns(DealColumns& columns, DealColumns& spare, int count, int rows) {
+    const auto width = static_cast<size_t>(rows);
+    if (columns.size() == static_cast<size_t>(count) &&
+        std::all_of(columns.begin(), columns.end(), [width](const auto& column) { return column.size() == width; })) {
+        return;
+    }
+    ResizeNested(columns, spare, static_cast<size_t>(count), width);
+}
+
+// Turns one side's lists of tile numbers into its columns, then makes the conversion draws: one for
+// each computer number in a place that is drawn for (any place with magic, but the entry row only
+// with frontMagic), in column order. Returns how many tiles the draws converted. drawnFor holds a
+// place for every tile.
+template <class R>
+int NumbersToColumns(const int* numbers, int columns, int rows, bool magic, bool frontMagic,
+                     const std::array<int, 2> flagIds, float winControlFactor, R& random, DealColumns& out,
+                     std::vector<Vector2Int*>& drawnFor) {
+    // The places to draw for are noted without a branch on the numbers: the deal mixed them at
+    // random, so such a branch would be mispredicted every other tile.
+    Vector2Int** next = drawnFor.data();
+    for (int i = 0; i < columns; ++i) {
+        Vector2Int* tiles = out[static_cast<size_t>(i)].data();
+        for (int j = 0; j < rows; ++j) {
+            const int n = *numbers++;
+            tiles[j] = NumberedTile(n, columns, flagIds);
+            *next = &tiles[j];
+            next += static_cast<int>(n >= columns) & static_cast<int>(magic) & static_cast<int>(frontMagic || j != 0);
+        }
+    }
+    int converted = 0;
+    for (Vector2Int** place = drawnFor.data(); place != next; ++place) {
+        if (Converts(random.Value01(), winControlFactor)) {
+            (*place)->x = flagIds[0];
+            ++converted;
+        }
+    }
+    return converted;
+}
+
+}  // namespace
+
 template <class R>
 void TileDealer::NumbersToDeal(float winControlFactor, const RuleSwitches& switches, R& random, DealResult& out) {
-    ResizeNested(out.Human, spareHuman_, static_cast<size_t>(columns_), static_cast<size_t>(rows_));
-    ResizeNested(out.Computer, spareComputer_, static_cast<size_t>(columns_), static_cast<size_t>(rows_));
-    for (int i = 0; i < columns_; ++i) {
-        for (int j = 0; j < rows_; ++j) {
-            out.Human[static_cast<size_t>(i)][static_cast<size_t>(j)] = NumberToTile(
-                numbers_[static_cast<size_t>(i * rows_ + j)], true, columns_, out.FlagIds, winControlFactor, random);
-        }
-    }
-    for (int i = 0; i < columns_; ++i) {
-        for (int j = 0; j < rows_; ++j) {
-            const bool magic = switches.ShowTopTile && j != 0;
-            out.Computer[static_cast<size_t>(i)][static_cast<size_t>(j)] =
-                NumberToTile(numbers_[static_cast<size_t>((columns_ + i) * rows_ + j)], magic, columns_, out.FlagIds,
-                             winControlFactor, random);
-        }
-    }
+    ShapeColumns(out.Human, spareHuman_, columns_, rows_);
+    ShapeColumns(out.Computer, spareComputer_, columns_, rows_);
+    const int* numbers = numbers_.data();
+    const int perSide = columns_ * rows_;
+    // Every computer tile dealt into a human column is drawn for; with ShowTopTile also those behind
+    // the entry tile of a computer column.
+    out.ConvertedTiles = NumbersToColumns(numbers, columns_, rows_, true, true, out.FlagIds, winControlFactor, random,
+                                          out.Human, drawnFor_);
+    out.ConvertedTiles += NumbersToColumns(numbers + perSide, columns_, rows_, switches.ShowTopTile, false, out.FlagIds,
+                                           winControlFactor, random, out.Computer, drawnFor_);
 }
 
 template <class R>
@@ -124,6 +175,7 @@ void TileDealer::RegularDeal(const DealSettings& settings, const RuleSwitches& s
     if (settings.NewPlayerLevel) {
         TutorialDeal(out.Human, spareHuman_, out.FlagIds[0], out.FlagIds[1]);
         TutorialDeal(out.Computer, spareComputer_, out.FlagIds[0], out.FlagIds[1]);
+        out.ConvertedTiles = 0;
     }
     out.TowardUp = false;
 }

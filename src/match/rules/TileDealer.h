@@ -30,6 +30,8 @@ struct DealResult {
     DealColumns Human;
     DealColumns Computer;
     bool TowardUp = false;
+    // How many computer tiles the conversion draw turned into human tiles (none on the tutorial table).
+    int ConvertedTiles = 0;
 };
 
 // Deals the duel of a regular (or coin-mode) level. Keeps its buffers between deals.
@@ -68,9 +70,10 @@ private:
     template <class R>
     void RegularDeal(const DealSettings& settings, const RuleSwitches& switches, R& random, DealResult& out);
 
-    int columns_ = 0;           // X
-    int rows_ = 0;              // Y
-    std::vector<int> numbers_;  // 2X lists of Y tile numbers, list i at [i * Y, (i + 1) * Y)
+    int columns_ = 0;                    // X
+    int rows_ = 0;                       // Y
+    std::vector<int> numbers_;           // 2X lists of Y tile numbers, list i at [i * Y, (i + 1) * Y)
+    std::vector<Vector2Int*> drawnFor_;  // the places of one side that the conversion draw is made for
     DealColumns spareHuman_;
     DealColumns spareComputer_;
 };

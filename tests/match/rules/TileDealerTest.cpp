@@ -80,6 +80,24 @@ TEST(TileDealerTest, FullFactorTurnsEveryComputerTileInHumanColumns) {
     }
 }
 
+TEST(TileDealerTest, ConvertedTilesCountsTheComputerTilesTurned) {
+    TileDealer dealer;
+    DealResult deal;
+    MtRandomSource random(14);
+    for (const RuleSwitches& switches : {Plain, TopTile}) {
+        for (const float factor : {0.0f, 0.3f, 0.7f, 1.0f}) {
+            for (const Vector2Int size : Sizes) {
+                const DealSettings settings{.TileCount = size, .WinControlFactor = factor, .MeFlagId = 3};
+                dealer.InitTilesForRegularGameplay(settings, switches, random, deal);
+                // Every computer number not dealt as a computer tile was turned.
+                const int foe = deal.FlagIds[1];
+                const int kept = CountFlag(deal.Human, foe) + CountFlag(deal.Computer, foe);
+                EXPECT_EQ(deal.ConvertedTiles, size.x * size.y - kept) << size.x << "x" << size.y << " " << factor;
+            }
+        }
+    }
+}
+
 TEST(TileDealerTest, ShowTopTileKeepsEntryTilesAndConvertsBehindThem) {
     TileDealer dealer;
     DealResult deal;
@@ -111,6 +129,7 @@ TEST(TileDealerTest, TutorialDealIsFixedWhateverTheDraws) {
         const DealColumns expected{{{foe, 0}, {me, 0}}, {{foe, 1}, {me, 1}}};
         EXPECT_EQ(deal.Human, expected);
         EXPECT_EQ(deal.Computer, expected);
+        EXPECT_EQ(deal.ConvertedTiles, 0);
     }
 }
 
