@@ -17,7 +17,8 @@ using EasyMessageSystem::MessageSystemEvents;
 
 void AI::Awake() {
     if (!enabled()) return;
-    RegisterEvent(MessageSystemEvents::Game::TurnPlayer, &AI::TurnPlayer);
+    takesTurns_ = true;
+    if (TurnsFromBus) RegisterEvent(MessageSystemEvents::Game::TurnPlayer, &AI::OnTurnPlayer);
     RegisterEvent(MessageSystemEvents::Game::ChangeGameStatus, &AI::ChangeGameStatus);
 }
 
@@ -44,8 +45,8 @@ void AI::Start() {
     if (Finger) Finger->transform().SetPosition(OriginFingerPosition);
 }
 
-void AI::TurnPlayer(const EventMessage& msg) {
-    Player* side = msg.GetParam<Player*>();
+void AI::TurnPlayer(Player* side) {
+    if (!takesTurns_) return;
     if (side && side == PlayerRef) {
         StartCoroutine(ZembrikGames::DelayUtil::Delay(ThinkSeconds, [this] { ChooseAndPush(); }));
     } else if (Finger && Finger->activeSelf()) {

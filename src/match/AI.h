@@ -31,18 +31,28 @@ public:
     glm::vec3 OriginFingerPosition{0.0f};
     // The match controller, whose duel model chooses the column (set by it as it starts).
     GameController* Controller = nullptr;
+    // The match controller hands the turns to the side controllers it holds (GameController::SceneRefs) by a
+    // direct call. A computer controller it does not hold (the capture's own one on the human side) sets this
+    // before it wakes and takes its turns from "Game.TurnPlayer" instead.
+    bool TurnsFromBus = false;
 
     // The loose tile this side pushes next: the match controller's (none without one).
     Tile* CurrentTile() const;
+    // The turn goes to side: on this side's own turn it pushes after ThinkSeconds; on the other's a finger
+    // still shown goes. Nothing for a controller that was disabled when it woke.
+    void TurnPlayer(Player* side);
 
 protected:
     void Awake() override;
     void Start() override;
 
 private:
-    void TurnPlayer(const EasyMessageSystem::EventMessage& msg);
+    void OnTurnPlayer(const EasyMessageSystem::EventMessage& msg) { TurnPlayer(msg.GetParam<Player*>()); }
     void ChangeGameStatus(const EasyMessageSystem::EventMessage& msg);
     void ChooseAndPush();
     void Push(int column);
     void OnPushFinish(Tile* tile);
+
+    // Enabled when it woke: only then does it take turns.
+    bool takesTurns_ = false;
 };

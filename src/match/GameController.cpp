@@ -92,7 +92,6 @@ void GameController::Awake() {
     RegisterEvent(Events::OnHideDailyRewards, &GameController::InitUIForDefaultLevel);
     RegisterEvent(Events::OnGeneratePushCollision, &GameController::OnGeneratePushCollision);
     RegisterEvent(Events::AddMoves, &GameController::AddMoves);
-    RegisterEvent(Events::TurnPlayer, &GameController::TurnPlayer);
     RegisterEvent(Events::OnPlayerFinishColumn, &GameController::OnPlayerFinishColumn);
     RegisterEvent(Events::NextPlayer, &GameController::NextPlayer);
     RegisterEvent(Events::UpdateRaceEventProgress, &GameController::OnUpdateRaceEventProgress);
@@ -398,7 +397,14 @@ void GameController::ApplyDecision(const rules::TurnDecision& decision) {
     // The side that just pushed moves again (a blank tile, or one of its own, came out).
     const bool again =
         !decision.Passed && decision.Side == rules::HumanSide && duel_.LastPush().Side == rules::HumanSide;
-    Publish(Events::TurnPlayer, CurrentPlayer());
+    // The turn is handed on: the level type's step first (a coin level's refill), then the two side
+    // controllers, then the rest of the scene hears it on the bus (the interface; the capture's own
+    // controller on the human side).
+    Player* side = CurrentPlayer();
+    Types.OnTurn();
+    if (Scene.MeRef) Scene.MeRef->TurnPlayer(side);
+    if (Scene.AIRef) Scene.AIRef->TurnPlayer(side);
+    Publish(Events::TurnPlayer, side);
     ShowHighlight();
     SetBufferButtonsStatus(duel_.BoostersEnabled());
     ShowGuideText();
@@ -556,8 +562,6 @@ void GameController::AddMoves() {
     Modes.RefreshMoves();
     NextOne();
 }
-
-void GameController::TurnPlayer(const EventMessage& /*msg*/) { Types.OnTurn(); }
 
 void GameController::SetBufferButtonsVisiable(bool visiable) { Boosters.ShowButtons(visiable); }
 

@@ -38,7 +38,8 @@ class Tile;
 // up (Setup; what differs by level type is Types'), has the duel model it holds deal the table the sides
 // draw, starts play on a tap and runs the turn loop between the two sides and the model: a side's push goes into the
 // model as it begins, and when its tile reaches the centre the model decides what follows (the next side, a pass, the
-// completed-column notice, the end) and the scene carries it out. The level's end is booked by Outcome; boosters, the
+// completed-column notice, the end) and the scene carries it out; a turn is handed to the side controllers it holds
+// by a direct call, then announced on the bus. The level's end is booked by Outcome; boosters, the
 // key and the developer's orders are parts of their own. It never pushes a tile itself and decides no rule; what the
 // player sees of it besides the table goes through the MatchScreen.
 class GameController : public EasyMessageSystem::MessageSystemBehaviour {
@@ -210,7 +211,6 @@ private:
     void InitUIForDefaultLevel();
     void OnGeneratePushCollision(const EasyMessageSystem::EventMessage& msg);
     void AddMoves();
-    void TurnPlayer(const EasyMessageSystem::EventMessage& msg);
     void OnPlayerFinishColumn(const EasyMessageSystem::EventMessage& msg);
     void NextPlayer();
     void OnUpdateRaceEventProgress();

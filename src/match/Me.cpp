@@ -38,10 +38,7 @@ glm::vec3 FrontTilePosition(const Player& side, int column) {
 }
 }  // namespace
 
-void Me::Awake() {
-    if (!enabled()) return;
-    RegisterEvent(MessageSystemEvents::Game::TurnPlayer, &Me::TurnPlayer);
-}
+void Me::Awake() { takesTurns_ = enabled(); }
 
 void Me::Start() {
     PlayerRef = gameObject()->GetComponent<Player>();
@@ -96,8 +93,8 @@ void Me::RefreshPushTipPolicy() {
     }
 }
 
-void Me::TurnPlayer(const EventMessage& msg) {
-    Player* side = msg.GetParam<Player*>();
+void Me::TurnPlayer(Player* side) {
+    if (!takesTurns_) return;
     if (side && side == PlayerRef) {
         // The match controller hands the side a turn only when a column takes the tile.
         if (RobotCounter() <= 0) {

@@ -46,6 +46,11 @@ public:
     // column, so the duel takes it or refuses it with the same signs. False when refused or not now.
     bool TryPushColumn(int column);
 
+    // The turn goes to side (the match controller hands every turn to it directly): on this side's own turn
+    // it takes taps, or plays the robot's push; on the other's a finger still shown goes. Nothing for a
+    // controller that was disabled when it woke.
+    void TurnPlayer(Player* side);
+
     // Pushes the robot booster still has to play (the duel model counts them).
     int RobotCounter() const;
     // The loose tile this side pushes next: the match controller's (none without one).
@@ -73,7 +78,6 @@ protected:
     void Update() override;
 
 private:
-    void TurnPlayer(const EasyMessageSystem::EventMessage& msg);
     void OnTouchDown(glm::vec3 position);
     void OnTouchUp(glm::vec3 position);
     void TryTappedPush(Tile* touched);
@@ -89,6 +93,8 @@ private:
     bool PushInto(int column);
     void HidePushTipsIfShown();
 
+    // Enabled when it woke: only then does it take turns.
+    bool takesTurns_ = false;
     bool fingerBusy_ = false;
     // The push under way is one of the robot's.
     bool robotPush_ = false;

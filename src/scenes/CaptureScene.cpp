@@ -41,6 +41,8 @@ void AddCaptureHelper(engine::Scene& scene, const UAHelperSettings& settings) {
         self->IsCharacter = true;
         self->Finger = helper->MeRef->Finger;
         self->Controller = helper->GameControllerRef;
+        // The match controller does not hold this one: it takes its turns from the bus.
+        self->TurnsFromBus = true;
         helper->PlayerMeAI = self;
     }
     helper->TileResourceManagerRef = ComponentOf<TileResourceManager>(scene, "TileResourceManager");

@@ -178,6 +178,18 @@ TEST_F(GameControllerTest, TheShuffleIntroShufflesTheSortedTableThenDealsThePlay
     EXPECT_EQ(ObjectCount(context_->scenes().activeScene()->root()), playObjects) << "nothing is left over";
 }
 
+// The controller hands each turn to its side controllers itself; "Game.TurnPlayer" only tells the rest of the
+// scene, so a stray one moves no side.
+TEST_F(GameControllerTest, OnlyTheControllerHandsTheSidesTheirTurns) {
+    StartScripted(2, {});
+    ASSERT_TRUE(game_->Scene.MeRef->AcceptInput);
+    EasyMessageSystem::EventManager::Instance().Notify(Events::TurnPlayer, EasyMessageSystem::EventMessage(Computer()));
+    Seconds(2.0);
+    EXPECT_EQ(Computer()->PushCount(), 0);
+    EXPECT_TRUE(game_->Scene.MeRef->AcceptInput);
+    EXPECT_EQ(game_->CurrentPlayer(), Human());
+}
+
 // The flags are chosen with the intro's deal; the table of play that follows is dealt in the same two flags.
 TEST_F(GameControllerTest, TheTableAfterTheShuffleIntroKeepsTheIntrosFlags) {
     GameController& game = Load(4, [](GameController& g) {
