@@ -77,7 +77,7 @@ void BM_SimLevel7Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_SimLevel7Floor);
 
-// The floor: the same levels' difficulty, size and deal without playing them.
+// The deal alone: the same levels' difficulty, size and deal as BM_SimDuel, without playing them.
 void BM_SimDealOnly(benchmark::State& state) {
     const rules::LevelManager levels(leveltables::Shipped());
     rules::TileDealer dealer;

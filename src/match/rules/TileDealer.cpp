@@ -121,13 +121,11 @@ void ShapeColumns(DealColumns& columns, DealColumns& spare, int count, int rows)
 }
 
 // Turns one side's lists of tile numbers into its columns, then makes the conversion draws: one for
-// each computer number in a place that is drawn for (any place with magic, but the entry row only
-// with frontMagic), in column order. Returns how many tiles the draws converted. drawnFor holds a
-// place for every tile.
+// each computer number from row firstDrawnRow on (rows: none), in column order. Returns how many
+// tiles the draws converted. drawnFor holds a place for every tile.
 template <class R>
-int NumbersToColumns(const int* numbers, int columns, int rows, bool magic, bool frontMagic,
-                     const std::array<int, 2> flagIds, float winControlFactor, R& random, DealColumns& out,
-                     std::vector<Vector2Int*>& drawnFor) {
+int NumbersToColumns(const int* numbers, int columns, int rows, int firstDrawnRow, const std::array<int, 2> flagIds,
+                     float winControlFactor, R& random, DealColumns& out, std::vector<Vector2Int*>& drawnFor) {
     // The places to draw for are noted without a branch on the numbers: the deal mixed them at
     // random, so such a branch would be mispredicted every other tile.
     Vector2Int** next = drawnFor.data();
@@ -137,7 +135,7 @@ int NumbersToColumns(const int* numbers, int columns, int rows, bool magic, bool
             const int n = *numbers++;
             tiles[j] = NumberedTile(n, columns, flagIds);
             *next = &tiles[j];
-            next += static_cast<int>(n >= columns) & static_cast<int>(magic) & static_cast<int>(frontMagic || j != 0);
+            next += static_cast<int>(n >= columns) & static_cast<int>(j >= firstDrawnRow);
         }
     }
     int converted = 0;
@@ -159,11 +157,11 @@ void TileDealer::NumbersToDeal(float winControlFactor, const RuleSwitches& switc
     const int* numbers = numbers_.data();
     const int perSide = columns_ * rows_;
     // Every computer tile dealt into a human column is drawn for; with ShowTopTile also those behind
-    // the entry tile of a computer column.
-    out.ConvertedTiles = NumbersToColumns(numbers, columns_, rows_, true, true, out.FlagIds, winControlFactor, random,
-                                          out.Human, drawnFor_);
-    out.ConvertedTiles += NumbersToColumns(numbers + perSide, columns_, rows_, switches.ShowTopTile, false, out.FlagIds,
-                                           winControlFactor, random, out.Computer, drawnFor_);
+    // the entry tile of a computer column, else none of the computer's columns.
+    out.ConvertedTiles =
+        NumbersToColumns(numbers, columns_, rows_, 0, out.FlagIds, winControlFactor, random, out.Human, drawnFor_);
+    out.ConvertedTiles += NumbersToColumns(numbers + perSide, columns_, rows_, switches.ShowTopTile ? 1 : rows_,
+                                           out.FlagIds, winControlFactor, random, out.Computer, drawnFor_);
 }
 
 template <class R>
