@@ -121,6 +121,7 @@ void SimPlayer::Begin(Bot bot, int level, const std::array<int, 5>& stock) {
     for (const int n : stock) held_ += n;
     used_ = 0;
     turnsSinceLastBooster_ = 0;
+    MayPressBoosters = held_ > 0;
 }
 
 int SimPlayer::ChooseColumn(const rules::Duel& duel, int side, rules::RandomSource& random) {
@@ -135,7 +136,9 @@ int SimPlayer::ChooseColumn(const rules::Duel& duel, int side, rules::RandomSour
 // to act on.
 std::optional<rules::Booster> SimPlayer::ChooseBooster(const rules::Duel& duel, rules::RandomSource&) {
     ++turnsSinceLastBooster_;
-    if (held_ == 0) return std::nullopt;  // most turns of most plays: nothing to look at
+    // With the stock empty (most plays) nothing is pressed again this level; the loop then stops
+    // asking (MayPressBoosters), and the turns it no longer counts are never read.
+    if (held_ == 0) return std::nullopt;
     rules::BoosterView view;
     view.Me = &duel.Sides()[rules::HumanSide];
     view.Opponent = &duel.Sides()[rules::ComputerSide];
@@ -162,6 +165,7 @@ void SimPlayer::OnBoosterUsed(rules::Booster type) {
         --held;
         --held_;
     }
+    MayPressBoosters = held_ > 0;
     ++used_;
     turnsSinceLastBooster_ = 0;
 }

@@ -196,6 +196,26 @@ int ForcedOrAcceptingColumns(const Cols& columns, const T& tile, int sideFlagId,
     return -1;
 }
 
+// The recycling of one column (unfinished, as the caller knows): every tile of the finished flag and
+// pattern, in order, takes a pattern drawn from otherOptions or, with none, changes flag (to
+// otherFlagId when the finished tile is the side's own, else to the side's flag).
+template <class Col, class OnChanged, class R = RandomSource>
+void RecycleColumnTiles(Col& column, int sideFlagId, int finishedFlagId, int finishedTextureId,
+                        std::span<const int> otherOptions, int otherFlagId, R& random, OnChanged&& onChanged) {
+    const int newFlagId = finishedFlagId == sideFlagId ? otherFlagId : sideFlagId;
+    const int optionCount = static_cast<int>(otherOptions.size());
+    for (auto& element : column) {
+        auto& tile = detail::TileOf(element);
+        if (tile.FlagId != finishedFlagId || tile.TextureId != finishedTextureId) continue;
+        if (optionCount > 0) {
+            tile.TextureId = otherOptions[static_cast<size_t>(random.Range(0, optionCount))];
+        } else {
+            tile.FlagId = newFlagId;
+        }
+        onChanged(element);
+    }
+}
+
 // Recycles the tiles of a just-finished pattern on one side: every tile in the side's unfinished
 // columns with the finished tile's flag and pattern takes a pattern drawn from otherOptions (one
 // draw per tile, columns and positions in order); with no options it changes flag instead (to
@@ -205,23 +225,13 @@ template <class Cols, class OnChanged, class R = RandomSource>
 void ChangeCheatTilesIn(Cols& columns, int sideFlagId, int finishedFlagId, int finishedTextureId,
                         std::span<const int> otherOptions, int otherFlagId, R& random, const RuleSwitches& switches,
                         OnChanged&& onChanged) {
-    const int newFlagId = finishedFlagId == sideFlagId ? otherFlagId : sideFlagId;
-    const int optionCount = static_cast<int>(otherOptions.size());
     for (auto& column : columns) {
         // Most columns hold no such tile: a branch-free look first keeps the scan cheap.
         if (!HoldsTile(column, finishedFlagId, finishedTextureId) || IsFinishedTiles(column, sideFlagId, switches)) {
             continue;
         }
-        for (auto& element : column) {
-            auto& tile = detail::TileOf(element);
-            if (tile.FlagId != finishedFlagId || tile.TextureId != finishedTextureId) continue;
-            if (optionCount > 0) {
-                tile.TextureId = otherOptions[static_cast<size_t>(random.Range(0, optionCount))];
-            } else {
-                tile.FlagId = newFlagId;
-            }
-            onChanged(element);
-        }
+        RecycleColumnTiles(column, sideFlagId, finishedFlagId, finishedTextureId, otherOptions, otherFlagId, random,
+                           onChanged);
     }
 }
 

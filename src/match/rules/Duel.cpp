@@ -22,15 +22,7 @@ int CountColumns(uint32_t columns) {
     return static_cast<int>((((columns + (columns >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
 }
 
-// A turn decision built whole, padding included: written field by field, its one-byte flag would be
-// read back with the padding as a word when the decision is returned, a load that waits for the
-// store to retire (a stall at every turn).
-TurnDecision Decision(TurnKind kind, int side, bool passed) {
-    static_assert(sizeof(TurnDecision) == 3 * sizeof(uint32_t));
-    const std::array<uint32_t, 3> words{static_cast<uint32_t>(kind), static_cast<uint32_t>(side), passed ? 1u : 0u};
-    // The compilers' builtin: the browser build's standard library has no std::bit_cast.
-    return __builtin_bit_cast(TurnDecision, words);
-}
+TurnDecision Decision(TurnKind kind, int side, bool passed) { return TurnDecision{kind, side, passed}; }
 
 void SwapValues(TileValue& a, TileValue& b) {
     std::swap(a.FlagId, b.FlagId);
@@ -159,7 +151,12 @@ void Duel::IndexAll() {
     indexed_ = true;
     for (int s = 0; s < 2; ++s) {
         ColumnIndex& index = index_[static_cast<size_t>(s)];
-        index = ColumnIndex{};
+        // The masks start empty; a column's own entries are all written when it is indexed.
+        index.Any = 0;
+        index.Shown = 0;
+        index.Finished = 0;
+        index.Showing.fill(0);
+        index.Key.fill(-2);
         const int columns = sides_[static_cast<size_t>(s)].ColumnCount();
         if (columns > IndexedColumns) {
             indexed_ = false;
@@ -171,50 +168,110 @@ void Duel::IndexAll() {
     }
 }
 
-void Duel::IndexColumn(int side, int column) {
-    const Side& s = sides_[static_cast<size_t>(side)];
-    IndexColumn(side, column, rules::IsFinishedTiles(s.CurrentTiles[static_cast<size_t>(column)], s.FlagId, {}));
+namespace {
+
+// The pattern a column shows as CanPushColumn and ShowsPattern read it (the front tile, or behind a
+// face-up blank front tile the second one) as an index key: the pattern, -1 when the column takes
+// any tile, -2 when it is empty; OutsidePattern for a pattern the index cannot hold.
+constexpr int OutsidePattern = -3;
+int ShownKey(const Column& tiles, int patterns) {
+    if (tiles.empty()) return -2;
+    const TileValue& front = tiles[0];
+    const TileValue* shown = nullptr;
+    if (front.TowardUp) {
+        if (front.FlagId != 0) {
+            shown = &front;
+        } else if (tiles.size() >= 2 && tiles[1].TowardUp) {
+            shown = &tiles[1];
+        }
+    }
+    if (!shown) return -1;
+    return shown->TextureId >= 0 && shown->TextureId < patterns ? shown->TextureId : OutsidePattern;
 }
 
-void Duel::IndexColumn(int side, int column, bool finished) {
+}  // namespace
+
+void Duel::IndexColumn(int side, int column) {
     ColumnIndex& index = index_[static_cast<size_t>(side)];
-    const Column& tiles = sides_[static_cast<size_t>(side)].CurrentTiles[static_cast<size_t>(column)];
+    const Side& s = sides_[static_cast<size_t>(side)];
+    const Column& tiles = s.CurrentTiles[static_cast<size_t>(column)];
     const uint32_t bit = 1u << column;
     const int8_t old = index.Key[static_cast<size_t>(column)];
     if (old >= 0) index.Showing[static_cast<size_t>(old)] &= ~bit;
     index.Any &= ~bit;
     index.Shown &= ~bit;
     index.Finished &= ~bit;
-    int8_t key = -2;
-    if (!tiles.empty()) {
-        // As CanPushColumn and ShowsPattern read a column: the front tile, or behind a face-up blank
-        // front tile the second one.
-        const TileValue& front = tiles[0];
-        const TileValue* shown = nullptr;
-        if (front.TowardUp) {
-            if (front.FlagId != 0) {
-                shown = &front;
-            } else if (tiles.size() >= 2 && tiles[1].TowardUp) {
-                shown = &tiles[1];
-            }
-        }
-        key = -1;
-        if (shown) {
-            if (shown->TextureId < 0 || shown->TextureId >= IndexedPatterns) {
-                indexed_ = false;
-                return;
-            }
-            key = static_cast<int8_t>(shown->TextureId);
-        }
+    const int key = ShownKey(tiles, IndexedPatterns);
+    // The run is a byte.
+    if (key == OutsidePattern || tiles.size() > 255) {
+        indexed_ = false;
+        return;
     }
-    index.Key[static_cast<size_t>(column)] = key;
+    index.Key[static_cast<size_t>(column)] = static_cast<int8_t>(key);
     if (key >= 0) {
         index.Shown |= bit;
         index.Showing[static_cast<size_t>(key)] |= bit;
     } else if (key == -1) {
         index.Any |= bit;
     }
-    if (finished) index.Finished |= bit;
+    size_t run = 0;
+    if (!tiles.empty()) {
+        const int pattern = tiles[0].TextureId;
+        while (run < tiles.size() && tiles[run].FlagId == s.FlagId && tiles[run].TowardUp &&
+               tiles[run].TextureId == pattern)
+            ++run;
+    }
+    index.Run[static_cast<size_t>(column)] = static_cast<uint8_t>(run);
+    // As IsFinishedTiles reads a column without the switches (an empty column counts as finished).
+    if (run == tiles.size()) index.Finished |= bit;
+}
+
+bool Duel::IndexPush(int side, int column, const TileValue& in) {
+    ColumnIndex& index = index_[static_cast<size_t>(side)];
+    const Column& tiles = sides_[static_cast<size_t>(side)].CurrentTiles[static_cast<size_t>(column)];
+    const size_t rows = tiles.size();
+    const uint32_t bit = 1u << column;
+    // The run: the entering tile, if it is the side's own and face up, joins the old run when that
+    // run was of its pattern (the old front lies second now); the back tile has left.
+    uint8_t& run = index.Run[static_cast<size_t>(column)];
+    if (in.FlagId == sides_[static_cast<size_t>(side)].FlagId && in.TowardUp) {
+        const size_t joined = rows > 1 && tiles[1].TextureId == in.TextureId ? std::min<size_t>(run, rows - 1) : 0;
+        run = static_cast<uint8_t>(1 + joined);
+    } else {
+        run = 0;
+    }
+    const bool finished = run == rows;
+    index.Finished = (index.Finished & ~bit) | (finished ? bit : 0u);
+    const int8_t old = index.Key[static_cast<size_t>(column)];
+    if (old >= 0) index.Showing[static_cast<size_t>(old)] &= ~bit;
+    const int key = ShownKey(tiles, IndexedPatterns);
+    if (key == OutsidePattern) {
+        indexed_ = false;
+        return finished;
+    }
+    index.Key[static_cast<size_t>(column)] = static_cast<int8_t>(key);
+    index.Any = (index.Any & ~bit) | (key == -1 ? bit : 0u);
+    index.Shown = (index.Shown & ~bit) | (key >= 0 ? bit : 0u);
+    if (key >= 0) index.Showing[static_cast<size_t>(key)] |= bit;
+    return finished;
+}
+
+bool Duel::IndexAgreesWithTiles() const {
+    if (!indexed_) return true;
+    Duel fresh = *this;
+    fresh.IndexAll();
+    if (!fresh.indexed_) return false;
+    for (size_t s = 0; s < 2; ++s) {
+        const ColumnIndex& kept = index_[s];
+        const ColumnIndex& seen = fresh.index_[s];
+        if (kept.Any != seen.Any || kept.Shown != seen.Shown || kept.Finished != seen.Finished ||
+            kept.All != seen.All || kept.Showing != seen.Showing)
+            return false;
+        for (size_t c = 0; c < sides_[s].CurrentTiles.size(); ++c) {
+            if (kept.Key[c] != seen.Key[c] || kept.Run[c] != seen.Run[c]) return false;
+        }
+    }
+    return true;
 }
 
 uint32_t Duel::Accepting(int side) const {
@@ -318,12 +375,11 @@ const DuelPush& Duel::Push(int side, int column, RandomSource& random) {
     PushOutcome outcome;
     if (indexed_) {
         if (!CanPush(side, column)) return push_;
-        outcome = s.ShiftIn(column, currentTile_, config_.Switches);
-        if (config_.Switches.JustPush) {
-            IndexColumn(side, column);
-        } else {
-            IndexColumn(side, column, outcome.FinishedColumn);
-        }
+        // The index knows whether the column is finished now: no scan of its tiles.
+        outcome.Accepted = true;
+        outcome.PushedOut = s.Shift(column, currentTile_);
+        outcome.FinishedColumn = IndexPush(side, column, currentTile_) && !config_.Switches.JustPush;
+        if (outcome.FinishedColumn) s.FinishedTextureIds.push_back(currentTile_.TextureId);
     } else {
         outcome = s.PushTile(column, currentTile_, config_.Switches);
     }
@@ -382,22 +438,10 @@ bool Duel::ReplacementDue() const {
     return needReplaceCurrentTile_ && currentTile_.FlagId != HumanFlag() && currentTile_.FlagId != 0;
 }
 
-TurnDecision Duel::DecideNextPlayer() {
-    if (status_ != DuelStatus::Playing) return Decision(TurnKind::Stop, -1, false);
-    if (winner_ >= 0) {
-        status_ = winner_ == HumanSide ? DuelStatus::Win : DuelStatus::Fail;
-        return Decision(TurnKind::GotWinner, winner_, false);
-    }
-    if (config_.LimitedMoves && totalPushCount_ > 1 && currentMoveInSortColorsLevel_ == 0) {
-        status_ = DuelStatus::Fail;
-        return Decision(TurnKind::OutOfMoves, -1, false);
-    }
-    if (config_.LevelIndex == 1 || !hasFinishedColumnTile_) return NextOne();
-    hasFinishedColumnTile_ = false;
-    return Decision(TurnKind::CompletedColumn, currentPlayer_, false);
-}
-
-TurnDecision Duel::NextOne() {
+// The turn decisions are written inline here and called by the duel loop below: a decision returned
+// from a call is stored to memory and loaded back at once, a load that waits for the stores to retire
+// (a stall at every turn); inlined, it stays in registers.
+[[gnu::always_inline]] inline TurnDecision Duel::NameNext() {
     const int named = TurnRules::NextOne(currentTile_.FlagId, currentPlayer_, HumanFlag(), ComputerFlag());
     if (named < 0) return Decision(TurnKind::Deadlock, -1, false);
     if (CanPushAnywhere(named)) {
@@ -413,6 +457,25 @@ TurnDecision Duel::NextOne() {
     currentPlayer_ = named;
     return Decision(TurnKind::Deadlock, named, false);
 }
+
+[[gnu::always_inline]] inline TurnDecision Duel::DecideNext() {
+    if (status_ != DuelStatus::Playing) return Decision(TurnKind::Stop, -1, false);
+    if (winner_ >= 0) {
+        status_ = winner_ == HumanSide ? DuelStatus::Win : DuelStatus::Fail;
+        return Decision(TurnKind::GotWinner, winner_, false);
+    }
+    if (config_.LimitedMoves && totalPushCount_ > 1 && currentMoveInSortColorsLevel_ == 0) {
+        status_ = DuelStatus::Fail;
+        return Decision(TurnKind::OutOfMoves, -1, false);
+    }
+    if (config_.LevelIndex == 1 || !hasFinishedColumnTile_) return NameNext();
+    hasFinishedColumnTile_ = false;
+    return Decision(TurnKind::CompletedColumn, currentPlayer_, false);
+}
+
+TurnDecision Duel::DecideNextPlayer() { return DecideNext(); }
+
+TurnDecision Duel::NextOne() { return NameNext(); }
 
 bool Duel::BoostersEnabled() const {
     return status_ == DuelStatus::Playing && currentPlayer_ == HumanSide && robotCounter_ <= 0;
@@ -776,7 +839,7 @@ DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSour
                 run.Result = DuelResult::Blocked;
                 return run;
             case TurnKind::CompletedColumn:
-                turn = duel.NextOne();
+                turn = duel.NameNext();
                 continue;
             case TurnKind::Turn:
                 break;
@@ -789,8 +852,9 @@ DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSour
         const int side = turn.Side;
         if (observer) observer->OnTurn(duel, side);
         int column = -1;
-        if (side == HumanSide && duel.BoostersEnabled() && PressBooster(duel, human, random, run, column)) {
-            turn = duel.DecideNextPlayer();
+        if (side == HumanSide && human.MayPressBoosters && duel.BoostersEnabled() &&
+            PressBooster(duel, human, random, run, column)) {
+            turn = duel.DecideNext();
             continue;
         }
         if (column < 0) {
@@ -810,7 +874,7 @@ DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSour
         if (side == HumanSide) ++run.HumanPushes;
         if (observer) observer->OnPushed(duel, side);
         if (duel.ReplacementDue()) duel.ReplaceCurrentTile();
-        turn = duel.DecideNextPlayer();
+        turn = duel.DecideNext();
     }
 }
 

@@ -125,6 +125,10 @@ struct ReplaceResult {
     TilePlace Target;
 };
 
+struct DuelPolicy;
+struct DuelObserver;
+struct DuelRun;
+
 class Duel {
 public:
     // --- how the duel stands (read only: every change goes through the orders below) ---
@@ -272,29 +276,42 @@ public:
     const std::vector<int>& OpenPatterns() const { return recycler_.OpenPatterns(); }
     int HumanFlag() const { return sides_[HumanSide].FlagId; }
     int ComputerFlag() const { return sides_[ComputerSide].FlagId; }
+    // Whether every value the model keeps of the columns to answer its questions fast is what a
+    // fresh look at the tiles gives (true when it keeps none: a table too large for it); for the tests.
+    bool IndexAgreesWithTiles() const;
 
 private:
     // What the turn decisions read of a side, kept as the model's own changes happen instead of
     // rescanned at every question: per column whether it takes any tile, which pattern it shows,
     // whether it is finished, as bit masks over the columns.
-    struct ColumnIndex {
-        uint32_t Any = 0;                    // a face-down front, or a face-up blank front with nothing shown behind it
-        uint32_t Shown = 0;                  // a pattern shows at the front (behind a face-up blank front too)
-        uint32_t Finished = 0;               // the side's own tiles, face up, one pattern (an empty column too)
-        uint32_t All = 0;                    // every column
-        std::array<uint32_t, 32> Showing{};  // per pattern, the columns that show it
-        std::array<int8_t, 32> Key{};        // per column: the pattern shown, -1 any tile, -2 empty
-    };
     static constexpr int IndexedColumns = 32;
     static constexpr int IndexedPatterns = 32;
+    struct ColumnIndex {
+        uint32_t Any = 0;       // a face-down front, or a face-up blank front with nothing shown behind it
+        uint32_t Shown = 0;     // a pattern shows at the front (behind a face-up blank front too)
+        uint32_t Finished = 0;  // the side's own tiles, face up, one pattern (an empty column too)
+        uint32_t All = 0;       // every column
+        std::array<uint32_t, IndexedPatterns> Showing{};  // per pattern, the columns that show it
+        std::array<int8_t, IndexedColumns> Key{};         // per column: the pattern shown, -1 any tile, -2 empty
+        // Per column: the leading tiles that are the side's own, face up and of the front tile's
+        // pattern (the column is finished when they are all of it).
+        std::array<uint8_t, IndexedColumns> Run{};
+    };
     // The columns of the side that take the current tile (the index must be on).
     uint32_t Accepting(int side) const;
     // Re-reads every column of both sides; a table the index cannot hold (over 32 columns, or a
     // pattern id outside 0-31) leaves it off, and every question then reads the columns as they lie.
     void IndexAll();
     void IndexColumn(int side, int column);
-    void IndexColumn(int side, int column, bool finished);
+    // What a push into the column changed, told by the tile that entered (the column's tiles have
+    // moved already); no scan. True when the column is finished now (the switches aside).
+    bool IndexPush(int side, int column, const TileValue& in);
     int ChooseIndexed(int side, const ColumnChoice& choice, RandomSource& random) const;
+    // The bodies of DecideNextPlayer and NextOne, inlined into the duel loop (Duel.cpp).
+    TurnDecision DecideNext();
+    TurnDecision NameNext();
+    friend DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSource& random, int pushBudget,
+                            DuelObserver* observer);
 
     TileValue& At(const TilePlace& place);
     void ResetCounters();

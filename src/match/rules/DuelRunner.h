@@ -33,6 +33,10 @@ struct DuelPolicy {
     }
     // Told after a booster took effect (a stock to count down, say).
     virtual void OnBoosterUsed(Booster /*type*/) {}
+
+    // False while ChooseBooster would answer none whatever the table: the loop then does not ask (a
+    // bot whose stock ran out clears it rather than be asked at every turn).
+    bool MayPressBoosters = true;
 };
 
 // Told of the turns and pushes of a played duel, for what follows them beside the table (the coin

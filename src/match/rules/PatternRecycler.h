@@ -52,12 +52,12 @@ public:
         for (int s = 0; s < 2; ++s) {
             Side& side = *sides[s];
             const int otherFlagId = s == 0 ? computer.FlagId : human.FlagId;
+            // One column at a time draws in the same order as the whole side at once (ChangeCheatTilesIn).
             const auto recycle = [&](int c) {
                 Column& column = side.CurrentTiles[static_cast<size_t>(c)];
-                // One column at a time draws in the same order as the whole side at once.
-                std::span<Column> one(&column, 1);
-                ChangeCheatTilesIn(one, side.FlagId, finishedTile.FlagId, finishedTile.TextureId, openPatterns_,
-                                   otherFlagId, random, switches, [&](TileValue& tile) {
+                if (IsFinishedTiles(column, side.FlagId, switches)) return;
+                RecycleColumnTiles(column, side.FlagId, finishedTile.FlagId, finishedTile.TextureId, openPatterns_,
+                                   otherFlagId, random, [&](TileValue& tile) {
                                        onChanged(TilePlace{s, c, static_cast<int>(&tile - column.data())});
                                    });
             };

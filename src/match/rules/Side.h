@@ -59,6 +59,10 @@ struct Side {
     PushOutcome PushTile(int index, const TileValue& tile, const RuleSwitches& switches);
     // The push itself, for a caller that knows the column (in range) accepts the tile.
     PushOutcome ShiftIn(int index, const TileValue& tile, const RuleSwitches& switches);
+    // The tiles' move alone: the tile enters at the front of column index (in range, not empty), the
+    // back tile leaves and is returned; whether the column is finished is the caller's to find out
+    // and record.
+    TileValue Shift(int index, const TileValue& tile);
     // The push for a tapped column (-1 = the tap named none of this side's columns): unless
     // AlwaysCanPush or JustPush is on, a tap beside the forced column is refused.
     PushOutcome TryPushTile(int touchedIndex, const TileValue& tile, const RuleSwitches& switches);
@@ -67,18 +71,24 @@ private:
     std::vector<Column> spareColumns_;
 };
 
-inline PushOutcome Side::ShiftIn(int index, const TileValue& tile, const RuleSwitches& switches) {
-    PushOutcome outcome;
+inline TileValue Side::Shift(int index, const TileValue& tile) {
     ++PushCount;
     Column& column = CurrentTiles[static_cast<size_t>(index)];
     // Shift in place: the column keeps its length and its buffer. Columns are a few tiles long, so
     // the moves are written out rather than handed to memmove.
     TileValue* tiles = column.data();
     const size_t rows = column.size();
-    outcome.PushedOut = tiles[rows - 1];
+    const TileValue out = tiles[rows - 1];
     for (size_t r = rows - 1; r > 0; --r) tiles[r] = tiles[r - 1];
     tiles[0] = tile;
+    return out;
+}
+
+inline PushOutcome Side::ShiftIn(int index, const TileValue& tile, const RuleSwitches& switches) {
+    PushOutcome outcome;
+    outcome.PushedOut = Shift(index, tile);
     outcome.Accepted = true;
+    const Column& column = CurrentTiles[static_cast<size_t>(index)];
     if (rules::IsFinishedTiles(column, FlagId, switches)) {
         outcome.FinishedColumn = true;
         FinishedTextureIds.push_back(tile.TextureId);

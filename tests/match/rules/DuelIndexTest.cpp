@@ -16,6 +16,8 @@ namespace {
 // The model keeps what its turn decisions read of the columns as its own changes happen. Checks, at
 // every turn and after every push, that each answer is the one a fresh look at the tiles gives.
 void ExpectAnswersMatchTheTiles(const Duel& duel, const RandomSource& random, const char* when) {
+    // What the model keeps of the columns (shown patterns, finished runs, tiles per kind) is a fresh look's.
+    ASSERT_TRUE(duel.IndexAgreesWithTiles()) << when;
     for (int s = 0; s < 2; ++s) {
         const Side& side = duel.Sides()[static_cast<size_t>(s)];
         const RuleSwitches& switches = duel.Config().Switches;
