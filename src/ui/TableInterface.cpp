@@ -255,8 +255,16 @@ void TableInterface::PlaceOnCanvas(const StatusLabel& label, glm::vec2 position,
         const engine::Rect guide = GuideText->gameObject()->GetComponent<engine::RectTransform>()->CanvasRect();
         topReserve = CanvasRef->CanvasSize().y - guide.min.y + Presentation::kStatusLabelTileGap;
     }
-    const Presentation::LabelFit fit = Presentation::FitStatusLabel(position, rect->sizeDelta, CanvasRef->CanvasSize(),
-                                                                    rows_, &label == &MeStatus, topReserve);
+    // The turn frame reaches past the label on every side: the label is fitted with its frame, so the frame
+    // too keeps the margin from the screen's edges and the tiles.
+    glm::vec2 drawn = rect->sizeDelta;
+    if (const auto* frame = label.Highlight ? label.Highlight->GetComponent<engine::RectTransform>() : nullptr) {
+        if (frame->anchorMin == glm::vec2(0.0f) && frame->anchorMax == glm::vec2(1.0f)) {
+            drawn += glm::max(frame->sizeDelta, glm::vec2(0.0f));
+        }
+    }
+    const Presentation::LabelFit fit =
+        Presentation::FitStatusLabel(position, drawn, CanvasRef->CanvasSize(), rows_, &label == &MeStatus, topReserve);
     rect->anchoredPosition = fit.position;
     rect->transform().localScale = glm::vec3(fit.scale, fit.scale, 1.0f);
 }

@@ -32,6 +32,7 @@
 #include "match/GameController.h"
 #include "match/Me.h"
 #include "match/Player.h"
+#include "match/Presentation.h"
 #include "match/TileResourceManager.h"
 #include "progression/RaceManager.h"
 #include "scenes/SceneRegistry.h"
@@ -253,6 +254,24 @@ protected:
         EXPECT_GT(checker.pieces().size(), 3u) << where << ": nothing laid out";
         const std::vector<std::string> faults = checker.Faults();
         EXPECT_TRUE(faults.empty()) << where << ":" << checker.Report();
+    }
+    // The frame that marks the side to move keeps the status labels' margin from every screen edge.
+    void ExpectTurnFrameClearOfTheEdges(const std::string& where) {
+        const layouttest::LayoutChecker checker;
+        const engine::GameObject* canvas = Find("Canvas");
+        ASSERT_NE(canvas, nullptr);
+        const float margin = Presentation::kStatusLabelEdgeGap * canvas->GetComponent<engine::Canvas>()->ScaleFactor();
+        int frames = 0;
+        for (const layouttest::Piece& p : checker.pieces()) {
+            if (!p.object || p.object->name != "Highlight") continue;
+            ++frames;
+            EXPECT_TRUE(p.rect.min.x >= margin - 0.5f && p.rect.min.y >= margin - 0.5f &&
+                        p.rect.max.x <= screen_.size.x - margin + 0.5f &&
+                        p.rect.max.y <= screen_.size.y - margin + 0.5f)
+                << where << ": " << layouttest::PathOf(p.object) << " [" << p.rect.min.x << "," << p.rect.min.y << " - "
+                << p.rect.max.x << "," << p.rect.max.y << "] keeps less than " << margin << " px from the edge";
+        }
+        EXPECT_GE(frames, 1) << where << ": no side marked as the one to move";
     }
     // Resizes the screen as a window resized live would be, and lets the game lay itself out again.
     void Resize(glm::vec2 size) {
@@ -501,6 +520,7 @@ TEST_F(LayoutTest, NothingIsCoveredMidTurnOnEveryTableSizeInEachShape) {
             ExpectNothingCovered(where + ", start screen");
             ASSERT_NO_FATAL_FAILURE(PlayUntilHumanTurn(2));
             ExpectNothingCovered(where + ", mid-turn");
+            ExpectTurnFrameClearOfTheEdges(where + ", mid-turn");
             // The keyboard's highlight behind the outer column's back tile.
             Game()->Scene.MeRef->Marks->ShowHighlight(table.x - 1);
             Frames(1);
