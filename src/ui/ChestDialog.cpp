@@ -1,7 +1,11 @@
 #include "ui/ChestDialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/Canvas.h"
 #include "engine/Context.h"
@@ -28,16 +32,20 @@ void ChestDialog::OnEnable() {
 void ChestDialog::RefreshKeys() {
     const int keys = GameSceneData::Instance().KeyCount;
     if (KeysLabelRef) KeysLabelRef->SetHighlightCount(keys);
-    // A closed chest takes a press only while a key is left: the screen shows which chests can open.
+    // A closed chest takes a press, with a key to open it or without one to say why it stays shut.
     for (ChestItem* item : Items) {
-        if (auto* button = item->gameObject()->GetComponent<engine::Button>())
-            button->interactable = keys > 0 && !item->Opened;
+        if (auto* button = item->gameObject()->GetComponent<engine::Button>()) button->interactable = !item->Opened;
     }
 }
 
 void ChestDialog::OnClickItem(ChestItem* item) {
     GameSceneData& run = GameSceneData::Instance();
-    if (!item || run.KeyCount <= 0 || item->Opened || done_) return;
+    if (!item || item->Opened || done_) return;
+    if (run.KeyCount <= 0) {
+        Wobble(item);
+        ZembrikGames::ToastCanvas::Instance().Show(NoKeysToast, 1.0f);
+        return;
+    }
     const ChestRewards::Content content = ChestRewards::Draw(engine::Context::Current().random());
     ChestRewards::Grant(content);
     if (item->RewardIcon) {
@@ -81,6 +89,21 @@ void ChestDialog::OnClickItem(ChestItem* item) {
     } else {
         StartCoroutine(ZembrikGames::DelayUtil::Delay(NextActionDelay, [this] { RunNextAction(); }));
     }
+}
+
+void ChestDialog::Wobble(ChestItem* item) {
+    engine::GameObject* icon = item->ChestIcon;
+    if (!icon) return;
+    wobble_.Kill();
+    for (ChestItem* other : Items) {
+        if (other->ChestIcon) other->ChestIcon->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    wobble_ = engine::tween::Float(icon, 0.0f, 1.0f, WobbleTime, [icon](float t) {
+        constexpr float kSwings = 3.0f, kDegrees = 12.0f;
+        const float angle = std::sin(t * kSwings * 2.0f * glm::pi<float>()) * kDegrees * (1.0f - t);
+        icon->transform().localRotation = glm::angleAxis(glm::radians(angle), glm::vec3(0.0f, 0.0f, 1.0f));
+    });
+    wobble_.SetEase(engine::Ease::Linear);
 }
 
 void ChestDialog::StoreKeys() {

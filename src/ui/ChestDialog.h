@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Render.h"
+#include "engine/Tween.h"
 
 namespace engine {
 class GameObject;
@@ -19,6 +20,9 @@ class ChestDialog : public engine::Component {
 public:
     static constexpr const char* MoreKeysAdLocation = "MoreKeys";
     static constexpr const char* AdNotReadyToast = "Ad is not ready!";
+    // A closed chest pressed with no key left: it wobbles and the toast says why it stays shut.
+    static constexpr const char* NoKeysToast = "No Keys Left!";
+    static constexpr float WobbleTime = 0.4f;
     static constexpr int KeysPerShowing = 3;
     static constexpr int MoreKeys = 3;
     static constexpr float ThanksDelay = 2.0f;
@@ -38,7 +42,8 @@ public:
     int OpenCount = 0;
     bool GotMoreKeys = false;
 
-    // Opens a closed chest with one of the keys of the run record.
+    // Opens a closed chest with one of the keys of the run record; with none left the chest wobbles and a
+    // toast says why.
     void OnClickItem(ChestItem* item);
     // Three more keys for a rewarded advert.
     void OnClickMoreKeys();
@@ -56,7 +61,11 @@ private:
     // Runs NextAction once; without one the next level loads, with an error line.
     void RunNextAction();
 
+    // The shut chest shakes its lid: a few swings that die away.
+    void Wobble(ChestItem* item);
+
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::Tween wobble_;
     bool waitingForAdvert_ = false;
     bool done_ = false;
 };

@@ -32,6 +32,7 @@
 #include "ui/PublisherOverlays.h"
 #include "ui/RankItem.h"
 #include "ui/RankManager.h"
+#include "widgets/ToastCanvas.h"
 
 namespace apptest {
 namespace {
@@ -403,6 +404,14 @@ TEST_F(UiShotsTest, ChestScreenAfterThreeKeys) {
     EXPECT_TRUE(Reachable("ThanksButton"));
     ExpectUsable(screen);
     Shot("chest-screen.png");
+    // A closed chest clicked with no key left stays shut and says why.
+    ASSERT_TRUE(Click(chest->Items[1]->gameObject()));
+    Seconds(0.2);
+    EXPECT_FALSE(chest->Items[1]->Opened);
+    const ZembrikGames::ToastCanvas& toast = ZembrikGames::ToastCanvas::Instance();
+    EXPECT_TRUE(toast.Toast->activeInHierarchy());
+    EXPECT_EQ(toast.ToastText->text, ChestDialog::NoKeysToast);
+    Shot("chest-no-keys.png");
 }
 
 // The quarter-final: level 10 of a fresh install is the tournament's first stage, against the bracket's

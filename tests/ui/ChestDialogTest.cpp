@@ -67,11 +67,23 @@ TEST_F(ChestDialogTest, ThreeKeysOpenThreeChestsThenTheOfferAndTheDecline) {
     EXPECT_EQ(Wealth() - before, shown);
     EXPECT_EQ(GameSceneData::Instance().KeyCount, 0);
     EXPECT_EQ(LitKeys(), 0);
-    // An opened chest, or any chest without a key, takes no press.
+    // An opened chest takes no press; a closed one without a key stays shut, wobbles and says why.
     OpenChest(0);
+    EXPECT_FALSE(ToastShown());
+    EXPECT_FALSE(dialog_->Items[0]->gameObject()->GetComponent<engine::Button>()->interactable);
+    EXPECT_TRUE(dialog_->Items[5]->gameObject()->GetComponent<engine::Button>()->interactable)
+        << "a closed chest takes the press that asks why it stays shut";
     OpenChest(5);
     EXPECT_EQ(dialog_->OpenCount, 3);
     EXPECT_FALSE(dialog_->Items[5]->Opened);
+    EXPECT_TRUE(ToastShown());
+    EXPECT_EQ(ToastText(), "No Keys Left!");
+    RunSeconds(ChestDialog::WobbleTime * 0.3);
+    EXPECT_NE(dialog_->Items[5]->ChestIcon->transform().localRotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    RunSeconds(ChestDialog::WobbleTime);
+    EXPECT_EQ(dialog_->Items[5]->ChestIcon->transform().localRotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
+        << "the chest comes to rest upright";
+    RunSeconds(1.0);
 
     EXPECT_TRUE(Shown(dialog_->gameObject(), "MoreKeysButton"));
     EXPECT_FALSE(Shown(dialog_->gameObject(), "ThanksButton"));
