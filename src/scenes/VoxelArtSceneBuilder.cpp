@@ -125,6 +125,7 @@ void BuildInterface(engine::Scene& scene, VoxelArtScene& controller) {
     controller.BlocksBirthPositionUIElement = birth;
     // No wider than the gap between the gauge's lowest fields, which hang beside it.
     constexpr float kHoldHintWidth = 360.0f;
+    constexpr float kLockedHintWidth = 760.0f;
     controller.HoldHint = DialogStyle::Label(birth->gameObject(), "HoldHint", "Hold to build!", 60.0f,
                                              {kHoldHintWidth, 110.0f}, vec2(0.0f), Colors::White, true)
                               ->gameObject();
@@ -149,6 +150,15 @@ void BuildInterface(engine::Scene& scene, VoxelArtScene& controller) {
     arrowImage->cornerRadius = 18.0f;
     arrowImage->raycastTarget = false;
     controller.PointInMultipleBlocks = arrow;
+
+    // On a picture that cannot be built yet the gauge gives way to what opens it.
+    engine::RectTransform* locked =
+        Anchored(root, "LockedHint", {0.5f, 0.0f}, {0.0f, 380.0f}, {kLockedHintWidth, 240.0f});
+    DialogStyle::Icon(locked->gameObject(), "Lock", "lock", 110.0f, {0.0f, 60.0f});
+    DialogStyle::Label(locked->gameObject(), "Text", VoxelArtScene::LockedHintText, 52.0f, {kLockedHintWidth, 120.0f},
+                       {0.0f, -60.0f}, Colors::White, true);
+    locked->gameObject()->SetActive(false);
+    controller.LockedHint = locked->gameObject();
 
     // Progress over the picture (placed at the picture's top edge once the camera is set).
     engine::RectTransform* progress = Anchored(root, "Progress", {0.5f, 0.5f}, {0.0f, 600.0f}, {640.0f, 80.0f});

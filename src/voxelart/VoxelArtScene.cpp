@@ -219,6 +219,7 @@ void VoxelArtScene::PageAt(int index) {
             SetHoldLayerShown(false);
         }
     }
+    SetShown(LockedHint, !FinishedAllVoxelArt && index > UnfinishedVoxelArtIndex);
     VoxelArtRef->InitFinishedBlocks(built);
     UpdateProgress();
     SetShown(PreButton, index != 0);

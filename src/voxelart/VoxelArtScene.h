@@ -36,6 +36,8 @@ public:
     static constexpr float CurrencyFlyDelay = 0.6f;
     static constexpr float BlockEvery = 0.1f;
     static constexpr int RainCoins = 16;
+    // Shown on a picture that cannot be built yet: the pictures are built in order.
+    static constexpr const char* LockedHintText = "Finish the earlier pictures to unlock this one!";
 
     int UnfinishedVoxelArtIndex = -1;
     bool FinishedAllVoxelArt = false;
@@ -58,6 +60,8 @@ public:
     const std::vector<VoxelPicture>* Textures = nullptr;
     HoldLayer* HoldLayerRef = nullptr;
     engine::GameObject* HoldHint = nullptr;
+    // What opens a picture past the one under construction (with its lock), shown on those pages only.
+    engine::GameObject* LockedHint = nullptr;
     engine::GameObject* ContinueButton = nullptr;
     engine::GameObject* BackButton = nullptr;
     engine::GameObject* MoreBlocksButton = nullptr;

@@ -46,6 +46,16 @@ TEST_F(VoxelArtWindowTest, TheHudButtonOpensTheSceneAndAHoldBuildsThePictureBloc
     EXPECT_LT(Data().GetIntValue(DataKey::VoxelBlock), 200 - 50);
     Seconds(0.5);
     SaveShot("voxel-art-half-built.png");
+    // The next picture cannot be built yet: it shows empty, with what opens it in the gauge's place.
+    ASSERT_TRUE(Click("NextPageButton"));
+    Frames(2);
+    EXPECT_EQ(scene->CurrentVoxelArtIndex, 1);
+    EXPECT_TRUE(Shown("LockedHint"));
+    EXPECT_FALSE(Shown("HoldLayer"));
+    SaveShot("voxel-art-locked.png");
+    ASSERT_TRUE(Click("PreButton"));
+    Frames(2);
+    EXPECT_FALSE(Shown("LockedHint"));
 
     // The rest of the picture: the last blocks finish it, the confetti and the coin rain follow.
     const glm::vec2 at = WindowPoint(scene->BlocksBirthPositionUIElement->ScreenRect().center());

@@ -472,6 +472,14 @@ protected:
                  ASSERT_TRUE(t.RunUntil([&] { return t.Shown("VoxelArtScene"); }, 5.0));
                  t.Seconds(1.0);
              })},
+            {"voxel-art scene on a picture not open yet", 3, as([](T& t) {
+                 ASSERT_TRUE(t.Tap("VoxelArtButton"));
+                 ASSERT_TRUE(t.RunUntil([&] { return t.Shown("VoxelArtScene"); }, 5.0));
+                 t.Seconds(1.0);
+                 ASSERT_TRUE(t.Tap("NextPageButton"));
+                 t.Seconds(0.3);
+                 ASSERT_TRUE(t.Shown("LockedHint"));
+             })},
         };
     }
 };

@@ -323,22 +323,30 @@ TEST_F(VoxelArtSceneTest, SpendingTheLastBlockOffersMoreBlocksByAdvert) {
     EXPECT_TRUE(Shown(scene_->HoldLayerRef->gameObject()));
 }
 
+// Later pictures show empty with what opens them instead of the press surface; earlier ones show whole.
 TEST_F(VoxelArtSceneTest, PagingShowsLaterPicturesEmptyAndEarlierOnesWhole) {
     ASSERT_NO_FATAL_FAILURE(Open(10, 2, 5));
     EXPECT_EQ(scene_->CurrentVoxelArtIndex, 2);
     EXPECT_EQ(scene_->VoxelArtRef->FinishedCount, 5);
-    scene_->Page(1);
-    EXPECT_EQ(scene_->VoxelArtRef->FinishedCount, 0);
-    EXPECT_FALSE(Shown(scene_->HoldLayerRef->gameObject()));
+    EXPECT_FALSE(Shown(scene_->LockedHint));
+    for (int page = 3; page <= 4; ++page) {
+        scene_->Page(1);
+        EXPECT_EQ(scene_->VoxelArtRef->FinishedCount, 0);
+        EXPECT_FALSE(Shown(scene_->HoldLayerRef->gameObject()));
+        EXPECT_TRUE(Shown(scene_->LockedHint)) << "picture " << page << " says what opens it";
+    }
+    scene_->Page(-1);
     scene_->Page(-1);
     scene_->Page(-1);
     EXPECT_EQ(scene_->CurrentVoxelArtIndex, 1);
     EXPECT_EQ(scene_->VoxelArtRef->FinishedCount, scene_->VoxelArtRef->PixelCount());
     EXPECT_FALSE(Shown(scene_->HoldLayerRef->gameObject()));
+    EXPECT_FALSE(Shown(scene_->LockedHint)) << "a finished picture is open";
     scene_->Page(-1);
     EXPECT_FALSE(Shown(scene_->PreButton));
     scene_->Page(2);
     EXPECT_TRUE(Shown(scene_->HoldLayerRef->gameObject()));
+    EXPECT_FALSE(Shown(scene_->LockedHint));
 }
 
 TEST_F(VoxelArtSceneTest, AfterTheLastPictureTheSceneShowsItWholeWithNothingToPress) {
@@ -348,6 +356,8 @@ TEST_F(VoxelArtSceneTest, AfterTheLastPictureTheSceneShowsItWholeWithNothingToPr
     EXPECT_EQ(scene_->VoxelArtRef->FinishedCount, scene_->VoxelArtRef->PixelCount());
     EXPECT_FALSE(Shown(scene_->NextButton));
     EXPECT_FALSE(Shown(scene_->HoldLayerRef->gameObject()));
+    scene_->Page(-1);
+    EXPECT_FALSE(Shown(scene_->LockedHint)) << "every picture is open";
 }
 
 TEST(VoxelArtSceneArrowTest, TheArrowsFieldsGiveFourTwoOrOnePixels) {
