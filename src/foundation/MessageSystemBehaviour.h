@@ -13,8 +13,8 @@ namespace EasyMessageSystem {
 // Base of every scene component that subscribes to the bus. It registers at most one handler per name
 // and takes them all off the bus when it is destroyed, so a reloaded scene leaves no handler behind.
 //
-//     void GameController::Awake() {
-//         RegisterEvent(MessageSystemEvents::Game::TurnPlayer, &GameController::OnTurnPlayer);
+//     void RaceButton::Awake() {
+//         RegisterEvent(MessageSystemEvents::Game::TurnPlayer, &RaceButton::OnTurnPlayer);
 //     }
 class MessageSystemBehaviour : public engine::Component {
 public:
