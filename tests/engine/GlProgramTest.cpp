@@ -135,19 +135,27 @@ protected:
         dir_ = root_ + "/tileduel";
         fs::create_directories(dir_);
     }
-    // A renderer keeping its programs in dir_, with `helper` standing for the helper process.
-    void ExpectInit(std::function<bool()> helper) {
+    // A renderer keeping its programs in dir_, with `helper` standing for the helper process: Init starts
+    // it and goes on without waiting when a binary is not kept; the programs are got (the helper waited
+    // for) when a frame first needs them. Returns how often the helper was started.
+    int ExpectInit(std::function<bool()> helper) {
         GlRenderer::Settings settings;
         settings.atlasCacheDir = dir_;
-        settings.compileProgramsElsewhere = std::move(helper);
+        int started = 0, waited = 0;
+        settings.startProgramsElsewhere = [&] { ++started; };
+        settings.compileProgramsElsewhere = [&] { return ++waited, helper(); };
         GlRenderer renderer(settings);
         std::string error;
         EXPECT_TRUE(renderer.Init(&error)) << error;
+        EXPECT_EQ(waited, 0) << "Init never waits for the helper";
+        EXPECT_TRUE(renderer.ReadyPrograms());
+        EXPECT_EQ(waited, started);
+        return started;
     }
     // A later start finds the three binaries good: it loads them and asks no helper.
     void ExpectKeptForTheNextStart() {
         int asked = 0;
-        ExpectInit([&] { return ++asked, false; });
+        EXPECT_EQ(ExpectInit([&] { return ++asked, false; }), 0);
         EXPECT_EQ(asked, 0);
         EXPECT_FALSE(ShaderCompileProcess::NoBinariesIn(dir_));
     }

@@ -58,9 +58,9 @@ GameObject* Panel(Scene& scene, GameObject* parent, glm::vec2 anchor, glm::vec2 
 }
 
 // A camera five units in front of the origin, looking at it along +z.
-void AddCamera(Scene& scene) {
+void AddCamera(Scene& scene, glm::vec4 background = kBackground) {
     GameObject* camera = scene.CreateObject("Camera");
-    camera->AddComponent<Camera>()->backgroundColor = kBackground;
+    camera->AddComponent<Camera>()->backgroundColor = background;
     camera->transform().localPosition = {0.0f, 0.0f, -5.0f};
 }
 
@@ -204,6 +204,73 @@ TEST_F(SdlRenderTest, RoundedCornersFillsAndGroupAlpha) {
     EXPECT_TRUE(Near(image.At(100, 480), glm::vec4(1, 1, 0, 1))) << "the filled half";
     EXPECT_TRUE(Near(image.At(400, 480), kBackground)) << "the empty half";
     EXPECT_TRUE(Near(image.At(500, 920), kBackground)) << "a group at alpha 0 hides its children";
+}
+
+// A canvas quad of one opaque colour over the whole frame, with no 3D shape beneath, is the frame's clear and
+// hides the quads under it: a plain screen draws nothing (and needs no shader program); the picture is the
+// one drawn without them. Anything short of that is drawn as a quad.
+TEST_F(SdlRenderTest, AnOpaqueQuadOverTheWholeFrameIsTheClear) {
+    constexpr glm::vec4 kCover{0.16f, 0.20f, 0.32f, 1.0f}, kTop{0.9f, 0.5f, 0.1f, 1.0f};
+    // A canvas of: a red panel, the cover (`change` may spoil it), and a panel of kTop when `top`.
+    const auto screen = [&](bool top, const std::function<void(Scene&, GameObject*, Image&)>& change) {
+        return [=](Scene& s) {
+            AddCamera(s);
+            GameObject* canvas = s.CreateObject("Canvas");
+            canvas->AddComponent<Canvas>();
+            Panel(s, canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 300.0f})->AddComponent<Image>()->color = {1, 0, 0, 1};
+            GameObject* cover = s.CreateObject("Cover", canvas);
+            cover->AddComponent<RectTransform>()->SetStretch();
+            auto* image = cover->AddComponent<Image>();
+            image->color = kCover;
+            if (change) change(s, cover, *image);
+            if (top)
+                Panel(s, canvas, {0.0f, 0.0f}, {40.0f, 40.0f}, {200.0f, 120.0f})->AddComponent<Image>()->color = kTop;
+        };
+    };
+    const FrameImage plain = Render(screen(false, nullptr));
+    EXPECT_EQ(platform_->lastDrawCalls(), 0);
+    int off = 0;
+    for (int y = 0; y < plain.height; ++y) {
+        for (int x = 0; x < plain.width; ++x) off += Near(plain.At(x, y), kCover, 0) ? 0 : 1;
+    }
+    EXPECT_EQ(off, 0) << "pixels not of the cover's colour";
+
+    const FrameImage covered = Render(screen(true, nullptr));
+    EXPECT_EQ(platform_->lastDrawCalls(), 1);
+    const FrameImage alone = Render([&](Scene& s) {
+        AddCamera(s, kCover);
+        GameObject* canvas = s.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        Panel(s, canvas, {0.0f, 0.0f}, {40.0f, 40.0f}, {200.0f, 120.0f})->AddComponent<Image>()->color = kTop;
+    });
+    EXPECT_TRUE(covered.rgba == alone.rgba) << "the same picture as the top panel over a background of the cover's";
+
+    struct Case {
+        const char* what;
+        std::function<void(Scene&, GameObject*, Image&)> change;
+    };
+    const Case notCovers[] = {
+        {"translucent", [](Scene&, GameObject*, Image& i) { i.color.a = 0.99f; }},
+        {"rounded",
+         [](Scene&, GameObject*, Image& i) {
+             i.type = ImageType::Rounded;
+             i.cornerRadius = 8.0f;
+         }},
+        {"a pixel short",
+         [](Scene&, GameObject* o, Image&) {
+             o->GetComponent<RectTransform>()->SetStretch({0, 0}, {2, 0});
+         }},
+        {"turned a little", [](Scene&, GameObject* o,
+                               Image&) { o->transform().localRotation = glm::angleAxis(0.01f, glm::vec3(0, 0, 1)); }},
+        {"over a 3D box",
+         [](Scene& s, GameObject*, Image&) {
+             s.CreateObject("Box")->AddComponent<MeshRenderer>()->material = MakeMaterial({0.9f, 0.15f, 0.1f, 1.0f});
+         }},
+    };
+    for (const Case& c : notCovers) {
+        Render(screen(false, c.change));
+        EXPECT_GT(platform_->lastDrawCalls(), 0) << c.what;
+    }
 }
 
 TEST_F(SdlRenderTest, TextIsDrawnAgainOnlyWhenItChanges) {

@@ -36,7 +36,7 @@ CanvasRenderer::~CanvasRenderer() {
     }
 }
 
-bool CanvasRenderer::Init(bool gles, std::string* error, const std::string& cacheDir, bool loadKept) {
+bool CanvasRenderer::ReadyProgram(bool gles, std::string* error, const std::string& cacheDir, bool loadKept) {
     if (program_.id() == 0 &&
         !program_.Build("canvas", shaders::kCanvasVertex, shaders::kCanvasFragment, gles, error, cacheDir, loadKept))
         return false;
@@ -44,7 +44,10 @@ bool CanvasRenderer::Init(bool gles, std::string* error, const std::string& cach
     glUniform1i(program_.Uniform("uSprites"), 0);
     glUniform1i(program_.Uniform("uText"), 1);
     screenUniform_ = program_.Uniform("uScreen");
+    return true;
+}
 
+void CanvasRenderer::Init() {
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &cornerVbo_);
@@ -63,7 +66,6 @@ bool CanvasRenderer::Init(bool gles, std::string* error, const std::string& cach
     canvases_.reserve(16);
     instances_.reserve(1024);
     instanceTextures_.reserve(1024);
-    return true;
 }
 
 void CanvasRenderer::Collect(GameObject& object) {
@@ -143,9 +145,33 @@ void CanvasRenderer::Gather(Context& context, const SpriteAtlas& sprites, TextTe
     }
 }
 
-int CanvasRenderer::Draw(int width, int height, GLuint whiteArray, GLuint whiteTexture) {
+bool CanvasRenderer::FrameCover(int width, int height, size_t& index, glm::vec4& color) const {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    for (size_t i = instances_.size(); i-- > 0;) {
+        const Instance& inst = instances_[i];
+        // A plain, square-cornered, unfilled quad, opaque: the shader writes its colour as it is.
+        if (instanceTextures_[i] != 0 || inst.axisY.w != -1.0f || inst.axisY.z != 0.0f || inst.fill.x != 0.0f ||
+            inst.color.a < 1.0f) {
+            continue;
+        }
+        // Upright (edges along the frame's), from the frame's corner over its far one; a canvas's scaling
+        // leaves a whole-frame rectangle a float's rounding short of the edge, far from any sample.
+        constexpr float kSlack = 0.01f;
+        const glm::vec2 origin(inst.originAxisX), axisX(inst.originAxisX.z, inst.originAxisX.w), axisY(inst.axisY);
+        if (axisX.y != 0.0f || axisY.x != 0.0f || axisX.x <= 0.0f || axisY.y <= 0.0f) continue;
+        if (origin.x <= kSlack && origin.y <= kSlack && origin.x + axisX.x >= w - kSlack &&
+            origin.y + axisY.y >= h - kSlack) {
+            index = i;
+            color = inst.color;
+            return true;
+        }
+    }
+    return false;
+}
+
+int CanvasRenderer::Draw(int width, int height, GLuint whiteArray, GLuint whiteTexture, size_t first) {
     drawCalls_ = 0;
-    if (instances_.empty()) return 0;
+    if (first >= instances_.size()) return 0;
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -155,7 +181,7 @@ int CanvasRenderer::Draw(int width, int height, GLuint whiteArray, GLuint whiteT
     glUniform2f(screenUniform_, static_cast<float>(width), static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, sprites_->texture() != 0 ? sprites_->texture() : whiteArray);
-    Flush(whiteTexture);
+    Flush(whiteTexture, first);
     return drawCalls_;
 }
 
@@ -291,7 +317,7 @@ void CanvasRenderer::AddText(const Text& text, const Rect& rect, const Affine& m
     instanceTextures_.push_back(texture->texture);
 }
 
-void CanvasRenderer::Flush(GLuint whiteTexture) {
+void CanvasRenderer::Flush(GLuint whiteTexture, size_t first) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const size_t bytes = instances_.size() * sizeof(Instance);
@@ -305,7 +331,7 @@ void CanvasRenderer::Flush(GLuint whiteTexture) {
 
     glActiveTexture(GL_TEXTURE1);
     const size_t n = instances_.size();
-    for (size_t start = 0; start < n;) {
+    for (size_t start = first; start < n;) {
         GLuint bound = instanceTextures_[start];
         size_t end = start + 1;
         for (; end < n; ++end) {

@@ -36,17 +36,24 @@ public:
     CanvasRenderer(const CanvasRenderer&) = delete;
     CanvasRenderer& operator=(const CanvasRenderer&) = delete;
 
-    // Builds the program unless it is already loaded (program()), then the buffers; `loadKept` as in
+    // Makes the buffers (the program comes with ReadyProgram, when a frame first draws a quad).
+    void Init();
+    // Builds the program unless it is already loaded (program()) and finds its uniforms; `loadKept` as in
     // GlProgram::Build.
-    bool Init(bool gles, std::string* error, const std::string& cacheDir = {}, bool loadKept = true);
+    bool ReadyProgram(bool gles, std::string* error, const std::string& cacheDir = {}, bool loadKept = true);
     GlProgram& program() { return program_; }
     // Draws onto the bound framebuffer of the given pixel size; returns the number of draw calls.
     int Render(Context& context, int width, int height, const SpriteAtlas& sprites, TextTextureCache& texts,
                GLuint whiteArray, GLuint whiteTexture, std::int64_t frame);
     // The CPU half of Render: walks the canvases into this frame's instances, touching no GL state.
     void Gather(Context& context, const SpriteAtlas& sprites, TextTextureCache& texts, std::int64_t frame);
-    // The GL half of Render: draws what Gather collected; returns the number of draw calls.
-    int Draw(int width, int height, GLuint whiteArray, GLuint whiteTexture);
+    // The GL half of Render: draws what Gather collected from its instance `first` on (those below are
+    // hidden, see FrameCover); returns the number of draw calls.
+    int Draw(int width, int height, GLuint whiteArray, GLuint whiteTexture, size_t first = 0);
+    // The last of this frame's quads that covers the whole `width` x `height` frame with one opaque plain
+    // colour (`color`): nothing drawn before it shows. False when none does.
+    bool FrameCover(int width, int height, size_t& index, glm::vec4& color) const;
+    size_t instanceCount() const { return instances_.size(); }
     // Whether this frame's instances differ from those kept by the last KeepFrame.
     bool Changed() const;
     // Keeps a copy of this frame's instances: the picture now on screen, for Changed.
@@ -79,7 +86,7 @@ private:
     void Walk(GameObject& object, const Rect& parentRect, const Affine& parentMap, float alpha, bool isCanvasRoot);
     void AddImage(const Image& image, const Rect& rect, const Affine& map, float alpha, float shade);
     void AddText(const Text& text, const Rect& rect, const Affine& map, float alpha, float shade);
-    void Flush(GLuint whiteTexture);
+    void Flush(GLuint whiteTexture, size_t first);
 
     GlProgram program_;
     GLint screenUniform_ = -1;

@@ -134,44 +134,68 @@ bool GlRenderer::KeepPrograms(bool gles, const std::string& cacheDir, std::strin
     return true;
 }
 
-bool GlRenderer::Init(std::string* error) {
-    const std::string& cache = settings_.atlasCacheDir;
+bool GlRenderer::LoadKeptPrograms(bool tell) {
     GlProgram* const programs[] = {&meshProgram_, &shadowProgram_, &canvas_.program()};
     static_assert(std::size(programs) == std::size(kPrograms));
-    // Loads the kept binaries not loaded yet (`tell`: with the lines saying why one cannot be): true when all
-    // three are.
-    const auto loadKept = [&](bool tell) {
-        bool all = true;
-        for (size_t i = 0; i < std::size(programs); ++i) {
-            const ProgramSource& source = kPrograms[i];
-            if (programs[i]->id() == 0) {
-                all =
-                    programs[i]->Load(source.name, source.vertex, source.fragment, settings_.gles, cache, tell) && all;
-            }
-        }
-        return all;
-    };
-    // Each program's kept binary is tried once, here or in Build.
-    bool tried = false;
-    if (!cache.empty() && settings_.compileProgramsElsewhere) {
-        tried = true;
-        if (!loadKept(true) && settings_.compileProgramsElsewhere() && !loadKept(false)) {
-            Log::Info(
-                "GlRenderer: the shader programs the helper process kept could not all be loaded; compiling them here");
+    bool all = true;
+    for (size_t i = 0; i < std::size(programs); ++i) {
+        const ProgramSource& source = kPrograms[i];
+        if (programs[i]->id() == 0) {
+            all = programs[i]->Load(source.name, source.vertex, source.fragment, settings_.gles,
+                                    settings_.atlasCacheDir, tell) &&
+                  all;
         }
     }
-    for (size_t i = 0; i + 1 < std::size(programs); ++i) {
+    return all;
+}
+
+bool GlRenderer::BuildPrograms(std::string* error, bool loadKept) {
+    GlProgram* const programs[] = {&meshProgram_, &shadowProgram_};
+    for (size_t i = 0; i < std::size(programs); ++i) {
         const ProgramSource& source = kPrograms[i];
-        if (programs[i]->id() == 0 &&
-            !programs[i]->Build(source.name, source.vertex, source.fragment, settings_.gles, error, cache, !tried)) {
+        if (programs[i]->id() == 0 && !programs[i]->Build(source.name, source.vertex, source.fragment, settings_.gles,
+                                                          error, settings_.atlasCacheDir, loadKept)) {
             return false;
         }
     }
-    if (!canvas_.Init(settings_.gles, error, cache, !tried)) return false;
+    if (!canvas_.ReadyProgram(settings_.gles, error, settings_.atlasCacheDir, loadKept)) return false;
     meshProgram_.Use();
     glUniform1i(meshProgram_.Uniform("uSprites"), 0);
     glUniform1i(meshProgram_.Uniform("uText"), 1);
     glUniform1i(meshProgram_.Uniform("uShadow"), 2);
+    programsReady_ = true;
+    return true;
+}
+
+bool GlRenderer::ReadyPrograms() {
+    if (programsReady_) return true;
+    if (programsFailed_) return false;
+    // Each program's kept binary was tried once, in Init.
+    if (settings_.compileProgramsElsewhere && settings_.compileProgramsElsewhere() && !LoadKeptPrograms(false)) {
+        Log::Info(
+            "GlRenderer: the shader programs the helper process kept could not all be loaded; compiling them here");
+    }
+    std::string error;
+    if (!BuildPrograms(&error, false)) {
+        programsFailed_ = true;
+        Log::Error("GlRenderer: " + error + "; nothing is drawn with the renderer's shader programs");
+        return false;
+    }
+    return true;
+}
+
+bool GlRenderer::Init(std::string* error) {
+    canvas_.Init();
+    if (!settings_.atlasCacheDir.empty() && settings_.compileProgramsElsewhere) {
+        // Kept binaries load at once; else the other process compiles them while this one goes on.
+        if (LoadKeptPrograms(true)) {
+            if (!BuildPrograms(error, false)) return false;
+        } else if (settings_.startProgramsElsewhere) {
+            settings_.startProgramsElsewhere();
+        }
+    } else if (!BuildPrograms(error, true)) {
+        return false;
+    }
 
     whiteArray_ = MakeWhiteTexture(GL_TEXTURE_2D_ARRAY);
     whiteTexture_ = MakeWhiteTexture(GL_TEXTURE_2D);
@@ -737,7 +761,13 @@ bool GlRenderer::Render(Context& context, int width, int height) {
         return false;
     }
     frame_.BindForDrawing();
-    const glm::vec4 bg = header.background;
+    glm::vec4 bg = header.background;
+    // A canvas quad of one opaque colour over the whole frame, with no shape of the 3D pass beneath it, is
+    // the frame's clear, and the quads under it are hidden: a plain screen (the boot screen) draws nothing.
+    size_t canvasFirst = 0;
+    if (size_t cover = 0; texts_ && staging_.empty() && canvas_.FrameCover(width, height, cover, bg)) {
+        canvasFirst = cover + 1;
+    }
     // A frame drawn again in part is drawn exactly as a whole one, with every pixel outside the area left.
     lastDrawnArea_ = partial_ ? changedPixels_ : PixelBox{0, 0, width, height};
     if (partial_) {
@@ -749,12 +779,15 @@ bool GlRenderer::Render(Context& context, int width, int height) {
     glDepthMask(GL_TRUE);
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera) {
+    // Programs only for what is drawn: a frame of clears alone needs none.
+    if (camera && !staging_.empty() && ReadyPrograms()) {
         Upload();
         Render3D(*camera, width, height);
     }
     frame_.BindForDrawing();
-    if (texts_) drawCalls_ += canvas_.Draw(width, height, whiteArray_, whiteTexture_);
+    if (texts_ && canvasFirst < canvas_.instanceCount() && ReadyPrograms()) {
+        drawCalls_ += canvas_.Draw(width, height, whiteArray_, whiteTexture_, canvasFirst);
+    }
     glDisable(GL_SCISSOR_TEST);
     frame_.Resolve(lastDrawnArea_.x, lastDrawnArea_.y, lastDrawnArea_.width, lastDrawnArea_.height);
     if (settings_.onlyChanges) KeepFrame(header);

@@ -53,10 +53,13 @@ public:
         // With onlyChanges: a frame where only some shapes changed is drawn again only where they (and their
         // shadows) were and are; the rest of the kept frame stays.
         bool onlyChangedArea = true;
-        // With atlasCacheDir: called when a kept program binary cannot be loaded, before the programs are
-        // compiled here; true when another process (the same driver) kept them there, so they are loaded and
-        // this process never sets up the driver's compiler. Unset, or false, or binaries the driver refuses
-        // (one info line): compiled here.
+        // With atlasCacheDir: the shader programs another process (the same driver) compiles and keeps there,
+        // so this one loads them and never sets up the driver's compiler. When a kept binary cannot be loaded,
+        // Init calls startProgramsElsewhere (if set) and goes on without them: they are got when a frame first
+        // draws with one (ReadyPrograms), so that process's work overlaps the rest of set-up, and a first frame
+        // that draws no shape (a plain screen) never waits for it. compileProgramsElsewhere then waits for it:
+        // true when it kept them. False, or binaries the driver refuses (one info line): compiled here.
+        std::function<void()> startProgramsElsewhere;
         std::function<bool()> compileProgramsElsewhere;
     };
 
@@ -65,8 +68,13 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Creates the GL objects; needs the GL context current.
+    // Creates the GL objects; needs the GL context current. The shader programs are compiled or loaded here,
+    // except those left to another process (Settings::compileProgramsElsewhere).
     bool Init(std::string* error);
+    // The programs Init left to another process, got now: waits for it, loads what it kept and compiles the
+    // rest here. True when all three are ready; false (one error line, for the whole run) when one cannot be
+    // built: what would be drawn with it is not drawn. The first frame that draws a shape calls it.
+    bool ReadyPrograms();
     // Compiles the renderer's shader programs and keeps their binaries in `cacheDir`, as Init would (for a
     // process that compiles them for another); needs a GL context current.
     static bool KeepPrograms(bool gles, const std::string& cacheDir, std::string* error);
@@ -165,6 +173,11 @@ private:
     void RenderShadows();
     void Render3D(const Camera& camera, int width, int height);
     bool CreateShadowMap(std::string* error);
+    // Loads the kept binaries of the programs not loaded yet (`tell`: with the lines saying why one cannot
+    // be): true when all three are.
+    bool LoadKeptPrograms(bool tell);
+    // Builds the programs not loaded yet (`loadKept` as in GlProgram::Build) and sets their samplers.
+    bool BuildPrograms(std::string* error, bool loadKept);
 
     Settings settings_;
     GlFramebuffer frame_;
@@ -182,6 +195,8 @@ private:
     std::unique_ptr<TextTextureCache> texts_;
     SpriteAtlas sprites_;
     CanvasRenderer canvas_;
+    // Whether the three programs are ready; whether getting them failed (then never tried again).
+    bool programsReady_ = false, programsFailed_ = false;
     bool artReady_ = false;
     AtlasImage appIcon_;
 

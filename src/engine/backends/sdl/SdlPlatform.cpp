@@ -192,6 +192,7 @@ bool SdlPlatform::Open(std::string* error) {
     settings.fontDirs = options_.fontDirs;
     settings.atlasCacheDir = options_.atlasCacheDir;
     if (helper) {
+        settings.startProgramsElsewhere = [helper] { helper->Start(ShaderCompileProcess::OwnExecutable()); };
         settings.compileProgramsElsewhere = [helper] {
             helper->Start(ShaderCompileProcess::OwnExecutable());
             return helper->Wait();

@@ -42,7 +42,8 @@ struct SdlPlatformOptions {
     // With atlasCacheDir: the shader programs are compiled by this helper process (ShaderCompileProcess: the
     // game's own executable), so this process loads binaries and never sets up the driver's compiler. The
     // game may have started it already (its work then overlaps the game's own start-up); else it is started
-    // before the window when no binaries are kept at all, or when the kept ones do not load.
+    // before the window when no binaries are kept at all, or when the kept ones do not load. The game waits
+    // for it only when a frame first draws a shape (a plain first frame does not).
     std::shared_ptr<ShaderCompileProcess> shaderHelper;
     // Only the window, its GL context and the multisampled frame, cleared every frame, with no renderer and
     // no art: the floor --bench measures the game's start-up and memory against.
