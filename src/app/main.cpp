@@ -78,15 +78,6 @@ int RunGame(const app::Options& options) {
         engine::Log::Error("tileduel: cannot open the log file " + dataDir + "/tileduel.log (" + error +
                            "); logging to stderr only");
     }
-    // A first start on this machine has its shader programs compiled by a helper process; started now, its
-    // work overlaps the store's opening, the scenes' set-up and the window's.
-    std::shared_ptr<engine::ShaderCompileProcess> shaderHelper;
-    const std::string cacheDir = options.headless ? std::string() : engine::SpriteAtlasCache::DefaultDirectory();
-    if (!cacheDir.empty()) {
-        shaderHelper = std::make_shared<engine::ShaderCompileProcess>();
-        if (engine::ShaderCompileProcess::NoBinariesIn(cacheDir))
-            shaderHelper->Start(engine::ShaderCompileProcess::OwnExecutable());
-    }
     std::unique_ptr<engine::PreferencesStore> prefs = engine::PreferencesStore::Open(dataDir, &error);
     if (!prefs) {
         std::fprintf(stderr, "tileduel: %s\n", error.c_str());
@@ -140,8 +131,10 @@ int RunGame(const app::Options& options) {
         windowOptions.bench = options.bench;
         // A player's run sleeps while the screen is still; runs counted in frames keep their pace.
         windowOptions.sleepWhenStill = options.frames <= 0 && !options.autoplay && !options.bench;
-        windowOptions.atlasCacheDir = cacheDir;
-        windowOptions.shaderHelper = shaderHelper;
+        windowOptions.atlasCacheDir = engine::SpriteAtlasCache::DefaultDirectory();
+        // A first start on this machine has its shader programs compiled by a helper process.
+        if (!windowOptions.atlasCacheDir.empty())
+            windowOptions.shaderHelper = std::make_shared<engine::ShaderCompileProcess>();
         std::string windowError;
         std::unique_ptr<engine::SdlPlatform> sdl = engine::SdlPlatform::Create(windowOptions, &windowError);
         if (!sdl) {

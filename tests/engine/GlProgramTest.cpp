@@ -157,13 +157,19 @@ protected:
         int asked = 0;
         EXPECT_EQ(ExpectInit([&] { return ++asked, false; }), 0);
         EXPECT_EQ(asked, 0);
-        EXPECT_FALSE(ShaderCompileProcess::NoBinariesIn(dir_));
+        EXPECT_TRUE(AllKept());
+    }
+    bool AllKept() const {
+        for (const char* name : {"mesh", "shadow", "canvas"}) {
+            if (!fs::exists(GlProgram::BinaryPath(dir_, name))) return false;
+        }
+        return true;
     }
     std::string root_;
 };
 
 TEST_F(ShaderHelperTest, ProgramsTheHelperKeptAreLoaded) {
-    EXPECT_TRUE(ShaderCompileProcess::NoBinariesIn(dir_));
+    EXPECT_FALSE(AllKept());
     int asked = 0;
     const int infos = Log::Count(Log::Level::Info), errors = Log::Count(Log::Level::Error);
     ExpectInit([&] {

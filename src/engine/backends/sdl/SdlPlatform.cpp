@@ -140,13 +140,9 @@ bool SdlPlatform::Open(std::string* error) {
     if (!(asked && *asked) && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
         return fail("no display to show a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
-    // Without any kept shader binaries (a first start) the helper compiles them while this window is made.
     const std::shared_ptr<ShaderCompileProcess> helper =
         !options_.atlasCacheDir.empty() && !options_.emptyWindow && !options_.preferGles ? options_.shaderHelper
                                                                                          : nullptr;
-    if (helper && ShaderCompileProcess::NoBinariesIn(options_.atlasCacheDir)) {
-        helper->Start(ShaderCompileProcess::OwnExecutable());
-    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return fail(std::string("SDL video did not start: ") + SDL_GetError());
     }
@@ -192,7 +188,9 @@ bool SdlPlatform::Open(std::string* error) {
     settings.fontDirs = options_.fontDirs;
     settings.atlasCacheDir = options_.atlasCacheDir;
     if (helper) {
-        settings.startProgramsElsewhere = [helper] { helper->Start(ShaderCompileProcess::OwnExecutable()); };
+        // Started once the first picture is on screen (a first frame that draws a shape starts it at once):
+        // then it takes no processor from the first frame, and its work overlaps the boot screen's.
+        settings.startProgramsElsewhere = [this] { startShaderHelper_ = true; };
         settings.compileProgramsElsewhere = [helper] {
             helper->Start(ShaderCompileProcess::OwnExecutable());
             return helper->Wait();
@@ -448,6 +446,10 @@ void SdlPlatform::Render(Context& context) {
     }
     if (options_.bench) {
         stats_.EndFrame(drawn ? renderer_->drawCalls() : 0, drawn, updateCpu + renderer_->lastGatherCpuSeconds());
+    }
+    if (rendered_ && startShaderHelper_) {
+        startShaderHelper_ = false;
+        options_.shaderHelper->Start(ShaderCompileProcess::OwnExecutable());
     }
     if (rendered_ && afterFirstFrame_) {
         const std::function<void()> work = std::move(afterFirstFrame_);

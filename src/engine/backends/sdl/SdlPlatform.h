@@ -40,10 +40,9 @@ struct SdlPlatformOptions {
     // drawn at every start.
     std::string atlasCacheDir;
     // With atlasCacheDir: the shader programs are compiled by this helper process (ShaderCompileProcess: the
-    // game's own executable), so this process loads binaries and never sets up the driver's compiler. The
-    // game may have started it already (its work then overlaps the game's own start-up); else it is started
-    // before the window when no binaries are kept at all, or when the kept ones do not load. The game waits
-    // for it only when a frame first draws a shape (a plain first frame does not).
+    // game's own executable), so this process loads binaries and never sets up the driver's compiler. When
+    // the kept binaries do not all load, it is started right after the first picture is on screen, and
+    // waited for when a frame first draws a shape (a plain first frame, as the boot screen's, does not).
     std::shared_ptr<ShaderCompileProcess> shaderHelper;
     // Only the window, its GL context and the multisampled frame, cleared every frame, with no renderer and
     // no art: the floor --bench measures the game's start-up and memory against.
@@ -157,6 +156,8 @@ private:
     std::uint64_t nextDue_ = 0;  // when the frame limiter lets the next frame start
     bool quitRequested_ = false;
     bool iconSet_ = false;
+    // The shader helper is to start once the first frame is shown.
+    bool startShaderHelper_ = false;
     bool hidden_ = false;
     bool swappedLast_ = false;
     bool presentPending_ = true;  // the window lost its picture: show the kept frame again

@@ -24,22 +24,6 @@ std::string ShaderCompileProcess::OwnExecutable() {
     return ec ? std::string() : exe.string();
 }
 
-bool ShaderCompileProcess::NoBinariesIn(const std::string& cacheDir) {
-    if (cacheDir.empty()) return false;
-    bool found[3] = {false, false, false};
-    const char* const names[3] = {"shader-mesh-", "shader-shadow-", "shader-canvas-"};
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(cacheDir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string file = it->path().filename().string();
-        for (int i = 0; i < 3; ++i) {
-            if (file.rfind(names[i], 0) == 0 && file.size() > 4 && file.compare(file.size() - 4, 4, ".bin") == 0) {
-                found[i] = true;
-            }
-        }
-    }
-    return !(found[0] && found[1] && found[2]);
-}
-
 ShaderCompileProcess::~ShaderCompileProcess() {
     if (started_ && !finished_) Wait();
 }

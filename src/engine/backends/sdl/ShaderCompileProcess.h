@@ -19,10 +19,6 @@ public:
 
     // The game's own executable, resolved; empty when it cannot be told.
     static std::string OwnExecutable();
-    // True when `cacheDir` lacks any kept binary of one of the renderer's programs for any driver: the helper
-    // is then started before the window, so its work overlaps the window's set-up. Tells nothing about
-    // binaries of another driver or processor count (those are only known with a GL context).
-    static bool NoBinariesIn(const std::string& cacheDir);
 
     ShaderCompileProcess() = default;
     ~ShaderCompileProcess();
