@@ -459,7 +459,7 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     // The race button of the start screen and its panel with the track.
     BuildRaceButton(hud.ui, canvasObject);
     BuildDialogManager(canvasObject);
-    BuildToastCanvas(canvasObject);
+    BuildToastCanvas(canvasObject, GameUIController::SideButtonsReach);
 
     // The press marker of promotional footage; the capture configuration shows it.
     GameObject* clickFinger = IconAt(canvasObject, "ClickFinger", "finger", kCentre, vec2(0.0f), 140.0f, false);

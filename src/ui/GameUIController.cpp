@@ -345,6 +345,8 @@ constexpr float kSideButton = 170.0f;
 constexpr float kCornerButton = 140.0f;
 // A side button's captions stay within the screen edge its button keeps to (110 units to its centre).
 constexpr float kSideCaptionWidth = 200.0f;
+constexpr float kSideButtonInset = 110.0f;
+static_assert(GameUIController::SideButtonsReach > kSideButtonInset + std::max(kSideButton, kSideCaptionWidth) * 0.5f);
 
 engine::RectTransform* Anchored(engine::RectTransform* rect, vec2 anchor) {
     rect->SetAnchor(anchor);
@@ -524,16 +526,19 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
     hud.doubleMoneyBackButton = backButton("DoubleMoneyBackButton");
 
     // Side buttons of the start screen.
-    hud.sortColorsModeButton = SideButton(ui, "SortColorsModeButton", "gem", "Sort Colors", kLeft, vec2(110.0f, 260.0f),
-                                          Colors::Pink, [controller] { controller->PlaySortColorsMode(); });
-    hud.coinModeButton = SideButton(ui, "CoinModeButton", "money_bag", "Coin Mode", kLeft, vec2(110.0f, 40.0f),
-                                    Colors::Green, [controller] { controller->PlayCoinMode(); });
-    hud.voxelArtButton = SideButton(ui, "VoxelArtButton", "voxel_art", "Voxel Art", kRight, vec2(-110.0f, 260.0f),
-                                    Colors::Blue, [controller] { controller->OnClickVoxelArtButton(); });
+    hud.sortColorsModeButton =
+        SideButton(ui, "SortColorsModeButton", "gem", "Sort Colors", kLeft, vec2(kSideButtonInset, 260.0f),
+                   Colors::Pink, [controller] { controller->PlaySortColorsMode(); });
+    hud.coinModeButton =
+        SideButton(ui, "CoinModeButton", "money_bag", "Coin Mode", kLeft, vec2(kSideButtonInset, 40.0f), Colors::Green,
+                   [controller] { controller->PlayCoinMode(); });
+    hud.voxelArtButton =
+        SideButton(ui, "VoxelArtButton", "voxel_art", "Voxel Art", kRight, vec2(-kSideButtonInset, 260.0f),
+                   Colors::Blue, [controller] { controller->OnClickVoxelArtButton(); });
     // The tournament badge opens the bracket.
     std::function<void()> openBracket;
     if (engine::GameObject* bracket = panels.matchBoardDialog) openBracket = [bracket] { bracket->SetActive(true); };
-    hud.tournamentButton = SideButton(ui, "TournamentButton", "trophy", "", kRight, vec2(-110.0f, 40.0f),
+    hud.tournamentButton = SideButton(ui, "TournamentButton", "trophy", "", kRight, vec2(-kSideButtonInset, 40.0f),
                                       Colors::Ribbon, std::move(openBracket));
     engine::GameObject* tournament = hud.tournamentButton;
     hud.titleInTournamentButton =
@@ -559,10 +564,10 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
     Anchored(controller->TextInChampionCountLabel->gameObject()->GetComponent<engine::RectTransform>(), kBottomLeft);
 
     // Store controls; shown on the start screen while something is left to buy.
-    hud.noAdsButton = SideButton(ui, "NoAdsButton", "no_ads", "No Ads", kLeft, vec2(110.0f, 500.0f), Colors::Ribbon,
-                                 [controller] { controller->OnCickNoAdsButton(); });
-    hud.storeButton = SideButton(ui, "StoreButton", "shop", "Store", kRight, vec2(-110.0f, 500.0f), Colors::Ribbon,
-                                 [controller] { controller->OnClickStoreButton(); });
+    hud.noAdsButton = SideButton(ui, "NoAdsButton", "no_ads", "No Ads", kLeft, vec2(kSideButtonInset, 500.0f),
+                                 Colors::Ribbon, [controller] { controller->OnCickNoAdsButton(); });
+    hud.storeButton = SideButton(ui, "StoreButton", "shop", "Store", kRight, vec2(-kSideButtonInset, 500.0f),
+                                 Colors::Ribbon, [controller] { controller->OnClickStoreButton(); });
     hud.noAdsButton->SetActive(true);
     hud.storeButton->SetActive(true);
     controller->NoAdsButton = hud.noAdsButton;

@@ -36,6 +36,9 @@ public:
     // After the amount: the coins of a won level whose panel the game closed on, paid at the next start.
     static constexpr const char* UnpaidRewardToast = " Coins From Your Last Level!";
     static constexpr float UnpaidRewardToastSeconds = 2.5f;
+    // Canvas units in from each side edge that the start screen's side buttons and their captions take, with
+    // a gap: toasts keep within the rest.
+    static constexpr float SideButtonsReach = 230.0f;
     // The store offer: not before this next level, and again after these many seconds or levels.
     static constexpr int32_t NoAdsPopupFirstLevel = 4;
     static constexpr int32_t NoAdsPopupIntervalSeconds = 240;

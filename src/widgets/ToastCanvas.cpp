@@ -1,5 +1,7 @@
 #include "widgets/ToastCanvas.h"
 
+#include <algorithm>
+
 #include "engine/Canvas.h"
 #include "engine/Context.h"
 #include "engine/GameObject.h"
@@ -44,9 +46,18 @@ void ToastCanvas::Show(const std::string& str, float time) {
         return;
     }
     if (ToastText) ToastText->text = str;
+    FitWidth();
     Toast->SetActive(true);
     ++ShowCounter;
     StartCoroutine(DelayUtil::Delay(time, [this] { OnToastTimeUp(); }));
+}
+
+void ToastCanvas::FitWidth() {
+    auto* rect = Toast->GetComponent<engine::RectTransform>();
+    const engine::Canvas* canvas = Toast->GetComponentInParent<engine::Canvas>();
+    if (!rect || !canvas) return;
+    const float room = canvas->CanvasSize().x - 2.0f * SideClearance;
+    rect->sizeDelta.x = std::clamp(room, MinWidth, MaxWidth);
 }
 
 void ToastCanvas::OnToastTimeUp() {
@@ -56,9 +67,10 @@ void ToastCanvas::OnToastTimeUp() {
 
 }  // namespace ZembrikGames
 
-ZembrikGames::ToastCanvas* BuildToastCanvas(engine::GameObject* canvasParent) {
+ZembrikGames::ToastCanvas* BuildToastCanvas(engine::GameObject* canvasParent, float sideClearance) {
     constexpr int kAboveEveryDialog = 100;
-    constexpr glm::vec2 kToastSize{860.0f, 170.0f};
+    constexpr glm::vec2 kToastSize{ZembrikGames::ToastCanvas::MaxWidth, 170.0f};
+    constexpr glm::vec2 kTextInset{30.0f, 10.0f};
     constexpr glm::vec2 kToastPosition{0.0f, 260.0f};
 
     engine::GameObject* root = DialogStyle::Stretch(canvasParent, "ToastCanvas")->gameObject();
@@ -70,11 +82,14 @@ ZembrikGames::ToastCanvas* BuildToastCanvas(engine::GameObject* canvasParent) {
     panel->raycastTarget = false;
     engine::Text* text =
         DialogStyle::Label(panel->gameObject(), "ToastText", "", DialogStyle::BodyTextSize,
-                           kToastSize - glm::vec2(60.0f, 20.0f), glm::vec2(0.0f), DialogStyle::Colors::White, true);
+                           kToastSize - 2.0f * kTextInset, glm::vec2(0.0f), DialogStyle::Colors::White, true);
+    // The text follows the panel's width, which each toast fits to the screen.
+    text->gameObject()->GetComponent<engine::RectTransform>()->SetStretch(kTextInset, kTextInset);
     panel->gameObject()->SetActive(false);
 
     auto* toast = root->AddComponent<ZembrikGames::ToastCanvas>();
     toast->Toast = panel->gameObject();
     toast->ToastText = text;
+    toast->SideClearance = sideClearance;
     return toast;
 }

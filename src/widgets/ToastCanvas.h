@@ -23,6 +23,11 @@ public:
     engine::Text* ToastText = nullptr;
     // Toasts still on screen.
     int ShowCounter = 0;
+    // Canvas units kept clear at the left and the right screen edge (the buttons that stand there).
+    float SideClearance = 0.0f;
+    // The panel's widest and narrowest; between them it takes the width between the clear edges.
+    static constexpr float MaxWidth = 860.0f;
+    static constexpr float MinWidth = 420.0f;
 
     // Shows `str` for `time` seconds of game time.
     void Show(const std::string& str, float time);
@@ -35,10 +40,13 @@ protected:
 
 private:
     void OnToastTimeUp();
+    // Fits the panel's width to the screen as it is now, clear of the side edges.
+    void FitWidth();
 };
 
 }  // namespace ZembrikGames
 
 // Creates the toast overlay under the scene's canvas: its own canvas drawn above every dialog, with a
-// hidden rounded panel and its text in the middle of the screen.
-ZembrikGames::ToastCanvas* BuildToastCanvas(engine::GameObject* canvasParent);
+// hidden rounded panel and its text in the middle of the screen, which keeps `sideClearance` canvas units clear
+// at each side edge.
+ZembrikGames::ToastCanvas* BuildToastCanvas(engine::GameObject* canvasParent, float sideClearance = 0.0f);

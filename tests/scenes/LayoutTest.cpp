@@ -42,6 +42,7 @@
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DialogButtons.h"
 #include "ui/NewRaceDialog.h"
+#include "widgets/ToastCanvas.h"
 
 namespace {
 
@@ -546,6 +547,36 @@ TEST_F(LayoutTest, NothingIsCoveredMidTurnOnEveryTableSizeInEachShape) {
             ASSERT_EQ(Game()->Setup.TileCount, table);
             ASSERT_NO_FATAL_FAILURE(WinDuringRace(12, true));
             ExpectNothingCovered(where + ", race track after a win");
+        }
+    }
+}
+
+// A toast on the start screen passes between its side buttons, not over their edges, in every window shape.
+TEST_F(LayoutTest, AToastOnTheStartScreenKeepsOffTheSideButtonsInEachShape) {
+    constexpr std::string_view kSideButtons[] = {"NoAdsButton",    "StoreButton",    "SortColorsModeButton",
+                                                 "CoinModeButton", "VoxelArtButton", "TournamentButton"};
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        ASSERT_NO_FATAL_FAILURE(Start(12, shape.size));
+        Dismiss();
+        ZembrikGames::ToastCanvas::Instance().Show("Progress not saved - the game keeps trying", 1.0f);
+        Frames(2);
+        const layouttest::LayoutChecker checker;
+        std::vector<const layouttest::Piece*> toast, side;
+        for (const layouttest::Piece& p : checker.pieces()) {
+            if (p.group == "Toast") toast.push_back(&p);
+            for (std::string_view name : kSideButtons) {
+                if (p.group == name) side.push_back(&p);
+            }
+        }
+        ASSERT_FALSE(toast.empty()) << "the toast shows";
+        ASSERT_TRUE(checker.Has("VoxelArtButton") && checker.Has("SortColorsModeButton")) << "the side buttons show";
+        for (const layouttest::Piece* t : toast) {
+            for (const layouttest::Piece* b : side) {
+                const bool apart = t->rect.max.x <= b->rect.min.x + 1.0f || b->rect.max.x <= t->rect.min.x + 1.0f ||
+                                   t->rect.max.y <= b->rect.min.y + 1.0f || b->rect.max.y <= t->rect.min.y + 1.0f;
+                EXPECT_TRUE(apart) << layouttest::PathOf(t->object) << " covers " << layouttest::PathOf(b->object);
+            }
         }
     }
 }
