@@ -70,6 +70,7 @@ void Duel::Deal(const DuelConfig& config, const DealResult& deal) {
 void Duel::Deal(const DuelConfig& config, const DealResult& deal, const TileValue& current) {
     Deal(config, deal);
     currentTile_ = current;
+    if (indexed_) CountKinds();
 }
 
 void Duel::Begin(const DuelConfig& config, const std::array<Side, 2>& sides, const TileValue& current, int lastMover) {
@@ -135,6 +136,7 @@ TurnDecision Duel::StartWith(int firstSide) {
     if (config_.Switches.ShowTopTile) {
         startBlank_ = TurnRules::ShowTopTileStart(sides_[HumanSide], sides_[ComputerSide], currentTile_, firstSide);
         if (indexed_ && !startBlank_.IsCurrent()) IndexColumn(startBlank_.Side, startBlank_.Column);
+        if (indexed_) CountKinds();  // the centre tile took a kind, and a table tile turned blank
     }
     if (CanPushAnywhere(firstSide)) return Decision(TurnKind::Turn, firstSide, false);
     const int other = 1 - firstSide;
@@ -166,6 +168,25 @@ void Duel::IndexAll() {
         for (int c = 0; c < columns && indexed_; ++c) IndexColumn(s, c);
         if (!indexed_) return;
     }
+    CountKinds();
+}
+
+int Duel::KindOf(const TileValue& tile) const {
+    // Without a branch: which flag a tile has is what no predictor guesses.
+    const bool human = tile.FlagId == sides_[HumanSide].FlagId;
+    const bool computer = tile.FlagId == sides_[ComputerSide].FlagId;
+    const bool counted = (human | computer) & (static_cast<unsigned>(tile.TextureId) < IndexedPatterns);
+    return counted ? (human ? 0 : IndexedPatterns) + tile.TextureId : OtherKind;
+}
+
+void Duel::CountKinds() {
+    kinds_.fill(0);
+    for (const Side& side : sides_) {
+        for (const Column& column : side.CurrentTiles) {
+            for (const TileValue& tile : column) ++kinds_[static_cast<size_t>(KindOf(tile))];
+        }
+    }
+    ++kinds_[static_cast<size_t>(KindOf(currentTile_))];
 }
 
 namespace {
@@ -226,33 +247,44 @@ void Duel::IndexColumn(int side, int column) {
     if (run == tiles.size()) index.Finished |= bit;
 }
 
-bool Duel::IndexPush(int side, int column, const TileValue& in) {
+[[gnu::always_inline]] inline bool Duel::IndexPush(int side, int column, const TileValue& in) {
     ColumnIndex& index = index_[static_cast<size_t>(side)];
     const Column& tiles = sides_[static_cast<size_t>(side)].CurrentTiles[static_cast<size_t>(column)];
     const size_t rows = tiles.size();
     const uint32_t bit = 1u << column;
+    // The old front lies second now.
+    const TileValue* second = rows > 1 ? &tiles[1] : nullptr;
     // The run: the entering tile, if it is the side's own and face up, joins the old run when that
-    // run was of its pattern (the old front lies second now); the back tile has left.
+    // run was of its pattern; the back tile has left.
     uint8_t& run = index.Run[static_cast<size_t>(column)];
+    size_t length = 0;
     if (in.FlagId == sides_[static_cast<size_t>(side)].FlagId && in.TowardUp) {
-        const size_t joined = rows > 1 && tiles[1].TextureId == in.TextureId ? std::min<size_t>(run, rows - 1) : 0;
-        run = static_cast<uint8_t>(1 + joined);
-    } else {
-        run = 0;
+        length = 1;
+        if (second && second->TextureId == in.TextureId) length += std::min<size_t>(run, rows - 1);
     }
-    const bool finished = run == rows;
-    index.Finished = (index.Finished & ~bit) | (finished ? bit : 0u);
+    run = static_cast<uint8_t>(length);
+    const bool finished = length == rows;
+    // The pattern shown, as ShownKey reads it: the entering tile, or behind it, a face-up blank, the old front.
+    int key = -1;
+    if (in.TowardUp) {
+        if (in.FlagId != 0) {
+            key = in.TextureId;
+        } else if (second && second->TowardUp) {
+            key = second->TextureId;
+        }
+    }
     const int8_t old = index.Key[static_cast<size_t>(column)];
     if (old >= 0) index.Showing[static_cast<size_t>(old)] &= ~bit;
-    const int key = ShownKey(tiles, IndexedPatterns);
-    if (key == OutsidePattern) {
+    if (key < -1 || key >= IndexedPatterns) {
         indexed_ = false;
         return finished;
     }
     index.Key[static_cast<size_t>(column)] = static_cast<int8_t>(key);
-    index.Any = (index.Any & ~bit) | (key == -1 ? bit : 0u);
-    index.Shown = (index.Shown & ~bit) | (key >= 0 ? bit : 0u);
-    if (key >= 0) index.Showing[static_cast<size_t>(key)] |= bit;
+    const uint32_t shown = key >= 0 ? bit : 0u;
+    index.Any = (index.Any & ~bit) | (bit ^ shown);
+    index.Shown = (index.Shown & ~bit) | shown;
+    index.Finished = (index.Finished & ~bit) | (finished ? bit : 0u);
+    index.Showing[static_cast<size_t>(key & (IndexedPatterns - 1))] |= shown;
     return finished;
 }
 
@@ -261,6 +293,7 @@ bool Duel::IndexAgreesWithTiles() const {
     Duel fresh = *this;
     fresh.IndexAll();
     if (!fresh.indexed_) return false;
+    if (kinds_ != fresh.kinds_) return false;
     for (size_t s = 0; s < 2; ++s) {
         const ColumnIndex& kept = index_[s];
         const ColumnIndex& seen = fresh.index_[s];
@@ -323,11 +356,15 @@ int Duel::CountAcceptingColumns(int side) const {
     return rules::CountAcceptingColumns(s.CurrentTiles, currentTile_, s.FlagId, s.AlwaysCanPush, config_.Switches);
 }
 
-bool Duel::CanPushAnywhere(int side) const {
-    if (side < 0 || side > 1) return false;
+inline bool Duel::AcceptsAnywhere(int side) const {
     if (indexed_) return Accepting(side) != 0;
     const Side& s = sides_[static_cast<size_t>(side)];
     return AnyAcceptingColumn(s.CurrentTiles, currentTile_, s.FlagId, s.AlwaysCanPush, config_.Switches);
+}
+
+bool Duel::CanPushAnywhere(int side) const {
+    if (side < 0 || side > 1) return false;
+    return AcceptsAnywhere(side);
 }
 
 int Duel::ChooseColumn(int side, RandomSource& random) const {
@@ -338,6 +375,11 @@ int Duel::ChooseColumn(int side, RandomSource& random) const {
 int Duel::ChooseColumn(int side, const ColumnChoice& choice, RandomSource& random) const {
     if (side < 0 || side > 1) return -1;
     if (indexed_) return ChooseIndexed(side, choice, random);
+    return ChooseScanned(side, choice, random);
+}
+
+// Kept out of the indexed choice: its list of columns lives on the stack, which would cost that a guard.
+[[gnu::noinline]] int Duel::ChooseScanned(int side, const ColumnChoice& choice, RandomSource& random) const {
     return rules::ChooseColumn(sides_[static_cast<size_t>(side)], currentTile_, choice, random, config_.Switches);
 }
 
@@ -372,22 +414,17 @@ const DuelPush& Duel::Push(int side, int column, RandomSource& random) {
     push_.PushedIn = currentTile_;
     if (side < 0 || side > 1) return push_;
     Side& s = sides_[static_cast<size_t>(side)];
-    PushOutcome outcome;
     if (indexed_) {
         if (!CanPush(side, column)) return push_;
         // The index knows whether the column is finished now: no scan of its tiles.
-        outcome.Accepted = true;
-        outcome.PushedOut = s.Shift(column, currentTile_);
-        outcome.FinishedColumn = IndexPush(side, column, currentTile_) && !config_.Switches.JustPush;
-        if (outcome.FinishedColumn) s.FinishedTextureIds.push_back(currentTile_.TextureId);
-    } else {
-        outcome = s.PushTile(column, currentTile_, config_.Switches);
+        push_.PushedOut = s.Shift(column, currentTile_);
+        push_.FinishedColumn = IndexPush(side, column, currentTile_) && !config_.Switches.JustPush;
+        if (push_.FinishedColumn) s.FinishedTextureIds.push_back(currentTile_.TextureId);
+    } else if (!PushScanned(side, column)) {
+        return push_;
     }
-    if (!outcome.Accepted) return push_;
     push_.Accepted = true;
-    push_.PushedOut = outcome.PushedOut;
-    push_.FinishedColumn = outcome.FinishedColumn;
-    currentTile_ = outcome.PushedOut;
+    currentTile_ = push_.PushedOut;
     currentTile_.TowardUp = true;  // it turns face up on its way to the centre
     ++totalPushCount_;
     if (side == HumanSide) {
@@ -395,32 +432,51 @@ const DuelPush& Duel::Push(int side, int column, RandomSource& random) {
         if (robotCounter_ > 0) --robotCounter_;
     }
     // Only the pushed column changed, so the side can only now be finished if that column is.
-    push_.SideFinished = outcome.FinishedColumn &&
+    push_.SideFinished = push_.FinishedColumn &&
                          (indexed_ ? index_[static_cast<size_t>(side)].Finished == index_[static_cast<size_t>(side)].All
                                    : s.CheckFinished(config_.Switches));
     if (push_.SideFinished) winner_ = side;
     if (config_.LimitedMoves && currentMoveInSortColorsLevel_ > 0 && totalPushCount_ > 1)
         --currentMoveInSortColorsLevel_;
     recycled_.clear();
-    if (outcome.FinishedColumn) {
+    if (push_.FinishedColumn) {
         hasFinishedColumnTile_ = true;
         currentTileOfPlayerFinishedColumn_ = push_.PushedIn;
         if (side == HumanSide || config_.IsCharacter) {
             push_.Recycled = true;
-            RecycleFinished(push_.PushedIn, random);
+            RecycleFinished(push_.PushedIn, side, column, random);
         }
     }
     return push_;
 }
 
-void Duel::RecycleFinished(const TileValue& finishedTile, RandomSource& random) {
+// Kept out of the push: its outcome lives on the stack, which would cost the indexed push a guard.
+[[gnu::noinline]] bool Duel::PushScanned(int side, int column) {
+    const PushOutcome outcome = sides_[static_cast<size_t>(side)].PushTile(column, currentTile_, config_.Switches);
+    push_.PushedOut = outcome.PushedOut;
+    push_.FinishedColumn = outcome.FinishedColumn;
+    return outcome.Accepted;
+}
+
+void Duel::RecycleFinished(const TileValue& finishedTile, int side, int column, RandomSource& random) {
     recycled_.clear();
+    const int kind = KindOf(finishedTile);
+    if (indexed_ && kind != OtherKind &&
+        kinds_[static_cast<size_t>(kind)] ==
+            static_cast<int>(sides_[static_cast<size_t>(side)].CurrentTiles[static_cast<size_t>(column)].size())) {
+        // Every tile of the kind lies in the finished column: nothing else changes, nothing is drawn.
+        recycler_.UpdateOpenPatterns(tileCountX_, sides_[HumanSide].FinishedTextureIds);
+        return;
+    }
     std::array<uint32_t, 2> changed{};
     std::array<uint32_t, 2> finished{};
     if (indexed_ && !config_.Switches.JustPush) finished = {index_[0].Finished, index_[1].Finished};
     const auto onChanged = [&](const TilePlace& place) {
-        recycled_.push_back({place, {finishedTile.FlagId, finishedTile.TextureId, At(place).TowardUp}});
+        const TileValue& now = At(place);
+        recycled_.push_back({place, {finishedTile.FlagId, finishedTile.TextureId, now.TowardUp}});
         if (!place.IsCurrent()) changed[static_cast<size_t>(place.Side)] |= 1u << (place.Column & 31);
+        --kinds_[static_cast<size_t>(kind)];
+        ++kinds_[static_cast<size_t>(KindOf(now))];
     };
     WithConcreteRandom(random, [&](auto& r) {
         recycler_.OnCharacterFinishedAColumn(sides_[HumanSide], sides_[ComputerSide], currentTile_, finishedTile,
@@ -444,13 +500,13 @@ bool Duel::ReplacementDue() const {
 [[gnu::always_inline]] inline TurnDecision Duel::NameNext() {
     const int named = TurnRules::NextOne(currentTile_.FlagId, currentPlayer_, HumanFlag(), ComputerFlag());
     if (named < 0) return Decision(TurnKind::Deadlock, -1, false);
-    if (CanPushAnywhere(named)) {
+    if (AcceptsAnywhere(named)) {
         currentPlayer_ = named;
         return Decision(TurnKind::Turn, named, false);
     }
     // The side the tile names has no column for it: rather than wait for ever, the other side moves.
     const int other = 1 - named;
-    if (CanPushAnywhere(other)) {
+    if (AcceptsAnywhere(other)) {
         currentPlayer_ = other;
         return Decision(TurnKind::Turn, other, true);
     }
@@ -780,7 +836,7 @@ const TurnOverResult& Duel::TurnOverColumn(RandomSource& random) {
     if (indexed_) IndexAll();
     hasFinishedColumnTile_ = true;
     currentTileOfPlayerFinishedColumn_ = entry;
-    RecycleFinished(entry, random);
+    RecycleFinished(entry, HumanSide, column, random);
     return turnOver_;
 }
 

@@ -286,6 +286,11 @@ private:
     // whether it is finished, as bit masks over the columns.
     static constexpr int IndexedColumns = 32;
     static constexpr int IndexedPatterns = 32;
+    // The kinds of tile counted over the table: the human side's flag with a pattern 0 to 31, the
+    // computer side's, and every other tile (a blank, a pattern outside 0-31) as OtherKind.
+    static constexpr int OtherKind = 2 * IndexedPatterns;
+    int KindOf(const TileValue& tile) const;
+    void CountKinds();
     struct ColumnIndex {
         uint32_t Any = 0;       // a face-down front, or a face-up blank front with nothing shown behind it
         uint32_t Shown = 0;     // a pattern shows at the front (behind a face-up blank front too)
@@ -307,16 +312,23 @@ private:
     // moved already); no scan. True when the column is finished now (the switches aside).
     bool IndexPush(int side, int column, const TileValue& in);
     int ChooseIndexed(int side, const ColumnChoice& choice, RandomSource& random) const;
+    // Without the index: the rules read the columns.
+    int ChooseScanned(int side, const ColumnChoice& choice, RandomSource& random) const;
+    // The push without the index, into push_ (PushedOut, FinishedColumn); false when refused.
+    bool PushScanned(int side, int column);
     // The bodies of DecideNextPlayer and NextOne, inlined into the duel loop (Duel.cpp).
     TurnDecision DecideNext();
     TurnDecision NameNext();
+    // CanPushAnywhere for side 0 or 1.
+    bool AcceptsAnywhere(int side) const;
     friend DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSource& random, int pushBudget,
                             DuelObserver* observer);
 
     TileValue& At(const TilePlace& place);
     void ResetCounters();
-    // Everything that follows a finished column (the recycling of both sides and the current tile).
-    void RecycleFinished(const TileValue& finishedTile, RandomSource& random);
+    // Everything that follows a finished column (the recycling of both sides and the current tile);
+    // the column holds finishedTile's kind only.
+    void RecycleFinished(const TileValue& finishedTile, int side, int column, RandomSource& random);
     TilePlace FindReplacementTarget() const;
     // The turn-over's choice of column and pattern and its sources; false when too few sources exist.
     bool PlanTurnOver(RandomSource* random, int& column, int& pattern);
@@ -357,6 +369,10 @@ private:
     std::vector<TileValue> displaced_;
     // Set by every deal and Begin; kept up to date by every change the model makes to the table.
     std::array<ColumnIndex, 2> index_{};
+    // With the index: the tiles of each kind (KindOf) on the table and in the centre. A push only
+    // moves tiles and a recycling tells every tile it changes, so a finish that leaves no other tile
+    // of its kind is known without a look at the columns.
+    std::array<int, OtherKind + 1> kinds_{};
     bool indexed_ = false;
 };
 

@@ -94,11 +94,13 @@ public:
     // The open patterns of the last recycling.
     const std::vector<int>& OpenPatterns() const { return openPatterns_; }
 
-private:
-    // Rebuilds the open patterns only when the finished patterns differ from the last recycling's
-    // (a duel's human side finishes one more now and then; most recyclings follow a computer finish).
+    // The open patterns of a recycling, the first thing it does; alone for a finish that left no
+    // other tile of its kind on the table. Rebuilds them only when the finished patterns differ from
+    // the last recycling's (a duel's human side finishes one more now and then; most recyclings
+    // follow a computer finish).
     void UpdateOpenPatterns(int tileCountX, std::span<const int> finishedTextureIds);
 
+private:
     std::vector<int> openPatterns_;
     // What the open patterns were collected from: the column count and the finished patterns as a
     // mask (patterns 0 to 63; a larger id is never dealt, and a list holding one is collected afresh).

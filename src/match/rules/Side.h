@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -75,12 +76,13 @@ inline TileValue Side::Shift(int index, const TileValue& tile) {
     ++PushCount;
     Column& column = CurrentTiles[static_cast<size_t>(index)];
     // Shift in place: the column keeps its length and its buffer. Columns are a few tiles long, so
-    // the moves are written out rather than handed to memmove.
-    TileValue* tiles = column.data();
-    const size_t rows = column.size();
-    const TileValue out = tiles[rows - 1];
-    for (size_t r = rows - 1; r > 0; --r) tiles[r] = tiles[r - 1];
-    tiles[0] = tile;
+    // the moves are written out rather than handed to memmove (on pointers: no division by the
+    // tile's size for the column's length).
+    TileValue* const first = column.data();
+    TileValue* const last = std::to_address(column.end()) - 1;
+    const TileValue out = *last;
+    for (TileValue* p = last; p != first; --p) *p = p[-1];
+    *first = tile;
     return out;
 }
 
