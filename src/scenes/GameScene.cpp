@@ -394,6 +394,7 @@ void BuildCanvas(engine::Scene& scene, GameController& game, const engine::ArtCa
     }
     ui->LevelTitle = hud.levelTitle;
     ui->SettingButton = hud.settingButton;
+    ui->OnStartScreenHidden = [controller = hud.controller] { controller->HideStoreControls(); };
     ui->PauseButton = hud.pauseButton;
     ui->VoxelBlockLabel = hud.voxelBlockLabel;
     ui->IconInVoxelBlockLabel = hud.iconInVoxelBlockLabel;

@@ -83,7 +83,6 @@ void GameUIController::Awake() {
     RegisterEvent(Events::UpdateVoxelBlockCount, &GameUIController::UpdateVoxelBlockCount);
     RegisterEvent(Events::ShowRaceEndedDialog, &GameUIController::ShowRaceEndedDialog);
     RegisterEvent(Events::UpdatePurchaseStatus, &GameUIController::UpdatePurchaseStatus);
-    RegisterEvent(Events::TurnPlayer, &GameUIController::OnTurnPlayer);
 }
 
 void GameUIController::Start() {
@@ -201,8 +200,7 @@ void GameUIController::ShowRaceEndedDialog(const EventMessage& msg) {
     }
 }
 
-// The store controls belong to the start screen: the table needs the room once play is on.
-void GameUIController::OnTurnPlayer() {
+void GameUIController::HideStoreControls() {
     SetShown(NoAdsButton, false);
     SetShown(StoreButton, false);
     SetShown(StorePopup, false);

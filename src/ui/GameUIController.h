@@ -93,6 +93,9 @@ public:
     void OnCickBuyPackageB();
     void OnClickStoreButton();
     void CloseStorePopup();
+    // The store controls belong to the start screen: the table and its side labels need the room once play is
+    // on, so they leave with the start screen, before the arrow spins.
+    void HideStoreControls();
     // A tap on the level title; enough of them in a short while open the developer menu.
     void OnClickDebugMenuOpener();
     void CloseDebugMenu();
@@ -121,7 +124,6 @@ protected:
 private:
     void ChangeGameStatus(const EasyMessageSystem::EventMessage& msg);
     void ShowRaceEndedDialog(const EasyMessageSystem::EventMessage& msg);
-    void OnTurnPlayer();
 
     // The end-of-level step that runs LevelEndDelay seconds after the status.
     void OnLevelEnd(GameStatus status);

@@ -326,6 +326,7 @@ void TableInterface::HideStartScreen() {
         SetShown(object, false);
     }
     SetShown(PauseButton, true);
+    if (OnStartScreenHidden) OnStartScreenHidden();
 }
 
 // --- The duel ---

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ public:
     engine::Text* MyCoinText = nullptr;
     engine::Text* OpponentCoinText = nullptr;
     engine::GameObject* SettingButton = nullptr;
+    // Called as the start screen leaves (the HUD takes its store controls away with it).
+    std::function<void()> OnStartScreenHidden;
     // The sort-colors mode: the move budget, the hint of the limited-moves levels and the way back.
     engine::Text* MovesLabel = nullptr;
     engine::GameObject* HintForLimitedMoves = nullptr;

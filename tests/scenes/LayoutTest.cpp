@@ -334,6 +334,12 @@ protected:
                  ASSERT_TRUE(t.Tap("SettingButton"));
                  t.Seconds(0.6);
              })},
+            {"level 4 the arrow spins", 4, as([](T& t) {
+                 t.Dismiss();
+                 ASSERT_TRUE(t.Tap("PlayButton"));
+                 t.Seconds(1.0);
+                 ASSERT_TRUE(t.Shown("AIStatus"));
+             })},
             {"level 10 tournament start", 10, as([](T& t) { t.Dismiss(); })},
             {"level 10 mid-turn with every booster", 10, as([](T& t) {
                  t.Dismiss();

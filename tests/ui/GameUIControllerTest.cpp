@@ -286,13 +286,13 @@ TEST_F(GameUIControllerTest, PurchasesReportedOutsideTheGamePayNothingAndOnlyRef
     EXPECT_FALSE(hud_.storeButton->activeSelf());
 }
 
-TEST_F(GameUIControllerTest, TheStoreControlsLeaveTheTableOnceTheFirstTurnIsAnnounced) {
+TEST_F(GameUIControllerTest, TheStoreControlsLeaveWithTheStartScreen) {
     Start(LevelType::Default, 2);
     Click(hud_.storeButton);
     ASSERT_TRUE(hud_.storePopup->activeSelf());
     Control(hud_.storePopup, "CloseButton")->Click();
     EXPECT_FALSE(hud_.storePopup->activeSelf());
-    EasyMessageSystem::EventManager::Instance().Notify(Events::TurnPlayer);
+    hud_.controller->HideStoreControls();
     EXPECT_FALSE(hud_.noAdsButton->activeSelf());
     EXPECT_FALSE(hud_.storeButton->activeSelf());
 }
