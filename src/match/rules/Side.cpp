@@ -15,16 +15,16 @@ void Side::Init(int flagId, const DealColumns& columns, bool towardUp, const Rul
     // A table of the last deal's shape (most deals) keeps its columns as they are; each is overwritten.
     if (CurrentTiles.size() != columns.size()) ResizeNested(CurrentTiles, spareColumns_, columns.size(), 0);
     const bool frontUp = towardUp || switches.ShowTopTile;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const auto& dealt = columns[i];
-        Column& column = CurrentTiles[i];
-        if (column.size() != dealt.size()) column.resize(dealt.size());
-        // Through pointers and a local count: the stores cannot then be taken for stores to the vectors.
-        const Vector2Int* from = dealt.data();
-        TileValue* to = column.data();
+    Column* column = CurrentTiles.data();
+    for (const auto& dealt : columns) {
         const size_t rows = dealt.size();
+        if (column->size() != rows) column->resize(rows);
+        // Through pointers and a local count, which the stores cannot change.
+        const Vector2Int* from = dealt.data();
+        TileValue* to = column->data();
         for (size_t j = 0; j < rows; ++j) to[j] = TileValue{from[j].x, from[j].y, towardUp};
         if (rows > 0) to[0].TowardUp = frontUp;
+        ++column;
     }
 }
 

@@ -34,10 +34,11 @@ std::array<int, 2> FlagIdsFor(int meFlagId, R& random) {
 }
 
 // Tile number n is flag index n / X and pattern n mod X; n < 2X, so the flag index is 0 or 1 and
-// no division is needed.
+// no division is needed. Written with a mask: a choice by branch would be mispredicted on a mixed
+// deal, and GCC 12 at -O3 vectorizes flagIds[n >= X] in a loop into a lookup at index -1.
 Vector2Int NumberedTile(int n, int tileCountX, const std::array<int, 2>& flagIds) {
-    const int flagIndex = static_cast<int>(n >= tileCountX);
-    return {flagIds[static_cast<size_t>(flagIndex)], n - flagIndex * tileCountX};
+    const int computer = -static_cast<int>(n >= tileCountX);  // all bits set for a computer number, else none
+    return {flagIds[0] ^ ((flagIds[0] ^ flagIds[1]) & computer), n - (tileCountX & computer)};
 }
 
 // Whether a conversion draw turns a computer tile into a human tile. A factor of 1 converts every
@@ -126,6 +127,13 @@ void ShapeColumns(DealColumns& columns, DealColumns& spare, int count, int rows)
 template <class R>
 int NumbersToColumns(const int* numbers, int columns, int rows, int firstDrawnRow, const std::array<int, 2> flagIds,
                      float winControlFactor, R& random, DealColumns& out, std::vector<Vector2Int*>& drawnFor) {
+    if (firstDrawnRow >= rows) {
+        for (int i = 0; i < columns; ++i) {
+            Vector2Int* tiles = out[static_cast<size_t>(i)].data();
+            for (int j = 0; j < rows; ++j) tiles[j] = NumberedTile(*numbers++, columns, flagIds);
+        }
+        return 0;
+    }
     // The places to draw for are noted without a branch on the numbers: the deal mixed them at
     // random, so such a branch would be mispredicted every other tile.
     Vector2Int** next = drawnFor.data();
