@@ -122,6 +122,7 @@ void SimPlayer::Begin(Bot bot, int level, const std::array<int, 5>& stock) {
     used_ = 0;
     turnsSinceLastBooster_ = 0;
     MayPressBoosters = held_ > 0;
+    AutomaticColumns = bot == Bot::Careless;
 }
 
 int SimPlayer::ChooseColumn(const rules::Duel& duel, int side, rules::RandomSource& random) {

@@ -18,7 +18,9 @@ struct ColumnChoice {
 
 // Which of count (> 0) accepting columns, in index order, a side that plays by itself takes: on
 // level 1 with more than one the second, with OrderInsert the first, else a uniform draw.
-inline int PickAccepting(int count, const ColumnChoice& choice, RandomSource& random) {
+// R is RandomSource or a generator's own type (its draws then inline).
+template <class R>
+int PickAccepting(int count, const ColumnChoice& choice, R& random) {
     if (choice.LevelIndex == 1 && count > 1) return 1;
     if (choice.OrderInsert) return 0;
     return random.Range(0, count);

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 
 #include "match/rules/ColumnRules.h"
@@ -165,6 +166,7 @@ void Duel::IndexAll() {
             return;
         }
         index.All = columns == IndexedColumns ? ~0u : (1u << columns) - 1u;
+        index.AnyPattern = sides_[static_cast<size_t>(s)].AlwaysCanPush || config_.Switches.JustPush;
         for (int c = 0; c < columns && indexed_; ++c) IndexColumn(s, c);
         if (!indexed_) return;
     }
@@ -308,18 +310,18 @@ bool Duel::IndexAgreesWithTiles() const {
 }
 
 uint32_t Duel::Accepting(int side) const {
+    // Without a branch: which tile is current is what no predictor guesses.
     const ColumnIndex& index = index_[static_cast<size_t>(side)];
-    if (config_.Switches.JustPush) return index.Any | index.Shown;
-    uint32_t columns = index.Any;
-    if (sides_[static_cast<size_t>(side)].AlwaysCanPush || currentTile_.FlagId == 0) {
-        columns |= index.Shown;
-    } else if (currentTile_.TextureId >= 0 && currentTile_.TextureId < IndexedPatterns) {
-        columns |= index.Showing[static_cast<size_t>(currentTile_.TextureId)];
-    }
-    return columns & ~index.Finished;
+    const auto pattern = static_cast<unsigned>(currentTile_.TextureId);
+    const uint32_t showing = pattern < IndexedPatterns ? index.Showing[pattern] : 0u;
+    const uint32_t matching = index.AnyPattern || currentTile_.FlagId == 0 ? index.Shown : showing;
+    // A finished column refuses every tile, unless every push is taken (JustPush).
+    const uint32_t refusing = config_.Switches.JustPush ? 0u : index.Finished;
+    return (index.Any | matching) & ~refusing;
 }
 
-int Duel::ChooseIndexed(int side, const ColumnChoice& choice, RandomSource& random) const {
+template <class R>
+int Duel::ChooseIndexed(int side, const ColumnChoice& choice, R& random) const {
     const uint32_t accepting = Accepting(side);
     const int texture = currentTile_.TextureId;
     if (currentTile_.FlagId != 0 && texture >= 0 && texture < IndexedPatterns) {
@@ -367,9 +369,13 @@ bool Duel::CanPushAnywhere(int side) const {
     return AcceptsAnywhere(side);
 }
 
+ColumnChoice Duel::AutomaticChoice(int side) const {
+    return {config_.LevelIndex, side == ComputerSide && config_.OrderInsert};
+}
+
 int Duel::ChooseColumn(int side, RandomSource& random) const {
     if (side < 0 || side > 1) return -1;
-    return ChooseColumn(side, {config_.LevelIndex, side == ComputerSide && config_.OrderInsert}, random);
+    return ChooseColumn(side, AutomaticChoice(side), random);
 }
 
 int Duel::ChooseColumn(int side, const ColumnChoice& choice, RandomSource& random) const {
@@ -408,46 +414,67 @@ Duel::Refusal Duel::RefusalOf(int side, int tapped) const {
 // --- a turn ---
 
 const DuelPush& Duel::Push(int side, int column, RandomSource& random) {
-    push_ = DuelPush{};
-    push_.Side = side;
-    push_.Column = column;
-    push_.PushedIn = currentTile_;
-    if (side < 0 || side > 1) return push_;
-    Side& s = sides_[static_cast<size_t>(side)];
-    if (indexed_) {
-        if (!CanPush(side, column)) return push_;
-        // The index knows whether the column is finished now: no scan of its tiles.
-        push_.PushedOut = s.Shift(column, currentTile_);
-        push_.FinishedColumn = IndexPush(side, column, currentTile_) && !config_.Switches.JustPush;
-        if (push_.FinishedColumn) s.FinishedTextureIds.push_back(currentTile_.TextureId);
-    } else if (!PushScanned(side, column)) {
+    if (side < 0 || side > 1) {
+        push_ = DuelPush{};
+        push_.Side = side;
+        push_.Column = column;
+        push_.PushedIn = currentTile_;
         return push_;
     }
-    push_.Accepted = true;
-    currentTile_ = push_.PushedOut;
+    return PushInto(side, column, random, false);
+}
+
+[[gnu::always_inline]] inline const DuelPush& Duel::PushInto(int side, int column, RandomSource& random,
+                                                             bool accepted) {
+    DuelPush& push = push_;
+    push.Side = side;
+    push.Column = column;
+    push.PushedIn = currentTile_;
+    push.SideFinished = false;
+    push.Recycled = false;
+    Side& s = sides_[static_cast<size_t>(side)];
+    if (indexed_) {
+        if (!accepted && !CanPush(side, column)) {
+            push.Accepted = false;
+            push.PushedOut = {};
+            push.FinishedColumn = false;
+            return push;
+        }
+        // The index knows whether the column is finished now: no scan of its tiles.
+        push.PushedOut = s.Shift(column, currentTile_);
+        push.FinishedColumn = IndexPush(side, column, currentTile_) && !config_.Switches.JustPush;
+        if (push.FinishedColumn) s.FinishedTextureIds.push_back(currentTile_.TextureId);
+    } else if (!PushScanned(side, column)) {
+        push.Accepted = false;
+        push.PushedOut = {};
+        push.FinishedColumn = false;
+        return push;
+    }
+    push.Accepted = true;
+    currentTile_ = push.PushedOut;
     currentTile_.TowardUp = true;  // it turns face up on its way to the centre
     ++totalPushCount_;
     if (side == HumanSide) {
         ++playerPushedTileCounter_;
         if (robotCounter_ > 0) --robotCounter_;
     }
-    // Only the pushed column changed, so the side can only now be finished if that column is.
-    push_.SideFinished = push_.FinishedColumn &&
-                         (indexed_ ? index_[static_cast<size_t>(side)].Finished == index_[static_cast<size_t>(side)].All
-                                   : s.CheckFinished(config_.Switches));
-    if (push_.SideFinished) winner_ = side;
     if (config_.LimitedMoves && currentMoveInSortColorsLevel_ > 0 && totalPushCount_ > 1)
         --currentMoveInSortColorsLevel_;
     recycled_.clear();
-    if (push_.FinishedColumn) {
+    if (push.FinishedColumn) {
+        // Only the pushed column changed, so the side can only now be finished if that column is.
+        push.SideFinished = indexed_
+                                ? index_[static_cast<size_t>(side)].Finished == index_[static_cast<size_t>(side)].All
+                                : s.CheckFinished(config_.Switches);
+        if (push.SideFinished) winner_ = side;
         hasFinishedColumnTile_ = true;
-        currentTileOfPlayerFinishedColumn_ = push_.PushedIn;
+        currentTileOfPlayerFinishedColumn_ = push.PushedIn;
         if (side == HumanSide || config_.IsCharacter) {
-            push_.Recycled = true;
-            RecycleFinished(push_.PushedIn, side, column, random);
+            push.Recycled = true;
+            RecycleFinished(push.PushedIn, side, column, random);
         }
     }
-    return push_;
+    return push;
 }
 
 // Kept out of the push: its outcome lives on the stack, which would cost the indexed push a guard.
@@ -877,8 +904,14 @@ bool PressBooster(Duel& duel, DuelPolicy& human, RandomSource& random, DuelRun& 
 
 }  // namespace
 
-DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSource& random, int pushBudget,
-                 DuelObserver* observer) {
+// draws is random itself, as its own type when that is the xoshiro generator: the automatic column
+// choices (most turns of a simulated duel) then draw inline; everything else draws through random.
+template <class R>
+DuelRun Duel::PlayLoop(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSource& random, R& draws,
+                       int pushBudget, DuelObserver* observer) {
+    // The plain policy's choice is the model's own (its type is the interface's: nothing overrides it).
+    const bool computerAutomatic = computer.AutomaticColumns || typeid(computer) == typeid(DuelPolicy);
+    const bool humanPlainPolicy = typeid(human) == typeid(DuelPolicy);
     DuelRun run;
     TurnDecision turn = duel.Start(random);
     while (true) {
@@ -913,16 +946,25 @@ DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSour
             turn = duel.DecideNext();
             continue;
         }
+        // The model's own indexed choice takes the tile: the push needs no second look.
+        bool chosen = false;
         if (column < 0) {
-            if (side == HumanSide && duel.RobotCounter() > 0) {
-                column = duel.ChooseColumn(HumanSide, random);
+            // The robot's pushes and an automatic policy's are the model's own choice.
+            const bool automatic = side == HumanSide
+                                       ? duel.robotCounter_ > 0 || human.AutomaticColumns || humanPlainPolicy
+                                       : computerAutomatic;
+            if (automatic && duel.indexed_) {
+                column = duel.ChooseIndexed(side, duel.AutomaticChoice(side), draws);
+                chosen = column >= 0;
+            } else if (automatic) {
+                column = duel.ChooseColumn(side, random);
             } else {
                 // A call site per side: each then always calls the same function.
                 column = side == HumanSide ? human.ChooseColumn(duel, side, random)
                                            : computer.ChooseColumn(duel, side, random);
             }
         }
-        if (!duel.Push(side, column, random).Accepted) {
+        if (!(chosen ? duel.PushInto(side, column, random, true) : duel.Push(side, column, random)).Accepted) {
             run.Result = DuelResult::Blocked;
             return run;
         }
@@ -932,6 +974,13 @@ DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSour
         if (duel.ReplacementDue()) duel.ReplaceCurrentTile();
         turn = duel.DecideNext();
     }
+}
+
+DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSource& random, int pushBudget,
+                 DuelObserver* observer) {
+    return WithConcreteRandom(random, [&](auto& draws) {
+        return Duel::PlayLoop(duel, human, computer, random, draws, pushBudget, observer);
+    });
 }
 
 }  // namespace rules

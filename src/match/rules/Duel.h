@@ -292,10 +292,11 @@ private:
     int KindOf(const TileValue& tile) const;
     void CountKinds();
     struct ColumnIndex {
-        uint32_t Any = 0;       // a face-down front, or a face-up blank front with nothing shown behind it
-        uint32_t Shown = 0;     // a pattern shows at the front (behind a face-up blank front too)
-        uint32_t Finished = 0;  // the side's own tiles, face up, one pattern (an empty column too)
-        uint32_t All = 0;       // every column
+        uint32_t Any = 0;         // a face-down front, or a face-up blank front with nothing shown behind it
+        uint32_t Shown = 0;       // a pattern shows at the front (behind a face-up blank front too)
+        uint32_t Finished = 0;    // the side's own tiles, face up, one pattern (an empty column too)
+        uint32_t All = 0;         // every column
+        bool AnyPattern = false;  // the side's columns take any pattern (AlwaysCanPush, JustPush)
         std::array<uint32_t, IndexedPatterns> Showing{};  // per pattern, the columns that show it
         std::array<int8_t, IndexedColumns> Key{};         // per column: the pattern shown, -1 any tile, -2 empty
         // Per column: the leading tiles that are the side's own, face up and of the front tile's
@@ -311,11 +312,18 @@ private:
     // What a push into the column changed, told by the tile that entered (the column's tiles have
     // moved already); no scan. True when the column is finished now (the switches aside).
     bool IndexPush(int side, int column, const TileValue& in);
-    int ChooseIndexed(int side, const ColumnChoice& choice, RandomSource& random) const;
+    // R is RandomSource or a generator's own type (its draws then inline).
+    template <class R>
+    int ChooseIndexed(int side, const ColumnChoice& choice, R& random) const;
+    // How the side picks a column when it plays by itself (ChooseColumn(side, random)).
+    ColumnChoice AutomaticChoice(int side) const;
     // Without the index: the rules read the columns.
     int ChooseScanned(int side, const ColumnChoice& choice, RandomSource& random) const;
     // The push without the index, into push_ (PushedOut, FinishedColumn); false when refused.
     bool PushScanned(int side, int column);
+    // Push for side 0 or 1; accepted says the caller knows the column takes the current tile (an
+    // indexed choice of the model's own).
+    const DuelPush& PushInto(int side, int column, RandomSource& random, bool accepted);
     // The bodies of DecideNextPlayer and NextOne, inlined into the duel loop (Duel.cpp).
     TurnDecision DecideNext();
     TurnDecision NameNext();
@@ -323,6 +331,10 @@ private:
     bool AcceptsAnywhere(int side) const;
     friend DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSource& random, int pushBudget,
                             DuelObserver* observer);
+    // PlayDuel's loop; draws is random, possibly as its generator's own type.
+    template <class R>
+    static DuelRun PlayLoop(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSource& random, R& draws,
+                            int pushBudget, DuelObserver* observer);
 
     TileValue& At(const TilePlace& place);
     void ResetCounters();

@@ -37,6 +37,10 @@ struct DuelPolicy {
     // False while ChooseBooster would answer none whatever the table: the loop then does not ask (a
     // bot whose stock ran out clears it rather than be asked at every turn).
     bool MayPressBoosters = true;
+    // True while ChooseColumn answers what Duel::ChooseColumn(side, random) does: the loop then makes
+    // that choice itself, with the draws inlined, and does not ask (a policy of the interface's own
+    // type counts as one whatever this says).
+    bool AutomaticColumns = false;
 };
 
 // Told of the turns and pushes of a played duel, for what follows them beside the table (the coin
