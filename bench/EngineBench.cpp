@@ -128,3 +128,48 @@ static void BM_MusicRender(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MusicRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One hit test of the interface (what a press or release asks), on a canvas of 40 panels of 8 buttons with
+// 2 texts each (the size of the table scene's interface with its dialogs), every fourth panel scaled as a
+// dialog growing in. Arg 0: a point over the last panel's last button; arg 1: a point over nothing.
+#include "engine/Canvas.h"
+#include "engine/Input.h"
+
+static void BM_InterfaceHitTest(benchmark::State& state) {
+    engine::Log::SetQuiet(true);
+    engine::Context ctx;
+    ctx.input().screenSize = glm::vec2(540.0f, 960.0f);
+    ctx.scenes().Register("Bench", [](engine::Scene& scene) {
+        engine::GameObject* canvasObject = scene.CreateObject("Canvas");
+        canvasObject->AddComponent<engine::Canvas>();
+        canvasObject->AddComponent<engine::RectTransform>()->SetStretch();
+        for (int p = 0; p < 40; ++p) {
+            engine::GameObject* panel = canvasObject->CreateChild("Panel");
+            auto* rt = panel->AddComponent<engine::RectTransform>();
+            rt->sizeDelta = glm::vec2(800.0f, 800.0f);
+            panel->AddComponent<engine::Image>();
+            if (p % 4 == 0) panel->transform().localScale = glm::vec3(0.8f);
+            for (int b = 0; b < 8; ++b) {
+                engine::GameObject* button = panel->CreateChild("Button");
+                auto* brt = button->AddComponent<engine::RectTransform>();
+                brt->anchoredPosition = glm::vec2(0.0f, -300.0f + 80.0f * static_cast<float>(b));
+                brt->sizeDelta = glm::vec2(400.0f, 70.0f);
+                button->AddComponent<engine::Image>();
+                button->AddComponent<engine::Button>();
+                for (int t = 0; t < 2; ++t) {
+                    engine::GameObject* label = button->CreateChild("Text");
+                    label->AddComponent<engine::RectTransform>()->SetStretch();
+                    label->AddComponent<engine::Text>()->text = "PLAY";
+                }
+            }
+        }
+    });
+    ctx.scenes().LoadNow("Bench");
+    const glm::vec2 point = state.range(0) == 0 ? glm::vec2(270.0f, 480.0f + 0.5f * 260.0f) : glm::vec2(5.0f, 5.0f);
+    const long long before = g_allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) benchmark::DoNotOptimize(ctx.eventSystem().Raycast(point));
+    const long long allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    state.counters["allocs_per_test"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_InterfaceHitTest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -17,39 +17,110 @@ void RectTransform::SetStretch(glm::vec2 offsetMin, glm::vec2 offsetMax) {
     anchoredPosition = (offsetMin - offsetMax) * 0.5f;
 }
 
-Rect RectTransform::CanvasRect() const {
-    Rect parentRect;
-    GameObject* parentObject = gameObject()->parent();
-    const RectTransform* parentRt = parentObject ? parentObject->GetComponent<RectTransform>() : nullptr;
-    if (parentRt) {
-        parentRect = parentRt->CanvasRect();
-    } else if (const Canvas* own = gameObject()->GetComponent<Canvas>()) {
-        // A root canvas drives its own rectangle: it is the whole canvas, whatever its fields say.
-        parentRect.max = own->CanvasSize();
-        return parentRect;
-    } else {
-        const Canvas* canvas = gameObject()->GetComponentInParent<Canvas>();
-        parentRect.max = canvas ? canvas->CanvasSize() : Context::Current().input().screenSize;
-    }
-    const glm::vec2 psize = parentRect.size();
-    const glm::vec2 amin = parentRect.min + psize * anchorMin;
-    const glm::vec2 amax = parentRect.min + psize * anchorMax;
-    const glm::vec2 size = (amax - amin) + sizeDelta;
-    const glm::vec2 pivotPos = glm::mix(amin, amax, pivot) + anchoredPosition;
-    const glm::vec2 scale(gameObject()->transform().localScale.x, gameObject()->transform().localScale.y);
-    Rect r;
-    r.min = pivotPos - size * pivot * scale;
-    r.max = r.min + size * scale;
-    return r;
+namespace {
+
+// The z turn of a rotation, in radians (interface elements turn only in the screen plane).
+float ZAngle(const glm::quat& q) {
+    if (std::abs(q.z) < 1e-6f) return 0.0f;
+    return std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
 }
 
-Rect RectTransform::ScreenRect() const {
-    const Canvas* canvas = gameObject()->GetComponentInParent<Canvas>();
-    const float s = canvas ? canvas->ScaleFactor() : 1.0f;
-    Rect r = CanvasRect();
-    r.min *= s;
-    r.max *= s;
-    return r;
+// The placement of the whole screen, for elements under no canvas.
+UiPlacement ScreenPlacement() { return UiPlacement::WholeCanvas(Context::Current().input().screenSize, 1.0f); }
+
+bool CountsAsCanvas(const GameObject& object) {
+    const Canvas* canvas = object.GetComponent<Canvas>();
+    return canvas && canvas->enabled();
+}
+
+// The placement the object's children are laid out in.
+UiPlacement PlacementUnder(const GameObject& object) {
+    if (CountsAsCanvas(object)) {
+        const Canvas& canvas = *object.GetComponent<Canvas>();
+        return UiPlacement::WholeCanvas(canvas.CanvasSize(), canvas.ScaleFactor());
+    }
+    const UiPlacement outer = object.parent() ? PlacementUnder(*object.parent()) : ScreenPlacement();
+    const auto* rt = object.GetComponent<RectTransform>();
+    return rt ? outer.Child(*rt) : outer.Passed();
+}
+
+}  // namespace
+
+UiPlacement UiPlacement::WholeCanvas(glm::vec2 size, float pixelsPerUnit) {
+    UiPlacement p;
+    p.rect = Rect{glm::vec2(0.0f), size};
+    p.canvas = p.rect;
+    p.pixelsPerUnit = pixelsPerUnit;
+    return p;
+}
+
+UiPlacement UiPlacement::Child(const RectTransform& rt) const {
+    UiPlacement child = *this;
+    const glm::vec2 psize = rect.size();
+    const glm::vec2 amin = rect.min + psize * rt.anchorMin;
+    const glm::vec2 amax = rect.min + psize * rt.anchorMax;
+    const glm::vec2 size = (amax - amin) + rt.sizeDelta;
+    const glm::vec2 pivot = glm::mix(amin, amax, rt.pivot) + rt.anchoredPosition;
+    child.rect.min = pivot - size * rt.pivot;
+    child.rect.max = child.rect.min + size;
+
+    const Transform& t = rt.transform();
+    const glm::vec2 s(t.localScale.x, t.localScale.y);
+    const float angle = ZAngle(t.localRotation);
+    if (angle != 0.0f || s != glm::vec2(1.0f)) {
+        // p -> pivot + turn(scale(p - pivot)), in pixels, then the map so far.
+        const glm::vec2 pivotPx = pivot * pixelsPerUnit;
+        const float cs = std::cos(angle), sn = std::sin(angle);
+        PixelMap local;
+        local.x = glm::vec2(cs, sn) * s.x;
+        local.y = glm::vec2(-sn, cs) * s.y;
+        local.t = pivotPx - (local.x * pivotPx.x + local.y * pivotPx.y);
+        child.map = map.After(local);
+    }
+    return child;
+}
+
+UiPlacement UiPlacement::Passed() const {
+    UiPlacement passed = *this;
+    passed.rect = canvas;
+    return passed;
+}
+
+Rect UiPlacement::ScreenBounds() const {
+    const glm::vec2 a = rect.min * pixelsPerUnit, b = rect.max * pixelsPerUnit;
+    if (map.Identity()) return {a, b};
+    const glm::vec2 corners[] = {map.Apply(a), map.Apply({b.x, a.y}), map.Apply({a.x, b.y}), map.Apply(b)};
+    Rect bounds{corners[0], corners[0]};
+    for (const glm::vec2& c : corners) {
+        bounds.min = glm::min(bounds.min, c);
+        bounds.max = glm::max(bounds.max, c);
+    }
+    return bounds;
+}
+
+bool UiPlacement::Contains(glm::vec2 screen) const {
+    const Rect pixels{rect.min * pixelsPerUnit, rect.max * pixelsPerUnit};
+    if (map.Identity()) return pixels.Contains(screen);
+    // The point in the rectangle's own pixels: the map's inverse.
+    const float det = map.x.x * map.y.y - map.y.x * map.x.y;
+    if (std::abs(det) < 1e-12f) return false;
+    const glm::vec2 d = screen - map.t;
+    const glm::vec2 local((d.x * map.y.y - map.y.x * d.y) / det, (map.x.x * d.y - d.x * map.x.y) / det);
+    return pixels.Contains(local);
+}
+
+UiPlacement RectTransform::Placement() const {
+    const GameObject& object = *gameObject();
+    if (CountsAsCanvas(object)) return PlacementUnder(object);
+    const UiPlacement outer = object.parent() ? PlacementUnder(*object.parent()) : ScreenPlacement();
+    return outer.Child(*this);
+}
+
+Rect RectTransform::CanvasRect() const {
+    const UiPlacement p = Placement();
+    if (p.map.Identity()) return p.rect;
+    const Rect screen = p.ScreenBounds();
+    return {screen.min / p.pixelsPerUnit, screen.max / p.pixelsPerUnit};
 }
 
 float Canvas::ScaleFactor() const {
@@ -121,29 +192,32 @@ bool BlocksRaycasts(const GameObject* o) {
     return true;
 }
 
-// Later in the tree is drawn later, so it is on top; higher canvas sorting orders are above lower ones.
-void RaycastTree(GameObject& object, glm::vec2 screen, int canvasOrder, Hit& best) {
+// Later in the tree is drawn later, so it is on top; higher canvas sorting orders are above lower ones. Each
+// target is measured where it is drawn (UiPlacement), laid out on the way down the tree.
+void RaycastTree(GameObject& object, glm::vec2 screen, int canvasOrder, const UiPlacement& outer, Hit& best) {
     if (!object.activeInHierarchy()) return;
     if (const auto* canvas = object.GetComponent<Canvas>()) canvasOrder = canvas->sortingOrder;
+    const auto* rt = object.GetComponent<RectTransform>();
+    const UiPlacement place = CountsAsCanvas(object) ? PlacementUnder(object) : rt ? outer.Child(*rt) : outer.Passed();
     for (const auto& c : object.components()) {
         auto* g = dynamic_cast<Graphic*>(c.get());
         if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
-        const auto* rt = object.GetComponent<RectTransform>();
-        if (!rt || !rt->ScreenRect().Contains(screen) || !BlocksRaycasts(&object)) continue;
+        if (!rt || !place.Contains(screen) || !BlocksRaycasts(&object)) continue;
         if (!best.graphic || canvasOrder >= best.order) {
             best.graphic = g;
             best.order = canvasOrder;
         }
     }
-    for (size_t i = 0; i < object.childCount(); ++i) RaycastTree(*object.GetChild(i), screen, canvasOrder, best);
+    for (size_t i = 0; i < object.childCount(); ++i) RaycastTree(*object.GetChild(i), screen, canvasOrder, place, best);
 }
 }  // namespace
 
 Graphic* EventSystem::Raycast(glm::vec2 screen) const {
     Hit best;
     SceneManager& scenes = Context::Current().scenes();
-    if (Scene* s = scenes.activeScene()) RaycastTree(s->root(), screen, 0, best);
-    RaycastTree(scenes.persistentScene().root(), screen, 0, best);
+    const UiPlacement whole = ScreenPlacement();
+    if (Scene* s = scenes.activeScene()) RaycastTree(s->root(), screen, 0, whole, best);
+    RaycastTree(scenes.persistentScene().root(), screen, 0, whole, best);
     return best.graphic;
 }
 

@@ -19,6 +19,42 @@ struct Rect {
     bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
+class RectTransform;
+
+// A 2D affine map of screen pixels: p -> x * p.x + y * p.y + t.
+struct PixelMap {
+    glm::vec2 x{1.0f, 0.0f}, y{0.0f, 1.0f}, t{0.0f};
+    glm::vec2 Apply(glm::vec2 p) const { return x * p.x + y * p.y + t; }
+    // `inner` first, then this map.
+    PixelMap After(const PixelMap& inner) const { return {Apply(inner.x) - t, Apply(inner.y) - t, Apply(inner.t)}; }
+    // The map that scales by `s` about the pixel point `about`.
+    static PixelMap ScaleAbout(glm::vec2 about, float s) { return {{s, 0.0f}, {0.0f, s}, about - about * s}; }
+    bool Identity() const { return x == glm::vec2(1.0f, 0.0f) && y == glm::vec2(0.0f, 1.0f) && t == glm::vec2(0.0f); }
+};
+
+// Where an interface element is drawn, the one measure the renderer draws by and the hit test and
+// RectTransform::CanvasRect/ScreenRect read. Each element is laid out in its parent's rectangle as that
+// rectangle is before any scale or turn (`rect`, canvas units); each element's scale and z turn apply
+// about its pivot to its whole subtree, composed from the canvas down (`map`, which takes the rectangle's
+// pixels, `rect` times `pixelsPerUnit`, to the screen).
+struct UiPlacement {
+    Rect rect;
+    PixelMap map;
+    float pixelsPerUnit = 1.0f;  // the canvas's scale factor
+    Rect canvas;                 // the whole canvas: where the children of an object without a RectTransform lie
+
+    // A canvas of that size: its rectangle is the whole canvas, whatever its own fields say.
+    static UiPlacement WholeCanvas(glm::vec2 size, float pixelsPerUnit);
+    // The placement of a child laid out by `rt`, with the scale and z turn of its object.
+    UiPlacement Child(const RectTransform& rt) const;
+    // What the children of an object without a RectTransform lie in: the whole canvas, under the same map.
+    UiPlacement Passed() const;
+    // The drawn rectangle's bounds in screen pixels (a turned element gives the box around it).
+    Rect ScreenBounds() const;
+    // Whether the screen point lies on the drawn rectangle, edges included (exact when turned; never at scale 0).
+    bool Contains(glm::vec2 screen) const;
+};
+
 // Placement of an interface element relative to its parent's rectangle (canvas units, y up).
 class RectTransform : public Cloneable<RectTransform> {
 public:
@@ -32,10 +68,13 @@ public:
     void SetStretch(glm::vec2 offsetMin = glm::vec2(0.0f), glm::vec2 offsetMax = glm::vec2(0.0f));
     void SetAnchor(glm::vec2 anchor) { anchorMin = anchorMax = anchor; }
 
-    // The element's rectangle in canvas units (localScale applied about the pivot).
+    // Where the element is drawn (UiPlacement): laid out in its parent, every scale and turn on the way down.
+    UiPlacement Placement() const;
+    // The drawn rectangle in canvas units: the element's own scale and every parent's applied as the renderer
+    // draws them (a turned element gives the box around it).
     Rect CanvasRect() const;
-    // The rectangle in screen pixels.
-    Rect ScreenRect() const;
+    // The drawn rectangle in screen pixels.
+    Rect ScreenRect() const { return Placement().ScreenBounds(); }
 };
 
 // Root of an interface tree: reference resolution 1080 x 1920, scaled to the screen with a match factor

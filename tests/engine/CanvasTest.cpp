@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "EngineHarness.h"
 #include "engine/Input.h"
 
@@ -316,6 +318,51 @@ TEST_P(PressedButtonRemoved, ReleaseAfterwardsIsHarmless) {
 INSTANTIATE_TEST_SUITE_P(Ways, PressedButtonRemoved,
                          ::testing::Values(Removal::Destroy, Removal::DestroyImmediate, Removal::DestroyCanvas,
                                            Removal::Deactivate, Removal::SceneLoad));
+
+// A scaled or turned panel scales and turns its whole subtree about its pivot, as the renderer draws it: a
+// button inside it is pressed where it is drawn, and not where the panel's unscaled layout would put it.
+TEST_F(ButtonTest, AButtonInsideAScaledOrTurnedPanelTakesTheTapsDrawnOnIt) {
+    a->gameObject()->SetActive(false);
+    b->gameObject()->SetActive(false);
+    // A 400-unit panel at the centre; its button sits 300 units right of the centre, 200 wide.
+    Image* panel = Panel(canvasObject, "Panel", {540, 960}, {400, 400});
+    int clicks = 0;
+    RectTransform* inner =
+        Element(panel->gameObject(), "Inner", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 0}, {200, 200});
+    inner->gameObject()->AddComponent<Image>();
+    inner->gameObject()->AddComponent<Button>()->AddListener([&clicks] { ++clicks; });
+    const struct {
+        const char* name;
+        float scale, degrees;
+        glm::vec2 at;  // screen pixels (the screen is half the canvas)
+        bool clicks;
+    } cases[] = {
+        // At half size the button is drawn 150 units right of the centre, 100 wide: x 320..370 on screen.
+        {"half size, on the drawn button", 0.5f, 0.0f, {345, 480}, true},
+        {"half size, on its drawn edge", 0.5f, 0.0f, {369, 504}, true},
+        {"half size, where the unscaled size would reach", 0.5f, 0.0f, {420, 480}, false},
+        {"half size, outside the drawn button", 0.5f, 0.0f, {375, 480}, false},
+        {"grown twice, on the drawn button", 2.0f, 0.0f, {570, 480}, true},
+        {"scaled to nothing", 0.0f, 0.0f, {270, 480}, false},
+        // Turned a quarter anticlockwise, the button is drawn above the centre: y 530..580 at half size.
+        {"turned, on the drawn button", 0.5f, 90.0f, {270, 555}, true},
+        {"turned, where it would be unturned", 0.5f, 90.0f, {345, 480}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->transform().localScale = glm::vec3(c.scale);
+        panel->transform().localRotation = glm::angleAxis(glm::radians(c.degrees), glm::vec3(0, 0, 1));
+        clicks = 0;
+        Tap(true, c.at, c.at);
+        EXPECT_EQ(clicks, c.clicks ? 1 : 0);
+        EXPECT_EQ(inner->Placement().Contains(c.at), c.clicks);
+    }
+    // The measure is the drawn one: at half size the button is drawn 150..250 units right of the centre.
+    panel->transform().localScale = glm::vec3(0.5f);
+    panel->transform().localRotation = glm::quat(1, 0, 0, 0);
+    ExpectRect(inner->CanvasRect(), {640, 910}, {740, 1010});
+    ExpectRect(inner->ScreenRect(), {320, 455}, {370, 505});
+}
 
 // A click handler may tear down its own button or the whole scene.
 TEST_F(ButtonTest, ClickHandlerMayDestroyItsButtonOrItsScene) {

@@ -323,6 +323,40 @@ TEST_F(SdlRenderTest, QuickClickPressesTheButtonOneFrameAndClicksTheNext) {
     EXPECT_EQ(clicks, 1);
 }
 
+// The hit test measures what the renderer draws: inside a panel that is scaled and turned, the pixels drawn
+// red are the points where the red button is hit, and no others.
+TEST_F(SdlRenderTest, AButtonInsideAScaledTurnedPanelIsHitWhereItIsDrawn) {
+    GameObject* button = nullptr;
+    const FrameImage image = Render([&button](Scene& s) {
+        AddCamera(s);
+        GameObject* canvas = s.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        GameObject* panel = Panel(s, canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 400.0f});
+        panel->transform().localScale = glm::vec3(0.6f);
+        panel->transform().localRotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
+        button = Panel(s, panel, {0.5f, 0.5f}, {300.0f, 0.0f}, {200.0f, 200.0f});
+        button->GetComponent<RectTransform>()->pivot = glm::vec2(0.5f);
+        button->AddComponent<Image>()->color = {0.9f, 0.1f, 0.1f, 1.0f};
+        button->AddComponent<Button>();
+    });
+    int drawn = 0;
+    for (int y = 300; y < 660; y += 6) {
+        for (int x = 200; x < 540; x += 6) {
+            // Window rows run down, the interface's up; a pixel's centre is half a pixel in.
+            const glm::vec2 at(static_cast<float>(x) + 0.5f, static_cast<float>(image.height - 1 - y) + 0.5f);
+            const bool red = Reddish(image.At(x, y));
+            Graphic* hit = context_->eventSystem().Raycast(at);
+            const bool onButton = hit && hit->gameObject() == button;
+            const bool edge = !Reddish(image.At(x - 1, y)) || !Reddish(image.At(x + 1, y)) ||
+                              !Reddish(image.At(x, y - 1)) || !Reddish(image.At(x, y + 1));
+            if (red && edge) continue;  // the anti-aliased rim may go either way
+            EXPECT_EQ(onButton, red) << "at pixel " << x << "," << y;
+            drawn += red ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 20) << "the button is drawn";
+}
+
 // Everything from here on needs no window.
 
 SDL_Event FingerEvent(Uint32 type, SDL_FingerID finger, float x, float y) {

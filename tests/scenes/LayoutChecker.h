@@ -289,7 +289,7 @@ private:
         } else {
             return;
         }
-        piece.rect = DrawnRect(object);
+        piece.rect = rect.ScreenRect();
         if (piece.kind == Piece::Kind::Text) piece.ink = Ink(*text, rect, piece.rect);
         if (piece.kind == Piece::Kind::Plate) piece.picture = &object != group && image->sprite.valid();
         // A full-screen layer (a backdrop, a tap-anywhere layer) is where pieces lie, not a piece.
@@ -301,45 +301,6 @@ private:
         piece.modal = modal;
         piece.order = order;
         pieces_.push_back(std::move(piece));
-    }
-
-    // The screen rectangle the object is drawn in. As the renderer draws, each element is laid out in its parent's
-    // rectangle before the parent's scale, and each scale on the way up applies about its element's pivot: a
-    // scaled label scales its pictures and texts with it. (A rectangle's own CanvasRect lays a child out in its
-    // parent's scaled rectangle at the child's unscaled size.)
-    static engine::Rect DrawnRect(const engine::GameObject& object) {
-        std::vector<const engine::RectTransform*> chain;
-        const engine::Canvas* canvas = nullptr;
-        for (const engine::GameObject* o = &object; o; o = o->parent()) {
-            if (const auto* c = o->GetComponent<engine::Canvas>()) canvas = c;
-            if (const auto* rt = o->GetComponent<engine::RectTransform>()) chain.push_back(rt);
-        }
-        if (!canvas) return object.GetComponent<engine::RectTransform>()->ScreenRect();
-        // Laid out from the outermost canvas's whole rectangle down; a point p maps to p * scale + offset.
-        engine::Rect rect{glm::vec2(0.0f), canvas->CanvasSize()};
-        glm::vec2 scale(1.0f), offset(0.0f);
-        bool inside = false;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            const engine::RectTransform& rt = **it;
-            if (!inside) {
-                inside = rt.gameObject() == canvas->gameObject();
-                continue;
-            }
-            const glm::vec2 psize = rect.size();
-            const glm::vec2 amin = rect.min + psize * rt.anchorMin;
-            const glm::vec2 amax = rect.min + psize * rt.anchorMax;
-            const glm::vec2 size = (amax - amin) + rt.sizeDelta;
-            const glm::vec2 pivot = glm::mix(amin, amax, rt.pivot) + rt.anchoredPosition;
-            rect.min = pivot - size * rt.pivot;
-            rect.max = rect.min + size;
-            const glm::vec2 own(rt.transform().localScale.x, rt.transform().localScale.y);
-            // p -> pivot + (p - pivot) * own, then the map so far.
-            offset += scale * (pivot - pivot * own);
-            scale *= own;
-        }
-        const float factor = canvas->ScaleFactor();
-        const glm::vec2 a = rect.min * scale + offset, b = rect.max * scale + offset;
-        return {glm::min(a, b) * factor, glm::max(a, b) * factor};
     }
 
     // The letters of a text: about half an em per character on a line, wrapped at its box, as many lines

@@ -20,12 +20,6 @@ bool Usable(const Component* c) { return c->enabled() && c->awoken() && !c->dest
 
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-// The z turn of a rotation, in radians (interface elements turn only in the screen plane).
-float ZAngle(const glm::quat& q) {
-    if (std::abs(q.z) < 1e-6f) return 0.0f;
-    return std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
-}
-
 }  // namespace
 
 CanvasRenderer::~CanvasRenderer() {
@@ -140,8 +134,7 @@ void CanvasRenderer::Gather(Context& context, const SpriteAtlas& sprites, TextTe
     instanceTextures_.clear();
     for (const Entry& entry : canvases_) {
         scale_ = entry.canvas->ScaleFactor();
-        canvasRect_ = Rect{glm::vec2(0.0f), entry.canvas->CanvasSize()};
-        Walk(*entry.canvas->gameObject(), canvasRect_, Affine{}, 1.0f, true);
+        Walk(*entry.canvas->gameObject(), UiPlacement::WholeCanvas(entry.canvas->CanvasSize(), scale_), 1.0f, true);
     }
 }
 
@@ -185,8 +178,7 @@ int CanvasRenderer::Draw(int width, int height, GLuint whiteArray, GLuint whiteT
     return drawCalls_;
 }
 
-void CanvasRenderer::Walk(GameObject& object, const Rect& parentRect, const Affine& parentMap, float alpha,
-                          bool isCanvasRoot) {
+void CanvasRenderer::Walk(GameObject& object, const UiPlacement& outer, float alpha, bool isCanvasRoot) {
     if (!object.activeInHierarchy()) return;
     const RectTransform* rt = nullptr;
     const Button* button = nullptr;
@@ -199,53 +191,26 @@ void CanvasRenderer::Walk(GameObject& object, const Rect& parentRect, const Affi
     }
     if (alpha <= 0.001f) return;
 
-    Rect rect = parentRect;
-    Affine map = parentMap;
-    const bool pressed = button && button->interactable && button->pressed();
+    // The canvas itself spans the whole canvas; every other element is laid out as the hit test measures it.
+    UiPlacement place = isCanvasRoot ? outer : rt ? outer.Child(*rt) : outer.Passed();
     if (rt) {
-        // The rectangle before the object's own scale and turn, which the map applies about the pivot.
-        const glm::vec2 psize = parentRect.size();
-        const glm::vec2 amin = parentRect.min + psize * rt->anchorMin;
-        const glm::vec2 amax = parentRect.min + psize * rt->anchorMax;
-        const glm::vec2 size = (amax - amin) + rt->sizeDelta;
-        const glm::vec2 pivot = glm::mix(amin, amax, rt->pivot) + rt->anchoredPosition;
-        rect.min = pivot - size * rt->pivot;
-        rect.max = rect.min + size;
-
-        const Transform& t = object.transform();
-        glm::vec2 s(t.localScale.x, t.localScale.y);
-        const float angle = ZAngle(t.localRotation);
-        const glm::vec2 pivotPx = pivot * scale_;
-        if (angle != 0.0f || s != glm::vec2(1.0f)) {
-            const float cs = std::cos(angle), sn = std::sin(angle);
-            const glm::vec2 ax = glm::vec2(cs, sn) * s.x, ay = glm::vec2(-sn, cs) * s.y;
-            Affine local;
-            local.x = ax;
-            local.y = ay;
-            local.t = pivotPx - (ax * pivotPx.x + ay * pivotPx.y);
-            map = Affine{parentMap.x * local.x.x + parentMap.y * local.x.y,
-                         parentMap.x * local.y.x + parentMap.y * local.y.y, parentMap.Apply(local.t)};
-        }
-        if (pressed) {
-            const glm::vec2 c = rect.center() * scale_;
-            const float k = kPressedScale;
-            map = Affine{map.x * k, map.y * k, map.Apply(c - c * k)};
-        }
+        // A pressed button draws smaller, with its subtree: a look only, which the hit test leaves out.
+        const bool pressed = button && button->interactable && button->pressed();
+        if (pressed) place.map = place.map.After(PixelMap::ScaleAbout(place.rect.center() * scale_, kPressedScale));
         const float shade = pressed ? kPressedShade : 1.0f;
         for (const auto& c : object.components()) {
             if (!Usable(c.get())) continue;
             if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-                AddImage(*image, rect, map, alpha, shade);
+                AddImage(*image, place.rect, place.map, alpha, shade);
             } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
-                AddText(*text, rect, map, alpha, shade);
+                AddText(*text, place.rect, place.map, alpha, shade);
             }
         }
     }
-    const Rect& childRect = rt ? rect : canvasRect_;
-    for (const auto& child : object.children()) Walk(*child, childRect, map, alpha, false);
+    for (const auto& child : object.children()) Walk(*child, place, alpha, false);
 }
 
-void CanvasRenderer::AddImage(const Image& image, const Rect& rect, const Affine& map, float alpha, float shade) {
+void CanvasRenderer::AddImage(const Image& image, const Rect& rect, const PixelMap& map, float alpha, float shade) {
     const float a = image.color.a * alpha;
     if (a <= 0.001f) return;
     glm::vec2 min = rect.min * scale_, size = rect.size() * scale_;
@@ -279,7 +244,7 @@ void CanvasRenderer::AddImage(const Image& image, const Rect& rect, const Affine
     instanceTextures_.push_back(0);
 }
 
-void CanvasRenderer::AddText(const Text& text, const Rect& rect, const Affine& map, float alpha, float shade) {
+void CanvasRenderer::AddText(const Text& text, const Rect& rect, const PixelMap& map, float alpha, float shade) {
     const float a = text.color.a * alpha;
     if (text.text.empty() || a <= 0.001f) return;
     const glm::vec2 min = rect.min * scale_, size = rect.size() * scale_;

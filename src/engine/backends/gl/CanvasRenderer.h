@@ -25,7 +25,8 @@ class TextTextureCache;
 // next text needs another texture.
 //
 // A parent's scale and z rotation carry to its whole subtree, so a dialog that scales up from zero scales
-// its buttons with it. Radial fills run clockwise from the top.
+// its buttons with it; each element is drawn where its UiPlacement (engine/Canvas.h) puts it, the measure the
+// hit test uses too. Radial fills run clockwise from the top.
 class CanvasRenderer {
 public:
     static constexpr float kPressedScale = 0.95f;
@@ -71,11 +72,6 @@ public:
     };
 
 private:
-    // A 2D affine map of pixels: p -> x * p.x + y * p.y + t.
-    struct Affine {
-        glm::vec2 x{1.0f, 0.0f}, y{0.0f, 1.0f}, t{0.0f};
-        glm::vec2 Apply(glm::vec2 p) const { return x * p.x + y * p.y + t; }
-    };
     struct Entry {
         Canvas* canvas;
         int order;
@@ -83,9 +79,9 @@ private:
     };
 
     void Collect(GameObject& object);
-    void Walk(GameObject& object, const Rect& parentRect, const Affine& parentMap, float alpha, bool isCanvasRoot);
-    void AddImage(const Image& image, const Rect& rect, const Affine& map, float alpha, float shade);
-    void AddText(const Text& text, const Rect& rect, const Affine& map, float alpha, float shade);
+    void Walk(GameObject& object, const UiPlacement& outer, float alpha, bool isCanvasRoot);
+    void AddImage(const Image& image, const Rect& rect, const PixelMap& map, float alpha, float shade);
+    void AddText(const Text& text, const Rect& rect, const PixelMap& map, float alpha, float shade);
     void Flush(GLuint whiteTexture, size_t first);
 
     GlProgram program_;
@@ -103,7 +99,6 @@ private:
     TextTextureCache* texts_ = nullptr;
     std::int64_t frame_ = 0;
     float scale_ = 1.0f;
-    Rect canvasRect_;
     int drawCalls_ = 0;
 };
 
