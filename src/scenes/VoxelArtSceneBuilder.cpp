@@ -56,6 +56,16 @@ GameObject* Badge(GameObject* parent, std::string name, std::string_view icon, v
     return badge;
 }
 
+// A hint in the gauge's place, hidden at first: an icon over a line of text as wide as the gauge.
+GameObject* GaugeHint(GameObject* root, std::string name, std::string_view icon, std::string_view text) {
+    constexpr float kWidth = 760.0f;
+    GameObject* hint = Anchored(root, std::move(name), {0.5f, 0.0f}, {0.0f, 380.0f}, {kWidth, 240.0f})->gameObject();
+    DialogStyle::Icon(hint, "Icon", icon, 110.0f, {0.0f, 60.0f});
+    DialogStyle::Label(hint, "Text", std::string(text), 52.0f, {kWidth, 120.0f}, {0.0f, -60.0f}, Colors::White, true);
+    hint->SetActive(false);
+    return hint;
+}
+
 void BuildWorld(engine::Scene& scene, VoxelArtScene& controller, VoxelArt& art) {
     GameObject* cameraObject = scene.CreateObject("Main Camera");
     cameraObject->transform().localPosition = {0.0f, 11.5f, -5.2f};
@@ -125,7 +135,6 @@ void BuildInterface(engine::Scene& scene, VoxelArtScene& controller) {
     controller.BlocksBirthPositionUIElement = birth;
     // No wider than the gap between the gauge's lowest fields, which hang beside it.
     constexpr float kHoldHintWidth = 360.0f;
-    constexpr float kLockedHintWidth = 760.0f;
     controller.HoldHint = DialogStyle::Label(birth->gameObject(), "HoldHint", "Hold to build!", 60.0f,
                                              {kHoldHintWidth, 110.0f}, vec2(0.0f), Colors::White, true)
                               ->gameObject();
@@ -151,14 +160,10 @@ void BuildInterface(engine::Scene& scene, VoxelArtScene& controller) {
     arrowImage->raycastTarget = false;
     controller.PointInMultipleBlocks = arrow;
 
-    // On a picture that cannot be built yet the gauge gives way to what opens it.
-    engine::RectTransform* locked =
-        Anchored(root, "LockedHint", {0.5f, 0.0f}, {0.0f, 380.0f}, {kLockedHintWidth, 240.0f});
-    DialogStyle::Icon(locked->gameObject(), "Lock", "lock", 110.0f, {0.0f, 60.0f});
-    DialogStyle::Label(locked->gameObject(), "Text", VoxelArtScene::LockedHintText, 52.0f, {kLockedHintWidth, 120.0f},
-                       {0.0f, -60.0f}, Colors::White, true);
-    locked->gameObject()->SetActive(false);
-    controller.LockedHint = locked->gameObject();
+    // On a picture that cannot be built yet the gauge gives way to what opens it, and with no block to build
+    // with, to where blocks come from.
+    controller.LockedHint = GaugeHint(root, "LockedHint", "lock", VoxelArtScene::LockedHintText);
+    controller.NoBlocksHint = GaugeHint(root, "NoBlocksHint", "voxel_block", VoxelArtScene::NoBlocksHintText);
 
     // Progress over the picture (placed at the picture's top edge once the camera is set).
     engine::RectTransform* progress = Anchored(root, "Progress", {0.5f, 0.5f}, {0.0f, 600.0f}, {640.0f, 80.0f});

@@ -229,6 +229,9 @@ void VoxelArtScene::PageAt(int index) {
 void VoxelArtScene::RefreshVoxelBlocksCount() {
     const int blocks = StoredBlocks();
     if (NumberText) NumberText->text = std::to_string(blocks);
+    // Once the last block is spent here, the more-blocks offer and the continue control say what is next.
+    SetShown(NoBlocksHint, blocks <= 0 && !FinishedArt && !SpendAllBlock && !FinishedAllVoxelArt &&
+                               CurrentVoxelArtIndex == UnfinishedVoxelArtIndex);
     if (FinishedArt) {
         SetHoldLayerShown(false);
         SetShown(ContinueButton, true);

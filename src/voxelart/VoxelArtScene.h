@@ -38,6 +38,8 @@ public:
     static constexpr int RainCoins = 16;
     // Shown on a picture that cannot be built yet: the pictures are built in order.
     static constexpr const char* LockedHintText = "Finish the earlier pictures to unlock this one!";
+    // Shown on the picture under construction while the player has no block to build it with.
+    static constexpr const char* NoBlocksHintText = "Win levels to earn blocks!";
 
     int UnfinishedVoxelArtIndex = -1;
     bool FinishedAllVoxelArt = false;
@@ -62,6 +64,8 @@ public:
     engine::GameObject* HoldHint = nullptr;
     // What opens a picture past the one under construction (with its lock), shown on those pages only.
     engine::GameObject* LockedHint = nullptr;
+    // Where blocks come from, in the gauge's place while there is none to spend and no offer of more.
+    engine::GameObject* NoBlocksHint = nullptr;
     engine::GameObject* ContinueButton = nullptr;
     engine::GameObject* BackButton = nullptr;
     engine::GameObject* MoreBlocksButton = nullptr;

@@ -19,6 +19,13 @@ protected:
         engine::GameObject* object = Find("VoxelArtScene");
         return object ? object->GetComponent<VoxelArtScene>() : nullptr;
     }
+    // Level 4's table with `blocks` owned, then the scene through the HUD's button.
+    void OpenWithBlocks(int blocks) {
+        ASSERT_NO_FATAL_FAILURE(Start(4));
+        Data().SetIntValue(DataKey::VoxelBlock, blocks);
+        ASSERT_TRUE(Click("VoxelArtButton"));
+        ASSERT_TRUE(RunUntil([this] { return Scene() != nullptr; }, 2.0)) << "the voxel-art scene did not open";
+    }
     // Holds the mouse down over the blocks' birth point for `seconds`.
     void HoldFor(double seconds) {
         const glm::vec2 at = WindowPoint(Scene()->BlocksBirthPositionUIElement->ScreenRect().center());
@@ -30,10 +37,7 @@ protected:
 };
 
 TEST_F(VoxelArtWindowTest, TheHudButtonOpensTheSceneAndAHoldBuildsThePictureBlockByBlock) {
-    ASSERT_NO_FATAL_FAILURE(Start(4));
-    Data().SetIntValue(DataKey::VoxelBlock, 200);
-    ASSERT_TRUE(Click("VoxelArtButton"));
-    ASSERT_TRUE(RunUntil([this] { return Scene() != nullptr; }, 2.0)) << "the voxel-art scene did not open";
+    ASSERT_NO_FATAL_FAILURE(OpenWithBlocks(200));
     Frames(3);
     VoxelArtScene* scene = Scene();
     const int all = scene->VoxelArtRef->PixelCount();
@@ -72,12 +76,19 @@ TEST_F(VoxelArtWindowTest, TheHudButtonOpensTheSceneAndAHoldBuildsThePictureBloc
     ASSERT_TRUE(RunUntil([this] { return Game() != nullptr; }, 3.0)) << "continue did not lead back to the table";
 }
 
+// Entered with no block, the picture under construction says where blocks come from, where the gauge would be.
+TEST_F(VoxelArtWindowTest, WithNoBlockTheSceneSaysWhereBlocksComeFrom) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithBlocks(0));
+    Seconds(0.5);
+    EXPECT_TRUE(Shown("NoBlocksHint"));
+    EXPECT_FALSE(Shown("HoldLayer"));
+    EXPECT_TRUE(Shown("BackButton"));
+    SaveShot("voxel-art-no-blocks.png");
+}
+
 // A keyboard builds as the mouse does: Space or Enter held lays blocks, let go it stops; Escape leaves.
 TEST_F(VoxelArtWindowTest, SpaceOrEnterHeldBuildsThePicture) {
-    ASSERT_NO_FATAL_FAILURE(Start(4));
-    Data().SetIntValue(DataKey::VoxelBlock, 200);
-    ASSERT_TRUE(Click("VoxelArtButton"));
-    ASSERT_TRUE(RunUntil([this] { return Scene() != nullptr; }, 2.0)) << "the voxel-art scene did not open";
+    ASSERT_NO_FATAL_FAILURE(OpenWithBlocks(200));
     Frames(3);
     int built = Scene()->VoxelArtRef->FinishedCount;
     for (SDL_Keycode key : {SDLK_SPACE, SDLK_RETURN}) {

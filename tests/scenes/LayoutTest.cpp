@@ -479,6 +479,13 @@ protected:
                  ASSERT_TRUE(t.RunUntil([&] { return t.Shown("VoxelArtScene"); }, 5.0));
                  t.Seconds(1.0);
              })},
+            {"voxel-art scene with no block", 3, as([](T& t) {
+                 t.Data().SetIntValue(Key::VoxelBlock, 0);
+                 ASSERT_TRUE(t.Tap("VoxelArtButton"));
+                 ASSERT_TRUE(t.RunUntil([&] { return t.Shown("VoxelArtScene"); }, 5.0));
+                 t.Seconds(1.0);
+                 ASSERT_TRUE(t.Shown("NoBlocksHint"));
+             })},
             {"voxel-art scene on a picture not open yet", 3, as([](T& t) {
                  ASSERT_TRUE(t.Tap("VoxelArtButton"));
                  ASSERT_TRUE(t.RunUntil([&] { return t.Shown("VoxelArtScene"); }, 5.0));

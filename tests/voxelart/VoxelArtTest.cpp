@@ -349,6 +349,32 @@ TEST_F(VoxelArtSceneTest, PagingShowsLaterPicturesEmptyAndEarlierOnesWhole) {
     EXPECT_FALSE(Shown(scene_->LockedHint));
 }
 
+// Entered with no block, the picture under construction says where blocks come from; no other page does, and
+// neither does the picture once there are blocks again.
+TEST_F(VoxelArtSceneTest, WithNoBlockThePictureUnderConstructionSaysWhereBlocksComeFrom) {
+    ASSERT_NO_FATAL_FAILURE(Open(0, 2, 5));
+    EXPECT_TRUE(Shown(scene_->NoBlocksHint));
+    EXPECT_FALSE(Shown(scene_->HoldLayerRef->gameObject()));
+    EXPECT_FALSE(Shown(scene_->MoreBlocksButton)) << "nothing was spent here";
+    scene_->Page(1);
+    EXPECT_FALSE(Shown(scene_->NoBlocksHint)) << "a later picture says what opens it instead";
+    EXPECT_TRUE(Shown(scene_->LockedHint));
+    scene_->Page(-2);
+    EXPECT_FALSE(Shown(scene_->NoBlocksHint)) << "a finished picture needs no block";
+    scene_->Page(1);
+    EXPECT_TRUE(Shown(scene_->NoBlocksHint));
+    // Blocks earned meanwhile (the developer's key adds them so): the press surface takes the hint's place.
+    GameDataManager::Instance().SetIntValue(DataKey::VoxelBlock, 3);
+    scene_->RefreshVoxelBlocksCount();
+    EXPECT_FALSE(Shown(scene_->NoBlocksHint));
+    EXPECT_TRUE(Shown(scene_->HoldLayerRef->gameObject()));
+    // Spending them here brings the more-blocks offer, which says what is next instead.
+    Hold(0.5);
+    EXPECT_EQ(Stored(DataKey::VoxelBlock), 0);
+    EXPECT_TRUE(Shown(scene_->MoreBlocksButton));
+    EXPECT_FALSE(Shown(scene_->NoBlocksHint));
+}
+
 TEST_F(VoxelArtSceneTest, AfterTheLastPictureTheSceneShowsItWholeWithNothingToPress) {
     ASSERT_NO_FATAL_FAILURE(Open(50, 17));
     EXPECT_TRUE(scene_->FinishedAllVoxelArt);
@@ -358,6 +384,13 @@ TEST_F(VoxelArtSceneTest, AfterTheLastPictureTheSceneShowsItWholeWithNothingToPr
     EXPECT_FALSE(Shown(scene_->HoldLayerRef->gameObject()));
     scene_->Page(-1);
     EXPECT_FALSE(Shown(scene_->LockedHint)) << "every picture is open";
+}
+
+TEST_F(VoxelArtSceneTest, AfterTheLastPictureNoBlockNeedsNoHint) {
+    ASSERT_NO_FATAL_FAILURE(Open(0, 17));
+    EXPECT_FALSE(Shown(scene_->NoBlocksHint));
+    scene_->Page(-1);
+    EXPECT_FALSE(Shown(scene_->NoBlocksHint));
 }
 
 TEST(VoxelArtSceneArrowTest, TheArrowsFieldsGiveFourTwoOrOnePixels) {
