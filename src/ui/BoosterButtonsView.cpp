@@ -87,9 +87,10 @@ BufferButton* BuildButton(engine::GameObject* canvas, const Slot& slot, float x)
         DialogStyle::Icon(button->AdLabel, "Loading", "loading", 38.0f, vec2(0.0f))->gameObject();
     for (engine::GameObject* label : {button->TextLabel, button->PriceLabel, button->AdLabel}) label->SetActive(false);
 
-    // The cover lies over everything of the button; it does not catch the pointer itself, the button
-    // stops answering while it is shown.
+    // The cover lies over everything of the button, the label hanging below it included; it does not catch
+    // the pointer itself, the button stops answering while it is shown.
     engine::RectTransform* mask = DialogStyle::Stretch(object, "Mask");
+    mask->SetStretch(vec2(0.0f, -BoosterButtonsView::LabelOverhang), vec2(0.0f));
     auto* cover = mask->gameObject()->AddComponent<engine::Image>();
     cover->type = engine::ImageType::Rounded;
     cover->cornerRadius = size * 0.28f;

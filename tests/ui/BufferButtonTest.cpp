@@ -198,7 +198,7 @@ TEST_F(BufferButtonTest, AdvertLabelShowsItsIconWhenReadyAndTurnsItsSpinnerOther
     EXPECT_NEAR(turned, -90.0f, 1.0f);
 }
 
-TEST_F(BufferButtonTest, AMaskedButtonTakesNoPress) {
+TEST_F(BufferButtonTest, AMaskedButtonTakesNoPressAndItsCoverDimsTheLabelHangingBelowIt) {
     Open(BufferType::Hint, 0, 0, 0, false);
     button_->Mask->SetActive(true);
     RunSeconds(1.0 / 60.0);
@@ -206,6 +206,14 @@ TEST_F(BufferButtonTest, AMaskedButtonTakesNoPress) {
     button_->OnClick();
     EXPECT_TRUE(triggered_.empty());
     EXPECT_EQ(Used(BufferType::Hint), 0);
+    // The cover is drawn over the whole of each label, not only its part on the button.
+    const engine::Rect cover = button_->Mask->GetComponent<engine::RectTransform>()->CanvasRect();
+    for (const engine::GameObject* label : {button_->TextLabel, button_->PriceLabel, button_->AdLabel}) {
+        const engine::Rect rect = label->GetComponent<engine::RectTransform>()->CanvasRect();
+        EXPECT_LE(cover.min.y, rect.min.y) << label->name;
+        EXPECT_LE(cover.min.x, rect.min.x) << label->name;
+        EXPECT_GE(cover.max.x, rect.max.x) << label->name;
+    }
 }
 
 TEST_F(BufferButtonTest, TheBoosterPackFillsTheStockTheButtonsUse) {
