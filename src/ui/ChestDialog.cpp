@@ -43,7 +43,7 @@ void ChestDialog::OnClickItem(ChestItem* item) {
     if (!item || item->Opened || done_) return;
     if (run.KeyCount <= 0) {
         Wobble(item);
-        ZembrikGames::ToastCanvas::Instance().Show(NoKeysToast, 1.0f);
+        ShowToast(NoKeysToast);
         return;
     }
     const ChestRewards::Content content = ChestRewards::Draw(engine::Context::Current().random());
@@ -106,6 +106,15 @@ void ChestDialog::Wobble(ChestItem* item) {
     wobble_.SetEase(engine::Ease::Linear);
 }
 
+void ChestDialog::ShowToast(const char* text) {
+    ZembrikGames::ToastCanvas& toast = ZembrikGames::ToastCanvas::Instance();
+    if (ToastPlace) {
+        toast.Show(text, 1.0f, *ToastPlace);
+    } else {
+        toast.Show(text, 1.0f);
+    }
+}
+
 void ChestDialog::StoreKeys() {
     ZembrikGames::GameDataManager::Instance().SetIntValue(ZembrikGames::GameDataManager::DataKey::KeyCount,
                                                           std::max(0, GameSceneData::Instance().KeyCount));
@@ -115,7 +124,7 @@ void ChestDialog::OnClickMoreKeys() {
     if (waitingForAdvert_ || GotMoreKeys || done_) return;
     GameAdsManager& ads = GameAdsManager::Instance();
     if (!ads.IsRADValid()) {
-        ZembrikGames::ToastCanvas::Instance().Show(AdNotReadyToast, 1.0f);
+        ShowToast(AdNotReadyToast);
         return;
     }
     waitingForAdvert_ = true;
@@ -159,10 +168,13 @@ ChestDialog* BuildChestDialog(engine::GameObject* canvasParent) {
     engine::GameObject* panel = nullptr;
     engine::GameObject* root = DialogStyle::ModalFrame(canvasParent, "ChestDialog", "OPEN CHESTS", kPanelSize, &panel);
     auto* dialog = root->AddComponent<ChestDialog>();
-    DialogStyle::Label(panel, "Message", "Each key opens one chest", DialogStyle::BodyTextSize * 0.8f,
-                       glm::vec2(800.0f, 70.0f), glm::vec2(0.0f, 560.0f));
+    // The message line sits halfway between the title ribbon and the keys, with room for a toast over it.
+    engine::Text* message =
+        DialogStyle::Label(panel, "Message", "Each key opens one chest", DialogStyle::BodyTextSize * 0.8f,
+                           glm::vec2(800.0f, 70.0f), glm::vec2(0.0f, 578.0f));
+    dialog->ToastPlace = message->gameObject()->GetComponent<engine::RectTransform>();
     dialog->KeysLabelRef = BuildKeysLabel(panel, "KeysLabel", 90.0f);
-    dialog->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition = {0.0f, 440.0f};
+    dialog->KeysLabelRef->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition = {0.0f, 420.0f};
 
     for (int i = 0; i < kChests; ++i) {
         const glm::vec2 at{(static_cast<float>(i % 3) - 1.0f) * kStep, 200.0f - static_cast<float>(i / 3) * kStep};

@@ -9,7 +9,8 @@
 
 namespace engine {
 class GameObject;
-}
+class RectTransform;
+}  // namespace engine
 class ChestItem;
 class KeysLabel;
 
@@ -31,6 +32,9 @@ public:
     engine::GameObject* MoreKeysButton = nullptr;
     engine::GameObject* ThanksButton = nullptr;
     KeysLabel* KeysLabelRef = nullptr;
+    // Where this screen's toasts show: over its message line, clear of the chests, the keys and the buttons,
+    // which the shared toast place would cover.
+    engine::RectTransform* ToastPlace = nullptr;
     engine::Sprite CoinIcon;
     engine::Sprite HintIcon;
     engine::Sprite TurnOverColumnIcon;
@@ -60,6 +64,7 @@ private:
     void StoreKeys();
     // Runs NextAction once; without one the next level loads, with an error line.
     void RunNextAction();
+    void ShowToast(const char* text);
 
     // The shut chest shakes its lid: a few swings that die away.
     void Wobble(ChestItem* item);

@@ -45,8 +45,31 @@ void ToastCanvas::Show(const std::string& str, float time) {
         engine::Log::Info("Toast (no overlay to show it): " + str);
         return;
     }
-    if (ToastText) ToastText->text = str;
+    if (auto* rect = Toast->GetComponent<engine::RectTransform>()) rect->anchoredPosition = SharedPosition;
+    if (auto* panel = Toast->GetComponent<engine::Image>()) panel->color.a = DialogStyle::Colors::Toast.a;
     FitWidth();
+    Raise(str, time);
+}
+
+void ToastCanvas::Show(const std::string& str, float time, const engine::RectTransform& place) {
+    auto* rect = Toast ? Toast->GetComponent<engine::RectTransform>() : nullptr;
+    const engine::Canvas* canvas = Toast ? Toast->GetComponentInParent<engine::Canvas>() : nullptr;
+    if (!gameObject() || !rect || !canvas || !isActiveAndEnabled()) {
+        Show(str, time);
+        return;
+    }
+    // The place may lie on another canvas: it is met on the screen.
+    const engine::Rect at = place.ScreenRect();
+    const float scale = canvas->ScaleFactor();
+    rect->anchoredPosition = at.center() / scale - canvas->CanvasSize() * 0.5f;
+    rect->sizeDelta.x = std::clamp(at.size().x / scale, MinWidth, MaxWidth);
+    // Over a screen's own line, which must not show through its letters.
+    if (auto* panel = Toast->GetComponent<engine::Image>()) panel->color.a = 1.0f;
+    Raise(str, time);
+}
+
+void ToastCanvas::Raise(const std::string& str, float time) {
+    if (ToastText) ToastText->text = str;
     Toast->SetActive(true);
     ++ShowCounter;
     StartCoroutine(DelayUtil::Delay(time, [this] { OnToastTimeUp(); }));
@@ -91,5 +114,6 @@ ZembrikGames::ToastCanvas* BuildToastCanvas(engine::GameObject* canvasParent, fl
     toast->Toast = panel->gameObject();
     toast->ToastText = text;
     toast->SideClearance = sideClearance;
+    toast->SharedPosition = kToastPosition;
     return toast;
 }

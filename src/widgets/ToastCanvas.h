@@ -1,10 +1,13 @@
 #pragma once
 #include <string>
 
+#include <glm/vec2.hpp>
+
 #include "engine/Component.h"
 
 namespace engine {
 class GameObject;
+class RectTransform;
 class Text;
 }  // namespace engine
 
@@ -29,8 +32,14 @@ public:
     static constexpr float MaxWidth = 860.0f;
     static constexpr float MinWidth = 420.0f;
 
-    // Shows `str` for `time` seconds of game time.
+    // Where the panel shows unless a screen gives it a place of its own (canvas units from the centre).
+    glm::vec2 SharedPosition{0.0f};
+
+    // Shows `str` for `time` seconds of game time, at the shared place.
     void Show(const std::string& str, float time);
+    // The same, centred over `place` as it is drawn and no wider than it: a screen whose controls lie under the
+    // shared place keeps a place of its own clear of them. The next plain Show goes back to the shared place.
+    void Show(const std::string& str, float time, const engine::RectTransform& place);
 
 protected:
     void Awake() override;
@@ -40,6 +49,7 @@ protected:
 
 private:
     void OnToastTimeUp();
+    void Raise(const std::string& str, float time);
     // Fits the panel's width to the screen as it is now, clear of the side edges.
     void FitWidth();
 };

@@ -39,6 +39,8 @@
 #include "services/GameAdsManager.h"
 #include "services/PublisherServices.h"
 #include "services/ServicesSettings.h"
+#include "ui/ChestDialog.h"
+#include "ui/ChestItem.h"
 #include "ui/CompletedColumnDialog.h"
 #include "ui/DialogButtons.h"
 #include "ui/NewRaceDialog.h"
@@ -564,6 +566,33 @@ TEST_F(LayoutTest, NothingIsCoveredMidTurnOnEveryTableSizeInEachShape) {
     }
 }
 
+// Every piece of the toast lies apart from every piece `under` picks (touching edges allowed).
+void ExpectToastClearOf(const layouttest::LayoutChecker& checker,
+                        const std::function<bool(const layouttest::Piece&)>& under) {
+    std::vector<const layouttest::Piece*> toast, covered;
+    for (const layouttest::Piece& p : checker.pieces()) {
+        if (p.group == "Toast") toast.push_back(&p);
+        if (under(p)) covered.push_back(&p);
+    }
+    ASSERT_FALSE(toast.empty()) << "the toast shows";
+    ASSERT_FALSE(covered.empty()) << "what it must keep off shows";
+    for (const layouttest::Piece* t : toast) {
+        for (const layouttest::Piece* b : covered) {
+            const bool apart = t->rect.max.x <= b->rect.min.x + 1.0f || b->rect.max.x <= t->rect.min.x + 1.0f ||
+                               t->rect.max.y <= b->rect.min.y + 1.0f || b->rect.max.y <= t->rect.min.y + 1.0f;
+            EXPECT_TRUE(apart) << layouttest::PathOf(t->object) << " covers " << layouttest::PathOf(b->object);
+        }
+    }
+}
+
+// Whether the object is `name` or lies inside an object of that name.
+bool Inside(const engine::GameObject* object, std::string_view name) {
+    for (const engine::GameObject* o = object; o; o = o->parent()) {
+        if (o->name == name) return true;
+    }
+    return false;
+}
+
 // A toast on the start screen passes between its side buttons, not over their edges, in every window shape.
 TEST_F(LayoutTest, AToastOnTheStartScreenKeepsOffTheSideButtonsInEachShape) {
     constexpr std::string_view kSideButtons[] = {"NoAdsButton",    "StoreButton",    "SortColorsModeButton",
@@ -575,21 +604,36 @@ TEST_F(LayoutTest, AToastOnTheStartScreenKeepsOffTheSideButtonsInEachShape) {
         ZembrikGames::ToastCanvas::Instance().Show("Progress not saved - the game keeps trying", 1.0f);
         Frames(2);
         const layouttest::LayoutChecker checker;
-        std::vector<const layouttest::Piece*> toast, side;
-        for (const layouttest::Piece& p : checker.pieces()) {
-            if (p.group == "Toast") toast.push_back(&p);
-            for (std::string_view name : kSideButtons) {
-                if (p.group == name) side.push_back(&p);
-            }
-        }
-        ASSERT_FALSE(toast.empty()) << "the toast shows";
         ASSERT_TRUE(checker.Has("VoxelArtButton") && checker.Has("SortColorsModeButton")) << "the side buttons show";
-        for (const layouttest::Piece* t : toast) {
-            for (const layouttest::Piece* b : side) {
-                const bool apart = t->rect.max.x <= b->rect.min.x + 1.0f || b->rect.max.x <= t->rect.min.x + 1.0f ||
-                                   t->rect.max.y <= b->rect.min.y + 1.0f || b->rect.max.y <= t->rect.min.y + 1.0f;
-                EXPECT_TRUE(apart) << layouttest::PathOf(t->object) << " covers " << layouttest::PathOf(b->object);
-            }
-        }
+        ExpectToastClearOf(checker, [&](const layouttest::Piece& p) {
+            return std::find(std::begin(kSideButtons), std::end(kSideButtons), p.group) != std::end(kSideButtons);
+        });
+    }
+}
+
+// A chest pressed with no key left wobbles, and the toast that says why keeps off it, the other chests, the keys
+// and the screen's buttons, in every window shape.
+TEST_F(LayoutTest, TheChestScreensToastKeepsOffTheChestsTheKeysAndTheButtonsInEachShape) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        ASSERT_NO_FATAL_FAILURE(Start(3, shape.size));
+        GameSceneData::Instance().KeyCount = 1;
+        engine::GameObject* screen = Find("ChestDialog");
+        screen->SetActive(true);
+        Seconds(0.6);
+        const ChestDialog* chest = screen->GetComponent<ChestDialog>();
+        // The last key opens the first chest; the offer of more keys and the decline follow.
+        TapAt(chest->Items[0]->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect().center());
+        Seconds(2.2);
+        TapAt(chest->Items[1]->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect().center());
+        Frames(2);
+        ASSERT_EQ(ZembrikGames::ToastCanvas::Instance().ToastText->text, ChestDialog::NoKeysToast);
+        const layouttest::LayoutChecker checker;
+        ASSERT_TRUE(Shown("MoreKeysButton") && Shown("ThanksButton"));
+        ExpectToastClearOf(checker, [](const layouttest::Piece& p) {
+            return Inside(p.object, "ChestItem") || Inside(p.object, "KeysLabel") ||
+                   Inside(p.object, "MoreKeysButton") || Inside(p.object, "ThanksButton") ||
+                   Inside(p.object, "TitleRibbon");
+        });
     }
 }

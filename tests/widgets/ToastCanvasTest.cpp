@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../ui/DialogsTestFixture.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Time.h"
 #include "widgets/ToastCanvas.h"
 
@@ -59,6 +64,30 @@ TEST_F(ToastCanvasTest, AHiddenOverlayTakesItsPanelDownAndStartsCountingAfresh) 
     EXPECT_EQ(toast_->ShowCounter, 1);
     RunSeconds(1.1);
     EXPECT_FALSE(ToastShown());
+}
+
+// A screen may give a toast its own place: the panel shows centred over it, as wide as it (within the panel's
+// bounds), and the next toast without a place is back at the shared place.
+TEST_F(ToastCanvasTest, AToastGivenAPlaceShowsOverItAndTheNextOneAtTheSharedPlace) {
+    context_->input().screenSize = glm::vec2(540.0f, 960.0f);
+    auto* place = canvas_->CreateChild("Line")->AddComponent<engine::RectTransform>();
+    place->anchoredPosition = glm::vec2(-40.0f, 578.0f);
+    auto* panel = toast_->Toast->GetComponent<engine::RectTransform>();
+    for (const float width : {800.0f, 100.0f}) {
+        SCOPED_TRACE(width);
+        place->sizeDelta = glm::vec2(width, 70.0f);
+        ToastCanvas::Instance().Show("No Keys Left!", 1.0f, *place);
+        EXPECT_TRUE(ToastShown());
+        const engine::Rect drawn = panel->ScreenRect(), over = place->ScreenRect();
+        EXPECT_NEAR(drawn.center().x, over.center().x, 0.01f);
+        EXPECT_NEAR(drawn.center().y, over.center().y, 0.01f);
+        EXPECT_NEAR(panel->sizeDelta.x, std::max(width, ToastCanvas::MinWidth), 0.01f);
+        RunSeconds(1.1);
+        EXPECT_FALSE(ToastShown());
+    }
+    ToastCanvas::Instance().Show("Not Enough Coins!", 1.0f);
+    EXPECT_EQ(panel->anchoredPosition, toast_->SharedPosition);
+    EXPECT_NEAR(panel->sizeDelta.x, ToastCanvas::MaxWidth, 0.01f);
 }
 
 }  // namespace
