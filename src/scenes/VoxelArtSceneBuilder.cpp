@@ -133,10 +133,10 @@ void BuildInterface(engine::Scene& scene, VoxelArtScene& controller) {
     engine::RectTransform* birth =
         Anchored(holdArea, "BlocksBirthPosition", {0.5f, 0.0f}, {0.0f, 250.0f}, {600.0f, 110.0f});
     controller.BlocksBirthPositionUIElement = birth;
-    // No wider than the gap between the gauge's lowest fields, which hang beside it.
-    constexpr float kHoldHintWidth = 360.0f;
-    controller.HoldHint = DialogStyle::Label(birth->gameObject(), "HoldHint", "Hold to build!", 60.0f,
-                                             {kHoldHintWidth, 110.0f}, vec2(0.0f), Colors::White, true)
+    // One line under the gauge, low enough that its arrow, lying past the horizontal at either end of its
+    // swing, keeps off the letters; above the banner.
+    controller.HoldHint = DialogStyle::Label(birth->gameObject(), "HoldHint", "Hold to build!", 52.0f, {480.0f, 70.0f},
+                                             vec2(0.0f, -45.0f), Colors::White, true)
                               ->gameObject();
 
     // The gauge and its arrow: where the arrow points when a block is laid says how many pixels it builds.

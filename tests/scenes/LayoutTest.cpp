@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/trigonometric.hpp>
+
 #include "LayoutChecker.h"
 #include "SceneLookup.h"
 #include "TableInterfaceOf.h"
@@ -635,5 +637,28 @@ TEST_F(LayoutTest, TheChestScreensToastKeepsOffTheChestsTheKeysAndTheButtonsInEa
                    Inside(p.object, "MoreKeysButton") || Inside(p.object, "ThanksButton") ||
                    Inside(p.object, "TitleRibbon");
         });
+    }
+}
+
+// The gauge's arrow swings 100 degrees either way, past the horizontal: at both ends it keeps off the hint under it.
+TEST_F(LayoutTest, TheVoxelArtGaugesArrowKeepsOffTheHoldHintAtBothEndsOfItsSwing) {
+    ASSERT_NO_FATAL_FAILURE(Start(3, kShapes[0].size));
+    ASSERT_TRUE(Tap("VoxelArtButton"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("VoxelArtScene"); }, 5.0));
+    Seconds(1.0);
+    ASSERT_TRUE(Shown("HoldHint"));
+    const engine::RectTransform* arrow = Find("PointInMultipleBlocks")->GetComponent<engine::RectTransform>();
+    const engine::Rect hint = Find("HoldHint")->GetComponent<engine::RectTransform>()->CanvasRect();
+    const engine::Rect rest = arrow->CanvasRect();
+    const glm::vec2 pivot = rest.min + arrow->pivot * rest.size();
+    for (const float degrees : {-100.0f, 100.0f}) {
+        const float a = glm::radians(degrees);
+        float lowest = pivot.y;
+        for (const glm::vec2 corner :
+             {rest.min, rest.max, glm::vec2(rest.min.x, rest.max.y), glm::vec2(rest.max.x, rest.min.y)}) {
+            const glm::vec2 d = corner - pivot;
+            lowest = std::min(lowest, pivot.y + d.x * std::sin(a) + d.y * std::cos(a));
+        }
+        EXPECT_GE(lowest, hint.max.y) << "the arrow at " << degrees << " degrees reaches into the hint";
     }
 }
