@@ -322,7 +322,11 @@ uint32_t Duel::Accepting(int side) const {
 
 template <class R>
 int Duel::ChooseIndexed(int side, const ColumnChoice& choice, R& random) const {
-    const uint32_t accepting = Accepting(side);
+    return ChooseIndexed(side, choice, random, Accepting(side));
+}
+
+template <class R>
+int Duel::ChooseIndexed(int side, const ColumnChoice& choice, R& random, uint32_t accepting) const {
     const int texture = currentTile_.TextureId;
     if (currentTile_.FlagId != 0 && texture >= 0 && texture < IndexedPatterns) {
         const uint32_t showing = index_[static_cast<size_t>(side)].Showing[static_cast<size_t>(texture)];
@@ -524,16 +528,23 @@ bool Duel::ReplacementDue() const {
 // The turn decisions are written inline here and called by the duel loop below: a decision returned
 // from a call is stored to memory and loaded back at once, a load that waits for the stores to retire
 // (a stall at every turn); inlined, it stays in registers.
-[[gnu::always_inline]] inline TurnDecision Duel::NameNext() {
+[[gnu::always_inline]] inline uint32_t Duel::AcceptingMask(int side) const {
+    if (indexed_) return Accepting(side);
+    return AcceptsAnywhere(side) ? ~0u : 0u;
+}
+
+[[gnu::always_inline]] inline TurnDecision Duel::NameNext(uint32_t& accepting) {
     const int named = TurnRules::NextOne(currentTile_.FlagId, currentPlayer_, HumanFlag(), ComputerFlag());
     if (named < 0) return Decision(TurnKind::Deadlock, -1, false);
-    if (AcceptsAnywhere(named)) {
+    accepting = AcceptingMask(named);
+    if (accepting != 0) {
         currentPlayer_ = named;
         return Decision(TurnKind::Turn, named, false);
     }
     // The side the tile names has no column for it: rather than wait for ever, the other side moves.
     const int other = 1 - named;
-    if (AcceptsAnywhere(other)) {
+    accepting = AcceptingMask(other);
+    if (accepting != 0) {
         currentPlayer_ = other;
         return Decision(TurnKind::Turn, other, true);
     }
@@ -541,7 +552,7 @@ bool Duel::ReplacementDue() const {
     return Decision(TurnKind::Deadlock, named, false);
 }
 
-[[gnu::always_inline]] inline TurnDecision Duel::DecideNext() {
+[[gnu::always_inline]] inline TurnDecision Duel::DecideNext(uint32_t& accepting) {
     if (status_ != DuelStatus::Playing) return Decision(TurnKind::Stop, -1, false);
     if (winner_ >= 0) {
         status_ = winner_ == HumanSide ? DuelStatus::Win : DuelStatus::Fail;
@@ -551,14 +562,20 @@ bool Duel::ReplacementDue() const {
         status_ = DuelStatus::Fail;
         return Decision(TurnKind::OutOfMoves, -1, false);
     }
-    if (config_.LevelIndex == 1 || !hasFinishedColumnTile_) return NameNext();
+    if (config_.LevelIndex == 1 || !hasFinishedColumnTile_) return NameNext(accepting);
     hasFinishedColumnTile_ = false;
     return Decision(TurnKind::CompletedColumn, currentPlayer_, false);
 }
 
-TurnDecision Duel::DecideNextPlayer() { return DecideNext(); }
+TurnDecision Duel::DecideNextPlayer() {
+    uint32_t accepting = 0;
+    return DecideNext(accepting);
+}
 
-TurnDecision Duel::NextOne() { return NameNext(); }
+TurnDecision Duel::NextOne() {
+    uint32_t accepting = 0;
+    return NameNext(accepting);
+}
 
 bool Duel::BoostersEnabled() const {
     return status_ == DuelStatus::Playing && currentPlayer_ == HumanSide && robotCounter_ <= 0;
@@ -913,6 +930,10 @@ DuelRun Duel::PlayLoop(Duel& duel, DuelPolicy& human, DuelPolicy& computer, Rand
     const bool computerAutomatic = computer.AutomaticColumns || typeid(computer) == typeid(DuelPolicy);
     const bool humanPlainPolicy = typeid(human) == typeid(DuelPolicy);
     DuelRun run;
+    // The accepting columns of the side a turn decision named, as it found them (indexed or not,
+    // nonzero when it named one); unknown after the start.
+    uint32_t accepting = 0;
+    bool acceptingKnown = false;
     TurnDecision turn = duel.Start(random);
     while (true) {
         switch (turn.Kind) {
@@ -928,7 +949,8 @@ DuelRun Duel::PlayLoop(Duel& duel, DuelPolicy& human, DuelPolicy& computer, Rand
                 run.Result = DuelResult::Blocked;
                 return run;
             case TurnKind::CompletedColumn:
-                turn = duel.NameNext();
+                turn = duel.NameNext(accepting);
+                acceptingKnown = true;
                 continue;
             case TurnKind::Turn:
                 break;
@@ -941,9 +963,10 @@ DuelRun Duel::PlayLoop(Duel& duel, DuelPolicy& human, DuelPolicy& computer, Rand
         const int side = turn.Side;
         if (observer) observer->OnTurn(duel, side);
         int column = -1;
-        if (side == HumanSide && human.MayPressBoosters && duel.BoostersEnabled() &&
-            PressBooster(duel, human, random, run, column)) {
-            turn = duel.DecideNext();
+        const bool askedBooster = side == HumanSide && human.MayPressBoosters && duel.BoostersEnabled();
+        if (askedBooster && PressBooster(duel, human, random, run, column)) {
+            turn = duel.DecideNext(accepting);
+            acceptingKnown = true;
             continue;
         }
         // The model's own indexed choice takes the tile: the push needs no second look.
@@ -954,7 +977,10 @@ DuelRun Duel::PlayLoop(Duel& duel, DuelPolicy& human, DuelPolicy& computer, Rand
                                        ? duel.robotCounter_ > 0 || human.AutomaticColumns || humanPlainPolicy
                                        : computerAutomatic;
             if (automatic && duel.indexed_) {
-                column = duel.ChooseIndexed(side, duel.AutomaticChoice(side), draws);
+                // The decision's columns still stand unless a booster was asked for (it may have
+                // acted without ending the turn).
+                const uint32_t columns = acceptingKnown && !askedBooster ? accepting : duel.Accepting(side);
+                column = duel.ChooseIndexed(side, duel.AutomaticChoice(side), draws, columns);
                 chosen = column >= 0;
             } else if (automatic) {
                 column = duel.ChooseColumn(side, random);
@@ -972,7 +998,8 @@ DuelRun Duel::PlayLoop(Duel& duel, DuelPolicy& human, DuelPolicy& computer, Rand
         if (side == HumanSide) ++run.HumanPushes;
         if (observer) observer->OnPushed(duel, side);
         if (duel.ReplacementDue()) duel.ReplaceCurrentTile();
-        turn = duel.DecideNext();
+        turn = duel.DecideNext(accepting);
+        acceptingKnown = true;
     }
 }
 

@@ -315,6 +315,9 @@ private:
     // R is RandomSource or a generator's own type (its draws then inline).
     template <class R>
     int ChooseIndexed(int side, const ColumnChoice& choice, R& random) const;
+    // The same with the side's accepting columns known.
+    template <class R>
+    int ChooseIndexed(int side, const ColumnChoice& choice, R& random, uint32_t accepting) const;
     // How the side picks a column when it plays by itself (ChooseColumn(side, random)).
     ColumnChoice AutomaticChoice(int side) const;
     // Without the index: the rules read the columns.
@@ -325,10 +328,13 @@ private:
     // indexed choice of the model's own).
     const DuelPush& PushInto(int side, int column, RandomSource& random, bool accepted);
     // The bodies of DecideNextPlayer and NextOne, inlined into the duel loop (Duel.cpp).
-    TurnDecision DecideNext();
-    TurnDecision NameNext();
+    // accepting: the accepting columns of the side a Turn decision names (AcceptingMask).
+    TurnDecision DecideNext(uint32_t& accepting);
+    TurnDecision NameNext(uint32_t& accepting);
     // CanPushAnywhere for side 0 or 1.
     bool AcceptsAnywhere(int side) const;
+    // With the index the side's accepting columns; without it, nonzero when it has any.
+    uint32_t AcceptingMask(int side) const;
     friend DuelRun PlayDuel(Duel& duel, DuelPolicy& human, DuelPolicy& computer, RandomSource& random, int pushBudget,
                             DuelObserver* observer);
     // PlayDuel's loop; draws is random, possibly as its generator's own type.
