@@ -119,6 +119,7 @@ using ColumnSpec = std::vector<TileSpec>;
 class GameSceneTest : public ::testing::Test {
 protected:
     static constexpr int64_t kStartMs = 1'767'225'600'000;
+    static constexpr uint64_t kSeed = 1;
     static constexpr int H = kHumanFlag;
     static constexpr int C = kComputerFlag;
 
@@ -126,6 +127,9 @@ protected:
         engine::Log::SetQuiet(true);
         context_ = std::make_unique<engine::Context>();
         context_->SetClock(std::make_unique<engine::VirtualClock>(kStartMs));
+        // The same draws at every run, so that a test that fails fails again (an unseeded generator
+        // let a play-dependent expectation fail at one run in a few hundred).
+        context_->random().Seed(kSeed);
         loop_ = std::make_unique<engine::Engine>(*context_, platform_);
         auto owned = std::make_unique<RecordingServices>();
         services_ = owned.get();
