@@ -172,6 +172,7 @@ void Autoplay::OnSceneLoaded(engine::Scene& scene) {
     voxelLeaveAt_ = -1.0;
     levelStart_ = GameTime();
     levelStartFrame_ = engine::Context::Current().time().frameCount;
+    levelStartUnscaled_ = engine::Context::Current().time().unscaledTime;
     lastPushTime_ = levelStart_;
     lastPushCount_ = 0;
     levelEnded_ = false;
@@ -375,7 +376,9 @@ void Autoplay::Step() {
         lastPushCount_ = pushes;
         lastPushTime_ = GameTime();
     }
-    const bool overFrames = context.time().frameCount - levelStartFrame_ > settings_.levelFrameLimit;
+    const bool overFrames =
+        context.time().frameCount - levelStartFrame_ > settings_.levelFrameLimit &&
+        context.time().unscaledTime - levelStartUnscaled_ > static_cast<double>(settings_.levelFrameLimit) / 60.0;
     if ((overFrames && game_->CurrentGameStatus() == GameStatus::Playing) ||
         (game_->Started() && game_->CurrentGameStatus() == GameStatus::Playing &&
          (pushes - 1 >= settings_.stallPushes || GameTime() - lastPushTime_ > settings_.idleSeconds))) {

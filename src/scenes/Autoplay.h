@@ -33,7 +33,8 @@ struct AutoplaySettings {
     // Game seconds without any push after which a running level counts as stalled too.
     double idleSeconds = 300.0;
     // Frames after a level's scene load after which it counts as stalled, started or not (a level
-    // that never starts, a panel nothing answers).
+    // that never starts, a panel nothing answers), once it has also run as many unscaled seconds as
+    // those frames take at 60 a second: an unpaced window (--bench) runs thousands of frames a second.
     int64_t levelFrameLimit = 36'000;
     // Unscaled seconds after the end of a level after which the player reloads "Game" itself when no
     // end-of-level panel has led on.
@@ -128,6 +129,7 @@ private:
     double voxelLeaveAt_ = -1.0;
     double levelStart_ = 0.0;
     int64_t levelStartFrame_ = 0;
+    double levelStartUnscaled_ = 0.0;
     // The level (counted by endedLevels_) that is played as a regular one because the challenge's
     // entry fee could not be paid; -1 for none.
     int feeSkippedLevel_ = -1;

@@ -17,7 +17,8 @@ using DataKey = ZembrikGames::GameDataManager::DataKey;
 class AutoplayTest : public gametest::GameSceneTest {
 protected:
     // Plays `levels` levels from a fresh store on the seed; returns the player's lines.
-    std::vector<std::string> Play(uint64_t seed, int levels, bool boosters = false) {
+    std::vector<std::string> Play(uint64_t seed, int levels, bool boosters = false,
+                                  int64_t levelFrameLimit = scenes::AutoplaySettings{}.levelFrameLimit) {
         // The local provider: its interstitials are on screen until the player closes them.
         PublisherServices::Install(nullptr);
         context_->Service<LocalPublisherServices>().Init("", ServicesSettings{});
@@ -26,6 +27,7 @@ protected:
         settings.levels = levels;
         settings.out = nullptr;
         settings.boosters = boosters;
+        settings.levelFrameLimit = levelFrameLimit;
         scenes::Autoplay player(settings);
         beforeUpdate = [&player] { player.Step(); };
         context_->scenes().LoadNow("Game");
@@ -110,6 +112,15 @@ TEST_F(AutoplayTest, WithBoostersThePlayerPressesThemThroughTheButtonsAndNoLevel
     }
     EXPECT_GT(pressed, 0);
     EXPECT_EQ(used, pressed) << "every booster the table used went through a button press";
+}
+
+TEST_F(AutoplayTest, ManyFramesASecondAreNoStall) {
+    // Five frames for every one at 60 a second, as an unpaced window draws them (and more): by its
+    // frames alone the 18-second level would count as stalled after 6 game seconds.
+    platform_ = engine::HeadlessPlatform(1.0 / 300.0);
+    const std::vector<std::string> lines = Play(1, 1, false, 1800);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["result"], "Win") << lines[0];
 }
 
 TEST_F(AutoplayTest, TheSameSeedPlaysTheSameLevels) {
