@@ -1,6 +1,7 @@
 #include "match/rules/PatternRecycler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace rules {
@@ -37,7 +38,14 @@ void PatternRecycler::UpdateOpenPatterns(int tileCountX, std::span<const int> fi
     if (masked && tileCountX == tileCountSeen_ && finished == finishedSeen_) return;
     tileCountSeen_ = masked ? tileCountX : -1;
     finishedSeen_ = finished;
-    CollectOpenPatterns(tileCountX, finishedTextureIds, openPatterns_);
+    if (!masked || tileCountX > 64) {
+        CollectOpenPatterns(tileCountX, finishedTextureIds, openPatterns_);
+        return;
+    }
+    // The open patterns are the bits of the mask's complement, ascending: no list written and cut.
+    const uint64_t all = tileCountX <= 0 ? 0 : tileCountX == 64 ? ~uint64_t{0} : (uint64_t{1} << tileCountX) - 1;
+    openPatterns_.clear();
+    for (uint64_t open = all & ~finished; open != 0; open &= open - 1) openPatterns_.push_back(std::countr_zero(open));
 }
 
 }  // namespace rules

@@ -17,6 +17,28 @@ TEST(PatternRecyclerTest, OpenPatternsComeFromTheHumanSide) {
     EXPECT_TRUE(open.empty());
 }
 
+// The recycler keeps its open patterns between recyclings and rebuilds them from a mask: in turn over
+// changing column counts and finished lists (ids past the mask's 64, negative, repeated), they are
+// always the ones collected afresh.
+TEST(PatternRecyclerTest, KeptOpenPatternsAreTheCollectedOnes) {
+    struct Case {
+        int TileCountX;
+        std::vector<int> Finished;
+    };
+    const Case cases[] = {
+        {4, {}},    {4, {2, 0}}, {4, {2, 0}}, {4, {0, 2}},  {2, {1, 0}}, {0, {}},  {1, {0}}, {64, {63, 0}},
+        {63, {62}}, {65, {64}},  {65, {1}},   {7, {-1, 3}}, {7, {3, 3}}, {70, {}}, {3, {5}}, {4, {}},
+    };
+    PatternRecycler recycler;
+    for (const Case& c : cases) {
+        std::vector<int> collected;
+        PatternRecycler::CollectOpenPatterns(c.TileCountX, c.Finished, collected);
+        recycler.UpdateOpenPatterns(c.TileCountX, c.Finished);
+        EXPECT_EQ(recycler.OpenPatterns(), collected)
+            << c.TileCountX << " columns, " << c.Finished.size() << " finished";
+    }
+}
+
 TEST(PatternRecyclerTest, ComputerColumnRecyclesByTheHumanOpenPatterns) {
     Side human = MakeSide(Me, {{Up(Me, 1), Up(Me, 1)}, {Down(Foe, 0), Down(Me, 0)}, {Down(Me, 2), Down(Me, 2)}});
     human.FinishedTextureIds = {1};
