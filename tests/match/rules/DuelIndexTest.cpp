@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 
 #include "TableFixtures.h"
@@ -69,12 +70,16 @@ TEST(DuelIndexTest, EveryAnswerIsTheTilesAtEveryStepOfSeededDuels) {
         RuleSwitches Switches;
         bool IsCharacter;
         bool OrderInsert;
+        // A side that takes any picture (set by Ready, as the scene does).
+        std::array<bool, 2> AlwaysCanPush{};
     };
     const Variant variants[] = {
         {{}, true, false},
         {{.ShowTopTile = true}, true, false},
         {{.JustPush = true}, true, false},
         {{.CrushAfterFinishAColumn = true}, false, true},
+        {{}, true, false, {true, false}},
+        {{}, true, true, {false, true}},
     };
     for (const Variant& variant : variants) {
         MtRandomSource random(77);
@@ -89,6 +94,7 @@ TEST(DuelIndexTest, EveryAnswerIsTheTilesAtEveryStepOfSeededDuels) {
             config.IsCharacter = variant.IsCharacter;
             config.OrderInsert = variant.OrderInsert;
             test_support::DealLevel(duel, levels, config, i % 3, random);
+            if (variant.AlwaysCanPush[0] || variant.AlwaysCanPush[1]) duel.Ready(config, variant.AlwaysCanPush);
             PlayDuel(duel, human, computer, random, 120, &human);
         }
         EXPECT_GT(human.Checks, 5000);
