@@ -25,6 +25,8 @@ constexpr float kFlightDelay = 2.0f;
 constexpr float kFlightSeconds = 0.25f;
 constexpr float kFlightStagger = 0.05f;
 constexpr float kRaceWidgetHideDelay = 1.5f;
+// The voxel-block counter grows in where the race track stood in the top bar: never before the track went.
+static_assert(kVoxelLabelDelay >= kRaceWidgetHideDelay);
 const char* const kStartedTypeRegular = "Regular";
 
 int BoardSize(const LevelSetup& setup) { return setup.TileCount.x * setup.TileCount.y; }
@@ -112,7 +114,11 @@ void LevelOutcome::FlyTilesToVoxelBlockLabel() {
             engine::tween::Move(object, target, kFlightSeconds)
                 .SetDelay(delay)
                 .SetEase(engine::Ease::InCubic)
-                .OnComplete([this] { AddVoxelBlock(); });
+                .OnComplete([this, object] {
+                    // The tile has become a block of the counter: nothing of it is left on the table.
+                    object->SetActive(false);
+                    AddVoxelBlock();
+                });
             engine::tween::Scale(object, object->transform().localScale * 0.5f, kFlightSeconds)
                 .SetDelay(delay)
                 .SetEase(engine::Ease::InCubic);

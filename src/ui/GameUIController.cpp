@@ -468,13 +468,15 @@ HudObjects BuildHud(engine::GameObject* canvas, const HudPanels& panels) {
     engine::GameObject* ui = controller->UI->gameObject();
     hud.ui = ui;
 
-    // Top bar: coins at the left, the level title in the middle, settings at the right and the voxel
-    // blocks under it (shown when a won level's tiles fly into it).
+    // Top bar: coins at the left, the level title in the middle, settings (the pause in play) at the right.
+    // The voxel blocks, shown when a decided level's tiles fly into them, take the bar's right end: the
+    // settings left with the start screen, the pause as the level was decided and the race track before the
+    // counter grows in, while under the bar the opponent's label and the table may reach the screen's edge.
     engine::Text* coins = nullptr;
     hud.coinLabel = Counter(ui, "CoinLabel", "coin", kTopLeft, vec2(180.0f, -90.0f), &coins, nullptr);
     controller->CurrencyTexts.push_back(coins);
     engine::Text* blocks = nullptr;
-    hud.voxelBlockLabel = Counter(ui, "VoxelBlockLabel", "voxel_block", kTopRight, vec2(-180.0f, -240.0f), &blocks,
+    hud.voxelBlockLabel = Counter(ui, "VoxelBlockLabel", "voxel_block", kTopRight, vec2(-180.0f, -90.0f), &blocks,
                                   &hud.iconInVoxelBlockLabel);
     controller->VoxelBlockTexts.push_back(blocks);
     hud.voxelBlockLabel->SetActive(false);

@@ -245,6 +245,30 @@ protected:
         Seconds(1.1);
         ASSERT_TRUE(Ui(*Game()).RaceEventProgressRef->activeInHierarchy()) << "the track shows after a win";
     }
+    // After a decided level the human side's tiles fly into the voxel-block counter: until the last of them has
+    // gone in, before the level's panel comes.
+    void WaitUntilTheTilesFlew() {
+        ASSERT_TRUE(RunUntil([this] { return Shown("VoxelBlockLabel"); }, 5.0)) << "no voxel-block counter";
+        const Player& human = *Game()->Human();
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                for (const auto& column : human.CurrentTiles) {
+                    for (const Tile* tile : column) {
+                        if (tile->gameObject()->activeSelf()) return false;
+                    }
+                }
+                return true;
+            },
+            5.0))
+            << "the tiles did not fly into the counter";
+        ASSERT_FALSE(Shown("GameFinishDialog") || Shown("GameFailDialog") || ui::PublisherOverlayUp());
+    }
+    void WinUntilTheTilesFlew() {
+        ASSERT_TRUE(Tap("PlayButton") || Tap("TapToStartLayer"));
+        Seconds(3.5);
+        Game()->Debug("Win");
+        WaitUntilTheTilesFlew();
+    }
     void EndLevel(std::string_view order, std::string_view panel) {
         ASSERT_TRUE(Tap("PlayButton") || Tap("TapToStartLayer"));
         Seconds(3.5);
@@ -414,6 +438,19 @@ protected:
              })},
             {"level-complete panel", 3, as([](T& t) { t.EndLevel("Win", "GameFinishDialog"); })},
             {"level-failed panel", 3, as([](T& t) { t.EndLevel("Fail", "GameFailDialog"); })},
+            {"level 3 won, the tiles flew into the voxel-block counter", 3, as([](T& t) { t.WinUntilTheTilesFlew(); })},
+            {"level 11 won, the tiles flew into the voxel-block counter", 11, as([](T& t) {
+                 t.Dismiss();
+                 t.WinUntilTheTilesFlew();
+             })},
+            {"a tournament level won, the tiles flew into the voxel-block counter", 10, as([](T& t) {
+                 t.Dismiss();
+                 t.WinUntilTheTilesFlew();
+             })},
+            {"won during a race, the tiles flew into the voxel-block counter", 13, as([](T& t) {
+                 t.WinDuringRace(13, false);
+                 t.WaitUntilTheTilesFlew();
+             })},
             {"chest", 3, as([](T& t) {
                  GameSceneData::Instance().KeyCount = 3;
                  t.Find("ChestDialog")->SetActive(true);
@@ -564,6 +601,9 @@ TEST_F(LayoutTest, NothingIsCoveredMidTurnOnEveryTableSizeInEachShape) {
             ASSERT_EQ(Game()->Setup.TileCount, table);
             ASSERT_NO_FATAL_FAILURE(WinDuringRace(12, true));
             ExpectNothingCovered(where + ", race track after a win");
+            // Then the human side's tiles fly into the voxel-block counter.
+            ASSERT_NO_FATAL_FAILURE(WaitUntilTheTilesFlew());
+            ExpectNothingCovered(where + ", the tiles flew into the voxel-block counter");
         }
     }
 }
