@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <typeinfo>
 #include <utility>
 
@@ -57,7 +58,7 @@ void Duel::ResetCounters() {
     pot_ = CoinPot{};
 }
 
-void Duel::Deal(const DuelConfig& config, const DealResult& deal) {
+void Duel::LayDeal(const DuelConfig& config, const DealResult& deal) {
     config_ = config;
     if (&deal != &deal_) deal_ = deal;
     sides_[HumanSide].Init(deal.FlagIds[0], deal.Human, deal.TowardUp, config.Switches);
@@ -65,6 +66,10 @@ void Duel::Deal(const DuelConfig& config, const DealResult& deal) {
     // The tutorial table replaces whatever size was asked for.
     tileCountX_ = static_cast<int>(deal.Human.size());
     ResetCounters();
+}
+
+void Duel::Deal(const DuelConfig& config, const DealResult& deal) {
+    LayDeal(config, deal);
     IndexAll();
 }
 
@@ -89,7 +94,8 @@ void Duel::Begin(const DuelConfig& config, const std::array<Side, 2>& sides, con
 
 void Duel::Deal(const DuelConfig& config, const DealSettings& settings, RandomSource& random) {
     dealer_.InitTilesForRegularGameplay(settings, config.Switches, random, deal_);
-    Deal(config, deal_);
+    LayDeal(config, deal_);
+    if (!IndexFaceDownDeal()) IndexAll();
 }
 
 void Duel::DealSorted(const DuelConfig& config, const DealSettings& settings, RandomSource& random) {
@@ -171,6 +177,39 @@ void Duel::IndexAll() {
         if (!indexed_) return;
     }
     CountKinds();
+}
+
+bool Duel::IndexFaceDownDeal() {
+    const std::span<const int> converted = dealer_.ConvertedPerPattern();
+    const int columns = sides_[HumanSide].ColumnCount();
+    if (deal_.TowardUp || config_.Switches.ShowTopTile || deal_.FlagIds[0] == deal_.FlagIds[1] || columns == 0 ||
+        columns > IndexedColumns || sides_[ComputerSide].ColumnCount() != columns ||
+        converted.size() != static_cast<size_t>(columns))
+        return false;
+    const int rows = static_cast<int>(deal_.Human[0].size());
+    if (rows == 0 || rows > 255) return false;
+    indexed_ = true;
+    const uint32_t all = columns == IndexedColumns ? ~0u : (1u << columns) - 1u;
+    for (size_t s = 0; s < 2; ++s) {
+        ColumnIndex& index = index_[s];
+        index.Any = all;
+        index.Shown = 0;
+        index.Finished = 0;
+        index.All = all;
+        index.AnyPattern = sides_[s].AlwaysCanPush || config_.Switches.JustPush;
+        index.Showing.fill(0);
+        index.Key.fill(-2);
+        std::fill_n(index.Key.begin(), columns, int8_t{-1});
+        index.Run.fill(0);
+    }
+    kinds_.fill(0);
+    for (int p = 0; p < columns; ++p) {
+        const int turned = converted[static_cast<size_t>(p)];
+        kinds_[static_cast<size_t>(p)] = rows + turned;
+        kinds_[static_cast<size_t>(IndexedPatterns + p)] = rows - turned;
+    }
+    ++kinds_[static_cast<size_t>(KindOf(currentTile_))];
+    return true;
 }
 
 int Duel::KindOf(const TileValue& tile) const {

@@ -308,6 +308,12 @@ private:
     // Re-reads every column of both sides; a table the index cannot hold (over 32 columns, or a
     // pattern id outside 0-31) leaves it off, and every question then reads the columns as they lie.
     void IndexAll();
+    // The index of the model's own mixed deal laid face down, without a look at its tiles: every
+    // column shows its back (takes any tile), nothing shows or is finished, no run has begun, and each
+    // kind has the deal's Y tiles per pattern and flag as the conversion draws moved them. False, with
+    // nothing written, for any other table (the tutorial's, one laid face up, one the index cannot
+    // hold, both sides of one flag).
+    bool IndexFaceDownDeal();
     void IndexColumn(int side, int column);
     // What a push into the column changed, told by the tile that entered (the column's tiles have
     // moved already); no scan. True when the column is finished now (the switches aside).
@@ -343,6 +349,8 @@ private:
                             int pushBudget, DuelObserver* observer);
 
     TileValue& At(const TilePlace& place);
+    // Deal without the index: the sides, the table size and every counter.
+    void LayDeal(const DuelConfig& config, const DealResult& deal);
     void ResetCounters();
     // Everything that follows a finished column (the recycling of both sides and the current tile);
     // the column holds finishedTile's kind only.

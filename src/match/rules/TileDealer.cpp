@@ -86,6 +86,7 @@ void TileDealer::Prepare(const DealSettings& settings) {
     const int rows = rows_;
     numbers_.resize(static_cast<size_t>(lists * rows));
     drawnFor_.resize(static_cast<size_t>(columns_ * rows));
+    convertedOf_.assign(static_cast<size_t>(columns_), 0);
     int* numbers = numbers_.data();
     for (int i = 0; i < lists; ++i) {
         for (int j = 0; j < rows; ++j) *numbers++ = i;
@@ -123,10 +124,12 @@ void ShapeColumns(DealColumns& columns, DealColumns& spare, int count, int rows)
 
 // Turns one side's lists of tile numbers into its columns, then makes the conversion draws: one for
 // each computer number from row firstDrawnRow on (rows: none), in column order. Returns how many
-// tiles the draws converted. drawnFor holds a place for every tile.
+// tiles the draws converted and counts them per pattern in convertedOf. drawnFor holds a place for
+// every tile.
 template <class R>
 int NumbersToColumns(const int* numbers, int columns, int rows, int firstDrawnRow, const std::array<int, 2> flagIds,
-                     float winControlFactor, R& random, DealColumns& out, std::vector<Vector2Int*>& drawnFor) {
+                     float winControlFactor, R& random, DealColumns& out, std::vector<Vector2Int*>& drawnFor,
+                     int* convertedOf) {
     if (firstDrawnRow >= rows) {
         for (int i = 0; i < columns; ++i) {
             Vector2Int* tiles = out[static_cast<size_t>(i)].data();
@@ -150,6 +153,7 @@ int NumbersToColumns(const int* numbers, int columns, int rows, int firstDrawnRo
     for (Vector2Int** place = drawnFor.data(); place != next; ++place) {
         if (Converts(random.Value01(), winControlFactor)) {
             (*place)->x = flagIds[0];
+            ++convertedOf[(*place)->y];
             ++converted;
         }
     }
@@ -166,10 +170,11 @@ void TileDealer::NumbersToDeal(float winControlFactor, const RuleSwitches& switc
     const int perSide = columns_ * rows_;
     // Every computer tile dealt into a human column is drawn for; with ShowTopTile also those behind
     // the entry tile of a computer column, else none of the computer's columns.
-    out.ConvertedTiles =
-        NumbersToColumns(numbers, columns_, rows_, 0, out.FlagIds, winControlFactor, random, out.Human, drawnFor_);
-    out.ConvertedTiles += NumbersToColumns(numbers + perSide, columns_, rows_, switches.ShowTopTile ? 1 : rows_,
-                                           out.FlagIds, winControlFactor, random, out.Computer, drawnFor_);
+    out.ConvertedTiles = NumbersToColumns(numbers, columns_, rows_, 0, out.FlagIds, winControlFactor, random, out.Human,
+                                          drawnFor_, convertedOf_.data());
+    out.ConvertedTiles +=
+        NumbersToColumns(numbers + perSide, columns_, rows_, switches.ShowTopTile ? 1 : rows_, out.FlagIds,
+                         winControlFactor, random, out.Computer, drawnFor_, convertedOf_.data());
 }
 
 template <class R>
@@ -182,6 +187,7 @@ void TileDealer::RegularDeal(const DealSettings& settings, const RuleSwitches& s
         TutorialDeal(out.Human, spareHuman_, out.FlagIds[0], out.FlagIds[1]);
         TutorialDeal(out.Computer, spareComputer_, out.FlagIds[0], out.FlagIds[1]);
         out.ConvertedTiles = 0;
+        convertedOf_.clear();
     }
     out.TowardUp = false;
 }

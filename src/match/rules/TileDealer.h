@@ -58,6 +58,11 @@ public:
     // A flag below 1 (an unreadable skin) falls back to 1, since flag 0 is the blank tile.
     static std::array<int, 2> ChooseFlagIds(int meFlagId, RandomSource& random);
 
+    // Per pattern, how many computer tiles the last mixed or sorted deal's conversion draws turned into
+    // human tiles of it; empty after the tutorial table. The deal lays Y tiles of each pattern of each
+    // flag before the draws, so the tiles of each kind on the dealt table follow without a look at it.
+    std::span<const int> ConvertedPerPattern() const { return convertedOf_; }
+
 private:
     // The steps of a deal, on the generator's own type where the caller's is known (WithConcreteRandom).
     template <class R>
@@ -74,6 +79,7 @@ private:
     int rows_ = 0;                       // Y
     std::vector<int> numbers_;           // 2X lists of Y tile numbers, list i at [i * Y, (i + 1) * Y)
     std::vector<Vector2Int*> drawnFor_;  // the places of one side that the conversion draw is made for
+    std::vector<int> convertedOf_;       // X counts: the tiles the conversion draws turned, per pattern
     DealColumns spareHuman_;
     DealColumns spareComputer_;
 };

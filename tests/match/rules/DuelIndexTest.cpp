@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 #include "TableFixtures.h"
 #include "leveltables/LevelTablesFile.h"
@@ -94,10 +95,53 @@ TEST(DuelIndexTest, EveryAnswerIsTheTilesAtEveryStepOfSeededDuels) {
             config.IsCharacter = variant.IsCharacter;
             config.OrderInsert = variant.OrderInsert;
             test_support::DealLevel(duel, levels, config, i % 3, random);
+            ASSERT_TRUE(duel.IndexAgreesWithTiles()) << "the deal of level " << config.LevelIndex;
             if (variant.AlwaysCanPush[0] || variant.AlwaysCanPush[1]) duel.Ready(config, variant.AlwaysCanPush);
             PlayDuel(duel, human, computer, random, 120, &human);
         }
         EXPECT_GT(human.Checks, 5000);
+    }
+}
+
+// A face-down mixed deal is indexed from what the deal knows of its tiles; every other table by a look at them.
+TEST(DuelIndexTest, TheDealtIndexIsTheTilesForEveryShapeAndConversion) {
+    const int sameFlags[] = {4, 4};
+    const int zeroFlag[] = {0, 6};
+    struct Case {
+        Vector2Int Size;
+        float Factor;
+        RuleSwitches Switches;
+        std::span<const int> Flags;
+        bool Tutorial = false;
+    };
+    const Case cases[] = {
+        {{4, 4}, 0.1f, {}, {}},
+        {{4, 4}, 0.0f, {}, {}},
+        {{4, 4}, 1.0f, {}, {}},
+        {{1, 1}, 0.5f, {}, {}},
+        {{0, 0}, 0.5f, {}, {}},
+        {{7, 3}, 0.7f, {.ShowTopTile = true}, {}},
+        {{32, 2}, 0.5f, {.JustPush = true}, {}},
+        {{33, 2}, 0.5f, {}, {}},
+        {{3, 300}, 0.5f, {}, {}},
+        {{4, 4}, 0.5f, {}, sameFlags},
+        {{4, 4}, 0.5f, {}, zeroFlag},
+        {{3, 3}, 0.5f, {}, {}, true},
+    };
+    MtRandomSource random(5);
+    Duel duel;
+    for (const Case& c : cases) {
+        for (int deal = 0; deal < 20; ++deal) {
+            DuelConfig config;
+            config.Switches = c.Switches;
+            DealSettings settings;
+            settings.TileCount = c.Size;
+            settings.WinControlFactor = c.Factor;
+            settings.FlagIds = c.Flags;
+            settings.NewPlayerLevel = c.Tutorial;
+            duel.Deal(config, settings, random);
+            ASSERT_TRUE(duel.IndexAgreesWithTiles()) << c.Size.x << " x " << c.Size.y << ", factor " << c.Factor;
+        }
     }
 }
 
