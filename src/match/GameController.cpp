@@ -418,10 +418,19 @@ bool GameController::LevelGuideShown() const {
 
 // A rule the player meets for the first time in the run gets its line, where the level's own guide is silent.
 void GameController::ProcessLessons(bool again) {
+    // A lesson of the turn goes once the turn has changed sides ("Boosters wait for your turn." as the player's
+    // turn comes), whatever its notice's time.
+    if (turnLessonSide_ >= 0 && turnLessonSide_ != duel_.CurrentPlayer()) {
+        turnLessonSide_ = -1;
+        Screen().EndLesson();
+    }
     if (LevelGuideShown() || !LevelTypeSwitch::TeachesLessons()) return;
     using Presentation::Lesson;
     RunGuides& guides = RunGuides::Instance();
-    const auto teach = [this](Lesson lesson) { Screen().ShowLesson(Presentation::LessonGuide(lesson)); };
+    const auto teach = [this](Lesson lesson) {
+        const bool shown = Screen().ShowLesson(Presentation::LessonGuide(lesson));
+        turnLessonSide_ = shown && Presentation::LessonOfTheTurn(lesson) ? duel_.CurrentPlayer() : -1;
+    };
     if (duel_.CurrentPlayer() != rules::HumanSide) {
         if (Boosters.AnyShown() && RunGuides::First(guides.greyedBooster)) teach(Lesson::BoostersWait);
         return;
@@ -442,7 +451,8 @@ void GameController::ExplainRefusal(int tappedColumn) {
     const std::string_view why = Presentation::RefusalGuide(duel_.RefusalOf(rules::HumanSide, tappedColumn));
     if (why.empty()) return;
     ++guides.refusals;
-    Screen().ShowLesson(why);
+    // The reason takes the notice's place: no lesson of the turn is up any more.
+    if (Screen().ShowLesson(why)) turnLessonSide_ = -1;
 }
 
 void GameController::ShowHighlight() {

@@ -247,6 +247,8 @@ private:
     bool started_ = false;
     // The winner's end sequence has run (a developer "Win" after the end does not book a second win).
     bool endSequenceRun_ = false;
+    // The side whose turn the lesson up now speaks of (Presentation::LessonOfTheTurn), else -1.
+    int turnLessonSide_ = -1;
     rules::Duel duel_;
     EngineRandomSource engineRandom_;
     rules::RandomSource* rulesRandom_ = &engineRandom_;

@@ -51,8 +51,14 @@ public:
     virtual void ShowGuideText(std::string_view text) = 0;
     virtual void HideGuideText() = 0;
     // A one-line lesson (why a tap was refused, a rule met for the first time): in the guide text where
-    // the table keeps room for it, else as a short notice.
-    virtual void ShowLesson(std::string_view text) { ShowGuideText(text); }
+    // the table keeps room for it, else as a short notice. True when it shows as a notice of its own, which
+    // EndLesson takes down.
+    virtual bool ShowLesson(std::string_view text) {
+        ShowGuideText(text);
+        return false;
+    }
+    // The notice of the last lesson goes before its time (what it spoke of is over).
+    virtual void EndLesson() {}
     // The HUD's pause: shown while a level is under way, hidden once it is decided.
     virtual void ShowPauseButton(bool /*shown*/) {}
     // The completed-column notice for the column `tile` finished; false when the scene has none.

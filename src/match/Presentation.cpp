@@ -156,6 +156,10 @@ std::string_view LessonGuide(Lesson lesson) {
     return {};
 }
 
+bool LessonOfTheTurn(Lesson lesson) {
+    return lesson == Lesson::BlankTileAgain || lesson == Lesson::OwnTileAgain || lesson == Lesson::BoostersWait;
+}
+
 DeskLook DeskLookFor(LevelType type, bool tournamentMode) {
     switch (type) {
         case LevelType::DoubleMoney:

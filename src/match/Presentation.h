@@ -85,6 +85,8 @@ std::string_view RefusalGuide(rules::Duel::Refusal reason);
 // The one-line lessons a rule gets the first time it matters in a run.
 enum class Lesson { BlankTileAgain, OwnTileAgain, Key, BoostersWait, WandWaits };
 std::string_view LessonGuide(Lesson lesson);
+// Whether the lesson speaks of the turn under way (whose turn it is): it goes once the turn changes sides.
+bool LessonOfTheTurn(Lesson lesson);
 
 enum class DeskLook { Colored, Trophy, SortColors, DoubleMoney };
 DeskLook DeskLookFor(LevelType type, bool tournamentMode);

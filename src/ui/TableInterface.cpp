@@ -419,15 +419,15 @@ void TableInterface::ShowGuideText(std::string_view text) {
 
 void TableInterface::HideGuideText() { SetShown(GuideText, false); }
 
-void TableInterface::ShowLesson(std::string_view text) {
+bool TableInterface::ShowLesson(std::string_view text) {
     // Only the first level frames its table under the guide text; elsewhere the lesson takes the level
     // title's place in the top bar for a moment, off the table that plays on.
     if (GuideShown()) {
         ShowGuideText(text);
-        return;
+        return false;
     }
-    if (!LessonText || (ReplaceTheTileText && ReplaceTheTileText->activeSelf())) return;
-    if (KeysLabelRef && KeysLabelRef->gameObject()->activeSelf()) return;
+    if (!LessonText || (ReplaceTheTileText && ReplaceTheTileText->activeSelf())) return false;
+    if (KeysLabelRef && KeysLabelRef->gameObject()->activeSelf()) return false;
     LessonText->text.assign(text);
     SetShown(LessonText->gameObject(), true);
     if (LevelTitle && LevelTitle->activeSelf()) {
@@ -438,6 +438,7 @@ void TableInterface::ShowLesson(std::string_view text) {
     StartCoroutine(ZembrikGames::DelayUtil::Delay(LessonSeconds, [this, showing] {
         if (showing == lessons_) EndLesson();
     }));
+    return true;
 }
 
 void TableInterface::EndLesson() {

@@ -119,7 +119,8 @@ public:
     void ShowRobotCounter(int robotCounter) override;
     void ShowGuideText(std::string_view text) override;
     void HideGuideText() override;
-    void ShowLesson(std::string_view text) override;
+    bool ShowLesson(std::string_view text) override;
+    void EndLesson() override;
     void ShowPauseButton(bool shown) override;
     // How long a lesson in the level title's place stays: long enough to read it.
     static constexpr float LessonSeconds = 3.0f;
@@ -190,5 +191,4 @@ private:
     bool titleHiddenForKeys_ = false;
     // The lessons shown; a lesson's timer leaves a newer one alone.
     int lessons_ = 0;
-    void EndLesson();
 };

@@ -3,6 +3,7 @@
 #include "../scenes/GameSceneFixture.h"
 #include "../scenes/TableInterfaceOf.h"
 #include "foundation/BufferType.h"
+#include "foundation/RunGuides.h"
 #include "match/Me.h"
 #include "match/Player.h"
 #include "match/Tile.h"
@@ -92,6 +93,34 @@ TEST_F(GameControllerBoostersTest, TheRobotPlaysFiveTurnsUnderItsOwnFace) {
     Seconds(2.0);
     EXPECT_EQ(Human()->PushCount(), 5) << "no tap: the robot's five pushes only";
     EXPECT_TRUE(Ui(*game_).YouInMeStatus->activeSelf());
+}
+
+// A lesson about the turn goes as soon as the turn changes sides, not at its notice's time: the opponent moves
+// first and "Boosters wait for your turn." leaves as the player's turn comes.
+TEST_F(GameControllerBoostersTest, TheBoostersWaitingLessonGoesAsThePlayersTurnComes) {
+    // A seed where the opponent moves first and hands the turn on after one push, well within the notice's time.
+    bool played = false;
+    for (uint64_t seed = 1; seed < 64 && !played; ++seed) {
+        context_->random().Seed(seed);
+        RunGuides::Instance() = RunGuides{};
+        Load(8);
+        events.clear();
+        game_->TapToStart();
+        if (game_->Model().FirstSide() != rules::ComputerSide) continue;
+        const engine::GameObject& lesson = *Ui(*game_).LessonText->gameObject();
+        ASSERT_TRUE(RunUntil([&] { return lesson.activeSelf(); }, 10.0)) << "no lesson while the opponent moves";
+        EXPECT_EQ(Ui(*game_).LessonText->text, "Boosters wait for your turn.");
+        EXPECT_FALSE(Ui(*game_).LevelTitle->activeSelf()) << "the lesson stands in the level title's place";
+        const double shownAt = Now();
+        ASSERT_TRUE(RunUntil([&] { return EventsNamed(Events::TurnPlayer).size() >= 2; }, 20.0));
+        if (EventsNamed(Events::TurnPlayer)[1].object != Human() || Now() - shownAt >= TableInterface::LessonSeconds) {
+            continue;
+        }
+        played = true;
+        EXPECT_FALSE(lesson.activeSelf()) << "still up " << Now() - shownAt << " s on, on the player's turn";
+        EXPECT_TRUE(Ui(*game_).LevelTitle->activeSelf()) << "the level title is back";
+    }
+    EXPECT_TRUE(played) << "no seed handed the turn to the player after one push of the opponent";
 }
 
 }  // namespace
