@@ -20,7 +20,9 @@ Per round, each program in turn:
   level    level 10 played to its end by the built-in player with --bench (unpaced): the game's own CPU per
            drawn frame and the driver's part (medians), peak memory
 and the size of the cache files. --before adds another tileduel binary's figures in the same rounds.
-Figures are medians over the rounds (min-max in brackets); ratios are to the floor of the same round.
+Figures are medians over the rounds (min-max in brackets); ratios and differences are to the floor: for a
+start, the floor's own start run just before it (on a shared machine the load moves within a round); for the
+still window, the floor's window of the same round.
 """
 import argparse
 import os
@@ -145,23 +147,25 @@ def main():
             wakes, cores = watch([floor, "--window", WINDOW], env, args.warmup, args.seconds)
             note("still: wake-ups a second", "floor", wakes)
             note("still: cores", "floor", cores)
-            first, rss = start_up([floor, "--window", WINDOW, "--first-frame"], env)
-            note("first frame, s", "floor", first)
-            note("peak memory, MB", "floor", rss)
             for who, binary in games.items():
                 cache = tempfile.mkdtemp(dir=root)
                 genv = dict(env, XDG_CACHE_HOME=cache, MESA_SHADER_CACHE_DIR=os.path.join(cache, "mesa"))
-                first, rss = start_up([binary, "--frames", "120", "--bench", "--window", WINDOW, "--data-dir", data_dir(root)], genv)
-                note("first start: first frame, s", who, first)
-                note("first start: peak memory, MB", who, rss)
+                start = [binary, "--frames", "120", "--bench", "--window", WINDOW]
+
+                def start_beside_floor(row):
+                    # The floor started just before each start, so the two meet the same load.
+                    first, rss = start_up([floor, "--window", WINDOW, "--first-frame"], env)
+                    note(f"{row}: first frame, s", "floor " + who, first)
+                    note(f"{row}: peak memory, MB", "floor " + who, rss)
+                    first, rss = start_up(start + ["--data-dir", data_dir(root)], genv)
+                    note(f"{row}: first frame, s", who, first)
+                    note(f"{row}: peak memory, MB", who, rss)
+
+                start_beside_floor("first start")
                 note("the game's cache files, MB", who, cache_bytes(os.path.join(cache, "tileduel")) / 1e6)
                 os.remove(os.path.join(cache, "tileduel", "sprite-atlas.bin"))
-                first, rss = start_up([binary, "--frames", "120", "--bench", "--window", WINDOW, "--data-dir", data_dir(root)], genv)
-                note("new build (atlas drawn afresh): first frame, s", who, first)
-                note("new build (atlas drawn afresh): peak memory, MB", who, rss)
-                first, rss = start_up([binary, "--frames", "120", "--bench", "--window", WINDOW, "--data-dir", data_dir(root)], genv)
-                note("warm: first frame, s", who, first)
-                note("warm: peak memory, MB", who, rss)
+                start_beside_floor("new build (atlas drawn afresh)")
+                start_beside_floor("warm")
                 wakes, cores = watch([binary, "--window", WINDOW, "--data-dir", data_dir(root)], genv, args.warmup, args.seconds)
                 note("still: wake-ups a second", who, wakes)
                 note("still: cores", who, cores)
@@ -179,12 +183,12 @@ def main():
         display.wait()
         shutil.rmtree(root, ignore_errors=True)
 
-    floors = {"first start: first frame, s": "first frame, s", "warm: first frame, s": "first frame, s",
-              "new build (atlas drawn afresh): first frame, s": "first frame, s",
-              "new build (atlas drawn afresh): peak memory, MB": "peak memory, MB",
-              "first start: peak memory, MB": "peak memory, MB", "warm: peak memory, MB": "peak memory, MB",
-              "still: wake-ups a second": "still: wake-ups a second", "still: cores": "still: cores",
-              "level 10 played: peak memory, MB": "peak memory, MB"}
+    # The floor's runs each row's figures are paired with: its own (started just before each start), the
+    # round's (the still window), or for the played level's memory the first start's.
+    def floor_values(name, who):
+        if name == "level 10 played: peak memory, MB":
+            name = "first start: peak memory, MB"
+        return rows.get(name, {}).get("floor " + who) or rows.get(name, {}).get("floor")
 
     def show(values, digits):
         med = statistics.median(values)
@@ -196,10 +200,10 @@ def main():
         return 4 if "cores" in name else 1 if "wake" in name or "MB" in name else 2 if " ms" in name else 3
 
     def relation(name, who):
-        base = floors.get(name)
-        if not base or "floor" not in rows.get(base, {}):
+        base = floor_values(name, who)
+        if not base:
             return "—"
-        pairs = list(zip(rows[name][who], rows[base]["floor"]))
+        pairs = list(zip(rows[name][who], base))
         if "MB" in name:
             diffs = [a - b for a, b in pairs]
             med = statistics.median(diffs)
@@ -221,8 +225,8 @@ def main():
              "level 10 played: game's CPU per drawn frame, ms", "level 10 played: driver's part of a drawn frame, ms",
              "level 10 played: peak memory, MB", "the game's cache files, MB"]
     for name in order:
-        base = floors.get(name)
-        floor_cell = show(rows[base]["floor"], digits(name)) if base and "floor" in rows.get(base, {}) else "—"
+        floor_all = [v for w in whos for v in (floor_values(name, w) or [])]
+        floor_cell = show(floor_all, digits(name)) if floor_all else "—"
         cells = []
         for w in whos:
             cells.append(show(rows[name][w], digits(name)))
