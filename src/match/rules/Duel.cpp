@@ -967,7 +967,10 @@ DuelRun Duel::PlayLoop(Duel& duel, DuelPolicy& human, DuelPolicy& computer, Rand
                        int pushBudget, DuelObserver* observer) {
     // The plain policy's choice is the model's own (its type is the interface's: nothing overrides it).
     const bool computerAutomatic = computer.AutomaticColumns || typeid(computer) == typeid(DuelPolicy);
-    const bool humanPlainPolicy = typeid(human) == typeid(DuelPolicy);
+    // Looked up only when the flag does not already say so: telling two different types apart compares
+    // their names. A plain policy that is not taken for one still chooses the same columns, through
+    // its ChooseColumn.
+    const bool humanPlainPolicy = !human.AutomaticColumns && typeid(human) == typeid(DuelPolicy);
     DuelRun run;
     // The accepting columns of the side a turn decision named, as it found them (indexed or not,
     // nonzero when it named one); unknown after the start.
