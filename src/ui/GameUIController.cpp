@@ -245,7 +245,10 @@ void GameUIController::OnCickBuyPackageA() { BuyPackage(IAPItems::PackageA); }
 
 void GameUIController::OnCickBuyPackageB() { BuyPackage(IAPItems::PackageB); }
 
-void GameUIController::OnClickStoreButton() { SetShown(StorePopup, true); }
+void GameUIController::OnClickStoreButton() {
+    LayOutStorePopup();
+    SetShown(StorePopup, true);
+}
 
 void GameUIController::CloseStorePopup() {
     SetShown(StorePopup, false);
@@ -259,6 +262,28 @@ void GameUIController::UpdatePurchaseStatus() {
     const GameIAPManager& iap = GameIAPManager::Instance();
     if (Shown(NoAdsButton) && iap.AnyPurchased()) NoAdsButton->SetActive(false);
     if (Shown(StoreButton) && iap.AllPurchased()) StoreButton->SetActive(false);
+    LayOutStorePopup();
+    // The last product was bought from the popup: nothing is left to offer, and the way on goes on.
+    if (Shown(StorePopup) && iap.AllPurchased()) CloseStorePopup();
+}
+
+void GameUIController::LayOutStorePopup() {
+    if (!StorePanel) return;
+    const GameIAPManager& iap = GameIAPManager::Instance();
+    int shown = 0;
+    for (const StoreOffer& offer : StoreOffers) shown += offer.row && !iap.IsPurchased(offer.product) ? 1 : 0;
+    const float height = StoreOfferTop + StoreOfferPitch * static_cast<float>(shown) + StoreOfferBottom;
+    DialogStyle::SetPanelHeight(StorePanel, height);
+    float top = height * 0.5f - StoreOfferTop;
+    for (const StoreOffer& offer : StoreOffers) {
+        if (!offer.row) continue;
+        const bool offered = !iap.IsPurchased(offer.product);
+        offer.row->SetActive(offered);
+        if (!offered) continue;
+        auto* rect = offer.row->GetComponent<engine::RectTransform>();
+        rect->anchoredPosition.y = top - rect->sizeDelta.y * 0.5f;
+        top -= StoreOfferPitch;
+    }
 }
 
 bool GameUIController::ProcessNoAdsPopup() {
@@ -288,6 +313,7 @@ bool GameUIController::ProcessNoAdsPopup() {
     data.AddIntSaturating(Key::IAPPopupShowCount, 1);
     data.SetTimeValue(Key::LastIAPPopupShowTime, now);
     data.SetIntValue(Key::LastIAPPopupShowLevel, nextLevel);
+    LayOutStorePopup();
     SetShown(StorePopup, true);
     return true;
 }
@@ -391,11 +417,12 @@ engine::GameObject* SideButton(engine::GameObject* parent, std::string name, std
     return button->gameObject();
 }
 
-// One offer row of the store popup: what it holds, and its buy button.
-void OfferRow(engine::GameObject* panel, std::string name, std::string title, std::string contents, float y,
-              std::string_view product, std::function<void()> onBuy) {
-    engine::Image* row =
-        DialogStyle::RoundedPanel(panel, std::move(name), vec2(820.0f, 220.0f), vec2(0.0f, y), Colors::White, 40.0f);
+// One offer row of the store popup: what it holds, and its buy button. The popup stacks the rows it shows.
+void OfferRow(GameUIController* hud, engine::GameObject* panel, std::string name, std::string title,
+              std::string contents, std::string_view product, std::function<void()> onBuy) {
+    engine::Image* row = DialogStyle::RoundedPanel(
+        panel, std::move(name), vec2(820.0f, GameUIController::StoreOfferHeight), vec2(0.0f), Colors::White, 40.0f);
+    hud->StoreOffers.push_back({row->gameObject(), product});
     row->raycastTarget = false;
     DialogStyle::Label(row->gameObject(), "Title", std::move(title), 50.0f, vec2(520.0f, 70.0f), vec2(-130.0f, 40.0f),
                        Colors::Ink, true);
@@ -410,15 +437,19 @@ void OfferRow(engine::GameObject* panel, std::string name, std::string title, st
 
 engine::GameObject* BuildStorePopup(engine::GameObject* canvas, GameUIController* hud) {
     engine::GameObject* panel = nullptr;
+    constexpr float kThreeRows =
+        GameUIController::StoreOfferTop + GameUIController::StoreOfferPitch * 3.0f + GameUIController::StoreOfferBottom;
     engine::GameObject* popup =
-        DialogStyle::ModalFrame(canvas, "StorePopup", "SPECIAL OFFER", vec2(920.0f, 1000.0f), &panel);
-    OfferRow(panel, "NoAdsOffer", "No Ads", "Play without adverts", 190.0f, IAPItems::NoAds,
+        DialogStyle::ModalFrame(canvas, "StorePopup", "SPECIAL OFFER", vec2(920.0f, kThreeRows), &panel);
+    hud->StorePanel = panel;
+    OfferRow(hud, panel, "NoAdsOffer", "No Ads", "Play without adverts", IAPItems::NoAds,
              [hud] { hud->OnCickNoAdsButton(); });
-    OfferRow(panel, "PackageAOffer", "No Ads + Coins", "2500 coins", -50.0f, IAPItems::PackageA,
+    OfferRow(hud, panel, "PackageAOffer", "No Ads + Coins", "2500 coins", IAPItems::PackageA,
              [hud] { hud->OnCickBuyPackageA(); });
-    OfferRow(panel, "PackageBOffer", "Mega Pack", "2500 coins and 10 boosters", -290.0f, IAPItems::PackageB,
+    OfferRow(hud, panel, "PackageBOffer", "Mega Pack", "2500 coins and 10 boosters", IAPItems::PackageB,
              [hud] { hud->OnCickBuyPackageB(); });
     DialogStyle::CloseButton(panel)->AddListener([hud] { hud->CloseStorePopup(); });
+    hud->LayOutStorePopup();
     return popup;
 }
 

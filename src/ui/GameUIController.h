@@ -43,6 +43,12 @@ public:
     static constexpr int32_t NoAdsPopupFirstLevel = 4;
     static constexpr int32_t NoAdsPopupIntervalSeconds = 240;
     static constexpr int32_t NoAdsPopupLevelGap = 2;
+    // The store popup's layout in canvas units: the room its title takes above the first offer row, each row's
+    // height and the step from one row to the next, and the margin under the last.
+    static constexpr float StoreOfferTop = 200.0f;
+    static constexpr float StoreOfferHeight = 220.0f;
+    static constexpr float StoreOfferPitch = 240.0f;
+    static constexpr float StoreOfferBottom = 80.0f;
     // Taps on the level title, within DebugMenuTapWindow unscaled seconds, that open the developer menu.
     static constexpr int DebugMenuTaps = 5;
     static constexpr float DebugMenuTapWindow = 3.0f;
@@ -80,6 +86,13 @@ public:
     engine::GameObject* NoAdsButton = nullptr;
     engine::GameObject* StoreButton = nullptr;
     engine::GameObject* StorePopup = nullptr;
+    // The store popup's panel and its offer rows, one a product, in the order they stack.
+    struct StoreOffer {
+        engine::GameObject* row = nullptr;
+        std::string_view product;
+    };
+    engine::GameObject* StorePanel = nullptr;
+    std::vector<StoreOffer> StoreOffers;
     // Runs one developer order of the match controller (its Debug); set by the scene.
     std::function<void(std::string_view)> DebugOrder;
 
@@ -101,8 +114,11 @@ public:
     void CloseDebugMenu();
     void RunDebugOrder(std::string_view order);
 
-    // Hides the no-ads button once any product is owned and the store button once all are.
+    // Hides the no-ads button once any product is owned and the store button once all are; the store popup
+    // offers only what is left to buy, and closes when nothing is.
     void UpdatePurchaseStatus();
+    // The store popup's rows of the products not owned, stacked under its title, the panel as tall as they need.
+    void LayOutStorePopup();
     // Shows the store offer when it is due (from next level 4 on, while something is left to buy) and the
     // publisher's pace allows it (GameIAPManager::StoreOfferPace); true when it was shown.
     bool ProcessNoAdsPopup();

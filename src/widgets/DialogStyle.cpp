@@ -14,6 +14,10 @@ constexpr float kRibbonHeight = 170.0f;
 constexpr float kCloseSize = 140.0f;
 constexpr glm::vec4 kLabelOutline{0.0f, 0.0f, 0.0f, 0.25f};
 
+// Where a panel of that size has its title ribbon's centre and its close button's, from the panel's centre.
+float RibbonY(glm::vec2 panelSize) { return panelSize.y * 0.5f - 10.0f; }
+glm::vec2 CloseButtonAt(glm::vec2 panelSize) { return panelSize * 0.5f - glm::vec2(20.0f, 20.0f); }
+
 }  // namespace
 
 engine::RectTransform* DialogStyle::Element(engine::GameObject* parent, std::string name, glm::vec2 size,
@@ -97,9 +101,8 @@ engine::GameObject* DialogStyle::ModalFrame(engine::GameObject* canvasParent, st
     backdrop->color = Colors::Backdrop;
 
     engine::GameObject* body = RoundedPanel(root, "Panel", panelSize, glm::vec2(0.0f), Colors::Panel)->gameObject();
-    const float ribbonY = panelSize.y * 0.5f - 10.0f;
     engine::Image* ribbon = RoundedPanel(body, "TitleRibbon", glm::vec2(panelSize.x * 0.82f, kRibbonHeight),
-                                         glm::vec2(0.0f, ribbonY), Colors::Ribbon, kRibbonHeight * 0.5f);
+                                         glm::vec2(0.0f, RibbonY(panelSize)), Colors::Ribbon, kRibbonHeight * 0.5f);
     ribbon->raycastTarget = false;
     engine::Text* heading =
         Label(ribbon->gameObject(), "Title", std::move(title), TitleSize,
@@ -110,9 +113,24 @@ engine::GameObject* DialogStyle::ModalFrame(engine::GameObject* canvasParent, st
 }
 
 engine::Button* DialogStyle::CloseButton(engine::GameObject* panel) {
-    const glm::vec2 half = panel->GetComponent<engine::RectTransform>()->sizeDelta * 0.5f;
+    const glm::vec2 size = panel->GetComponent<engine::RectTransform>()->sizeDelta;
     engine::Button* button =
-        BigButton(panel, "CloseButton", "", half - glm::vec2(20.0f, 20.0f), Colors::Pink, {}, glm::vec2(kCloseSize));
+        BigButton(panel, "CloseButton", "", CloseButtonAt(size), Colors::Pink, {}, glm::vec2(kCloseSize));
     Icon(button->gameObject(), "Icon", "close", kCloseSize * 0.5f, glm::vec2(0.0f));
     return button;
+}
+
+void DialogStyle::SetPanelHeight(engine::GameObject* panel, float height) {
+    auto* panelRect = panel ? panel->GetComponent<engine::RectTransform>() : nullptr;
+    if (!panelRect) return;
+    panelRect->sizeDelta.y = height;
+    const glm::vec2 size = panelRect->sizeDelta;
+    // The panel's own ribbon and close button, not those of a panel inside it.
+    for (size_t i = 0; i < panel->childCount(); ++i) {
+        engine::GameObject* child = panel->GetChild(i);
+        auto* rect = child->GetComponent<engine::RectTransform>();
+        if (!rect) continue;
+        if (child->name == "TitleRibbon") rect->anchoredPosition.y = RibbonY(size);
+        if (child->name == "CloseButton") rect->anchoredPosition = CloseButtonAt(size);
+    }
 }

@@ -65,4 +65,7 @@ struct DialogStyle {
                                           glm::vec2 panelSize, engine::GameObject** panel);
     // A round close button at the panel's top right corner.
     static engine::Button* CloseButton(engine::GameObject* panel);
+    // Gives a modal frame's panel another height: its title ribbon stays on its top edge and its close button
+    // at its top right corner.
+    static void SetPanelHeight(engine::GameObject* panel, float height);
 };

@@ -245,6 +245,14 @@ protected:
         Seconds(1.1);
         ASSERT_TRUE(Ui(*Game()).RaceEventProgressRef->activeInHierarchy()) << "the track shows after a win";
     }
+    // The store popup from the store button, and the store's sheet from its first offer's buy button.
+    void OpenStoreSheet() {
+        Dismiss();
+        ASSERT_TRUE(Tap("StoreButton"));
+        Seconds(0.5);
+        ASSERT_TRUE(Tap("BuyButton"));
+        Seconds(0.5);
+    }
     // After a decided level the human side's tiles fly into the voxel-block counter: until the last of them has
     // gone in, before the level's panel comes.
     void WaitUntilTheTilesFlew() {
@@ -350,12 +358,13 @@ protected:
                  ASSERT_TRUE(t.Tap("StoreButton"));
                  t.Seconds(0.5);
              })},
-            {"level 4 store sheet", 4, as([](T& t) {
-                 t.Dismiss();
-                 ASSERT_TRUE(t.Tap("StoreButton"));
-                 t.Seconds(0.5);
-                 ASSERT_TRUE(t.Tap("BuyButton"));
-                 t.Seconds(0.5);
+            {"level 4 store sheet", 4, as([](T& t) { t.OpenStoreSheet(); })},
+            {"level 4 store popup, No Ads bought from it", 4, as([](T& t) {
+                 ASSERT_NO_FATAL_FAILURE(t.OpenStoreSheet());
+                 ASSERT_TRUE(t.Tap("StoreBuyButton"));
+                 t.Seconds(1.2);
+                 ASSERT_TRUE(t.Shown("StorePopup"));
+                 ASSERT_FALSE(t.Shown("NoAdsOffer"));
              })},
             {"level 4 settings", 4, as([](T& t) {
                  t.Dismiss();

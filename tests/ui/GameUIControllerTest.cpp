@@ -433,4 +433,54 @@ TEST_F(GameUIControllerTest, TheStoreOfferComesAsAWonLevelsPanelClosesAndHoldsTh
     EXPECT_EQ(Data().GetIntValue(Key::IAPPopupShowCount), 1);
 }
 
+// The store popup's rows, top to bottom, as it shows them: each under the title ribbon and the row above it,
+// and the last one above the panel's bottom edge.
+std::vector<std::string> OfferedRows(const GameUIController& hud) {
+    std::vector<std::string> names;
+    const engine::Rect panel = hud.StorePanel->GetComponent<engine::RectTransform>()->CanvasRect();
+    float above = hud.StorePanel->FindDeep("TitleRibbon")->GetComponent<engine::RectTransform>()->CanvasRect().min.y;
+    for (const GameUIController::StoreOffer& offer : hud.StoreOffers) {
+        if (!offer.row->activeInHierarchy()) continue;
+        const engine::Rect row = offer.row->GetComponent<engine::RectTransform>()->CanvasRect();
+        EXPECT_LE(row.max.y, above) << offer.row->name << " reaches into what is above it";
+        above = row.min.y;
+        names.push_back(offer.row->name);
+    }
+    EXPECT_GE(above, panel.min.y + 50.0f) << "the last row keeps a margin to the panel's bottom edge";
+    EXPECT_LE(above, panel.min.y + 150.0f) << "no empty room is left under the last row";
+    return names;
+}
+
+// A product the player owns is not offered: its row goes, from the popup up now as soon as it is bought, and
+// the panel is as tall as the rows it shows; once everything is owned the popup closes and sends the player on.
+TEST_F(GameUIControllerTest, TheStorePopupOffersOnlyWhatIsLeftToBuy) {
+    using Rows = std::vector<std::string>;
+    const auto panelHeight = [this] { return Hud().StorePanel->GetComponent<engine::RectTransform>()->sizeDelta.y; };
+    Start(LevelType::Default, 2);
+    Click(hud_.storeButton);
+    ASSERT_TRUE(hud_.storePopup->activeSelf());
+    EXPECT_EQ(OfferedRows(Hud()), (Rows{"NoAdsOffer", "PackageAOffer", "PackageBOffer"}));
+    const float threeRows = panelHeight();
+
+    Click(Hud().StoreOffers[0].row->FindDeep("BuyButton"));
+    ASSERT_TRUE(Provider().AcceptPurchase());
+    EXPECT_EQ(ToastText(), GameUIController::PurchaseSuccessfulToast);
+    ASSERT_TRUE(hud_.storePopup->activeSelf());
+    EXPECT_EQ(OfferedRows(Hud()), (Rows{"PackageAOffer", "PackageBOffer"}));
+    EXPECT_FLOAT_EQ(panelHeight(), threeRows - GameUIController::StoreOfferPitch);
+
+    // The next scene's offer, after a won level's panel, leaves the owned product out too.
+    Start(LevelType::Default, 4, Unpaced(), [] { Data().SetIntValue(Key::NextLevel, 4); });
+    int wentOn = 0;
+    ASSERT_TRUE(Hud().OfferStoreBeforeLeaving([&wentOn] { ++wentOn; }));
+    EXPECT_EQ(OfferedRows(Hud()), (Rows{"PackageAOffer", "PackageBOffer"}));
+    // One bought elsewhere while it is up (a delayed purchase), the last one from the popup.
+    Provider().CompleteExternalPurchase(IAPItems::PackageA);
+    EXPECT_EQ(OfferedRows(Hud()), (Rows{"PackageBOffer"}));
+    Click(Hud().StoreOffers[2].row->FindDeep("BuyButton"));
+    ASSERT_TRUE(Provider().AcceptPurchase());
+    EXPECT_FALSE(hud_.storePopup->activeSelf()) << "nothing is left to offer";
+    EXPECT_EQ(wentOn, 1);
+}
+
 }  // namespace
